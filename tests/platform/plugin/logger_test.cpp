@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,39 @@ TEST(Logger, ScopedSinkReceivesEveryLevelWithTargetAndMessage) {
     EXPECT_EQ(events,
               (std::vector<std::string>{"5 vorlane::params Unknown serialized field name: x",
                                         "1 tamsel::params::fx "}));
+}
+
+} // namespace
+} // namespace platform::plugin
+
+namespace platform::plugin {
+namespace {
+
+// The setting is read once per process, so each case runs in a freshly started child.
+void log_three_levels_and_exit(const char* setting) {
+    if (setting == nullptr) {
+        unsetenv("VORLANE_LOG");
+    } else {
+        setenv("VORLANE_LOG", setting, 1);
+    }
+    log(LogLevel::Error, "vorlane::params", "bad");
+    log(LogLevel::Warn, "vorlane::params", "odd");
+    log(LogLevel::Info, "tamsel::params::fx", "note");
+    std::exit(0);
+}
+
+TEST(LoggerProcess, SilentUnlessTheVariableNamesALevel) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(log_three_levels_and_exit(nullptr), testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(log_three_levels_and_exit("loud"), testing::ExitedWithCode(0), "^$");
+}
+
+TEST(LoggerProcess, WritesEventsAtTheLevelAndAboveToStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(log_three_levels_and_exit("warn"), testing::ExitedWithCode(0),
+                "^\\[ERROR vorlane::params\\] bad\n\\[WARN vorlane::params\\] odd\n$");
+    EXPECT_EXIT(log_three_levels_and_exit("trace"), testing::ExitedWithCode(0),
+                "\\[INFO tamsel::params::fx\\] note\n$");
 }
 
 } // namespace
