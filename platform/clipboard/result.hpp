@@ -7,8 +7,7 @@
 namespace platform::clipboard {
 
 // A value, or the text that says why there is none.
-template <class T>
-class Result {
+template <class T> class Result {
 public:
     static Result success(T value) { return Result(std::in_place_index<0>, std::move(value)); }
     static Result failure(std::string message) {

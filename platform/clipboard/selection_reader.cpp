@@ -25,14 +25,16 @@ std::optional<Property> take_property(const XConnection& x) {
         const auto cookie = xcb_get_property(x.raw(), 1, x.window(), x.atoms().transfer,
                                              XCB_GET_PROPERTY_TYPE_ANY, offset, 1u << 24);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(x.raw(), cookie, nullptr);
-        if (reply == nullptr) return std::nullopt;
+        if (reply == nullptr)
+            return std::nullopt;
         property.type = reply->type;
         const int length = xcb_get_property_value_length(reply);
         property.bytes.append(static_cast<const char*>(xcb_get_property_value(reply)),
                               static_cast<std::size_t>(length));
         const std::uint32_t after = reply->bytes_after;
         std::free(reply);
-        if (after == 0) return property;
+        if (after == 0)
+            return property;
         offset += static_cast<std::uint32_t>(length) / 4;
     }
 }
@@ -43,9 +45,11 @@ enum class Answer { filled, refused, silent, lost };
 Answer await_selection_notify(const XConnection& x) {
     const auto deadline = Clock::now() + owner_patience;
     while (EventPtr event = x.next_event(deadline)) {
-        if (event_type(*event) != XCB_SELECTION_NOTIFY) continue;
+        if (event_type(*event) != XCB_SELECTION_NOTIFY)
+            continue;
         const auto& notify = *reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
-        if (notify.requestor != x.window() || notify.selection != x.atoms().clipboard) continue;
+        if (notify.requestor != x.window() || notify.selection != x.atoms().clipboard)
+            continue;
         return notify.property == XCB_ATOM_NONE ? Answer::refused : Answer::filled;
     }
     return x.broken() ? Answer::lost : Answer::silent;
@@ -54,7 +58,8 @@ Answer await_selection_notify(const XConnection& x) {
 bool await_new_piece(const XConnection& x) {
     const auto deadline = Clock::now() + owner_patience;
     while (EventPtr event = x.next_event(deadline)) {
-        if (event_type(*event) != XCB_PROPERTY_NOTIFY) continue;
+        if (event_type(*event) != XCB_PROPERTY_NOTIFY)
+            continue;
         const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
         if (notify.window == x.window() && notify.atom == x.atoms().transfer &&
             notify.state == XCB_PROPERTY_NEW_VALUE) {
@@ -77,8 +82,10 @@ std::optional<Property> receive_incrementally(const XConnection& x, std::string*
             *error = lost_connection;
             return std::nullopt;
         }
-        if (piece->type != XCB_ATOM_NONE) whole.type = piece->type;
-        if (piece->bytes.empty()) return whole;
+        if (piece->type != XCB_ATOM_NONE)
+            whole.type = piece->type;
+        if (piece->bytes.empty())
+            return whole;
         whole.bytes += piece->bytes;
     }
 }
@@ -96,21 +103,29 @@ Result<std::string> request_clipboard_text(const XConnection& x) {
                               XCB_CURRENT_TIME);
         xcb_flush(x.raw());
         switch (await_selection_notify(x)) {
-        case Answer::refused: continue;
-        case Answer::silent: return R::failure("the clipboard owner did not answer");
-        case Answer::lost: return R::failure(lost_connection);
-        case Answer::filled: break;
+        case Answer::refused:
+            continue;
+        case Answer::silent:
+            return R::failure("the clipboard owner did not answer");
+        case Answer::lost:
+            return R::failure(lost_connection);
+        case Answer::filled:
+            break;
         }
         std::optional<Property> property = take_property(x);
-        if (!property) return R::failure(lost_connection);
+        if (!property)
+            return R::failure(lost_connection);
         if (property->type == x.atoms().incr) {
             std::string error;
             property = receive_incrementally(x, &error);
-            if (!property) return R::failure(error);
+            if (!property)
+                return R::failure(error);
         }
-        if (property->type == XCB_ATOM_NONE) continue; // claimed an answer but wrote nothing
+        if (property->type == XCB_ATOM_NONE)
+            continue; // claimed an answer but wrote nothing
         // Some owners answer a UTF-8 request with Latin-1 STRING; the type says which it is.
-        if (property->type == XCB_ATOM_STRING) return R::success(latin1_to_utf8(property->bytes));
+        if (property->type == XCB_ATOM_STRING)
+            return R::success(latin1_to_utf8(property->bytes));
         return R::success(std::move(property->bytes));
     }
     return R::failure("the clipboard holds no text");

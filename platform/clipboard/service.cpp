@@ -10,7 +10,9 @@ Service& Service::instance() {
     return service;
 }
 
-Service::~Service() { shutdown(); }
+Service::~Service() {
+    shutdown();
+}
 
 void Service::retain() {
     const std::lock_guard lock(mutex_);
@@ -19,8 +21,10 @@ void Service::retain() {
 
 void Service::release() {
     const std::lock_guard lock(mutex_);
-    if (holders_ > 0) --holders_;
-    if (holders_ == 0) serving_.reset();
+    if (holders_ > 0)
+        --holders_;
+    if (holders_ == 0)
+        serving_.reset();
 }
 
 void Service::shutdown() {
@@ -31,10 +35,12 @@ void Service::shutdown() {
 std::optional<std::string> Service::publish(std::string text) {
     const std::lock_guard lock(mutex_);
     // A thread whose X connection broke has ended; a new one gets a new connection.
-    if (serving_ && serving_->ended()) serving_.reset();
+    if (serving_ && serving_->ended())
+        serving_.reset();
     if (!serving_) {
         auto started = ServingThread::start();
-        if (!started) return started.error();
+        if (!started)
+            return started.error();
         serving_ = std::move(started.value());
     }
     return serving_->publish(std::move(text));
@@ -42,7 +48,8 @@ std::optional<std::string> Service::publish(std::string text) {
 
 std::shared_ptr<const std::string> Service::text_served_by(xcb_window_t owner) {
     const std::lock_guard lock(mutex_);
-    if (!serving_ || serving_->window() != owner) return nullptr;
+    if (!serving_ || serving_->window() != owner)
+        return nullptr;
     return serving_->served_text();
 }
 

@@ -24,9 +24,11 @@ const char* const lost_connection = "lost the connection to the X server";
 Result<std::unique_ptr<ServingThread>> ServingThread::start() {
     using R = Result<std::unique_ptr<ServingThread>>;
     auto x = XConnection::open();
-    if (!x) return R::failure(x.error());
+    if (!x)
+        return R::failure(x.error());
     const int wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_fd < 0) return R::failure("cannot create the clipboard service's wake-up channel");
+    if (wake_fd < 0)
+        return R::failure("cannot create the clipboard service's wake-up channel");
     std::unique_ptr<ServingThread> serving(new ServingThread(std::move(x.value()), wake_fd));
     try {
         serving->thread_ = std::thread([s = serving.get()] { s->run(); });
@@ -45,7 +47,8 @@ ServingThread::~ServingThread() {
         stop_requested_ = true;
     }
     wake();
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     ::close(wake_fd_);
 }
 
@@ -54,8 +57,10 @@ std::optional<std::string> ServingThread::publish(std::string text) {
     auto result = done.get_future();
     {
         const std::lock_guard lock(mutex_);
-        if (ended_) return lost_connection;
-        if (incoming_) incoming_->done.set_value("a newer copy replaced this one");
+        if (ended_)
+            return lost_connection;
+        if (incoming_)
+            incoming_->done.set_value("a newer copy replaced this one");
         incoming_ = Claim{std::make_shared<const std::string>(std::move(text)), std::move(done)};
     }
     wake();
@@ -89,14 +94,17 @@ void ServingThread::run() {
             const std::lock_guard lock(mutex_);
             served_.reset();
         }
-        if (stopping_ && (handed_over_ || !hand_over_deadline_ || now >= *hand_over_deadline_)) break;
+        if (stopping_ && (handed_over_ || !hand_over_deadline_ || now >= *hand_over_deadline_))
+            break;
         xcb_flush(x_->raw());
-        if (x_->broken()) break;
+        if (x_->broken())
+            break;
 
         auto wait = housekeeping_interval;
         if (hand_over_deadline_) {
-            wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*hand_over_deadline_ - now),
-                              std::chrono::milliseconds{0}, wait);
+            wait =
+                std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*hand_over_deadline_ - now),
+                           std::chrono::milliseconds{0}, wait);
         }
         std::array<pollfd, 2> watched{{{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}}};
         ::poll(watched.data(), watched.size(), static_cast<int>(wait.count()));
@@ -109,7 +117,8 @@ void ServingThread::run() {
     ended_ = true;
     served_.reset();
     for (std::optional<Claim>* claim : {&incoming_, &claiming_}) {
-        if (*claim) (*claim)->done.set_value(lost_connection);
+        if (*claim)
+            (*claim)->done.set_value(lost_connection);
         claim->reset();
     }
 }
@@ -120,7 +129,8 @@ void ServingThread::take_commands() {
     {
         const std::lock_guard lock(mutex_);
         if (incoming_) {
-            if (claiming_) claiming_->done.set_value("a newer copy replaced this one");
+            if (claiming_)
+                claiming_->done.set_value("a newer copy replaced this one");
             claiming_ = std::move(incoming_);
             incoming_.reset();
             claimed = true;
@@ -133,7 +143,8 @@ void ServingThread::take_commands() {
         xcb_change_property(x_->raw(), XCB_PROP_MODE_APPEND, x_->window(), x_->atoms().transfer,
                             XCB_ATOM_INTEGER, 32, 0, nullptr);
     }
-    if (stop && !stopping_) begin_hand_over();
+    if (stop && !stopping_)
+        begin_hand_over();
 }
 
 void ServingThread::handle(const xcb_generic_event_t& event) {
@@ -175,9 +186,10 @@ void ServingThread::finish_claim(xcb_timestamp_t time) {
 // its requests until it reports back or the wait runs out.
 void ServingThread::begin_hand_over() {
     stopping_ = true;
-    if (!server_.owns() || x_->selection_owner(x_->atoms().clipboard_manager) == XCB_WINDOW_NONE) return;
-    xcb_convert_selection(x_->raw(), x_->window(), x_->atoms().clipboard_manager, x_->atoms().save_targets,
-                          x_->atoms().transfer, server_.owned_since());
+    if (!server_.owns() || x_->selection_owner(x_->atoms().clipboard_manager) == XCB_WINDOW_NONE)
+        return;
+    xcb_convert_selection(x_->raw(), x_->window(), x_->atoms().clipboard_manager,
+                          x_->atoms().save_targets, x_->atoms().transfer, server_.owned_since());
     hand_over_deadline_ = Clock::now() + owner_patience;
 }
 

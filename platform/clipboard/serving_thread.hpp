@@ -23,7 +23,8 @@ public:
     ServingThread(const ServingThread&) = delete;
     ServingThread& operator=(const ServingThread&) = delete;
 
-    // Waits (bounded) until the server confirmed us as the owner; the error's description otherwise.
+    // Waits (bounded) until the server confirmed us as the owner; the error's description
+    // otherwise.
     std::optional<std::string> publish(std::string text);
     bool ended() const { return ended_.load(); }
     xcb_window_t window() const { return x_->window(); }

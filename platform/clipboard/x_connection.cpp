@@ -16,20 +16,26 @@ constexpr std::size_t largest_chunk = 256 * 1024;
 
 std::string describe_connect_failure(int code) {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') return "DISPLAY is not set";
+    if (display == nullptr || *display == '\0')
+        return "DISPLAY is not set";
     const std::string where = std::string("\"") + display + "\"";
     switch (code) {
-    case XCB_CONN_CLOSED_PARSE_ERR: return "cannot parse the display name " + where;
-    case XCB_CONN_CLOSED_INVALID_SCREEN: return "no such screen on X display " + where;
-    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return "out of memory connecting to " + where;
-    default: return "cannot connect to the X server at " + where;
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return "cannot parse the display name " + where;
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+        return "no such screen on X display " + where;
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+        return "out of memory connecting to " + where;
+    default:
+        return "cannot connect to the X server at " + where;
     }
 }
 
 xcb_screen_t* screen_of(xcb_connection_t* connection, int number) {
     auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (; it.rem > 0; --number, xcb_screen_next(&it)) {
-        if (number == 0) return it.data;
+        if (number == 0)
+            return it.data;
     }
     return nullptr;
 }
@@ -45,7 +51,8 @@ Result<std::unique_ptr<XConnection>> XConnection::open() {
         return R::failure(describe_connect_failure(code));
     }
     xcb_screen_t* screen = screen_of(x->connection_, screen_number);
-    if (screen == nullptr) return R::failure(describe_connect_failure(XCB_CONN_CLOSED_INVALID_SCREEN));
+    if (screen == nullptr)
+        return R::failure(describe_connect_failure(XCB_CONN_CLOSED_INVALID_SCREEN));
 
     const std::array<std::pair<xcb_atom_t*, const char*>, 11> names{{
         {&x->atoms_.clipboard, "CLIPBOARD"},
@@ -62,24 +69,28 @@ Result<std::unique_ptr<XConnection>> XConnection::open() {
     }};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        cookies[i] = xcb_intern_atom(x->connection_, 0, static_cast<std::uint16_t>(std::strlen(names[i].second)),
+        cookies[i] = xcb_intern_atom(x->connection_, 0,
+                                     static_cast<std::uint16_t>(std::strlen(names[i].second)),
                                      names[i].second);
     }
     bool interned = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x->connection_, cookies[i], nullptr);
         interned = interned && reply != nullptr;
-        if (reply != nullptr) *names[i].first = reply->atom;
+        if (reply != nullptr)
+            *names[i].first = reply->atom;
         std::free(reply);
     }
-    if (!interned) return R::failure("the X server refused to name the clipboard atoms");
+    if (!interned)
+        return R::failure("the X server refused to name the clipboard atoms");
 
     x->window_ = xcb_generate_id(x->connection_);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_generic_error_t* error = xcb_request_check(
-        x->connection_, xcb_create_window_checked(x->connection_, 0, x->window_, screen->root, 0, 0, 1, 1, 0,
-                                                  XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                                                  XCB_CW_EVENT_MASK, &events));
+        x->connection_,
+        xcb_create_window_checked(x->connection_, 0, x->window_, screen->root, 0, 0, 1, 1, 0,
+                                  XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                                  XCB_CW_EVENT_MASK, &events));
     if (error != nullptr) {
         std::free(error);
         x->window_ = XCB_WINDOW_NONE;
@@ -87,7 +98,8 @@ Result<std::unique_ptr<XConnection>> XConnection::open() {
     }
     // The length is in 4-byte units; keep room for the request header.
     const std::size_t max_request = std::size_t{xcb_get_maximum_request_length(x->connection_)} * 4;
-    x->max_chunk_bytes_ = std::min(largest_chunk, max_request > 1024 ? max_request - 1024 : max_request / 2);
+    x->max_chunk_bytes_ =
+        std::min(largest_chunk, max_request > 1024 ? max_request - 1024 : max_request / 2);
     return R::success(std::move(x));
 }
 
@@ -100,8 +112,8 @@ XConnection::~XConnection() {
 }
 
 xcb_window_t XConnection::selection_owner(xcb_atom_t selection) const {
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr);
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, selection), nullptr);
     const xcb_window_t owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
     std::free(reply);
     return owner;
@@ -109,10 +121,14 @@ xcb_window_t XConnection::selection_owner(xcb_atom_t selection) const {
 
 EventPtr XConnection::next_event(std::chrono::steady_clock::time_point deadline) const {
     for (;;) {
-        if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) return EventPtr(event, std::free);
-        if (broken()) return EventPtr(nullptr, std::free);
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return EventPtr(nullptr, std::free);
+        if (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            return EventPtr(event, std::free);
+        if (broken())
+            return EventPtr(nullptr, std::free);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return EventPtr(nullptr, std::free);
         pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
         ::poll(&descriptor, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1000)));
     }

@@ -18,7 +18,8 @@ using vorlane::testing::ChildProcess;
 using vorlane::testing::run_process;
 using vorlane::testing::TestClient;
 
-const std::string preset_like = "vorlane-preset v1\nname = Caf\xC3\xA9 \xE2\x9C\x93\nstrike_pos = 0.25\n";
+const std::string preset_like =
+    "vorlane-preset v1\nname = Caf\xC3\xA9 \xE2\x9C\x93\nstrike_pos = 0.25\n";
 
 std::size_t thread_count() {
     const std::filesystem::directory_iterator tasks("/proc/self/task");
@@ -30,16 +31,19 @@ std::string paste_elsewhere(const char* target = "UTF8_STRING") {
 }
 
 bool other_program_can_paste() {
-    return run_process({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}).exit_code == 0;
+    return run_process({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}).exit_code ==
+           0;
 }
 
 // Another program copies `text` and keeps serving it until the returned process ends.
-std::unique_ptr<ChildProcess> copy_elsewhere(const std::string& text, const char* target = "UTF8_STRING") {
+std::unique_ptr<ChildProcess> copy_elsewhere(const std::string& text,
+                                             const char* target = "UTF8_STRING") {
     const TestClient probe;
     const xcb_window_t before = probe.owner("CLIPBOARD");
     std::string error;
     auto xclip = ChildProcess::start(
-        {{"xclip", "-i", "-selection", "clipboard", "-t", target, "-quiet"}, text, false, true, -1}, &error);
+        {{"xclip", "-i", "-selection", "clipboard", "-t", target, "-quiet"}, text, false, true, -1},
+        &error);
     EXPECT_TRUE(xclip) << error;
     EXPECT_TRUE(probe.await_owner_other_than("CLIPBOARD", before));
     return xclip;
@@ -47,7 +51,8 @@ std::unique_ptr<ChildProcess> copy_elsewhere(const std::string& text, const char
 
 std::string large_text() {
     std::string text;
-    for (int line = 0; text.size() < 3'000'000; ++line) text += "line " + std::to_string(line) + " \xC3\xA9\n";
+    for (int line = 0; text.size() < 3'000'000; ++line)
+        text += "line " + std::to_string(line) + " \xC3\xA9\n";
     return text;
 }
 
@@ -72,10 +77,11 @@ TEST_F(Clipboard, CopiedTextIsServedToOtherProgramsAfterTheCopyReturns) {
         {"TEXT", preset_like},
         {"STRING", "vorlane-preset v1\nname = Caf\xE9 ?\nstrike_pos = 0.25\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(paste_elsewhere(c.target), c.expected) << c.target;
-    EXPECT_THAT(paste_elsewhere("TARGETS"),
-                ::testing::AllOf(::testing::HasSubstr("UTF8_STRING\n"), ::testing::HasSubstr("STRING\n"),
-                                 ::testing::HasSubstr("TARGETS\n")));
+    for (const Case& c : cases)
+        EXPECT_EQ(paste_elsewhere(c.target), c.expected) << c.target;
+    EXPECT_THAT(paste_elsewhere("TARGETS"), ::testing::AllOf(::testing::HasSubstr("UTF8_STRING\n"),
+                                                             ::testing::HasSubstr("STRING\n"),
+                                                             ::testing::HasSubstr("TARGETS\n")));
 }
 
 TEST_F(Clipboard, ReadsTextAnotherProgramCopied) {
@@ -200,13 +206,15 @@ TEST_F(Clipboard, BadRequestsFromOtherClientsAreIgnored) {
         send_selection_request(rogue, owner, missing, rogue.atom(target), rogue.atom("PROP"));
     }
     // MULTIPLE naming a property that holds no pairs, on a window that exists.
-    send_selection_request(rogue, owner, rogue.window(), rogue.atom("MULTIPLE"), rogue.atom("EMPTY"));
+    send_selection_request(rogue, owner, rogue.window(), rogue.atom("MULTIPLE"),
+                           rogue.atom("EMPTY"));
     EXPECT_EQ(paste_elsewhere(), preset_like);
 }
 
 TEST(ClipboardWithoutServer, OpenFailsWithTheDisplayNamed) {
     int free_number = 900;
-    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free_number))) ++free_number;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free_number)))
+        ++free_number;
     const std::string absent = std::string(":").append(std::to_string(free_number));
     struct Case {
         std::optional<std::string> display;

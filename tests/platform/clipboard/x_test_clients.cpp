@@ -16,26 +16,32 @@ xcb_screen_t* first_screen(xcb_connection_t* connection) {
 
 } // namespace
 
-TestClient::TestClient() : connection_(xcb_connect(nullptr, nullptr)), window_(xcb_generate_id(connection_)) {
+TestClient::TestClient()
+    : connection_(xcb_connect(nullptr, nullptr)), window_(xcb_generate_id(connection_)) {
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, 0, window_, first_screen(connection_)->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
     xcb_flush(connection_);
 }
 
-TestClient::~TestClient() { xcb_disconnect(connection_); }
+TestClient::~TestClient() {
+    xcb_disconnect(connection_);
+}
 
 xcb_atom_t TestClient::atom(const char* name) const {
     auto* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
     const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
 }
 
 xcb_window_t TestClient::owner(const char* selection) const {
-    auto* reply = xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom(selection)),
-                                                nullptr);
+    auto* reply = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, atom(selection)), nullptr);
     const xcb_window_t owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
     std::free(reply);
     return owner;
@@ -45,7 +51,8 @@ bool TestClient::await_owner_other_than(const char* selection, xcb_window_t othe
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         const xcb_window_t now = owner(selection);
-        if (now != XCB_WINDOW_NONE && now != other) return true;
+        if (now != XCB_WINDOW_NONE && now != other)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -53,12 +60,12 @@ bool TestClient::await_owner_other_than(const char* selection, xcb_window_t othe
 
 SilentOwner::SilentOwner() {
     xcb_set_selection_owner(raw(), window(), atom("CLIPBOARD"), XCB_CURRENT_TIME);
-    xcb_flush(raw());
+    owner("CLIPBOARD"); // a round trip: the server has made us the owner before anyone asks
 }
 
 TestClipboardManager::TestClipboardManager(bool answers) : answers_(answers) {
     xcb_set_selection_owner(raw(), window(), atom("CLIPBOARD_MANAGER"), XCB_CURRENT_TIME);
-    xcb_flush(raw());
+    owner("CLIPBOARD_MANAGER");
     thread_ = std::thread([this] { run(); });
 }
 
@@ -79,9 +86,11 @@ void TestClipboardManager::run() {
         ::poll(&watched, 1, 20);
         while (xcb_generic_event_t* event = xcb_poll_for_event(raw())) {
             const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
-            if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST && request->target == save_targets) {
+            if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST &&
+                request->target == save_targets) {
                 ++save_requests_;
-                if (answers_) save(*request);
+                if (answers_)
+                    save(*request);
             }
             std::free(event);
         }
@@ -89,7 +98,8 @@ void TestClipboardManager::run() {
 }
 
 void TestClipboardManager::save(const xcb_selection_request_event_t& request) {
-    const ProcessOutput copied = run_process({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
+    const ProcessOutput copied =
+        run_process({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
     std::string error;
     Launch serve{{"xclip", "-i", "-selection", "clipboard", "-quiet"}, copied.out, false, true, -1};
     {
@@ -97,6 +107,8 @@ void TestClipboardManager::save(const xcb_selection_request_event_t& request) {
         saved_ = copied.out;
         server_ = ChildProcess::start(serve, &error);
     }
+    // Like a real manager, it owns the clipboard before it reports the text saved.
+    await_owner_other_than("CLIPBOARD", request.requestor);
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;
     notify.time = request.time;
@@ -104,7 +116,8 @@ void TestClipboardManager::save(const xcb_selection_request_event_t& request) {
     notify.selection = request.selection;
     notify.target = request.target;
     notify.property = request.property;
-    xcb_send_event(raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+    xcb_send_event(raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notify));
     xcb_flush(raw());
 }
 
@@ -118,7 +131,8 @@ void send_selection_request(const TestClient& client, xcb_window_t owner, xcb_wi
     request.selection = client.atom("CLIPBOARD");
     request.target = target;
     request.property = property;
-    xcb_send_event(client.raw(), 0, owner, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+    xcb_send_event(client.raw(), 0, owner, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&request));
     xcb_flush(client.raw());
 }
 
