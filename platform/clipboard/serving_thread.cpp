@@ -188,6 +188,11 @@ void ServingThread::begin_hand_over() {
     stopping_ = true;
     if (!server_.owns() || x_->selection_owner(x_->atoms().clipboard_manager) == XCB_WINDOW_NONE)
         return;
+    // The targets worth saving; a manager that ignores the list saves everything we offer.
+    const Atoms& a = x_->atoms();
+    const std::array<xcb_atom_t, 3> saved{a.utf8_string, XCB_ATOM_STRING, a.text};
+    xcb_change_property(x_->raw(), XCB_PROP_MODE_REPLACE, x_->window(), a.transfer, XCB_ATOM_ATOM,
+                        32, saved.size(), saved.data());
     xcb_convert_selection(x_->raw(), x_->window(), x_->atoms().clipboard_manager,
                           x_->atoms().save_targets, x_->atoms().transfer, server_.owned_since());
     hand_over_deadline_ = Clock::now() + owner_patience;

@@ -211,6 +211,22 @@ TEST_F(Clipboard, BadRequestsFromOtherClientsAreIgnored) {
     EXPECT_EQ(paste_elsewhere(), preset_like);
 }
 
+TEST(ClipboardServerRestart, ACopyAfterTheServerWentAwayStartsAFreshService) {
+    const std::size_t idle = thread_count();
+    const Lease instance;
+    {
+        const vorlane::testing::Xvfb first;
+        ASSERT_TRUE(first.running()) << first.error();
+        ASSERT_EQ(copy_text_to_clipboard("before"), std::nullopt);
+    }
+    const vorlane::testing::Xvfb second;
+    ASSERT_TRUE(second.running()) << second.error();
+    ASSERT_EQ(copy_text_to_clipboard("after"), std::nullopt);
+    EXPECT_EQ(paste_elsewhere(), "after");
+    platform::clipboard::shutdown();
+    EXPECT_EQ(thread_count(), idle);
+}
+
 TEST(ClipboardWithoutServer, OpenFailsWithTheDisplayNamed) {
     int free_number = 900;
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free_number)))
