@@ -39,34 +39,37 @@ std::optional<Property> take_property(const XConnection& x) {
     }
 }
 
+// The first event of type T that `wanted` accepts, within the owner's patience; nullptr if none.
+template <class T, class Wanted>
+EventPtr await_event(const XConnection& x, std::uint8_t type, Wanted wanted) {
+    const auto deadline = Clock::now() + owner_patience;
+    while (EventPtr event = x.next_event(deadline)) {
+        if (event_type(*event) == type && wanted(*reinterpret_cast<const T*>(event.get())))
+            return event;
+    }
+    return EventPtr(nullptr, std::free);
+}
+
 // The owner's answer to our conversion request: the property it filled, or none when refused.
 enum class Answer { filled, refused, silent, lost };
 
 Answer await_selection_notify(const XConnection& x) {
-    const auto deadline = Clock::now() + owner_patience;
-    while (EventPtr event = x.next_event(deadline)) {
-        if (event_type(*event) != XCB_SELECTION_NOTIFY)
-            continue;
-        const auto& notify = *reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
-        if (notify.requestor != x.window() || notify.selection != x.atoms().clipboard)
-            continue;
-        return notify.property == XCB_ATOM_NONE ? Answer::refused : Answer::filled;
-    }
-    return x.broken() ? Answer::lost : Answer::silent;
+    const EventPtr event = await_event<xcb_selection_notify_event_t>(
+        x, XCB_SELECTION_NOTIFY, [&](const xcb_selection_notify_event_t& notify) {
+            return notify.requestor == x.window() && notify.selection == x.atoms().clipboard;
+        });
+    if (!event)
+        return x.broken() ? Answer::lost : Answer::silent;
+    const auto& notify = *reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+    return notify.property == XCB_ATOM_NONE ? Answer::refused : Answer::filled;
 }
 
 bool await_new_piece(const XConnection& x) {
-    const auto deadline = Clock::now() + owner_patience;
-    while (EventPtr event = x.next_event(deadline)) {
-        if (event_type(*event) != XCB_PROPERTY_NOTIFY)
-            continue;
-        const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-        if (notify.window == x.window() && notify.atom == x.atoms().transfer &&
-            notify.state == XCB_PROPERTY_NEW_VALUE) {
-            return true;
-        }
-    }
-    return false;
+    return await_event<xcb_property_notify_event_t>(
+               x, XCB_PROPERTY_NOTIFY, [&](const xcb_property_notify_event_t& notify) {
+                   return notify.window == x.window() && notify.atom == x.atoms().transfer &&
+                          notify.state == XCB_PROPERTY_NEW_VALUE;
+               }) != nullptr;
 }
 
 // Deleting the INCR announcement asks the owner for the pieces; an empty piece ends the text.

@@ -55,15 +55,7 @@ void SelectionServer::answer_request(const xcb_selection_request_event_t& reques
                 ? request.property != XCB_ATOM_NONE && answer_multiple(request.requestor, property)
                 : answer_target(request.requestor, request.target, property);
     }
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = answered ? property : xcb_atom_t{XCB_ATOM_NONE};
-    xcb_send_event(x_.raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
+    notify_requestor(x_.raw(), request, answered ? property : xcb_atom_t{XCB_ATOM_NONE});
 }
 
 // The requestor's property lists (target, property) pairs; a pair we cannot serve gets None.

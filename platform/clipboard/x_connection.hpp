@@ -64,4 +64,8 @@ inline std::uint8_t event_type(const xcb_generic_event_t& event) {
     return event.response_type & 0x7F;
 }
 
+// Tells the requestor its conversion is done: `property` holds the data, or None for a refusal.
+void notify_requestor(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
+                      xcb_atom_t property);
+
 } // namespace platform::clipboard

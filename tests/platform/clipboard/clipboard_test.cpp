@@ -1,4 +1,5 @@
 #include "platform/clipboard/clipboard.hpp"
+#include "tests/platform/clipboard/thread_count.hpp"
 #include "tests/platform/clipboard/x_test_clients.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/xvfb.hpp"
@@ -11,6 +12,8 @@
 
 namespace {
 
+using vorlane::testing::thread_count;
+
 using platform::clipboard::copy_text_to_clipboard;
 using platform::clipboard::Lease;
 using platform::clipboard::read_text_from_clipboard;
@@ -20,11 +23,6 @@ using vorlane::testing::TestClient;
 
 const std::string preset_like =
     "vorlane-preset v1\nname = Caf\xC3\xA9 \xE2\x9C\x93\nstrike_pos = 0.25\n";
-
-std::size_t thread_count() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
-}
 
 std::string paste_elsewhere(const char* target = "UTF8_STRING") {
     return run_process({"xclip", "-o", "-selection", "clipboard", "-t", target}).out;

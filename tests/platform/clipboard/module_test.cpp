@@ -1,3 +1,4 @@
+#include "tests/platform/clipboard/thread_count.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/xvfb.hpp"
 
@@ -5,14 +6,10 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
 
 namespace {
 
-std::size_t thread_count() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
-}
+using vorlane::testing::thread_count;
 
 template <class F> F* symbol(void* module, const char* name) {
     return reinterpret_cast<F*>(dlsym(module, name));

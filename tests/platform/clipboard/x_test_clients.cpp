@@ -1,5 +1,7 @@
 #include "tests/platform/clipboard/x_test_clients.hpp"
 
+#include "platform/clipboard/x_connection.hpp"
+
 #include <poll.h>
 
 #include <chrono>
@@ -109,15 +111,7 @@ void TestClipboardManager::save(const xcb_selection_request_event_t& request) {
     }
     // Like a real manager, it owns the clipboard before it reports the text saved.
     await_owner_other_than("CLIPBOARD", request.requestor);
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = request.property;
-    xcb_send_event(raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
+    platform::clipboard::notify_requestor(raw(), request, request.property);
     xcb_flush(raw());
 }
 
