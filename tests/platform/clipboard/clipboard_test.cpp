@@ -194,6 +194,27 @@ TEST_F(Clipboard, SilentClipboardManagerDelaysTheReleaseOnlyBriefly) {
     EXPECT_GT(with_manager, idle);
 }
 
+// Clipboard managers fetch several targets in one MULTIPLE request.
+TEST_F(Clipboard, MultipleRequestsServeEachTargetAndRefuseUnknownOnes) {
+    const Lease instance;
+    ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);
+    const TestClient manager;
+    const xcb_atom_t pairs_property = manager.atom("PAIRS");
+    const std::vector<xcb_atom_t> pairs{manager.atom("UTF8_STRING"), manager.atom("TEXT_HERE"),
+                                        manager.atom("image/png"),   manager.atom("IMAGE_HERE"),
+                                        manager.atom("TIMESTAMP"),   manager.atom("TIME_HERE")};
+    xcb_change_property(manager.raw(), XCB_PROP_MODE_REPLACE, manager.window(), pairs_property,
+                        manager.atom("ATOM_PAIR"), 32, static_cast<std::uint32_t>(pairs.size()),
+                        pairs.data());
+    ASSERT_TRUE(manager.convert_clipboard(manager.atom("MULTIPLE"), pairs_property));
+
+    std::vector<xcb_atom_t> answered = pairs;
+    answered[3] = XCB_ATOM_NONE;
+    EXPECT_EQ(manager.property_atoms(pairs_property), answered);
+    EXPECT_EQ(manager.property_bytes(manager.atom("TEXT_HERE")), preset_like);
+    EXPECT_EQ(manager.property_atoms(manager.atom("TIME_HERE")).size(), 1u);
+}
+
 TEST_F(Clipboard, BadRequestsFromOtherClientsAreIgnored) {
     const Lease instance;
     ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);

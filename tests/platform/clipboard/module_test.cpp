@@ -6,7 +6,6 @@
 
 #include <dlfcn.h>
 
-
 namespace {
 
 using vorlane::testing::thread_count;

@@ -60,6 +60,44 @@ bool TestClient::await_owner_other_than(const char* selection, xcb_window_t othe
     return false;
 }
 
+bool TestClient::convert_clipboard(xcb_atom_t target, xcb_atom_t property) const {
+    xcb_convert_selection(connection_, window_, atom("CLIPBOARD"), target, property,
+                          XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd watched{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        ::poll(&watched, 1, 20);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const auto notify = *reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+            std::free(event);
+            if ((notify.response_type & 0x7F) == XCB_SELECTION_NOTIFY)
+                return notify.property == property;
+        }
+    }
+    return false;
+}
+
+std::string TestClient::property_bytes(xcb_atom_t property) const {
+    auto* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 20),
+        nullptr);
+    if (reply == nullptr)
+        return {};
+    std::string bytes(static_cast<const char*>(xcb_get_property_value(reply)),
+                      static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return bytes;
+}
+
+std::vector<xcb_atom_t> TestClient::property_atoms(xcb_atom_t property) const {
+    const std::string bytes = property_bytes(property);
+    std::vector<xcb_atom_t> atoms(bytes.size() / sizeof(xcb_atom_t));
+    std::memcpy(atoms.data(), bytes.data(), atoms.size() * sizeof(xcb_atom_t));
+    return atoms;
+}
+
 SilentOwner::SilentOwner() {
     xcb_set_selection_owner(raw(), window(), atom("CLIPBOARD"), XCB_CURRENT_TIME);
     owner("CLIPBOARD"); // a round trip: the server has made us the owner before anyone asks

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vorlane::testing {
 
@@ -26,6 +27,11 @@ public:
     xcb_window_t owner(const char* selection) const;
     // Waits until the selection has an owner other than `other`; false after a few seconds.
     bool await_owner_other_than(const char* selection, xcb_window_t other) const;
+    // Asks the clipboard's owner for `target` into `property` of our window; true if it answered
+    // with the property, false on a refusal or no answer within a few seconds.
+    bool convert_clipboard(xcb_atom_t target, xcb_atom_t property) const;
+    std::string property_bytes(xcb_atom_t property) const;
+    std::vector<xcb_atom_t> property_atoms(xcb_atom_t property) const;
 
 private:
     xcb_connection_t* connection_;
