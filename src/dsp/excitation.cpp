@@ -1,7 +1,8 @@
 #include "src/dsp/excitation.hpp"
 
-#include "src/dsp/float_math.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
 #include "src/dsp/xorshift.hpp"
+#include "tamsel/src/params/choices.hpp"
 
 #include <cmath>
 
@@ -15,25 +16,28 @@ float signed_unit_draw(std::uint32_t& state) {
     return 2.0f * static_cast<float>(xorshift32(state)) / 4294967296.0f - 1.0f;
 }
 
+using tamsel::StrikeShape;
+
 bool is_signed_shape(std::uint8_t shape) {
-    return shape == kStrikeNoise || shape == kStrikeBipolar;
+    return shape == static_cast<std::uint8_t>(StrikeShape::Noise) ||
+           shape == static_cast<std::uint8_t>(StrikeShape::Bipolar);
 }
 
 } // namespace
 
 float strike_shape_inside(std::uint8_t shape, float a, float u, float noise) {
-    switch (shape) {
-    case 1:
+    switch (static_cast<StrikeShape>(shape)) {
+    case StrikeShape::Triangle:
         return 1.0f - a;
-    case 2:
+    case StrikeShape::Ramp:
         return u >= 0.0f && u < 1.0f ? 1.0f - u : 0.0f;
-    case kStrikeNoise:
+    case StrikeShape::Noise:
         return raised_cosine(a) * noise;
-    case 4:
+    case StrikeShape::Square:
         return 1.0f;
-    case kStrikeBipolar:
+    case StrikeShape::Bipolar:
         return std::sin(kPi * u);
-    case 6:
+    case StrikeShape::Pluck:
         return u <= 0.0f ? 1.0f + u
                          : std::fmax(0.0f, (std::exp(-3.0f * u) - 0.049787067f) / 0.95021296f);
     default:
@@ -44,13 +48,13 @@ float strike_shape_inside(std::uint8_t shape, float a, float u, float noise) {
 MassArray strike_profile(std::uint8_t shape, float centre, float width, std::uint32_t noise_seed) {
     MassArray g{};
     std::uint32_t noise_state = nonzero_seed(noise_seed);
-    const float c = clamp_value(centre, 0.0f, 1.0f);
+    const float c = tamsel::clamp_finite(centre, 0.0f, 1.0f);
     for (int i = 0; i < kMassCount; ++i) {
         const WindowCoord w = window_coord(c, width, i);
         if (w.a >= 1.0f) {
             continue;
         }
-        const float noise = shape == kStrikeNoise ? signed_unit_draw(noise_state) : 0.0f;
+        const float noise = shape == static_cast<std::uint8_t>(StrikeShape::Noise) ? signed_unit_draw(noise_state) : 0.0f;
         g[i] = strike_shape_inside(shape, w.a, w.u, noise);
     }
     return g;
@@ -79,7 +83,7 @@ float mode_frequency_ratio(const ChainSettings& settings, float width) {
     const float s = std::sin(kPi * std::fmax(0.5f / width, 1.0f) / 64.0f);
     const float e = (settings.tension + 4.0f * s * s * settings.stiffness) /
                     std::fmax(settings.mass, 0.05f) / 0.13608843f;
-    return clamp_value(e, 1.0f / 64.0f, 64.0f);
+    return tamsel::clamp_finite(e, 1.0f / 64.0f, 64.0f);
 }
 
 float strike_shape_preview(std::uint8_t shape, float x) {
@@ -93,7 +97,7 @@ float strike_shape_preview(std::uint8_t shape, float x) {
         return signed_shape ? 0.0f : -1.0f;
     }
     float noise = 0.0f;
-    if (shape == kStrikeNoise) {
+    if (shape == static_cast<std::uint8_t>(StrikeShape::Noise)) {
         std::uint32_t state =
             nonzero_seed(static_cast<std::uint32_t>(mass) * 0x85EBCA6Bu ^ 0x9E3779B9u);
         noise = signed_unit_draw(state);

@@ -6,10 +6,7 @@
 
 namespace vorlane {
 
-// StrikeShape indices.
-inline constexpr std::uint8_t kStrikeNoise = 3;
-inline constexpr std::uint8_t kStrikeBipolar = 5;
-inline constexpr std::uint8_t kStrikeShapeCount = 7;
+// Shapes are StrikeShape indices; unknown values act as Hann.
 
 // Value of a strike shape inside its window (a < 1); `noise` is the signed draw the Noise
 // shape multiplies by.

@@ -1,7 +1,8 @@
 #include "src/dsp/scan.hpp"
 
-#include "src/dsp/float_math.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
 #include "src/dsp/xorshift.hpp"
+#include "tamsel/src/params/choices.hpp"
 
 #include <cmath>
 #include <utility>
@@ -15,20 +16,20 @@ ScanOrder base_order(std::uint8_t path) {
     for (int i = 0; i < kMassCount; ++i) {
         order[i] = static_cast<std::uint8_t>(i);
     }
-    switch (path) {
-    case 1:
+    switch (static_cast<tamsel::ScanPath>(path)) {
+    case tamsel::ScanPath::Fold:
         for (int i = 0; i < 32; ++i) {
             order[i] = static_cast<std::uint8_t>(2 * i);
             order[32 + i] = static_cast<std::uint8_t>(63 - 2 * i);
         }
         break;
-    case 2:
+    case tamsel::ScanPath::Interleave:
         for (int i = 0; i < 32; ++i) {
             order[i] = static_cast<std::uint8_t>(2 * i);
             order[32 + i] = static_cast<std::uint8_t>(2 * i + 1);
         }
         break;
-    case 3: {
+    case tamsel::ScanPath::Scramble: {
         // Fixed seed: the scramble is the same on every call and in every instance.
         std::uint32_t state = 0x5CA77E12u;
         for (std::uint32_t i = 63; i >= 1; --i) {
@@ -37,7 +38,7 @@ ScanOrder base_order(std::uint8_t path) {
         }
         break;
     }
-    default:
+    case tamsel::ScanPath::Ring:
         break;
     }
     return order;
@@ -54,7 +55,7 @@ float wrap_phase(float p) {
 
 template <typename ValueAt>
 float interpolate_at(float q, const ScanOrder& order, ValueAt value_at) {
-    const std::uint32_t k = saturating_index(q);
+    const std::size_t k = tamsel::saturating_index(q, kMassCount);
     const std::uint8_t a = order[k % kMassCount];
     const std::uint8_t b = order[(k + 1) % kMassCount];
     const float f = q - std::floor(q);
@@ -112,7 +113,7 @@ std::vector<float> read_scan_for_display(std::uint64_t count, float span,
         if (w < 0.0f) {
             w += 64.0f;
         }
-        const std::uint32_t k = saturating_index(w);
+        const std::size_t k = tamsel::saturating_index(w, kMassCount);
         const float a = positions[order[k % kMassCount]];
         const float b = positions[order[(k + 1) % kMassCount]];
         return a + (b - a) * (w - std::floor(w));

@@ -1,4 +1,5 @@
 #include "src/dsp/excitation.hpp"
+#include "tamsel/src/params/choices.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 
 namespace vorlane {
 namespace {
+
+constexpr auto kNoise = static_cast<std::uint8_t>(tamsel::StrikeShape::Noise);
 
 TEST(StrikeShapePreview, CentreAndEdge) {
     struct Case {
@@ -17,7 +20,7 @@ TEST(StrikeShapePreview, CentreAndEdge) {
     const Case cases[] = {{0, 1.0f, -1.0f}, {1, 1.0f, -1.0f}, {2, 1.0f, -1.0f}, {3, 0.0f, 0.0f},
                           {4, 1.0f, -1.0f}, {5, 0.0f, 0.0f},  {6, 1.0f, -1.0f}};
     for (const Case& c : cases) {
-        if (c.shape != kStrikeNoise) {
+        if (c.shape != kNoise) {
             EXPECT_NEAR(strike_shape_preview(c.shape, 0.5f), c.at_centre, 1e-6f) << int(c.shape);
         }
         EXPECT_EQ(strike_shape_preview(c.shape, 0.0f), c.at_edge) << int(c.shape);
@@ -25,7 +28,7 @@ TEST(StrikeShapePreview, CentreAndEdge) {
 }
 
 TEST(StrikeShapePreview, StaysInRangeAndNoiseIsDeterministic) {
-    for (std::uint8_t shape = 0; shape < kStrikeShapeCount; ++shape) {
+    for (std::uint8_t shape = 0; shape < 7; ++shape) {
         for (int n = 0; n <= 200; ++n) {
             const float x = static_cast<float>(n) / 200.0f;
             const float v = strike_shape_preview(shape, x);
@@ -34,7 +37,7 @@ TEST(StrikeShapePreview, StaysInRangeAndNoiseIsDeterministic) {
             EXPECT_EQ(v, strike_shape_preview(shape, x));
         }
     }
-    EXPECT_NE(strike_shape_preview(kStrikeNoise, 0.4f), strike_shape_preview(kStrikeNoise, 0.45f));
+    EXPECT_NE(strike_shape_preview(kNoise, 0.4f), strike_shape_preview(kNoise, 0.45f));
     // Ramp only rises on the side above the centre.
     EXPECT_EQ(strike_shape_preview(2, 0.3f), -1.0f);
     EXPECT_GT(strike_shape_preview(2, 0.7f), -1.0f);
@@ -51,14 +54,14 @@ TEST(StrikeProfile, WrapsRoundTheEnds) {
 }
 
 TEST(StrikeProfile, NoiseDrawsOnlyInsideTheWindow) {
-    const MassArray a = strike_profile(kStrikeNoise, 0.5f, 0.2f, 77);
-    const MassArray b = strike_profile(kStrikeNoise, 0.5f, 0.2f, 78);
+    const MassArray a = strike_profile(kNoise, 0.5f, 0.2f, 77);
+    const MassArray b = strike_profile(kNoise, 0.5f, 0.2f, 78);
     EXPECT_NE(a, b);
-    EXPECT_EQ(a, strike_profile(kStrikeNoise, 0.5f, 0.2f, 77));
+    EXPECT_EQ(a, strike_profile(kNoise, 0.5f, 0.2f, 77));
     EXPECT_EQ(a[0], 0.0f);
     EXPECT_NE(a[32], 0.0f);
     // Seed 0 behaves as the fallback seed rather than a stuck generator.
-    EXPECT_NE(strike_profile(kStrikeNoise, 0.5f, 0.2f, 0)[32], 0.0f);
+    EXPECT_NE(strike_profile(kNoise, 0.5f, 0.2f, 0)[32], 0.0f);
 }
 
 TEST(ScatterTables, SeededRangeAndInvalidation) {
