@@ -84,9 +84,10 @@ ScanOrder build_scan_order(std::uint8_t path, unsigned stride) {
     return out;
 }
 
-ScanOrder scan_order_for_choices(int path_index, int stride_index) {
+ScanOrder scan_order_for_choices(std::int64_t path_index, std::int64_t stride_index) {
     const auto path = static_cast<std::uint8_t>(path_index >= 0 && path_index < 4 ? path_index : 0);
-    const unsigned stride = stride_index >= 1 && stride_index <= 7 ? 2u * stride_index + 1u : 1u;
+    const unsigned stride =
+        stride_index >= 1 && stride_index <= 7 ? 2u * static_cast<unsigned>(stride_index) + 1u : 1u;
     return build_scan_order(path, stride);
 }
 

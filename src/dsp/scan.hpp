@@ -21,7 +21,7 @@ struct TapPhases {
 ScanOrder build_scan_order(std::uint8_t path, unsigned stride);
 
 // Scan path and stride choice indices as the engine maps them (out-of-range: ring, stride 1).
-ScanOrder scan_order_for_choices(int path_index, int stride_index);
+ScanOrder scan_order_for_choices(std::int64_t path_index, std::int64_t stride_index);
 
 // One output sample of a read head; advances its phases. offset is a fraction of the chain.
 float read_scan_tap(TapPhases& phases, const MassChain& chain, const ScanOrder& order, float freq,
