@@ -33,6 +33,31 @@ struct ChainSettings {
 
 inline constexpr std::uint8_t kNoCachedSettings = 2;
 
+// The chain parameters as the user sets them, before scaling (defaults are the parameters').
+struct ChainParamValues {
+    float scan_rate = 1500.0f;
+    float stiffness = 0.45f;
+    float stiffness_slope = 0.0f;
+    float stiffness_scatter = 0.0f;
+    float tension = 0.2f;
+    float tension_slope = 0.0f;
+    float tension_scatter = 0.0f;
+    float damping = 0.1f;
+    float damping_slope = 0.0f;
+    float damping_scatter = 0.0f;
+    float weight = 0.5f;
+    float weight_slope = 0.0f;
+    float weight_scatter = 0.0f;
+    float drive_pos = 0.7f;
+    float drive_width = 0.25f;
+    float hardening = 0.0f;
+    float damping_highs = 0.0f;
+    bool fixed_ends = false;
+};
+
+// Parameter values to chain units; bow fields stay at their defaults (the voice fills them).
+ChainSettings scale_chain_settings(const ChainParamValues& v);
+
 // Exact comparison of everything that shapes the coefficients (not scan_rate, not bow_speed).
 // A NaN never compares equal, so a NaN setting recomputes every step.
 bool same_coefficient_inputs(const ChainSettings& a, const ChainSettings& b);

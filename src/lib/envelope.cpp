@@ -12,6 +12,15 @@ float segment_time(float seconds) { return std::fmax(seconds, 0.0001f); }
 
 } // namespace
 
+EnvelopeTimes smoothed_envelope_times(tamsel::EnvelopeParams& env) {
+    EnvelopeTimes t;
+    t.attack = env.attack.next_smoothed();
+    t.decay = env.decay.next_smoothed();
+    t.sustain = env.sustain.next_smoothed();
+    t.release = env.release.next_smoothed();
+    return t;
+}
+
 void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTimes& times,
                    float sample_rate) {
     const float dt = 1.0f / sample_rate;

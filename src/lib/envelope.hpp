@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tamsel/src/params/envelope_params.hpp"
+
 #include <cstdint>
 
 namespace vorlane {
@@ -18,6 +20,10 @@ struct EnvelopeTimes {
     float sustain = 0.6f;
     float release = 0.6f;
 };
+
+// Audio thread, once per sample: advances the set's four smoothers (attack, decay, sustain,
+// release) one step each.
+EnvelopeTimes smoothed_envelope_times(tamsel::EnvelopeParams& env);
 
 // One sample of a linear ADSR; closing the gate releases in the same sample.
 void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTimes& times,

@@ -43,6 +43,29 @@ ModRoute route_from_slot(std::int64_t source, std::int64_t target, float amount,
     return r;
 }
 
+namespace {
+
+template <typename AmountOf>
+ModRouteTable route_table(const tamsel::ModMatrixParams& matrix, AmountOf amount_of) {
+    ModRouteTable table{};
+    for (std::size_t i = 0; i < kRouteCount; ++i) {
+        const tamsel::ModSlotParams& slot = matrix.slots[i];
+        table[i] = route_from_slot(slot.source.value(), slot.target.value(), amount_of(i),
+                                   slot.via.value(), slot.flip.value(), slot.bypass.value());
+    }
+    return table;
+}
+
+} // namespace
+
+ModRouteTable smoothed_route_table(tamsel::ModMatrixParams& matrix) {
+    return route_table(matrix, [&](std::size_t i) { return matrix.slots[i].amount.next_smoothed(); });
+}
+
+ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix) {
+    return route_table(matrix, [&](std::size_t i) { return matrix.slots[i].amount.value(); });
+}
+
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes) {
     TargetValues targets{};
     for (const ModRoute& r : routes) {

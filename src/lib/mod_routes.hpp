@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tamsel/src/params/mod_choices.hpp"
+#include "tamsel/src/params/mod_slot_params.hpp"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,12 @@ bool route_is_active(const ModRoute& route);
 // Slot choice values to a route, mapping out-of-range values to Env 1 / none / no via.
 ModRoute route_from_slot(std::int64_t source, std::int64_t target, float amount, std::int64_t via,
                          bool flip, bool bypass);
+
+// Audio thread, once per sample: each slot's amount smoother advances one step.
+ModRouteTable smoothed_route_table(tamsel::ModMatrixParams& matrix);
+
+// The slots' current values; touches no smoother (note starts, the preset text).
+ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix);
 
 // Sums every active route's contribution per target, in slot order; nothing is limited here.
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes);

@@ -130,8 +130,6 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         clamp_finite(f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f, 40.0f);
     const float d = advance_osc(v.drive_osc, v.drive_phase_offset, drive_rate / f.sample_rate,
                                 f.drive_shape);
-    const float drive_pos =
-        wrap_unit(f.drive_pos + at(ModTarget::StrikePos) + at(ModTarget::DrivePos));
     const float depth = clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
 
     ChainSettings settings = f.shared_chain ? *f.shared_chain : voice_chain_settings(f, t);
@@ -146,7 +144,7 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     const float h =
         f.level_comp_shared ? f.shared_level_comp : level_compensation(settings, f.level_comp);
     const float drive = h * (f.excite + 0.05f * depth * d);
-    v.drive_position = drive_pos;
+    v.drive_position = settings.drive_pos;
     v.drive_signal = drive;
     v.strike_flash = std::fmax(v.strike_flash - f.transient_step, 0.0f);
 

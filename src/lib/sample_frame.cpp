@@ -40,28 +40,16 @@ void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<doubl
 
 ChainSettings voice_chain_settings(const SampleFrame& f, const TargetValues& t) {
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
-    ChainSettings s;
-    s.scan_rate =
-        clamp_finite(f.scan_rate * octave_factor(4.0f * at(ModTarget::ScanRate)), 0.05f, 5000.0f);
-    s.stiffness = 0.4f * clamp_finite(f.stiffness + at(ModTarget::Stiffness), 0.0f, 1.0f) + 0.005f;
-    s.stiffness_slope = clamp_finite(f.stiffness_slope, -1.0f, 1.0f);
-    s.stiffness_scatter = 1.6f * clamp_finite(f.stiffness_scatter, 0.0f, 1.0f);
-    s.tension = 0.6f * clamp_finite(f.tension + at(ModTarget::Tension), 0.0f, 1.0f) + 0.005f;
-    s.tension_slope = clamp_finite(f.tension_slope, -1.0f, 1.0f);
-    s.tension_scatter = 1.5f * clamp_finite(f.tension_scatter, 0.0f, 1.0f);
-    s.damping = 0.05f * clamp_finite(f.damping + at(ModTarget::Damping), 0.0f, 1.0f) + 0.0005f;
-    s.damping_slope = clamp_finite(f.damping_slope, -1.0f, 1.0f);
-    s.damping_scatter = 1.6f * clamp_finite(f.damping_scatter, 0.0f, 1.0f);
-    s.mass = 0.25f * std::exp2(4.0f * clamp_finite(f.weight + at(ModTarget::Weight), 0.0f, 1.0f));
-    s.weight_slope = clamp_finite(f.weight_slope, -1.0f, 1.0f);
-    s.weight_scatter = 1.6f * clamp_finite(f.weight_scatter, 0.0f, 1.0f);
-    const float p = wrap_unit(f.drive_pos + at(ModTarget::StrikePos) + at(ModTarget::DrivePos));
-    s.drive_pos = clamp_finite(p, 0.0f, 1.0f);
-    s.drive_width = clamp_finite(f.drive_width + at(ModTarget::StrikeWidth), 0.05f, 1.0f);
-    s.hardening = f.hardening_scaled;
-    s.damping_highs = f.damping_highs_scaled;
-    s.fixed_ends = f.fixed_ends ? 1 : 0;
-    return s;
+    ChainParamValues v = f.chain;
+    v.scan_rate =
+        clamp_finite(v.scan_rate * octave_factor(4.0f * at(ModTarget::ScanRate)), 0.05f, 5000.0f);
+    v.stiffness += at(ModTarget::Stiffness);
+    v.tension += at(ModTarget::Tension);
+    v.damping += at(ModTarget::Damping);
+    v.weight += at(ModTarget::Weight);
+    v.drive_pos = wrap_unit(v.drive_pos + at(ModTarget::StrikePos) + at(ModTarget::DrivePos));
+    v.drive_width += at(ModTarget::StrikeWidth);
+    return scale_chain_settings(v);
 }
 
 float level_compensation(const ChainSettings& settings, float level_comp) {

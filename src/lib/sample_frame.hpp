@@ -31,21 +31,7 @@ struct SampleFrame {
     bool any_active = false;
 
     // Rebuilt every sample.
-    float stiffness = 0.45f;
-    float stiffness_slope = 0.0f;
-    float stiffness_scatter = 0.0f;
-    float tension = 0.2f;
-    float tension_slope = 0.0f;
-    float tension_scatter = 0.0f;
-    float damping = 0.1f;
-    float damping_slope = 0.0f;
-    float damping_scatter = 0.0f;
-    float weight = 0.5f;
-    float weight_slope = 0.0f;
-    float weight_scatter = 0.0f;
-    float scan_rate = 1500.0f;
-    float drive_pos = 0.7f;
-    float drive_width = 0.25f;
+    ChainParamValues chain{}; // smoothed chain parameters
     float drive_depth = 0.25f;
     float bow_pressure = 0.0f;
     float bow_speed = 0.5f;
@@ -79,9 +65,6 @@ struct SampleFrame {
     float detune_down = 1.0f;
     float tap_offset = 0.0f;
     float excite = 0.0f;
-    float hardening_scaled = 0.0f;
-    float damping_highs_scaled = 0.0f;
-    bool fixed_ends = false;
     std::optional<ChainSettings> shared_chain;
     float shared_level_comp = 1.0f;
     bool level_comp_shared = true;

@@ -11,4 +11,8 @@ float velocity_curve(float sens, float curve, float velocity) {
     return (1.0f - sens) + sens * std::pow(v, std::exp2(1.5f * curve));
 }
 
+float velocity_curve(const tamsel::VelocityParams& set, float velocity) {
+    return velocity_curve(set.sensitivity.value(), set.curve.value(), velocity);
+}
+
 } // namespace vorlane
