@@ -83,7 +83,9 @@ float process_delay_line(DelayLine& line, float x, float time, float feedback, f
     }
 
     line.feedback_state += (wet - line.feedback_state) * line.coef[2];
-    const float fed_back = std::tanh(1.5f * line.feedback_state);
+    // Unity gain for small signals: the saturation alone would lift the loop gain to 1.5 times
+    // the feedback, and echoes above a feedback of 2/3 would grow into a saturated drone.
+    const float fed_back = std::tanh(1.5f * line.feedback_state) / 1.5f;
     line.input_state += (x - line.input_state) * line.coef[3];
 
     line.buffer.samples[line.buffer.index] =
