@@ -50,8 +50,8 @@ BiquadCoefficients normalised(float b0, float b1, float b2, float a0, float a1, 
 
 float filter(const BiquadCoefficients& c, BiquadMemory& m, float x) {
     const float y = c.b0 * x + m.s1;
-    m.s1 = c.b1 * x - c.a1 * y + m.s2;
-    m.s2 = c.b2 * x - c.a2 * y;
+    m.s1 = settle_to_zero(c.b1 * x - c.a1 * y + m.s2);
+    m.s2 = settle_to_zero(c.b2 * x - c.a2 * y);
     return y;
 }
 
