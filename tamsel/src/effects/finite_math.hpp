@@ -7,8 +7,11 @@
 namespace tamsel {
 
 // NaN-aware limits: a NaN value lands on the lower bound, so no state can latch at NaN.
+// Written as comparisons (same result as fmin(fmax(value, low), high)) so it compiles to
+// branch-free min/max instead of two library calls per clamp on the voice path.
 inline float clamp_finite(float value, float low, float high) {
-    return std::fmin(std::fmax(value, low), high);
+    const float lifted = value > low ? value : low;
+    return lifted < high ? lifted : high;
 }
 
 // Float-to-index conversion that saturates instead of overflowing (NaN gives 0).
