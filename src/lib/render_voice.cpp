@@ -64,6 +64,19 @@ void step_chain_for_sample(MassChain& c, const ChainSettings& s, float drive, fl
     }
 }
 
+const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const TargetValues& t) {
+    VoiceChainCache& cache = v.chain_cache;
+    const ChainParamValues inputs = voice_chain_inputs(f, t);
+    if (!cache.valid || !(inputs == cache.inputs) || !(f.level_comp == cache.level_comp)) {
+        cache.inputs = inputs;
+        cache.level_comp = f.level_comp;
+        cache.settings = scale_chain_settings(inputs);
+        cache.compensation = level_compensation(cache.settings, f.level_comp);
+        cache.valid = true;
+    }
+    return cache;
+}
+
 SourceValues voice_sources(const Voice& v, const SampleFrame& f, float lfo1, float lfo2) {
     SourceValues s{};
     s[source_index(ModSource::Env1)] = v.env1.level;
@@ -132,7 +145,17 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
                                 f.drive_shape);
     const float depth = clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
 
-    ChainSettings settings = f.shared_chain ? *f.shared_chain : voice_chain_settings(f, t);
+    ChainSettings settings;
+    float h = f.shared_level_comp;
+    if (f.shared_chain) {
+        settings = *f.shared_chain;
+    } else {
+        const VoiceChainCache& own = own_chain_values(v, f, t);
+        settings = own.settings;
+        if (!f.level_comp_shared) {
+            h = own.compensation;
+        }
+    }
     v.bow_gate = v.released ? at_least(v.bow_gate - f.bow_fall_step, 0.0f)
                             : at_most(v.bow_gate + f.bow_rise_step, 1.0f);
     settings.bow_pressure =
@@ -141,8 +164,6 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     settings.bow_pos = wrap_unit(f.strike_pos + at(ModTarget::StrikePos));
     settings.bow_width = clamp_finite(f.strike_width + at(ModTarget::StrikeWidth), 0.05f, 1.0f);
 
-    const float h =
-        f.level_comp_shared ? f.shared_level_comp : level_compensation(settings, f.level_comp);
     const float drive = h * (f.excite + 0.05f * depth * d);
     v.drive_position = settings.drive_pos;
     v.drive_signal = drive;

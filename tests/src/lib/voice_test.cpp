@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace vorlane {
@@ -423,6 +425,56 @@ TEST(VoiceRealtime, RenderingAllocatesNothingAndStaysFinite) {
         ASSERT_TRUE(std::isfinite(mix.left) && std::isfinite(mix.right)) << n;
     }
     EXPECT_EQ(counter.allocations(), 0u);
+}
+
+} // namespace
+} // namespace vorlane
+
+namespace vorlane {
+namespace {
+
+TEST(SampleFrame, EverySmootherItOwnsStepsOncePerSample) {
+    const std::set<std::string> owned = {
+        "stiffness", "stiffness_slope", "tension", "tension_slope", "damping", "damping_slope",
+        "weight", "weight_slope", "stiffness_scatter", "tension_scatter", "weight_scatter",
+        "damping_scatter", "scan_rate", "drive_pos", "drive_width", "drive_rate", "drive_depth",
+        "env1_atk", "env1_dec", "env1_sus", "env1_rel", "env2_atk", "env2_dec", "env2_sus",
+        "env2_rel", "filter_cutoff", "filter_resonance", "filter_key_track", "lfo1_rate",
+        "lfo2_rate", "mod_amt_1", "mod_amt_2", "mod_amt_3", "mod_amt_4", "mod_amt_5", "mod_amt_6",
+        "mod_amt_7", "mod_amt_8", "detune", "gain", "level_comp", "stereo_width",
+        "sidechain_input", "hardening", "damping_highs", "bow_pressure", "bow_speed", "strike_pos",
+        "strike_width", "octave_mix"};
+    VoiceHarness h;
+    struct Watched {
+        std::string id;
+        platform::plugin::FloatParameter* param;
+        float start;
+    };
+    std::vector<Watched> watched;
+    for (const auto& entry : synth_param_list(h.params())) {
+        if (auto* p = entry.param.as_float()) {
+            watched.push_back({entry.id, p, p->smoothed_value()});
+            p->set_normalized(p->normalized_value() > 0.5f ? 0.2f : 0.8f);
+        }
+    }
+    h.render();
+    std::size_t seen = 0;
+    for (const Watched& w : watched) {
+        const auto& style = w.param->smoothing();
+        const float target = w.param->value();
+        if (!owned.contains(w.id) || style.kind == platform::plugin::SmoothingStyle::Kind::None) {
+            EXPECT_EQ(w.param->smoothed_value(), owned.contains(w.id) ? target : w.start) << w.id;
+            continue;
+        }
+        ++seen;
+        const float steps = static_cast<float>(style.steps_at(48000.0f));
+        const float expected = style.kind == platform::plugin::SmoothingStyle::Kind::Logarithmic
+                                   ? w.start * std::pow(target / w.start, 1.0f / steps)
+                                   : w.start + (target - w.start) / steps;
+        EXPECT_NEAR(w.param->smoothed_value(), expected, 1e-5f * std::fabs(target - w.start))
+            << w.id;
+    }
+    EXPECT_EQ(seen, owned.size());
 }
 
 } // namespace
