@@ -28,6 +28,14 @@ struct ModRoute {
 
 using ModRouteTable = std::array<ModRoute, kRouteCount>;
 
+// The 11 source values in ModSource order; key track is (key - 60)/60.
+struct SourceInputs {
+    float env1, env2, lfo1, lfo2, velocity;
+    std::uint8_t key;
+    float mod_wheel, pitch_bend, aftertouch, random, breath;
+};
+SourceValues source_values(const SourceInputs& in);
+
 // Not bypassed, aimed somewhere, and an amount that is not exactly 0 (NaN counts as not 0).
 bool route_is_active(const ModRoute& route);
 

@@ -11,7 +11,6 @@ namespace vorlane {
 namespace {
 
 using tamsel::clamp_finite;
-using tamsel::ModSource;
 using tamsel::ModTarget;
 
 constexpr float kPi = 3.14159265f;
@@ -77,22 +76,6 @@ const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const Ta
     return cache;
 }
 
-SourceValues voice_sources(const Voice& v, const SampleFrame& f, float lfo1, float lfo2) {
-    SourceValues s{};
-    s[source_index(ModSource::Env1)] = v.env1.level;
-    s[source_index(ModSource::Env2)] = v.env2.level;
-    s[source_index(ModSource::Lfo1)] = lfo1;
-    s[source_index(ModSource::Lfo2)] = lfo2;
-    s[source_index(ModSource::Velocity)] = v.velocity;
-    s[source_index(ModSource::KeyTrack)] = (static_cast<float>(v.key) - 60.0f) / 60.0f;
-    s[source_index(ModSource::ModWheel)] = f.midi_wheel;
-    s[source_index(ModSource::PitchBend)] = f.midi_bend;
-    s[source_index(ModSource::Aftertouch)] = f.midi_pressure;
-    s[source_index(ModSource::Random)] = v.note_random;
-    s[source_index(ModSource::Breath)] = f.midi_breath;
-    return s;
-}
-
 } // namespace
 
 void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
@@ -129,7 +112,9 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
                        lfo_delay_fade(v.time_since_start, true, f.lfo2_delay);
     v.time_since_start += f.inv_sample_rate;
 
-    const SourceValues sources = voice_sources(v, f, lfo1, lfo2);
+    const SourceValues sources =
+        source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key, f.midi_wheel,
+                       f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
     const TargetValues t = evaluate_routes(sources, f.routes);
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
     if (f.any_active && v.age == f.newest_age) {

@@ -1,5 +1,6 @@
 #include "src/dsp/excitation.hpp"
 #include "src/lib/render_voice.hpp"
+#include "src/lib/sample_frame_update.hpp"
 #include "src/lib/start_voice.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/voice_harness.hpp"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -475,6 +477,30 @@ TEST(SampleFrame, EverySmootherItOwnsStepsOncePerSample) {
             << w.id;
     }
     EXPECT_EQ(seen, owned.size());
+}
+
+} // namespace
+} // namespace vorlane
+
+namespace vorlane {
+namespace {
+
+TEST(SampleFrame, ExciteInputSettlesAndShrugsOffNonFiniteSamples) {
+    VoiceHarness h;
+    h.params().sidechain_input.set_plain(0.5f);
+    h.activate();
+    float lowpass = 0.0f;
+    for (int n = 0; n < 4800; ++n) {
+        const float x = n % 100 == 7 ? std::numeric_limits<float>::quiet_NaN() : 0.8f;
+        advance_sample_frame(h.frame(), h.params(), h.midi(), n == 9 ? std::numeric_limits<float>::infinity() : x, lowpass);
+        ASSERT_TRUE(std::isfinite(lowpass)) << n;
+    }
+    // One dropped sample in a hundred pulls the settled value down by at most a few per cent.
+    EXPECT_NEAR(h.frame().excite, 0.4f, 0.02f);
+    for (int n = 0; n < 4800; ++n) {
+        advance_sample_frame(h.frame(), h.params(), h.midi(), 0.8f, lowpass);
+    }
+    EXPECT_NEAR(h.frame().excite, 0.4f, 1e-5f);
 }
 
 } // namespace
