@@ -43,42 +43,41 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Consumes what `accept` takes at the front of text and tells how many characters it took.
+template <class Accept> std::size_t take_while(std::string_view& text, Accept accept) {
+    std::size_t taken = 0;
+    while (taken < text.size() && accept(text[taken])) {
+        ++taken;
+    }
+    text.remove_prefix(taken);
+    return taken;
+}
+
+bool take_one_of(std::string_view& text, std::string_view chars) {
+    if (text.empty() || chars.find(text.front()) == std::string_view::npos) {
+        return false;
+    }
+    text.remove_prefix(1);
+    return true;
+}
+
 // from_chars takes no '+' and also reads "inf"/"nan"; only plain decimal forms pass here.
 bool is_plain_decimal(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && is_digit(text[i])) {
-            ++i;
-            ++digits;
-        }
+    take_one_of(text, "+-");
+    std::size_t digits = take_while(text, is_digit);
+    if (take_one_of(text, ".")) {
+        digits += take_while(text, is_digit);
     }
     if (digits == 0) {
         return false;
     }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        std::size_t exponent_digits = 0;
-        while (i < text.size() && is_digit(text[i])) {
-            ++i;
-            ++exponent_digits;
-        }
-        if (exponent_digits == 0) {
+    if (take_one_of(text, "eE")) {
+        take_one_of(text, "+-");
+        if (take_while(text, is_digit) == 0) {
             return false;
         }
     }
-    return i == text.size();
+    return text.empty();
 }
 
 std::string_view without_plus(std::string_view text) {

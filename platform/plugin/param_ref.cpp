@@ -31,34 +31,31 @@ ToggleParameter* ParamRef::as_toggle() const {
     return kind_ == ParamKind::Toggle ? static_cast<ToggleParameter*>(param_) : nullptr;
 }
 
+namespace {
+
+// Calls f with the object as its own kind; a choice is served as the integer it is.
+template <class F> decltype(auto) visit(const ParamRef& ref, F&& f) {
+    if (FloatParameter* p = ref.as_float()) {
+        return f(*p);
+    }
+    if (ToggleParameter* p = ref.as_toggle()) {
+        return f(*p);
+    }
+    return f(*ref.as_int());
+}
+
+} // namespace
+
 float ParamRef::normalized_value() const {
-    if (auto* f = as_float()) {
-        return f->normalized_value();
-    }
-    if (auto* t = as_toggle()) {
-        return t->normalized_value();
-    }
-    return as_int()->normalized_value();
+    return visit(*this, [](auto& p) { return p.normalized_value(); });
 }
 
 float ParamRef::default_normalized_value() const {
-    if (auto* f = as_float()) {
-        return f->default_normalized_value();
-    }
-    if (auto* t = as_toggle()) {
-        return t->default_normalized_value();
-    }
-    return as_int()->default_normalized_value();
+    return visit(*this, [](auto& p) { return p.default_normalized_value(); });
 }
 
 bool ParamRef::set_normalized(float normalized) const {
-    if (auto* f = as_float()) {
-        return f->set_normalized(normalized);
-    }
-    if (auto* t = as_toggle()) {
-        return t->set_normalized(normalized);
-    }
-    return as_int()->set_normalized(normalized);
+    return visit(*this, [normalized](auto& p) { return p.set_normalized(normalized); });
 }
 
 std::int32_t ParamRef::step_count() const {
@@ -76,21 +73,14 @@ const std::string& ParamRef::unit() const {
     if (auto* f = as_float()) {
         return f->unit();
     }
-    if (as_toggle() || as_choice()) {
+    if (as_toggle()) {
         return none;
     }
     return as_int()->unit();
 }
 
 std::string ParamRef::value_text_of_normalized(float normalized) const {
-    if (auto* f = as_float()) {
-        return f->value_text(f->plain_of(normalized));
-    }
-    if (as_toggle()) {
-        return ToggleParameter::value_text(normalized > 0.5f);
-    }
-    const IntParameter* i = as_int();
-    return i->value_text(i->plain_of(normalized));
+    return visit(*this, [normalized](auto& p) { return p.value_text(p.plain_of(normalized)); });
 }
 
 std::string ParamRef::host_text_of_normalized(float normalized) const {
@@ -98,16 +88,17 @@ std::string ParamRef::host_text_of_normalized(float normalized) const {
 }
 
 std::optional<float> ParamRef::normalized_of_host_text(std::string_view text) const {
-    if (auto* f = as_float()) {
-        const auto plain = f->parse_host_text(text);
-        return plain ? std::optional(f->normalized_of(*plain)) : std::nullopt;
-    }
     if (as_toggle()) {
         return ToggleParameter::parse_host_text(text) ? 1.0f : 0.0f;
     }
-    const IntParameter* i = as_int();
-    const auto plain = i->parse_host_text(text);
-    return plain ? std::optional(i->normalized_of(*plain)) : std::nullopt;
+    const auto parse = [text](const auto& p) -> std::optional<float> {
+        const auto plain = p.parse_host_text(text);
+        return plain ? std::optional(p.normalized_of(*plain)) : std::nullopt;
+    };
+    if (const FloatParameter* f = as_float()) {
+        return parse(*f);
+    }
+    return parse(*as_int());
 }
 
 } // namespace platform::plugin

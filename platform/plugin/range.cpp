@@ -1,5 +1,6 @@
 #include "platform/plugin/range.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -117,7 +118,9 @@ std::int32_t IntRange::clamp(std::int32_t plain) const {
 }
 
 std::int32_t IntRange::step_count() const {
-    return max > min ? static_cast<std::int32_t>(static_cast<std::int64_t>(max) - min) : 0;
+    const std::int64_t steps = static_cast<std::int64_t>(max) - min;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(steps, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 float IntRange::normalize(std::int32_t plain) const {

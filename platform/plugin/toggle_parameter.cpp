@@ -32,7 +32,7 @@ bool ToggleParameter::set_normalized(float normalized) {
     if (!std::isfinite(normalized)) {
         return false;
     }
-    set_value(normalized > 0.5f);
+    set_value(plain_of(normalized));
     return true;
 }
 

@@ -27,6 +27,8 @@ public:
     bool default_value() const { return default_; }
     float default_normalized_value() const { return default_ ? 1.0f : 0.0f; }
 
+    static bool plain_of(float normalized) { return normalized > 0.5f; }
+
     void set_value(bool on);
     // A non-finite input is refused (returns false) and the value is kept.
     bool set_normalized(float normalized);
