@@ -1,6 +1,6 @@
 #include "src/dsp/mass_chain.hpp"
 
-#include "src/dsp/scalar_math.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
 
@@ -21,7 +21,7 @@ bool same_coefficient_inputs(const ChainSettings& a, const ChainSettings& b) {
 
 WindowCoord window_coord(float centre, float width, int mass_index) {
     const float c = 64.0f * centre;
-    const float h = at_least(32.0f * at_least(width, 0.001f), 0.5f);
+    const float h = tamsel::at_least(32.0f * tamsel::at_least(width, 0.001f), 0.5f);
     float d = static_cast<float>(mass_index) - c;
     if (d > 32.0f) {
         d -= 64.0f;

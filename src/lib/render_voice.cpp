@@ -40,10 +40,10 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
     if (!(from < 1.0f)) {
         return;
     }
-    const float to = at_most(from + step, 1.0f);
+    const float to = tamsel::at_most(from + step, 1.0f);
     c.retrigger_xfade = to;
     const float k =
-        0.5f * (std::cos(kPi * at_least(from, 0.0f)) - std::cos(kPi * clamp_finite(to, 0.0f, 1.0f)));
+        0.5f * (std::cos(kPi * tamsel::at_least(from, 0.0f)) - std::cos(kPi * clamp_finite(to, 0.0f, 1.0f)));
     for (int i = 0; i < kMassCount; ++i) {
         c.pos[i] += k * c.strike_dx[i];
         c.prev_pos[i] += k * c.strike_dx[i];
@@ -141,8 +141,8 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
             h = own.compensation;
         }
     }
-    v.bow_gate = v.released ? at_least(v.bow_gate - f.bow_fall_step, 0.0f)
-                            : at_most(v.bow_gate + f.bow_rise_step, 1.0f);
+    v.bow_gate = v.released ? tamsel::at_least(v.bow_gate - f.bow_fall_step, 0.0f)
+                            : tamsel::at_most(v.bow_gate + f.bow_rise_step, 1.0f);
     settings.bow_pressure =
         0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;
     settings.bow_speed = 0.5f * clamp_finite(f.bow_speed + at(ModTarget::BowSpeed), 0.0f, 1.0f);
@@ -152,7 +152,7 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     const float drive = h * (f.excite + 0.05f * depth * d);
     v.drive_position = settings.drive_pos;
     v.drive_signal = drive;
-    v.strike_flash = at_least(v.strike_flash - f.transient_step, 0.0f);
+    v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
     advance_retrigger_crossfade(v.chain, f.retrigger_step);
     step_chain_for_sample(v.chain, settings, drive, f.sample_rate);
@@ -178,8 +178,8 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     right = tamsel::process_svf(v.filter_r, right, cutoff, q, f.sample_rate);
 
     const float pan = clamp_finite(at(ModTarget::Pan), -1.0f, 1.0f);
-    mix.left += (1.0f - at_least(pan, 0.0f)) * left * g;
-    mix.right += (1.0f + at_most(pan, 0.0f)) * right * g;
+    mix.left += (1.0f - tamsel::at_least(pan, 0.0f)) * left * g;
+    mix.right += (1.0f + tamsel::at_most(pan, 0.0f)) * right * g;
 }
 
 } // namespace vorlane

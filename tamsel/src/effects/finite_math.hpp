@@ -6,12 +6,15 @@
 
 namespace tamsel {
 
-// NaN-aware limits: a NaN value lands on the lower bound, so no state can latch at NaN.
-// Written as comparisons (same result as fmin(fmax(value, low), high)) so it compiles to
-// branch-free min/max instead of two library calls per clamp on the voice path.
+// NaN-aware limits: a NaN value gives the bound, so no state can latch at NaN. Written as
+// comparisons (one instruction each) because std::fmin/fmax are library calls without
+// -ffast-math. Bounds are never NaN.
+inline float at_least(float value, float low) { return value > low ? value : low; }
+inline float at_most(float value, float high) { return value < high ? value : high; }
+
+// NaN gives the lower bound.
 inline float clamp_finite(float value, float low, float high) {
-    const float lifted = value > low ? value : low;
-    return lifted < high ? lifted : high;
+    return at_most(at_least(value, low), high);
 }
 
 // Float-to-index conversion that saturates instead of overflowing (NaN gives 0).

@@ -25,7 +25,7 @@ std::optional<float> synced_delay_time(const DelayFxParams& delay, float tempo) 
         return std::nullopt;
     }
     const float beats = sync_beats_per_cycle[static_cast<std::size_t>(division)];
-    const float seconds = 60.0f * beats / std::fmax(tempo, 1.0f);
+    const float seconds = 60.0f * beats / at_least(tempo, 1.0f);
     const auto& range = delay.time.range();
     return clamp_finite(seconds, range.min, range.max);
 }
