@@ -1,5 +1,8 @@
 #include "tamsel/src/presets/preset_param_changes.hpp"
 
+#include "tamsel/src/presets/fx_param_fields.hpp"
+#include "tamsel/src/presets/preset_text_keys.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -20,40 +23,14 @@ void append_toggle_change(ParamChangeList& out, ToggleParameter& param, bool on)
 }
 
 void fx_settings_to_param_changes(ParamChangeList& out, FxParams& fx, const FxSettings& s) {
-    const auto f = [&out](FloatParameter& p, float plain) { append_float_change(out, p, plain); };
-    f(fx.distortion.drive, s.dist_drive);
-    f(fx.distortion.tone, s.dist_tone);
-    f(fx.distortion.mix, s.dist_mix);
-    f(fx.chorus.rate, s.chorus_rate);
-    f(fx.chorus.depth, s.chorus_depth);
-    f(fx.chorus.delay, s.chorus_delay);
-    f(fx.chorus.mix, s.chorus_mix);
-    f(fx.delay.time, s.delay_time);
-    f(fx.delay.feedback, s.delay_feedback);
-    f(fx.delay.mix, s.delay_mix);
-    f(fx.reverb.size, s.reverb_size);
-    f(fx.reverb.damp, s.reverb_damp);
-    f(fx.reverb.width, s.reverb_width);
-    f(fx.reverb.mix, s.reverb_mix);
-    f(fx.flanger.rate, s.flanger_rate);
-    f(fx.flanger.depth, s.flanger_depth);
-    f(fx.flanger.delay, s.flanger_delay);
-    f(fx.flanger.feedback, s.flanger_feedback);
-    f(fx.flanger.mix, s.flanger_mix);
-    append_choice_change(out, fx.filter.mode, s.fxfilter_mode);
-    f(fx.filter.cutoff, s.fxfilter_cutoff);
-    f(fx.filter.resonance, s.fxfilter_res);
-    f(fx.filter.mix, s.fxfilter_mix);
-    f(fx.eq.low_cut, s.eq_low_cut);
-    f(fx.eq.low_freq, s.eq_low_freq);
-    f(fx.eq.low_gain, s.eq_low_gain);
-    f(fx.eq.mid_freq, s.eq_mid_freq);
-    f(fx.eq.mid_gain, s.eq_mid_gain);
-    f(fx.eq.mid_q, s.eq_mid_q);
-    f(fx.eq.high_freq, s.eq_high_freq);
-    f(fx.eq.high_gain, s.eq_high_gain);
-    f(fx.eq.high_cut, s.eq_high_cut);
-    f(fx.eq.mix, s.eq_mix);
+    std::size_t i = 0;
+    for_each_fx_float(fx, s, [&](FloatParameter& param, float plain) {
+        // The filter's mode comes just before its cutoff.
+        if (i++ == fx_filter_mode_position) {
+            append_choice_change(out, fx.filter.mode, s.fxfilter_mode);
+        }
+        append_float_change(out, param, plain);
+    });
     fx_fixed_param_changes(out, fx);
 }
 
