@@ -14,8 +14,21 @@ void append_float_change(ParamChangeList& out, FloatParameter& param, float plai
     out.push_back({param, normalized});
 }
 
-void append_choice_change(ParamChangeList& out, IntParameter& param, std::int32_t index) {
+namespace {
+
+// The entry's kind follows the parameter's own type.
+template <class P> void append_index_change(ParamChangeList& out, P& param, std::int32_t index) {
     out.push_back({param, param.normalized_of(index)});
+}
+
+} // namespace
+
+void append_choice_change(ParamChangeList& out, ChoiceParameter& param, std::int32_t index) {
+    append_index_change(out, param, index);
+}
+
+void append_int_change(ParamChangeList& out, IntParameter& param, std::int32_t index) {
+    append_index_change(out, param, index);
 }
 
 void append_toggle_change(ParamChangeList& out, ToggleParameter& param, bool on) {
@@ -40,7 +53,7 @@ void fx_fixed_param_changes(ParamChangeList& out, FxParams& fx) {
         append_toggle_change(out, *on, on->default_value());
     }
     for (FxOrderSlot& slot : fx.order) {
-        append_choice_change(out, slot, slot.default_value());
+        append_int_change(out, slot, slot.default_value());
     }
     for (ChoiceParameter* sync : {&fx.chorus.sync, &fx.flanger.sync, &fx.delay.sync}) {
         append_choice_change(out, *sync, sync->default_value());

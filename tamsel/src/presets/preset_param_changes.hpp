@@ -15,7 +15,8 @@ using platform::plugin::ParamChangeList;
 // Entries normalised by each parameter's own range. A float entry keeps a NaN as NaN, so the
 // editor context refuses it rather than a range end taking its place; infinities clamp.
 void append_float_change(ParamChangeList& out, FloatParameter& param, float plain);
-void append_choice_change(ParamChangeList& out, IntParameter& param, std::int32_t index);
+void append_choice_change(ParamChangeList& out, ChoiceParameter& param, std::int32_t index);
+void append_int_change(ParamChangeList& out, IntParameter& param, std::int32_t index);
 void append_toggle_change(ParamChangeList& out, ToggleParameter& param, bool on);
 
 // The 33 effect values, then the fixed changes.
