@@ -15,7 +15,9 @@ struct Capture {
                 const tamsel::ChoiceTable& table) const {
         field = static_cast<std::uint8_t>(table.clamp_index(param.value()));
     }
-    void gain(const FloatParameter& param, float& db) const { db = gain_to_preset_db(param.value()); }
+    void gain(const FloatParameter& param, float& db) const {
+        db = gain_to_preset_db(param.value());
+    }
 };
 
 } // namespace

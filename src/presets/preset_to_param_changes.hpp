@@ -12,9 +12,9 @@ namespace vorlane {
 // effects and their fixed defaults, the routes, the route extras, and the `preset` selector
 // last unless preset_index is 255. Reads only ranges and defaults; the bend range and the
 // velocity set are never touched. Editor thread.
-platform::plugin::ParamChangeList
-preset_to_param_changes(const tamsel::PresetRecord& record, SynthParams& params,
-                        std::uint8_t preset_index);
+platform::plugin::ParamChangeList preset_to_param_changes(const tamsel::PresetRecord& record,
+                                                          SynthParams& params,
+                                                          std::uint8_t preset_index);
 
 // The linear gain of a preset's decibels: 0 at -100 dB or below and for NaN.
 float preset_db_to_gain(float db);

@@ -19,7 +19,7 @@ using PresetList = std::vector<std::uint8_t>;
 extern const std::array<std::uint8_t, 86> preset_browse_order;
 
 struct PresetFilter {
-    std::string query;      // as typed
+    std::string query;         // as typed
     PresetTags characters = 0; // every set bit is required
     std::uint8_t type_filter = any_preset_category;
 };

@@ -93,7 +93,8 @@ bool magnitude_at_least_one(const DecimalParts& p) {
     }
     const std::size_t lead = p.fraction.find_first_not_of('0');
     const auto length = static_cast<std::int64_t>(p.fraction.size());
-    const std::int64_t position = lead == std::string_view::npos ? length : static_cast<std::int64_t>(lead);
+    const std::int64_t position =
+        lead == std::string_view::npos ? length : static_cast<std::int64_t>(lead);
     return p.exponent - (position + 1) >= 0;
 }
 
@@ -140,8 +141,8 @@ std::string format_preset_float(float x) {
     }
     // Shortest round-trip digits as d.ddde±x, then placed around the decimal point.
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
-                                      std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific);
     const std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = sci.find('e');
     std::string digits;

@@ -9,8 +9,8 @@
 namespace tamsel {
 
 void append_float_change(ParamChangeList& out, FloatParameter& param, float plain) {
-    const float normalized = std::isnan(plain) ? std::numeric_limits<float>::quiet_NaN()
-                                               : param.normalized_of(plain);
+    const float normalized =
+        std::isnan(plain) ? std::numeric_limits<float>::quiet_NaN() : param.normalized_of(plain);
     out.push_back({param, normalized});
 }
 

@@ -31,8 +31,7 @@ PresetTags tags_of_record(const PresetRecord& r) {
             tags |= preset_tag_bit(tag);
         }
     };
-    set(PresetTag::Bright,
-        mode == FilterMode::Highpass || (lowpass && r.filter_cutoff >= 6000.0f));
+    set(PresetTag::Bright, mode == FilterMode::Highpass || (lowpass && r.filter_cutoff >= 6000.0f));
     set(PresetTag::Dark, lowpass && r.filter_cutoff <= 1500.0f);
     set(PresetTag::Short, r.env1_sustain <= 0.05f && r.env1_release < 1.0f && !excited);
     set(PresetTag::Sustained, r.env1_sustain >= 0.5f && excited);

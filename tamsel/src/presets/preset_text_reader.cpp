@@ -122,8 +122,8 @@ PresetResult<float> lookup_preset_float(const PresetKeyMap& map, std::string_vie
     if (const auto x = parse_preset_float(value.value())) {
         return R<float>::success(*x);
     }
-    const std::string_view why = value.value().empty() ? "cannot parse float from empty string"
-                                                       : "invalid float literal";
+    const std::string_view why =
+        value.value().empty() ? "cannot parse float from empty string" : "invalid float literal";
     return R<float>::failure(message(message(key, ": "), why));
 }
 
@@ -136,7 +136,8 @@ PresetResult<std::uint8_t> read_preset_choice(const PresetKeyMap& map, std::stri
     const std::string_view name = apply_alias(value.value());
     const auto entries = table.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].name == name || (!entries[i].preset_text.empty() && entries[i].preset_text == name)) {
+        if (entries[i].name == name ||
+            (!entries[i].preset_text.empty() && entries[i].preset_text == name)) {
             return R<std::uint8_t>::success(static_cast<std::uint8_t>(i));
         }
     }
@@ -193,11 +194,13 @@ PresetResult<PresetRoutes> read_routes(const PresetKeyMap& map) {
     PresetRoutes routes{};
     for (int n = 1; n <= static_cast<int>(routes.size()); ++n) {
         PresetRoute& route = routes[static_cast<std::size_t>(n - 1)];
-        auto source = read_preset_choice(map, numbered("mod", n, ".src"), choice_table<ModSource>());
+        auto source =
+            read_preset_choice(map, numbered("mod", n, ".src"), choice_table<ModSource>());
         if (!source) {
             return R<PresetRoutes>::failure(source.error());
         }
-        auto target = read_preset_choice(map, numbered("mod", n, ".dst"), choice_table<ModTarget>());
+        auto target =
+            read_preset_choice(map, numbered("mod", n, ".dst"), choice_table<ModTarget>());
         if (!target) {
             return R<PresetRoutes>::failure(target.error());
         }

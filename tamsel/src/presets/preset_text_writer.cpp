@@ -49,8 +49,8 @@ void write_choice_line(std::string& text, std::string_view key, const ChoiceTabl
     write_line(text, key, table.preset_text(index));
 }
 
-void write_envelope_section(std::string& text, std::string_view prefix, float attack,
-                            float decay, float sustain, float release) {
+void write_envelope_section(std::string& text, std::string_view prefix, float attack, float decay,
+                            float sustain, float release) {
     const std::string p(prefix);
     write_float_line(text, p + "attack", attack);
     write_float_line(text, p + "decay", decay);

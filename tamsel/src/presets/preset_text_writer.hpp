@@ -19,8 +19,8 @@ void write_float_line(std::string& text, std::string_view key, float x);
 // The value's preset-text name in its table; an index beyond the table writes the first name.
 void write_choice_line(std::string& text, std::string_view key, const ChoiceTable& table,
                        std::int64_t index);
-void write_envelope_section(std::string& text, std::string_view prefix, float attack,
-                            float decay, float sustain, float release);
+void write_envelope_section(std::string& text, std::string_view prefix, float attack, float decay,
+                            float sustain, float release);
 void write_lfo_section(std::string& text, int n, float rate, float delay, std::uint8_t sync,
                        std::uint8_t shape);
 void write_route_lines(std::string& text, const PresetRoutes& routes);

@@ -16,9 +16,9 @@ using Step = RecordingParamContext::Step;
 TEST(ParamSettingContext, RefusesNonFiniteValuesBeforeTheyReachTheParameter) {
     FloatParameter p("Level", 0.5f, FloatRange::linear(0.0f, 1.0f));
     RecordingParamContext context;
-    for (const float bad : {std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()}) {
+    for (const float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()}) {
         EXPECT_FALSE(context.set_normalized(p, bad));
     }
     EXPECT_TRUE(context.calls().empty());
@@ -32,9 +32,8 @@ TEST(ParamSettingContext, AppliesEachChangeAsItsOwnGestureInOrderAndSkipsNaNEntr
     FloatParameter pan("Pan", 0.0f, FloatRange::linear(-1.0f, 1.0f));
     ToggleParameter on("On", false);
     RecordingParamContext context;
-    apply_param_changes(context, {{level, 0.75f},
-                                  {pan, std::numeric_limits<float>::quiet_NaN()},
-                                  {on, 1.0f}});
+    apply_param_changes(
+        context, {{level, 0.75f}, {pan, std::numeric_limits<float>::quiet_NaN()}, {on, 1.0f}});
 
     const auto& calls = context.calls();
     ASSERT_EQ(calls.size(), 6u);

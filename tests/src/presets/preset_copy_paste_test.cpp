@@ -1,5 +1,5 @@
-#include "platform/plugin/param_setting_context.hpp"
 #include "platform/clipboard/lease.hpp"
+#include "platform/plugin/param_setting_context.hpp"
 #include "src/params/synth_params.hpp"
 #include "src/presets/capture_preset.hpp"
 #include "src/presets/preset_to_param_changes.hpp"
@@ -74,8 +74,8 @@ TEST(PresetClipboard, CopiedTextPastesBackIntoAnotherInstance) {
     const platform::clipboard::Lease instance; // a live plug-in instance keeps the text served
     SynthParams source;
     testing::RecordingParamContext setup;
-    apply_param_changes(setup, preset_to_param_changes(
-                                   tamsel::factory_preset_with_default_routes(73), source, 73));
+    apply_param_changes(
+        setup, preset_to_param_changes(tamsel::factory_preset_with_default_routes(73), source, 73));
     ASSERT_EQ(write_preset_text(source), std::nullopt);
 
     const auto pasted = tamsel::paste_preset_text();
@@ -100,7 +100,8 @@ TEST(PresetClipboard, CopiedTextPastesBackIntoAnotherInstance) {
 
 TEST(PresetClipboard, NoDisplayGivesTheOpenErrorAndChangesNothing) {
     const char* saved = std::getenv("DISPLAY");
-    const std::optional<std::string> display = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const std::optional<std::string> display =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
     setenv("DISPLAY", ":9753", 1);
     SynthParams params;
     const auto copied = write_preset_text(params);

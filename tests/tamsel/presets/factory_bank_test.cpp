@@ -177,14 +177,26 @@ TEST(PresetTags, ThresholdsOnARecord) {
         edit(r);
         return tags_of_record(r);
     };
-    EXPECT_EQ(with([](PresetRecord& r) { r.filter_cutoff = 6000.0f; }), 0 | preset_tag_bit(T::Bright));
+    EXPECT_EQ(with([](PresetRecord& r) { r.filter_cutoff = 6000.0f; }),
+              0 | preset_tag_bit(T::Bright));
     EXPECT_EQ(with([](PresetRecord& r) { r.filter_cutoff = 5999.0f; }), 0);
     EXPECT_EQ(with([](PresetRecord& r) { r.filter_cutoff = 1500.0f; }), preset_tag_bit(T::Dark));
-    EXPECT_EQ(with([](PresetRecord& r) { r.filter_mode = 1; r.filter_cutoff = 40.0f; }),
+    EXPECT_EQ(with([](PresetRecord& r) {
+                  r.filter_mode = 1;
+                  r.filter_cutoff = 40.0f;
+              }),
               preset_tag_bit(T::Bright));
     for (const std::uint8_t mode : {2, 3}) {
-        EXPECT_EQ(with([mode](PresetRecord& r) { r.filter_mode = mode; r.filter_cutoff = 9000.0f; }), 0);
-        EXPECT_EQ(with([mode](PresetRecord& r) { r.filter_mode = mode; r.filter_cutoff = 100.0f; }), 0);
+        EXPECT_EQ(with([mode](PresetRecord& r) {
+                      r.filter_mode = mode;
+                      r.filter_cutoff = 9000.0f;
+                  }),
+                  0);
+        EXPECT_EQ(with([mode](PresetRecord& r) {
+                      r.filter_mode = mode;
+                      r.filter_cutoff = 100.0f;
+                  }),
+                  0);
     }
     const auto envelope = [](float depth) {
         return [depth](PresetRecord& r) {
@@ -196,12 +208,20 @@ TEST(PresetTags, ThresholdsOnARecord) {
     };
     EXPECT_EQ(with(envelope(0.2f)), preset_tag_bit(T::Short));
     EXPECT_EQ(with(envelope(0.21f)), 0);
-    EXPECT_EQ(with([](PresetRecord& r) { r.env1_sustain = 0.5f; r.bow_pressure = 0.01f; }),
+    EXPECT_EQ(with([](PresetRecord& r) {
+                  r.env1_sustain = 0.5f;
+                  r.bow_pressure = 0.01f;
+              }),
               preset_tag_bit(T::Sustained));
     EXPECT_EQ(with([](PresetRecord& r) { r.env1_attack = 0.3f; }), preset_tag_bit(T::Evolving));
     // An inactive LFO route evolves nothing.
-    EXPECT_EQ(with([](PresetRecord& r) { r.routes[1] = preset_route(ModSource::Lfo2, ModTarget::None, 1.0f); }), 0);
-    EXPECT_EQ(with([](PresetRecord& r) { r.routes[7] = preset_route(ModSource::Lfo2, ModTarget::Pan, 0.0f); }),
+    EXPECT_EQ(with([](PresetRecord& r) {
+                  r.routes[1] = preset_route(ModSource::Lfo2, ModTarget::None, 1.0f);
+              }),
+              0);
+    EXPECT_EQ(with([](PresetRecord& r) {
+                  r.routes[7] = preset_route(ModSource::Lfo2, ModTarget::Pan, 0.0f);
+              }),
               preset_tag_bit(T::Evolving));
     EXPECT_EQ(with([](PresetRecord& r) { r.fx.reverb_mix = 0.3f; }), preset_tag_bit(T::Wide));
     EXPECT_EQ(with([](PresetRecord& r) { r.fx.chorus_mix = 0.2f; }), preset_tag_bit(T::Wide));
@@ -245,7 +265,8 @@ TEST(DefaultRoutes, FillTheFreeSlotsInOrder) {
         }
         EXPECT_EQ(active, 5) << name;
         const PresetRecord full = factory_preset_with_default_routes(index_of(name));
-        EXPECT_TRUE(same_route(full.routes[5], ModSource::Velocity, ModTarget::FilterCutoff, 0.15f));
+        EXPECT_TRUE(
+            same_route(full.routes[5], ModSource::Velocity, ModTarget::FilterCutoff, 0.15f));
         EXPECT_TRUE(same_route(full.routes[6], ModSource::ModWheel, ModTarget::DriveDepth, 0.6f));
         EXPECT_TRUE(same_route(full.routes[7], ModSource::Aftertouch, ModTarget::DriveDepth, 0.4f));
     }

@@ -25,8 +25,8 @@ bool lists(const PresetList& list, std::uint8_t p) {
     return std::find(list.begin(), list.end(), p) != list.end();
 }
 
-PresetBrowserUpdate send(PresetBrowserState& s, PresetBrowserMessageKind kind,
-                         std::uint8_t current, std::uint8_t value = 0) {
+PresetBrowserUpdate send(PresetBrowserState& s, PresetBrowserMessageKind kind, std::uint8_t current,
+                         std::uint8_t value = 0) {
     return update_preset_browser(s, {kind, value, {}}, current);
 }
 

@@ -45,16 +45,28 @@ TEST(PresetFloatText, ParsesTheDecimalGrammarOnly) {
         const char* text;
         float value;
     } good[] = {
-        {"0.3", 0.3f},   {"+.5", 0.5f},        {"5.", 5.0f},      {"-1e2", -100.0f},
-        {"1E+3", 1000.0f}, {"00012", 12.0f},   {"1e39", kInf},    {"-1e39", -kInf},
-        {"1e-50", 0.0f}, {"-1e-50", -0.0f},    {"inf", kInf},     {"-Infinity", -kInf},
-        {"+INF", kInf},  {"1e999999999999999999", kInf},          {"0e999999999999", 0.0f},
+        {"0.3", 0.3f},
+        {"+.5", 0.5f},
+        {"5.", 5.0f},
+        {"-1e2", -100.0f},
+        {"1E+3", 1000.0f},
+        {"00012", 12.0f},
+        {"1e39", kInf},
+        {"-1e39", -kInf},
+        {"1e-50", 0.0f},
+        {"-1e-50", -0.0f},
+        {"inf", kInf},
+        {"-Infinity", -kInf},
+        {"+INF", kInf},
+        {"1e999999999999999999", kInf},
+        {"0e999999999999", 0.0f},
         {"0.00000000000000000000000000000000000000000000140129846", 1.4e-45f},
     };
     for (const auto& c : good) {
         const auto x = parse_preset_float(c.text);
         ASSERT_TRUE(x.has_value()) << c.text;
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(*x), std::bit_cast<std::uint32_t>(c.value)) << c.text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*x), std::bit_cast<std::uint32_t>(c.value))
+            << c.text;
     }
     for (const char* nan : {"nan", "NaN", "-nan", "+NAN"}) {
         const auto x = parse_preset_float(nan);

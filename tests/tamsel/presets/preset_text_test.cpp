@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <limits>
 #include <random>
 #include <string>
@@ -20,29 +20,34 @@ namespace {
 // The version 1 key order, pinned: texts already on users' clipboards depend on it.
 std::vector<std::string> expected_keys() {
     std::vector<std::string> keys = {
-        "strike_pos", "strike_width", "strike_amount", "pluck_amount", "strike_shape",
-        "stiffness", "stiffness_slope", "tension", "tension_slope", "damping", "damping_slope",
-        "weight", "weight_slope", "stiffness_scatter", "tension_scatter", "weight_scatter",
-        "damping_scatter", "retrigger", "scan_rate", "drive_rate", "drive_depth", "drive_pos",
-        "drive_width", "drive_shape", "env1_attack", "env1_decay", "env1_sustain",
-        "env1_release", "filter_mode", "filter_cutoff", "filter_resonance", "filter_key_track",
-        "env2_attack", "env2_decay", "env2_sustain", "env2_release", "lfo1_rate", "lfo1_shape",
-        "lfo1_sync", "lfo1_delay", "lfo2_rate", "lfo2_shape", "lfo2_sync", "lfo2_delay"};
+        "strike_pos",      "strike_width",      "strike_amount",    "pluck_amount",
+        "strike_shape",    "stiffness",         "stiffness_slope",  "tension",
+        "tension_slope",   "damping",           "damping_slope",    "weight",
+        "weight_slope",    "stiffness_scatter", "tension_scatter",  "weight_scatter",
+        "damping_scatter", "retrigger",         "scan_rate",        "drive_rate",
+        "drive_depth",     "drive_pos",         "drive_width",      "drive_shape",
+        "env1_attack",     "env1_decay",        "env1_sustain",     "env1_release",
+        "filter_mode",     "filter_cutoff",     "filter_resonance", "filter_key_track",
+        "env2_attack",     "env2_decay",        "env2_sustain",     "env2_release",
+        "lfo1_rate",       "lfo1_shape",        "lfo1_sync",        "lfo1_delay",
+        "lfo2_rate",       "lfo2_shape",        "lfo2_sync",        "lfo2_delay"};
     for (int n = 1; n <= 8; ++n) {
         for (const char* part : {".src", ".dst", ".amt"}) {
             keys.push_back("mod" + std::to_string(n) + part);
         }
     }
-    for (const char* key :
-         {"dist_drive", "dist_tone", "dist_mix", "chorus_rate", "chorus_depth", "chorus_delay",
-          "chorus_mix", "delay_time", "delay_feedback", "delay_mix", "reverb_size", "reverb_damp",
-          "reverb_width", "reverb_mix", "flanger_rate", "flanger_depth", "flanger_delay",
-          "flanger_feedback", "flanger_mix", "fxfilter_mode", "fxfilter_cutoff", "fxfilter_res",
-          "fxfilter_mix", "eq_low_cut", "eq_low_freq", "eq_low_gain", "eq_mid_freq",
-          "eq_mid_gain", "eq_mid_q", "eq_high_freq", "eq_high_gain", "eq_high_cut", "eq_mix",
-          "detune", "octave_mix", "gain_db", "level_comp", "drive_sync", "lfo_start",
-          "stereo_width", "boundary", "sidechain_input", "hardening", "scan_path", "scan_stride",
-          "damping_highs", "bow_pressure", "bow_speed"}) {
+    for (const char* key : {"dist_drive",      "dist_tone",        "dist_mix",     "chorus_rate",
+                            "chorus_depth",    "chorus_delay",     "chorus_mix",   "delay_time",
+                            "delay_feedback",  "delay_mix",        "reverb_size",  "reverb_damp",
+                            "reverb_width",    "reverb_mix",       "flanger_rate", "flanger_depth",
+                            "flanger_delay",   "flanger_feedback", "flanger_mix",  "fxfilter_mode",
+                            "fxfilter_cutoff", "fxfilter_res",     "fxfilter_mix", "eq_low_cut",
+                            "eq_low_freq",     "eq_low_gain",      "eq_mid_freq",  "eq_mid_gain",
+                            "eq_mid_q",        "eq_high_freq",     "eq_high_gain", "eq_high_cut",
+                            "eq_mix",          "detune",           "octave_mix",   "gain_db",
+                            "level_comp",      "drive_sync",       "lfo_start",    "stereo_width",
+                            "boundary",        "sidechain_input",  "hardening",    "scan_path",
+                            "scan_stride",     "damping_highs",    "bow_pressure", "bow_speed"}) {
         keys.push_back(key);
     }
     return keys;
@@ -116,7 +121,8 @@ TEST(PresetTextReader, ReportsTheFirstProblemWithItsMessage) {
         {"", "empty preset"},
         {"Vorlane-preset v1\n", "bad header: expected vorlane-preset v1, got Vorlane-preset v1"},
         {"vorlane-preset v2  \n", "bad header: expected vorlane-preset v1, got vorlane-preset v2"},
-        {unfinished_header, "bad header: expected vorlane-preset v1, got vorlane-preset v1 # comment"},
+        {unfinished_header,
+         "bad header: expected vorlane-preset v1, got vorlane-preset v1 # comment"},
         {"\nvorlane-preset v1\n", "bad header: expected vorlane-preset v1, got "},
         {"\xEF\xBB\xBFvorlane-preset v1\n",
          "bad header: expected vorlane-preset v1, got \xEF\xBB\xBFvorlane-preset v1"},
@@ -133,8 +139,7 @@ TEST(PresetTextReader, ReportsTheFirstProblemWithItsMessage) {
         {replace_line(init_text, "eq_mix", "eq_mix = 1 dB"), "eq_mix: invalid float literal"},
         {replace_line(init_text, "lfo1_shape", "lfo1_shape = Wobble"),
          "unknown lfo1_shape: Wobble"},
-        {replace_line(init_text, "drive_shape", "drive_shape = rsaw"),
-         "unknown drive_shape: rsaw"},
+        {replace_line(init_text, "drive_shape", "drive_shape = rsaw"), "unknown drive_shape: rsaw"},
         {replace_line(init_text, "filter_mode", "filter_mode = SampleHold"),
          "unknown filter_mode: SampleHold"},
         {replace_line(init_text, "lfo2_sync", "lfo2_sync = Never"), "unknown lfo2_sync: Never"},
@@ -183,11 +188,12 @@ TEST(PresetTextReader, AcceptsDisplayNamesAliasesAndAbsentDefaultedKeys) {
     r.fx.fxfilter_mode = 2;
     r.fx.eq_mix = 0.3f;
     std::string text = preset_record_text(r);
-    for (const char* key :
-         {"lfo1_sync", "lfo1_delay", "flanger_rate", "flanger_depth", "flanger_delay",
-          "flanger_feedback", "flanger_mix", "fxfilter_mode", "fxfilter_cutoff", "fxfilter_res",
-          "fxfilter_mix", "eq_low_cut", "eq_low_freq", "eq_low_gain", "eq_mid_freq",
-          "eq_mid_gain", "eq_mid_q", "eq_high_freq", "eq_high_gain", "eq_high_cut", "eq_mix"}) {
+    for (const char* key : {"lfo1_sync",       "lfo1_delay",       "flanger_rate", "flanger_depth",
+                            "flanger_delay",   "flanger_feedback", "flanger_mix",  "fxfilter_mode",
+                            "fxfilter_cutoff", "fxfilter_res",     "fxfilter_mix", "eq_low_cut",
+                            "eq_low_freq",     "eq_low_gain",      "eq_mid_freq",  "eq_mid_gain",
+                            "eq_mid_q",        "eq_high_freq",     "eq_high_gain", "eq_high_cut",
+                            "eq_mix"}) {
         text = without_key(text, key);
     }
     const auto defaults = read_preset_text(text);
@@ -219,7 +225,8 @@ TEST(PresetTextReader, AcceptsDisplayNamesAliasesAndAbsentDefaultedKeys) {
         EXPECT_EQ(read.value().*c.field, c.index) << c.value;
     }
     for (const char* env1 : {"Env 1", "Env1"}) {
-        const auto read = read_preset_text(replace_line(init_text, "mod2.src", std::string("mod2.src = ") + env1));
+        const auto read = read_preset_text(
+            replace_line(init_text, "mod2.src", std::string("mod2.src = ") + env1));
         ASSERT_TRUE(read.has_value()) << read.error();
         EXPECT_EQ(read.value().routes[1].source, 0);
     }
@@ -249,8 +256,8 @@ template <class F> void for_each_float(PresetRecord& r, F&& f) {
         }
     }
     for (float* x : {&r.env1_attack, &r.env1_decay, &r.env1_sustain, &r.env1_release,
-                     &r.env2_attack, &r.env2_decay, &r.env2_sustain, &r.env2_release,
-                     &r.lfo1_rate, &r.lfo1_delay, &r.lfo2_rate, &r.lfo2_delay}) {
+                     &r.env2_attack, &r.env2_decay, &r.env2_sustain, &r.env2_release, &r.lfo1_rate,
+                     &r.lfo1_delay, &r.lfo2_rate, &r.lfo2_delay}) {
         f(*x);
     }
     for (PresetRoute& route : r.routes) {
