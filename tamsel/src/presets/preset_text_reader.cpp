@@ -39,25 +39,29 @@ bool key_present(const PresetKeyMap& map, std::string_view key) {
     return map.find(key) != map.end();
 }
 
+// Moves a result's value into out, or its message into error; false on an error, so steps
+// chain with && and the first error stops them.
+template <class T, class U> bool take(PresetResult<T> result, U& out, std::string& error) {
+    if (!result) {
+        error = result.error();
+        return false;
+    }
+    out = std::move(result.value());
+    return true;
+}
+
 // Reads the listed keys into the record; the first error ends it.
-std::optional<std::string> read_record_keys(const PresetKeyMap& map, PresetRecord& r,
-                                            std::span<const RecordKey> keys) {
+bool read_record_keys(const PresetKeyMap& map, PresetRecord& r, std::span<const RecordKey> keys,
+                      std::string& error) {
     for (const RecordKey& k : keys) {
-        if (k.number != nullptr) {
-            auto value = lookup_preset_float(map, k.key);
-            if (!value) {
-                return value.error();
-            }
-            r.*k.number = value.value();
-        } else {
-            auto index = read_preset_choice(map, k.key, k.table);
-            if (!index) {
-                return index.error();
-            }
-            r.*k.choice = index.value();
+        const bool ok = k.number != nullptr
+                            ? take(lookup_preset_float(map, k.key), r.*k.number, error)
+                            : take(read_preset_choice(map, k.key, k.table), r.*k.choice, error);
+        if (!ok) {
+            return false;
         }
     }
-    return std::nullopt;
+    return true;
 }
 
 } // namespace
@@ -147,153 +151,104 @@ PresetResult<std::uint8_t> read_preset_choice(const PresetKeyMap& map, std::stri
 
 PresetResult<EnvelopeValues> read_envelope_section(const PresetKeyMap& map,
                                                    std::string_view prefix) {
-    float values[4];
-    const std::string_view words[4] = {"attack", "decay", "sustain", "release"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        auto x = lookup_preset_float(map, message(prefix, words[i]));
-        if (!x) {
-            return R<EnvelopeValues>::failure(x.error());
-        }
-        values[i] = x.value();
+    EnvelopeValues e{};
+    std::string error;
+    if (take(lookup_preset_float(map, message(prefix, "attack")), e.attack, error) &&
+        take(lookup_preset_float(map, message(prefix, "decay")), e.decay, error) &&
+        take(lookup_preset_float(map, message(prefix, "sustain")), e.sustain, error) &&
+        take(lookup_preset_float(map, message(prefix, "release")), e.release, error)) {
+        return R<EnvelopeValues>::success(e);
     }
-    return R<EnvelopeValues>::success({values[0], values[1], values[2], values[3]});
+    return R<EnvelopeValues>::failure(error);
 }
 
 PresetResult<LfoValues> read_lfo_section(const PresetKeyMap& map, int n) {
     LfoValues lfo{0.0f, 0, 0, 0.0f};
-    auto rate = lookup_preset_float(map, numbered("lfo", n, "_rate"));
-    if (!rate) {
-        return R<LfoValues>::failure(rate.error());
+    const std::string sync = numbered("lfo", n, "_sync");
+    const std::string delay = numbered("lfo", n, "_delay");
+    std::string error;
+    if (take(lookup_preset_float(map, numbered("lfo", n, "_rate")), lfo.rate, error) &&
+        take(read_preset_choice(map, numbered("lfo", n, "_shape"), choice_table<LfoShape>()),
+             lfo.shape, error) &&
+        (!key_present(map, sync) ||
+         take(read_preset_choice(map, sync, choice_table<SyncDivision>()), lfo.sync, error)) &&
+        (!key_present(map, delay) || take(lookup_preset_float(map, delay), lfo.delay, error))) {
+        return R<LfoValues>::success(lfo);
     }
-    lfo.rate = rate.value();
-    auto shape = read_preset_choice(map, numbered("lfo", n, "_shape"), choice_table<LfoShape>());
-    if (!shape) {
-        return R<LfoValues>::failure(shape.error());
-    }
-    lfo.shape = shape.value();
-    const std::string sync_key = numbered("lfo", n, "_sync");
-    if (key_present(map, sync_key)) {
-        auto sync = read_preset_choice(map, sync_key, choice_table<SyncDivision>());
-        if (!sync) {
-            return R<LfoValues>::failure(sync.error());
-        }
-        lfo.sync = sync.value();
-    }
-    const std::string delay_key = numbered("lfo", n, "_delay");
-    if (key_present(map, delay_key)) {
-        auto delay = lookup_preset_float(map, delay_key);
-        if (!delay) {
-            return R<LfoValues>::failure(delay.error());
-        }
-        lfo.delay = delay.value();
-    }
-    return R<LfoValues>::success(lfo);
+    return R<LfoValues>::failure(error);
 }
 
 PresetResult<PresetRoutes> read_routes(const PresetKeyMap& map) {
     PresetRoutes routes{};
+    std::string error;
     for (int n = 1; n <= static_cast<int>(routes.size()); ++n) {
         PresetRoute& route = routes[static_cast<std::size_t>(n - 1)];
-        auto source =
-            read_preset_choice(map, numbered("mod", n, ".src"), choice_table<ModSource>());
-        if (!source) {
-            return R<PresetRoutes>::failure(source.error());
+        if (!(take(read_preset_choice(map, numbered("mod", n, ".src"), choice_table<ModSource>()),
+                   route.source, error) &&
+              take(read_preset_choice(map, numbered("mod", n, ".dst"), choice_table<ModTarget>()),
+                   route.target, error) &&
+              take(lookup_preset_float(map, numbered("mod", n, ".amt")), route.amount, error))) {
+            return R<PresetRoutes>::failure(error);
         }
-        auto target =
-            read_preset_choice(map, numbered("mod", n, ".dst"), choice_table<ModTarget>());
-        if (!target) {
-            return R<PresetRoutes>::failure(target.error());
-        }
-        auto amount = lookup_preset_float(map, numbered("mod", n, ".amt"));
-        if (!amount) {
-            return R<PresetRoutes>::failure(amount.error());
-        }
-        route = {source.value(), target.value(), amount.value()};
     }
     return R<PresetRoutes>::success(routes);
 }
 
 PresetResult<FxSettings> read_fx_section(const PresetKeyMap& map) {
     FxSettings fx = default_fx_settings;
+    std::string error;
     for (std::size_t i = 0; i < fx_keys.size(); ++i) {
-        if (i == fx_filter_mode_position && key_present(map, fx_filter_mode_key)) {
-            auto mode = read_preset_choice(map, fx_filter_mode_key, choice_table<FilterMode>());
-            if (!mode) {
-                return R<FxSettings>::failure(mode.error());
-            }
-            fx.fxfilter_mode = mode.value();
+        // Past the required keys an absent key keeps the default; a present one must read.
+        if (i == fx_filter_mode_position && key_present(map, fx_filter_mode_key) &&
+            !take(read_preset_choice(map, fx_filter_mode_key, choice_table<FilterMode>()),
+                  fx.fxfilter_mode, error)) {
+            return R<FxSettings>::failure(error);
         }
-        if (i < required_fx_key_count || key_present(map, fx_keys[i].key)) {
-            auto x = lookup_preset_float(map, fx_keys[i].key);
-            if (!x) {
-                return R<FxSettings>::failure(x.error());
-            }
-            fx.*fx_keys[i].field = x.value();
+        if ((i < required_fx_key_count || key_present(map, fx_keys[i].key)) &&
+            !take(lookup_preset_float(map, fx_keys[i].key), fx.*fx_keys[i].field, error)) {
+            return R<FxSettings>::failure(error);
         }
     }
     return R<FxSettings>::success(fx);
 }
 
 PresetResult<PresetRecord> read_preset_text(std::string_view text) {
-    auto parsed = parse_preset_text(text, preset_text_header);
-    if (!parsed) {
-        return R<PresetRecord>::failure(parsed.error());
-    }
-    const PresetKeyMap& map = parsed.value();
+    PresetKeyMap map;
+    EnvelopeValues env1{};
+    EnvelopeValues env2{};
+    LfoValues lfo1{};
+    LfoValues lfo2{};
     PresetRecord r;
-    auto env1 = read_envelope_section(map, "env1_");
-    if (!env1) {
-        return R<PresetRecord>::failure(env1.error());
+    std::string error;
+    // The order of the steps fixes which error a damaged text reports.
+    const bool ok =
+        take(parse_preset_text(text, preset_text_header), map, error) &&
+        take(read_envelope_section(map, "env1_"), env1, error) &&
+        take(read_envelope_section(map, "env2_"), env2, error) &&
+        take(read_lfo_section(map, 1), lfo1, error) &&
+        take(read_lfo_section(map, 2), lfo2, error) &&
+        read_record_keys(map, r, chain_keys, error) &&
+        read_record_keys(map, r, filter_keys, error) && take(read_routes(map), r.routes, error) &&
+        take(read_fx_section(map), r.fx, error) && read_record_keys(map, r, voice_keys, error);
+    if (!ok) {
+        return R<PresetRecord>::failure(error);
     }
-    auto env2 = read_envelope_section(map, "env2_");
-    if (!env2) {
-        return R<PresetRecord>::failure(env2.error());
-    }
-    auto lfo1 = read_lfo_section(map, 1);
-    if (!lfo1) {
-        return R<PresetRecord>::failure(lfo1.error());
-    }
-    auto lfo2 = read_lfo_section(map, 2);
-    if (!lfo2) {
-        return R<PresetRecord>::failure(lfo2.error());
-    }
-    if (auto error = read_record_keys(map, r, chain_keys)) {
-        return R<PresetRecord>::failure(*error);
-    }
-    if (auto error = read_record_keys(map, r, filter_keys)) {
-        return R<PresetRecord>::failure(*error);
-    }
-    auto routes = read_routes(map);
-    if (!routes) {
-        return R<PresetRecord>::failure(routes.error());
-    }
-    auto fx = read_fx_section(map);
-    if (!fx) {
-        return R<PresetRecord>::failure(fx.error());
-    }
-    if (auto error = read_record_keys(map, r, voice_keys)) {
-        return R<PresetRecord>::failure(*error);
-    }
-    const EnvelopeValues& e1 = env1.value();
-    const EnvelopeValues& e2 = env2.value();
-    r.env1_attack = e1.attack;
-    r.env1_decay = e1.decay;
-    r.env1_sustain = e1.sustain;
-    r.env1_release = e1.release;
-    r.env2_attack = e2.attack;
-    r.env2_decay = e2.decay;
-    r.env2_sustain = e2.sustain;
-    r.env2_release = e2.release;
-    r.lfo1_rate = lfo1.value().rate;
-    r.lfo1_shape = lfo1.value().shape;
-    r.lfo1_sync = lfo1.value().sync;
-    r.lfo1_delay = lfo1.value().delay;
-    r.lfo2_rate = lfo2.value().rate;
-    r.lfo2_shape = lfo2.value().shape;
-    r.lfo2_sync = lfo2.value().sync;
-    r.lfo2_delay = lfo2.value().delay;
-    r.routes = routes.value();
-    r.fx = fx.value();
+    r.env1_attack = env1.attack;
+    r.env1_decay = env1.decay;
+    r.env1_sustain = env1.sustain;
+    r.env1_release = env1.release;
+    r.env2_attack = env2.attack;
+    r.env2_decay = env2.decay;
+    r.env2_sustain = env2.sustain;
+    r.env2_release = env2.release;
+    r.lfo1_rate = lfo1.rate;
+    r.lfo1_shape = lfo1.shape;
+    r.lfo1_sync = lfo1.sync;
+    r.lfo1_delay = lfo1.delay;
+    r.lfo2_rate = lfo2.rate;
+    r.lfo2_shape = lfo2.shape;
+    r.lfo2_sync = lfo2.sync;
+    r.lfo2_delay = lfo2.delay;
     return R<PresetRecord>::success(r);
 }
 
