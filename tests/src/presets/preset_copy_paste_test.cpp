@@ -72,6 +72,10 @@ TEST(PresetClipboard, CopiedTextPastesBackIntoAnotherInstance) {
     testing::Xvfb x;
     ASSERT_TRUE(x.running()) << x.error();
     const platform::clipboard::Lease instance; // a live plug-in instance keeps the text served
+    const auto nothing = tamsel::paste_preset_text();
+    ASSERT_FALSE(nothing.has_value());
+    EXPECT_EQ(nothing.error().rfind("clipboard read failed: ", 0), 0u) << nothing.error();
+
     SynthParams source;
     testing::RecordingParamContext setup;
     apply_param_changes(
