@@ -31,7 +31,9 @@ WindowCoord window_coord(float centre, float width, int mass_index) {
     return {std::fabs(d) / h, d / h};
 }
 
-float raised_cosine(float a) { return 0.5f * (1.0f + std::cos(3.14159265f * a)); }
+float raised_cosine(float a) {
+    return 0.5f * (1.0f + std::cos(3.14159265f * a));
+}
 
 float mass_window(float centre, float width, int mass_index) {
     const float a = window_coord(centre, width, mass_index).a;
@@ -58,9 +60,9 @@ void compute_chain_coefficients(MassChain& chain, const ChainSettings& s) {
     const float m0 = std::fmax(s.mass, 0.05f);
     const float hard = 1.0f + s.hardening;
     for (int i = 0; i < kMassCount; ++i) {
-        chain.link_stiffness[i] = scattered(s.stiffness, s.stiffness_slope, cos.at_link[i],
-                                            s.stiffness_scatter, chain.stiffness_scatter_table[i],
-                                            0.0f);
+        chain.link_stiffness[i] =
+            scattered(s.stiffness, s.stiffness_slope, cos.at_link[i], s.stiffness_scatter,
+                      chain.stiffness_scatter_table[i], 0.0f);
     }
     for (int i = 0; i < kMassCount; ++i) {
         const float g = cos.at_mass[i];

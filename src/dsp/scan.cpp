@@ -1,8 +1,8 @@
 #include "src/dsp/scan.hpp"
 
-#include "tamsel/src/effects/finite_math.hpp"
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/xorshift.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
 #include <cmath>

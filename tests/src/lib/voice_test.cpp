@@ -13,9 +13,9 @@
 namespace vorlane {
 namespace {
 
-using testing::VoiceHarness;
 using tamsel::ModSource;
 using tamsel::ModTarget;
+using testing::VoiceHarness;
 
 void set_route(SynthParams& p, std::size_t slot, ModSource s, ModTarget t, float amount) {
     p.mod_matrix.slots[slot].source.set_plain(static_cast<int>(s));
@@ -191,8 +191,8 @@ TEST(Voice, PanTargetSplitsTheChannels) {
         float left;
         float right;
     };
-    const Case cases[] = {{1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f},
-                          {0.0f, 1.0f, 1.0f}};
+    const Case cases[] = {
+        {1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f}, {0.0f, 1.0f, 1.0f}};
     for (const Case& c : cases) {
         VoiceHarness centred;
         VoiceHarness panned;
@@ -251,7 +251,8 @@ TEST(StartVoice, StrikeLevelCompensation) {
         s.level_comp = c.level_comp;
         start_voice(compensated, s);
         const int centre = 16; // strike position 0.25
-        EXPECT_NEAR(compensated.chain.pos[centre] / plain.chain.pos[centre], c.expected_factor, 1e-5f)
+        EXPECT_NEAR(compensated.chain.pos[centre] / plain.chain.pos[centre], c.expected_factor,
+                    1e-5f)
             << c.stiffness << " " << c.level_comp;
     }
 }
