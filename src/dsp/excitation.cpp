@@ -54,7 +54,9 @@ MassArray strike_profile(std::uint8_t shape, float centre, float width, std::uin
         if (w.a >= 1.0f) {
             continue;
         }
-        const float noise = shape == static_cast<std::uint8_t>(StrikeShape::Noise) ? signed_unit_draw(noise_state) : 0.0f;
+        const float noise = shape == static_cast<std::uint8_t>(StrikeShape::Noise)
+                                ? signed_unit_draw(noise_state)
+                                : 0.0f;
         g[i] = strike_shape_inside(shape, w.a, w.u, noise);
     }
     return g;

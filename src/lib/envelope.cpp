@@ -8,7 +8,9 @@ namespace vorlane {
 
 namespace {
 
-float segment_time(float seconds) { return tamsel::at_least(seconds, 0.0001f); }
+float segment_time(float seconds) {
+    return tamsel::at_least(seconds, 0.0001f);
+}
 
 } // namespace
 

@@ -19,7 +19,7 @@ using TargetValues = std::array<float, kTargetSlots>;
 // One modulation slot in the form the engine evaluates.
 struct ModRoute {
     float amount = 0.0f;
-    std::uint8_t target = 0; // ModTarget 1..42; 0 does nothing
+    std::uint8_t target = 0;   // ModTarget 1..42; 0 does nothing
     std::uint8_t via = kNoVia; // second ModSource, or none
     std::uint8_t source = 0;
     bool flip = false;
@@ -56,7 +56,11 @@ TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& r
 // share the sample-wide chain settings.
 bool routes_reach_chain(const ModRouteTable& routes);
 
-constexpr std::size_t target_index(tamsel::ModTarget t) { return static_cast<std::size_t>(t); }
-constexpr std::size_t source_index(tamsel::ModSource s) { return static_cast<std::size_t>(s); }
+constexpr std::size_t target_index(tamsel::ModTarget t) {
+    return static_cast<std::size_t>(t);
+}
+constexpr std::size_t source_index(tamsel::ModSource s) {
+    return static_cast<std::size_t>(s);
+}
 
 } // namespace vorlane

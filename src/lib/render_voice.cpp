@@ -42,8 +42,8 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
     }
     const float to = tamsel::at_most(from + step, 1.0f);
     c.retrigger_xfade = to;
-    const float k =
-        0.5f * (std::cos(kPi * tamsel::at_least(from, 0.0f)) - std::cos(kPi * clamp_finite(to, 0.0f, 1.0f)));
+    const float k = 0.5f * (std::cos(kPi * tamsel::at_least(from, 0.0f)) -
+                            std::cos(kPi * clamp_finite(to, 0.0f, 1.0f)));
     for (int i = 0; i < kMassCount; ++i) {
         c.pos[i] += k * c.strike_dx[i];
         c.prev_pos[i] += k * c.strike_dx[i];
@@ -124,10 +124,10 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         mix.newest_rendered = true;
     }
 
-    const float drive_rate =
-        clamp_finite(f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f, 40.0f);
-    const float d = advance_osc(v.drive_osc, v.drive_phase_offset, drive_rate / f.sample_rate,
-                                f.drive_shape);
+    const float drive_rate = clamp_finite(
+        f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f, 40.0f);
+    const float d =
+        advance_osc(v.drive_osc, v.drive_phase_offset, drive_rate / f.sample_rate, f.drive_shape);
     const float depth = clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
 
     ChainSettings settings;
@@ -160,17 +160,17 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     const float freq = v.base_freq * octave_factor(at(ModTarget::Pitch)) * f.bend_factor;
     float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, freq * f.detune_up, f.sample_rate,
                                f.octave_mix, -f.tap_offset);
-    float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, freq * f.detune_down,
-                                f.sample_rate, f.octave_mix, f.tap_offset);
+    float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, freq * f.detune_down, f.sample_rate,
+                                f.octave_mix, f.tap_offset);
 
     const float level = clamp_finite(at(ModTarget::Amp), 0.0f, 4.0f);
     left *= level;
     right *= level;
 
     const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
-    const float cutoff = clamp_finite(
-        f.filter_cutoff * std::exp2(4.0f * at(ModTarget::FilterCutoff) + key_octaves), 20.0f,
-        f.filter_max_hz);
+    const float cutoff =
+        clamp_finite(f.filter_cutoff * std::exp2(4.0f * at(ModTarget::FilterCutoff) + key_octaves),
+                     20.0f, f.filter_max_hz);
     const float q = clamp_finite(f.filter_resonance + at(ModTarget::FilterResonance), 0.0f, 0.99f);
     v.filter_l.mode = f.filter_mode;
     v.filter_r.mode = f.filter_mode;

@@ -100,8 +100,8 @@ void start_voice(Voice& v, const NoteStart& s) {
     v.strike_pos_shown = centre;
     v.strike_width_shown = width;
 
-    const std::uint32_t base_seed = (static_cast<std::uint32_t>(s.key) << 24) ^
-                                    static_cast<std::uint32_t>(s.age) ^ 0xA5A55A5Au;
+    const std::uint32_t base_seed =
+        (static_cast<std::uint32_t>(s.key) << 24) ^ static_cast<std::uint32_t>(s.age) ^ 0xA5A55A5Au;
     if (!continued) {
         draw_scatter_tables(v.chain, base_seed);
     }

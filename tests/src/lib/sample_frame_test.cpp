@@ -55,12 +55,9 @@ TEST(SampleFrame, DriveAndLfoTempoSync) {
         float drive_hz;
     };
     const Case cases[] = {
-        {5, 120.0, 2.0f},
-        {1, 120.0, 0.125f},
-        {5, std::nullopt, 2.0f},
-        {5, std::numeric_limits<double>::infinity(), 2.0f},
-        {5, 60.0, 1.0f},
-        {0, 120.0, 1.5f},
+        {5, 120.0, 2.0f},        {1, 120.0, 0.125f},
+        {5, std::nullopt, 2.0f}, {5, std::numeric_limits<double>::infinity(), 2.0f},
+        {5, 60.0, 1.0f},         {0, 120.0, 1.5f},
     };
     for (const Case& c : cases) {
         h.params().drive_sync.set_plain(c.sync);
@@ -83,8 +80,8 @@ TEST(SampleFrame, DriveLevelCompensationAtListedWidths) {
         float level_comp;
         float expected;
     };
-    const Case cases[] = {{0.25f, 1.0f, 0.971f}, {0.2f, 1.0f, 1.0f}, {0.05f, 1.0f, 2.127f},
-                          {0.05f, 0.0f, 1.0f}};
+    const Case cases[] = {
+        {0.25f, 1.0f, 0.971f}, {0.2f, 1.0f, 1.0f}, {0.05f, 1.0f, 2.127f}, {0.05f, 0.0f, 1.0f}};
     for (const Case& c : cases) {
         ChainParamValues v;
         v.drive_width = c.width;
@@ -95,15 +92,19 @@ TEST(SampleFrame, DriveLevelCompensationAtListedWidths) {
 
 TEST(SampleFrame, EverySmootherItOwnsStepsOncePerSample) {
     const std::set<std::string> owned = {
-        "stiffness", "stiffness_slope", "tension", "tension_slope", "damping", "damping_slope",
-        "weight", "weight_slope", "stiffness_scatter", "tension_scatter", "weight_scatter",
-        "damping_scatter", "scan_rate", "drive_pos", "drive_width", "drive_rate", "drive_depth",
-        "env1_atk", "env1_dec", "env1_sus", "env1_rel", "env2_atk", "env2_dec", "env2_sus",
-        "env2_rel", "filter_cutoff", "filter_resonance", "filter_key_track", "lfo1_rate",
-        "lfo2_rate", "mod_amt_1", "mod_amt_2", "mod_amt_3", "mod_amt_4", "mod_amt_5", "mod_amt_6",
-        "mod_amt_7", "mod_amt_8", "detune", "gain", "level_comp", "stereo_width",
-        "sidechain_input", "hardening", "damping_highs", "bow_pressure", "bow_speed", "strike_pos",
-        "strike_width", "octave_mix"};
+        "stiffness",         "stiffness_slope", "tension",          "tension_slope",
+        "damping",           "damping_slope",   "weight",           "weight_slope",
+        "stiffness_scatter", "tension_scatter", "weight_scatter",   "damping_scatter",
+        "scan_rate",         "drive_pos",       "drive_width",      "drive_rate",
+        "drive_depth",       "env1_atk",        "env1_dec",         "env1_sus",
+        "env1_rel",          "env2_atk",        "env2_dec",         "env2_sus",
+        "env2_rel",          "filter_cutoff",   "filter_resonance", "filter_key_track",
+        "lfo1_rate",         "lfo2_rate",       "mod_amt_1",        "mod_amt_2",
+        "mod_amt_3",         "mod_amt_4",       "mod_amt_5",        "mod_amt_6",
+        "mod_amt_7",         "mod_amt_8",       "detune",           "gain",
+        "level_comp",        "stereo_width",    "sidechain_input",  "hardening",
+        "damping_highs",     "bow_pressure",    "bow_speed",        "strike_pos",
+        "strike_width",      "octave_mix"};
     VoiceHarness h;
     struct Watched {
         std::string id;
@@ -144,7 +145,8 @@ TEST(SampleFrame, ExciteInputSettlesAndShrugsOffNonFiniteSamples) {
     float lowpass = 0.0f;
     for (int n = 0; n < 4800; ++n) {
         const float x = n % 100 == 7 ? std::numeric_limits<float>::quiet_NaN() : 0.8f;
-        advance_sample_frame(h.frame(), h.params(), h.midi(), n == 9 ? std::numeric_limits<float>::infinity() : x, lowpass);
+        advance_sample_frame(h.frame(), h.params(), h.midi(),
+                             n == 9 ? std::numeric_limits<float>::infinity() : x, lowpass);
         ASSERT_TRUE(std::isfinite(lowpass)) << n;
     }
     // One dropped sample in a hundred pulls the settled value down by at most a few per cent.

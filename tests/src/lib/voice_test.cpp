@@ -13,9 +13,9 @@
 namespace vorlane {
 namespace {
 
-using testing::VoiceHarness;
 using tamsel::ModSource;
 using tamsel::ModTarget;
+using testing::VoiceHarness;
 
 void set_route(SynthParams& p, std::size_t slot, ModSource s, ModTarget t, float amount) {
     p.mod_matrix.slots[slot].source.set_plain(static_cast<int>(s));
@@ -191,8 +191,8 @@ TEST(Voice, PanTargetSplitsTheChannels) {
         float left;
         float right;
     };
-    const Case cases[] = {{1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f},
-                          {0.0f, 1.0f, 1.0f}};
+    const Case cases[] = {
+        {1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f}, {0.0f, 1.0f, 1.0f}};
     for (const Case& c : cases) {
         VoiceHarness centred;
         VoiceHarness panned;
@@ -251,7 +251,8 @@ TEST(StartVoice, StrikeLevelCompensation) {
         s.level_comp = c.level_comp;
         start_voice(compensated, s);
         const int centre = 16; // strike position 0.25
-        EXPECT_NEAR(compensated.chain.pos[centre] / plain.chain.pos[centre], c.expected_factor, 1e-5f)
+        EXPECT_NEAR(compensated.chain.pos[centre] / plain.chain.pos[centre], c.expected_factor,
+                    1e-5f)
             << c.stiffness << " " << c.level_comp;
     }
 }
@@ -327,6 +328,23 @@ TEST(StartVoice, SecondContinueKeepsTheUndeliveredRemainder) {
     for (int i = 0; i < kMassCount; ++i) {
         EXPECT_NEAR(v.chain.strike_dv[i], 1.5f * first[i], 1e-6f);
     }
+}
+
+TEST(Voice, OnlyTheNewestVoiceAtBlockStartPublishes) {
+    VoiceHarness h(48000.0f, 2);
+    h.start(60, 0.3f, 0);
+    h.begin_block();
+    h.start(72, 0.9f, 1); // started during the block: newer, but not the publisher yet
+    const VoiceMix mix = h.render();
+    EXPECT_TRUE(mix.newest_rendered);
+    EXPECT_FLOAT_EQ(mix.published_sources[source_index(ModSource::Velocity)], 0.3f);
+    EXPECT_EQ(mix.fx_targets, mix.published_targets);
+    h.begin_block();
+    EXPECT_FLOAT_EQ(h.render().published_sources[source_index(ModSource::Velocity)], 0.9f);
+    h.voice(0).active = false;
+    h.voice(1).active = false;
+    h.begin_block();
+    EXPECT_FALSE(h.render().newest_rendered);
 }
 
 TEST(VoiceRealtime, RenderingAllocatesNothingAndStaysFinite) {
