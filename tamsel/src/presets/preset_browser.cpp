@@ -8,8 +8,8 @@
 namespace tamsel {
 namespace {
 
-constexpr std::array<std::uint8_t, 86> make_browse_order() {
-    std::array<std::uint8_t, 86> order{};
+constexpr std::array<std::uint8_t, factory_preset_count> make_browse_order() {
+    std::array<std::uint8_t, factory_preset_count> order{};
     std::size_t at = 0;
     const auto run = [&](int first, int last) {
         for (int i = first; i <= last; ++i) {
@@ -73,7 +73,7 @@ std::uint8_t step(const PresetBrowserState& state, std::uint8_t direction, std::
 
 } // namespace
 
-const std::array<std::uint8_t, 86> preset_browse_order = make_browse_order();
+const std::array<std::uint8_t, factory_preset_count> preset_browse_order = make_browse_order();
 
 PresetBrowserState new_preset_browser_state() {
     std::array<std::uint8_t, preset_category_count> types{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tamsel/src/params/factory_preset_choice.hpp"
 #include "tamsel/src/presets/preset_category.hpp"
 #include "tamsel/src/presets/preset_tags.hpp"
 
@@ -16,7 +17,7 @@ namespace tamsel {
 using PresetList = std::vector<std::uint8_t>;
 
 // 0 to 22, 42 to 65, 23 to 41, 66 to 85.
-extern const std::array<std::uint8_t, 86> preset_browse_order;
+extern const std::array<std::uint8_t, factory_preset_count> preset_browse_order;
 
 struct PresetFilter {
     std::string query;         // as typed

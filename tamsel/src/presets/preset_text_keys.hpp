@@ -8,11 +8,20 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tamsel {
 
 inline constexpr std::string_view preset_text_header = "vorlane-preset v1";
+
+// "lfo" 2 "_rate" gives "lfo2_rate"; "mod" 3 ".src" gives "mod3.src".
+inline std::string numbered_key(std::string_view head, int n, std::string_view tail) {
+    std::string key(head);
+    key += std::to_string(n);
+    key += tail;
+    return key;
+}
 
 // A float field or a choice field, named by its key.
 struct RecordKey {

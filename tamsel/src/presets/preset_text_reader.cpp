@@ -17,13 +17,6 @@ std::string message(std::string_view a, std::string_view b) {
     return m;
 }
 
-std::string numbered(std::string_view head, int n, std::string_view tail) {
-    std::string key(head);
-    key += std::to_string(n);
-    key += tail;
-    return key;
-}
-
 // Aliases apply to every choice, though only LFO shapes know the names they give.
 std::string_view apply_alias(std::string_view value) {
     if (value == "RSaw") {
@@ -164,11 +157,11 @@ PresetResult<EnvelopeValues> read_envelope_section(const PresetKeyMap& map,
 
 PresetResult<LfoValues> read_lfo_section(const PresetKeyMap& map, int n) {
     LfoValues lfo{0.0f, 0, 0, 0.0f};
-    const std::string sync = numbered("lfo", n, "_sync");
-    const std::string delay = numbered("lfo", n, "_delay");
+    const std::string sync = numbered_key("lfo", n, "_sync");
+    const std::string delay = numbered_key("lfo", n, "_delay");
     std::string error;
-    if (take(lookup_preset_float(map, numbered("lfo", n, "_rate")), lfo.rate, error) &&
-        take(read_preset_choice(map, numbered("lfo", n, "_shape"), choice_table<LfoShape>()),
+    if (take(lookup_preset_float(map, numbered_key("lfo", n, "_rate")), lfo.rate, error) &&
+        take(read_preset_choice(map, numbered_key("lfo", n, "_shape"), choice_table<LfoShape>()),
              lfo.shape, error) &&
         (!key_present(map, sync) ||
          take(read_preset_choice(map, sync, choice_table<SyncDivision>()), lfo.sync, error)) &&
@@ -183,11 +176,14 @@ PresetResult<PresetRoutes> read_routes(const PresetKeyMap& map) {
     std::string error;
     for (int n = 1; n <= static_cast<int>(routes.size()); ++n) {
         PresetRoute& route = routes[static_cast<std::size_t>(n - 1)];
-        if (!(take(read_preset_choice(map, numbered("mod", n, ".src"), choice_table<ModSource>()),
+        if (!(take(read_preset_choice(map, numbered_key("mod", n, ".src"),
+                                      choice_table<ModSource>()),
                    route.source, error) &&
-              take(read_preset_choice(map, numbered("mod", n, ".dst"), choice_table<ModTarget>()),
+              take(read_preset_choice(map, numbered_key("mod", n, ".dst"),
+                                      choice_table<ModTarget>()),
                    route.target, error) &&
-              take(lookup_preset_float(map, numbered("mod", n, ".amt")), route.amount, error))) {
+              take(lookup_preset_float(map, numbered_key("mod", n, ".amt")), route.amount,
+                   error))) {
             return R<PresetRoutes>::failure(error);
         }
     }

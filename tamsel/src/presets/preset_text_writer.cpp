@@ -25,13 +25,6 @@ void write_record_keys(std::string& text, const PresetRecord& r, std::span<const
     }
 }
 
-std::string numbered(std::string_view head, int n, std::string_view tail) {
-    std::string key(head);
-    key += std::to_string(n);
-    key += tail;
-    return key;
-}
-
 } // namespace
 
 std::string start_preset_text(std::string_view header) {
@@ -60,20 +53,20 @@ void write_envelope_section(std::string& text, std::string_view prefix, float at
 
 void write_lfo_section(std::string& text, int n, float rate, float delay, std::uint8_t sync,
                        std::uint8_t shape) {
-    write_float_line(text, numbered("lfo", n, "_rate"), rate);
-    write_choice_line(text, numbered("lfo", n, "_shape"), choice_table<LfoShape>(), shape);
-    write_choice_line(text, numbered("lfo", n, "_sync"), choice_table<SyncDivision>(), sync);
-    write_float_line(text, numbered("lfo", n, "_delay"), delay);
+    write_float_line(text, numbered_key("lfo", n, "_rate"), rate);
+    write_choice_line(text, numbered_key("lfo", n, "_shape"), choice_table<LfoShape>(), shape);
+    write_choice_line(text, numbered_key("lfo", n, "_sync"), choice_table<SyncDivision>(), sync);
+    write_float_line(text, numbered_key("lfo", n, "_delay"), delay);
 }
 
 void write_route_lines(std::string& text, const PresetRoutes& routes) {
     int n = 1;
     for (const PresetRoute& route : routes) {
-        write_choice_line(text, numbered("mod", n, ".src"), choice_table<ModSource>(),
+        write_choice_line(text, numbered_key("mod", n, ".src"), choice_table<ModSource>(),
                           route.source);
-        write_choice_line(text, numbered("mod", n, ".dst"), choice_table<ModTarget>(),
+        write_choice_line(text, numbered_key("mod", n, ".dst"), choice_table<ModTarget>(),
                           route.target);
-        write_float_line(text, numbered("mod", n, ".amt"), route.amount);
+        write_float_line(text, numbered_key("mod", n, ".amt"), route.amount);
         ++n;
     }
 }
