@@ -32,10 +32,10 @@ public:
     bool empty() const;
     Rect bounds() const;
     uint64_t hash() const;
+    struct Data;  // defined beside Frame, which fills it
 
 private:
     friend class Frame;
-    struct Data;
     std::shared_ptr<const Data> data_;
 };
 
