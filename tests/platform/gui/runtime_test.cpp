@@ -169,3 +169,24 @@ TEST_F(RuntimeTest, FramesOnlyWhenAwakeAndWanted) {
 
 }  // namespace
 }  // namespace platform::gui
+
+namespace platform::gui {
+namespace {
+
+TEST(RuntimeClose, DropsEverythingStillOpenThroughMapsIntoUpdate) {
+    Strings updated;
+    testing::Simulator<std::string> sim(
+        [] {
+            return Element<std::string>(Row<std::string>().push(
+                Element<std::string>(Tally<std::string>("k", test::same)).map([](std::string s) { return "outer " + s; })));
+        },
+        [&](std::string m) { updated.push_back(std::move(m)); }, {100, 100}, 1,
+        std::make_unique<testing::FakeTextEngine>());
+    sim.close();
+    EXPECT_EQ(updated, (Strings{"outer k dropped"}));
+    sim.click({5, 5});  // a closed runtime ignores further input
+    EXPECT_EQ(updated.size(), 1u);
+}
+
+}  // namespace
+}  // namespace platform::gui
