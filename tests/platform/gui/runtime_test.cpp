@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gui/layout/flex_box.hpp"
+#include "platform/gui/layout/space.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "tests/platform/gui/tally.hpp"
@@ -186,6 +187,67 @@ TEST(RuntimeClose, DropsEverythingStillOpenThroughMapsIntoUpdate) {
     EXPECT_EQ(updated, (Strings{"outer k dropped"}));
     sim.click({5, 5});  // a closed runtime ignores further input
     EXPECT_EQ(updated.size(), 1u);
+}
+
+}  // namespace
+}  // namespace platform::gui
+
+namespace platform::gui {
+namespace {
+
+// Publishes "enter" when a move finds the cursor over it.
+class Hover final : public Widget<std::string> {
+public:
+    struct State {
+        bool over = false;
+    };
+    Axes<Length> size() const override { return {Length::fixed(20), Length::fixed(20)}; }
+    Node layout(Tree&, const TextEngine&, const Limits& l) override {
+        return Node::leaf(l.resolve(Length::fixed(20), Length::fixed(20), {}));
+    }
+    void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
+    Tag tag() const override { return Tag::of<State>(); }
+    std::any state() const override { return State{}; }
+    void update(Tree& t, const Event& e, Layout l, Cursor c, Shell<std::string>& shell, const Rect&) override {
+        if (!event_as<mouse::CursorMoved>(e)) return;
+        const bool over = c.is_over(l.bounds());
+        if (over && !t.get<State>().over) shell.publish("enter");
+        t.get<State>().over = over;
+    }
+};
+
+struct HoverApp final : Program<bool, std::string> {
+    Task<std::string> update(bool& shifted, std::string m) override {
+        shifted = shifted || m == "shift";
+        return Task<std::string>::none();
+    }
+    Element<std::string> view(const bool& shifted) const override {
+        Row<std::string> row;
+        if (shifted) row.push(Space::width(Length::fixed(30)));
+        row.push(Hover());
+        return row;
+    }
+    Subscription<std::string> subscription(const bool&) const override {
+        return Subscription<std::string>::listen([](const Event& e, Status) -> std::optional<std::string> {
+            const auto* k = event_as<keyboard::KeyPressed>(e);
+            return k ? std::optional<std::string>(k->text) : std::nullopt;
+        });
+    }
+    WindowWish window(const bool&) const override { return {{100, 100}, 1, false}; }
+    uint64_t external_revision(const bool&) const override { return 0; }
+    bool needs_frames(const bool&) const override { return false; }
+};
+
+TEST(RuntimeHover, ALayoutChangeReevaluatesHoverWithoutMotionUnlessAButtonIsHeld) {
+    for (const bool held : {false, true}) {
+        bool shifted = false;
+        HoverApp app;
+        auto sim = testing::Simulator<std::string>::of(app, shifted, std::make_unique<testing::FakeTextEngine>());
+        sim->move_to({40, 5});
+        if (held) sim->press();
+        sim->key(keyboard::Physical::KeyS, {}, "shift");  // the widget moves under the resting pointer
+        EXPECT_EQ(sim->messages(), held ? Strings{"shift"} : Strings{"shift", "enter"}) << held;
+    }
 }
 
 }  // namespace
