@@ -246,7 +246,7 @@ TEST(RuntimeHover, ALayoutChangeReevaluatesHoverWithoutMotionUnlessAButtonIsHeld
         sim->move_to({40, 5});
         if (held) sim->press();
         sim->key(keyboard::Physical::KeyS, {}, "shift");  // the widget moves under the resting pointer
-        EXPECT_EQ(sim->messages(), held ? Strings{"shift"} : Strings{"shift", "enter"}) << held;
+        EXPECT_EQ(sim->messages(), (held ? Strings{"shift"} : Strings{"shift", "enter"})) << held;
     }
 }
 
