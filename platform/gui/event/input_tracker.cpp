@@ -143,6 +143,15 @@ void InputTracker::finger_lifted(uint64_t id, Point p) {
     if (primary_finger_ == id) primary_finger_.reset();
 }
 
+void InputTracker::finger_lost(uint64_t id) {
+    auto f = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; });
+    if (f == fingers_.end()) return;
+    const Finger lost = *f;
+    fingers_.erase(f);
+    emit(touch::Event{touch::FingerLost{lost.id, lost.position}});
+    if (primary_finger_ == id) primary_finger_.reset();
+}
+
 void InputTracker::focus_in(Modifiers m) {
     emit(window::Event{window::Focused{}});
     modifiers_sent_ = false;

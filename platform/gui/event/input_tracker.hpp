@@ -41,6 +41,7 @@ public:
     void finger_pressed(uint64_t id, Point);
     void finger_moved(uint64_t id, Point);
     void finger_lifted(uint64_t id, Point);
+    void finger_lost(uint64_t id);
     void focus_in(Modifiers);
     void focus_out();
     // Hide and close: everything held is let go, then the window counts as unfocused.
