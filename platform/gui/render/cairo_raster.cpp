@@ -22,18 +22,14 @@ struct Edges {
     double l, t, r, b;
 };
 
-// Rounded to the device grid, keeping at least one pixel of a non-empty quad.
+// The origin is rounded to the device grid and the size to whole pixels (at least one), so equal
+// quads, a 1-px rule among them, keep one thickness wherever they fall.
 Edges device_edges(const Rect& bounds, double s, bool snapped) {
-    Edges e{bounds.x * s, bounds.y * s, (bounds.x + bounds.width) * s,
-            (bounds.y + bounds.height) * s};
     if (!snapped)
-        return e;
-    e = {snap(e.l), snap(e.t), snap(e.r), snap(e.b)};
-    if (e.r <= e.l)
-        e.r = e.l + 1;
-    if (e.b <= e.t)
-        e.b = e.t + 1;
-    return e;
+        return {bounds.x * s, bounds.y * s, (bounds.x + bounds.width) * s,
+                (bounds.y + bounds.height) * s};
+    const double l = snap(bounds.x * s), t = snap(bounds.y * s);
+    return {l, t, l + std::max(1.0, snap(bounds.width * s)), t + std::max(1.0, snap(bounds.height * s))};
 }
 
 void rounded_rect(cairo_t* cr, const Edges& e, const double radius[4]) {
