@@ -280,10 +280,28 @@ int CairoRaster::height() const { return impl_->height; }
 float CairoRaster::scale() const { return impl_->scale; }
 
 void CairoRaster::paint(const DisplayList& list, std::span<const PixelRect> rects) {
+    const int columns = (impl_->width + raster_tile - 1) / raster_tile;
+    const int rows = (impl_->height + raster_tile - 1) / raster_tile;
+    std::vector<uint8_t> done(static_cast<size_t>(columns) * rows, 0);
     // A fresh context per frame: an error latched while drawing cannot outlive the frame.
     cairo_t* cr = cairo_create(impl_->surface);
-    for (const PixelRect& r : rects)
-        impl_->paint_area(cr, list, r);
+    for (const PixelRect& r : rects) {
+        const int x0 = std::clamp(r.x / raster_tile, 0, columns);
+        const int y0 = std::clamp(r.y / raster_tile, 0, rows);
+        const int x1 = std::clamp((r.x + r.width + raster_tile - 1) / raster_tile, 0, columns);
+        const int y1 = std::clamp((r.y + r.height + raster_tile - 1) / raster_tile, 0, rows);
+        for (int ty = y0; ty < y1; ++ty)
+            for (int tx = x0; tx < x1; ++tx) {
+                uint8_t& d = done[static_cast<size_t>(ty) * columns + tx];
+                if (d)
+                    continue;
+                d = 1;
+                const int x = tx * raster_tile, y = ty * raster_tile;
+                impl_->paint_area(cr, list,
+                                  {x, y, std::min(raster_tile, impl_->width - x),
+                                   std::min(raster_tile, impl_->height - y)});
+            }
+    }
     cairo_destroy(cr);
     cairo_surface_flush(impl_->surface);
 }
@@ -316,7 +334,7 @@ std::span<const PixelRect> BackBuffer::draw(DisplayList next) {
         painted_ = {{0, 0, raster_->width(), raster_->height()}};
     else
         painted_ = to_pixel_rects(damaged_regions(current_, next), raster_->scale(),
-                                  raster_->width(), raster_->height());
+                                  raster_->width(), raster_->height(), raster_tile);
     raster_->paint(next, painted_);
     current_ = std::move(next);
     full_ = false;
