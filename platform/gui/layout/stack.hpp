@@ -31,8 +31,10 @@ public:
     VORLANE_GUI_SETTER(Stack, width, Length, width_ = value)
     VORLANE_GUI_SETTER(Stack, height, Length, height_ = value)
 
+    // Only the first layer sets the size, so only it can make the stack fill.
     Axes<Length> size() const override {
-        return inherit_lengths(width_, height_, children::hints<Msg>(this->items_));
+        const auto hints = children::hints<Msg>(this->items_);
+        return inherit_lengths(width_, height_, std::span(hints).first(hints.empty() ? 0 : 1));
     }
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         const auto own = size();
