@@ -13,13 +13,13 @@
 namespace platform::gui {
 
 struct FillOp {
-    Path path;
-    Color color;
+    Path path{};
+    Color color{};
     FillRule rule = FillRule::NonZero;
 };
 struct StrokeOp {
-    Path path;
-    Stroke stroke;
+    Path path{};
+    Stroke stroke{};
 };
 using GeometryOp = std::variant<FillOp, StrokeOp>;
 
@@ -31,6 +31,7 @@ public:
     const std::vector<GeometryOp>& ops() const;
     bool empty() const;
     Rect bounds() const;
+    Size frame_size() const;  // the size of the frame it was drawn in
     uint64_t hash() const;
     struct Data;  // defined beside Frame, which fills it
 

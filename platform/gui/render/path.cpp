@@ -79,6 +79,14 @@ Rect Path::bounds() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Path Path::translated(Vector offset) const {
+    Path out = *this;
+    for (auto& s : out.segments_)
+        if (s.kind != PathSegment::Kind::Close)
+            s.point = s.point + offset;
+    return out;
+}
+
 uint64_t Path::hash() const {
     Fnv h;
     for (const auto& s : segments_)
