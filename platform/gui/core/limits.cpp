@@ -5,21 +5,26 @@
 namespace platform::gui {
 
 float clamp_length(float value, float lo, float hi) {
-    if (!(value >= lo)) return lo;  // also catches NaN
+    if (!(value >= lo))
+        return lo; // also catches NaN
     return value > hi ? hi : value;
 }
 
 namespace {
 
-float non_negative(float v) { return v > 0 ? v : 0; }  // NaN -> 0
+float non_negative(float v) {
+    return v > 0 ? v : 0;
+} // NaN -> 0
 
 float resolve_axis(Length length, bool compressed, float min, float max, float intrinsic) {
-    if (auto px = length.fixed_px()) return clamp_length(*px, min, max);
-    if (length.fills() && !compressed && std::isfinite(max)) return max;
+    if (auto px = length.fixed_px())
+        return clamp_length(*px, min, max);
+    if (length.fills() && !compressed && std::isfinite(max))
+        return max;
     return clamp_length(intrinsic, min, max);
 }
 
-}  // namespace
+} // namespace
 
 Limits::Limits(Size min, Size max) {
     min_ = {non_negative(min.width), non_negative(min.height)};
@@ -108,4 +113,4 @@ Size Limits::resolve(Length width, Length height, Size intrinsic) const {
             resolve_axis(height, compressed_y_, min_.height, max_.height, intrinsic.height)};
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

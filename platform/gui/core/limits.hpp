@@ -13,7 +13,7 @@ class Limits {
 public:
     static constexpr float inf = std::numeric_limits<float>::infinity();
 
-    Limits(Size min, Size max);  // normalises so that max >= min on each axis, both >= 0
+    Limits(Size min, Size max); // normalises so that max >= min on each axis, both >= 0
     static Limits exact(Size size) { return {size, size}; }
 
     Size min() const { return min_; }
@@ -42,4 +42,4 @@ private:
 // NaN-ignoring clamp: a NaN value gives lo.
 float clamp_length(float value, float lo, float hi);
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -80,4 +80,4 @@ private:
     std::optional<uint64_t> primary_finger_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -8,8 +8,7 @@ namespace platform::gui {
 
 // A widget with same-Msg children laid out as node.children in order: reconciliation, drops,
 // events, cursor, operations and overlays all go to the children.
-template <class Msg>
-class Parent : public Widget<Msg> {
+template <class Msg> class Parent : public Widget<Msg> {
 public:
     std::vector<Tree> children() const override { return children::trees<Msg>(items_); }
     void diff(Tree& t, Widget<Msg>* previous, DiffContext<Msg>& cx) override {
@@ -24,7 +23,8 @@ public:
                 const Rect& vp) override {
         children::update<Msg>(t, items_, e, l, c, shell, vp, topmost_first_);
     }
-    Interaction mouse_interaction(const Tree& t, Layout l, Cursor c, const Rect& vp) const override {
+    Interaction mouse_interaction(const Tree& t, Layout l, Cursor c,
+                                  const Rect& vp) const override {
         return children::mouse_interaction<Msg>(t, items_, l, c, vp);
     }
     void operate(Tree& t, Layout l, Operation& op) override {
@@ -40,7 +40,7 @@ protected:
     explicit Parent(bool topmost_first) : topmost_first_(topmost_first) {}
 
     std::vector<Element<Msg>> items_;
-    bool topmost_first_ = false;  // stacks: the top layer sees events first
+    bool topmost_first_ = false; // stacks: the top layer sees events first
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

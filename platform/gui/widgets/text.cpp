@@ -7,17 +7,25 @@ namespace platform::gui {
 namespace {
 float anchor_axis(Align a, float start, float extent) {
     switch (a) {
-        case Align::Start: return start;
-        case Align::Center: return start + extent / 2;
-        case Align::End: return start + extent;
+    case Align::Start:
+        return start;
+    case Align::Center:
+        return start + extent / 2;
+    case Align::End:
+        return start + extent;
     }
     return start;
 }
-}  // namespace
+} // namespace
 
 TextSpec Text::spec(const TextEngine& engine, Size bounds) const {
-    return {content_, bounds, size_.value_or(engine.default_text_size()), line_height_,
-            font_.value_or(engine.default_font()), align_x_, align_y_};
+    return {content_,
+            bounds,
+            size_.value_or(engine.default_text_size()),
+            line_height_,
+            font_.value_or(engine.default_font()),
+            align_x_,
+            align_y_};
 }
 
 Node Text::layout(Tree&, const TextEngine& engine, const Limits& limits) {
@@ -32,4 +40,4 @@ void Text::draw(const Tree&, Renderer& r, const Style& style, Layout layout, Cur
     r.fill_text(spec(r.text(), b.size()), anchor, color_.value_or(style.text_color), viewport);
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

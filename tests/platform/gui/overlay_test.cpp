@@ -35,12 +35,17 @@ class Owner final : public Widget<std::string> {
 public:
     explicit Owner(std::vector<bool>* saw) : saw_(saw) {}
     Axes<Length> size() const override { return {Length::fixed(5), Length::fixed(5)}; }
-    Node layout(Tree&, const TextEngine&, const Limits& l) override { return Node::leaf(l.resolve(size().width, size().height, {})); }
-    void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
-    void update(Tree&, const Event& e, Layout, Cursor c, Shell<std::string>&, const Rect&) override {
-        if (event_as<mouse::CursorMoved>(e)) saw_->push_back(c.position().has_value());
+    Node layout(Tree&, const TextEngine&, const Limits& l) override {
+        return Node::leaf(l.resolve(size().width, size().height, {}));
     }
-    std::unique_ptr<Overlay<std::string>> overlay(Tree&, Layout, const TextEngine&, Vector) override {
+    void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
+    void update(Tree&, const Event& e, Layout, Cursor c, Shell<std::string>&,
+                const Rect&) override {
+        if (event_as<mouse::CursorMoved>(e))
+            saw_->push_back(c.position().has_value());
+    }
+    std::unique_ptr<Overlay<std::string>> overlay(Tree&, Layout, const TextEngine&,
+                                                  Vector) override {
         return std::make_unique<Menu>();
     }
 
@@ -52,13 +57,14 @@ TEST(Overlays, GetEventsFirstHideTheCursorFromTheBaseAndDrawLast) {
     std::vector<bool> saw;
     testing::Simulator<std::string> sim(
         [&] {
-            return Element<std::string>(Row<std::string>()
-                                            .push(test::Tally<std::string>("under", test::same))
-                                            .push(Element<std::string>(Owner(&saw)).map([](std::string s) { return s; })));
+            return Element<std::string>(
+                Row<std::string>()
+                    .push(test::Tally<std::string>("under", test::same))
+                    .push(Element<std::string>(Owner(&saw)).map([](std::string s) { return s; })));
         },
         {}, {100, 100}, 1, std::make_unique<testing::FakeTextEngine>());
 
-    sim.click({10, 10});  // over the menu: the tally beneath never sees it
+    sim.click({10, 10}); // over the menu: the tally beneath never sees it
     sim.move_to({60, 60});
     EXPECT_EQ(sim.messages(), (Strings{"menu"}));
     EXPECT_EQ(saw, (std::vector<bool>{false, true})) << "under the menu the base has no cursor";
@@ -73,10 +79,11 @@ TEST(Overlays, GetEventsFirstHideTheCursorFromTheBaseAndDrawLast) {
 }
 
 TEST(SubscriptionsAndTasks, MapKeepsOrderFramesAndFocus) {
-    auto sub = Subscription<int>::batch({Subscription<int>::listen([](const Event&, Status s) -> std::optional<int> {
-                                             return s == Status::Captured ? 1 : 2;
-                                         }),
-                                         Subscription<int>::frames([](Instant) { return 3; })})
+    auto sub = Subscription<int>::batch(
+                   {Subscription<int>::listen([](const Event&, Status s) -> std::optional<int> {
+                        return s == Status::Captured ? 1 : 2;
+                    }),
+                    Subscription<int>::frames([](Instant) { return 3; })})
                    .map([](int v) { return std::to_string(v); });
     EXPECT_TRUE(sub.wants_frames());
     std::vector<std::string> got;
@@ -84,12 +91,14 @@ TEST(SubscriptionsAndTasks, MapKeepsOrderFramesAndFocus) {
     sub.collect(mouse::Event{mouse::CursorLeft{}}, Status::Captured, got);
     EXPECT_EQ(got, (Strings{"2", "3", "1"}));
 
-    auto task = Task<int>::batch({Task<int>::done(4), Task<int>::focus(WidgetId("search"))})
-                    .map([](int v) { return std::to_string(v); });
+    auto task =
+        Task<int>::batch({Task<int>::done(4), Task<int>::focus(WidgetId("search"))}).map([](int v) {
+            return std::to_string(v);
+        });
     ASSERT_EQ(task.steps().size(), 2u);
     EXPECT_EQ(std::get<0>(task.steps()[0]), "4");
     EXPECT_EQ(std::get<1>(task.steps()[1]).id, WidgetId("search"));
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui
