@@ -71,4 +71,9 @@ struct Rect {
 
 enum class Align : uint8_t { Start, Center, End };
 
+// Where something `size` long starts inside `space` when aligned.
+constexpr float align_offset(Align a, float space, float size) {
+    return a == Align::Center ? (space - size) / 2 : a == Align::End ? space - size : 0;
+}
+
 } // namespace platform::gui

@@ -132,8 +132,13 @@ void InputTracker::release_keys() {
     }
 }
 
+std::vector<InputTracker::Finger>::iterator InputTracker::find_finger(uint64_t id) {
+    return std::find_if(fingers_.begin(), fingers_.end(),
+                        [&](const Finger& f) { return f.id == id; });
+}
+
 void InputTracker::finger_pressed(uint64_t id, Point p) {
-    if (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }))
+    if (find_finger(id) != fingers_.end())
         return;
     fingers_.push_back({id, p});
     if (!primary_finger_) {
@@ -144,8 +149,7 @@ void InputTracker::finger_pressed(uint64_t id, Point p) {
 }
 
 void InputTracker::finger_moved(uint64_t id, Point p) {
-    auto f =
-        std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; });
+    auto f = find_finger(id);
     if (f == fingers_.end())
         return;
     f->position = p;
@@ -155,26 +159,24 @@ void InputTracker::finger_moved(uint64_t id, Point p) {
 }
 
 void InputTracker::finger_lifted(uint64_t id, Point p) {
-    auto f =
-        std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; });
-    if (f == fingers_.end())
-        return;
-    fingers_.erase(f);
-    if (primary_finger_ == id)
-        last_ = p;
-    emit(touch::Event{touch::FingerLifted{id, p}});
-    if (primary_finger_ == id)
-        primary_finger_.reset();
+    end_finger(id, p);
+}
+void InputTracker::finger_lost(uint64_t id) {
+    end_finger(id, std::nullopt);
 }
 
-void InputTracker::finger_lost(uint64_t id) {
-    auto f =
-        std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; });
+void InputTracker::end_finger(uint64_t id, std::optional<Point> lifted_at) {
+    auto f = find_finger(id);
     if (f == fingers_.end())
         return;
-    const Finger lost = *f;
+    const Point at = lifted_at.value_or(f->position);
     fingers_.erase(f);
-    emit(touch::Event{touch::FingerLost{lost.id, lost.position}});
+    if (primary_finger_ == id)
+        last_ = at;
+    if (lifted_at)
+        emit(touch::Event{touch::FingerLifted{id, at}});
+    else
+        emit(touch::Event{touch::FingerLost{id, at}});
     if (primary_finger_ == id)
         primary_finger_.reset();
 }

@@ -55,10 +55,7 @@ public:
         Style inner = s;
         if (style_.text_color)
             inner.text_color = *style_.text_color;
-        if (!clip_)
-            return Parent<Msg>::draw(tree, r, inner, l, c, vp);
-        const Rect clipped = l.bounds().intersect(vp);
-        r.with_clip(l.bounds(), [&] { Parent<Msg>::draw(tree, r, inner, l, c, clipped); });
+        this->draw_children(tree, r, inner, l, c, vp, clip_);
     }
 
 private:

@@ -38,18 +38,6 @@ struct AxisView {
     }
 };
 
-float align_offset(Align a, float space, float size) {
-    switch (a) {
-    case Align::Start:
-        return 0;
-    case Align::Center:
-        return (space - size) / 2;
-    case Align::End:
-        return space - size;
-    }
-    return 0;
-}
-
 enum class Phase : uint8_t { Rigid, Fill, CrossFill };
 
 } // namespace

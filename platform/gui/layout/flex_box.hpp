@@ -49,10 +49,7 @@ public:
     }
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
-        if (!clip_)
-            return Parent<Msg>::draw(tree, r, s, l, c, vp);
-        const Rect clipped = l.bounds().intersect(vp);
-        r.with_clip(l.bounds(), [&] { Parent<Msg>::draw(tree, r, s, l, c, clipped); });
+        this->draw_children(tree, r, s, l, c, vp, clip_);
     }
 
 private:

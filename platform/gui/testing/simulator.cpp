@@ -58,13 +58,9 @@ std::unique_ptr<TextEngine> embedded_text_engine() {
 }
 
 Rect text_box(const TextCommand& t) {
-    const auto start = [](Align a, float anchor, float extent) {
-        return a == Align::Center ? anchor - extent / 2
-               : a == Align::End  ? anchor - extent
-                                  : anchor;
-    };
-    return {start(t.align_x, t.anchor.x, t.bounds.width),
-            start(t.align_y, t.anchor.y, t.bounds.height), t.bounds.width, t.bounds.height};
+    return {t.anchor.x - align_offset(t.align_x, t.bounds.width, 0),
+            t.anchor.y - align_offset(t.align_y, t.bounds.height, 0), t.bounds.width,
+            t.bounds.height};
 }
 
 } // namespace platform::gui::testing

@@ -22,20 +22,21 @@ template <class Msg> std::vector<Tree> trees(std::span<const Element<Msg>> items
     return out;
 }
 
-template <class Msg> std::vector<Axes<Length>> sizes(std::span<const Element<Msg>> items) {
+// Every child's lengths: `size()` for layout, `size_hint()` for inheritance.
+template <class Msg>
+std::vector<Axes<Length>> lengths(std::span<const Element<Msg>> items,
+                                  Axes<Length> (Widget<Msg>::*of)() const) {
     std::vector<Axes<Length>> out;
     out.reserve(items.size());
     for (const auto& e : items)
-        out.push_back(e.widget().size());
+        out.push_back((e.widget().*of)());
     return out;
 }
-
+template <class Msg> std::vector<Axes<Length>> sizes(std::span<const Element<Msg>> items) {
+    return lengths<Msg>(items, &Widget<Msg>::size);
+}
 template <class Msg> std::vector<Axes<Length>> hints(std::span<const Element<Msg>> items) {
-    std::vector<Axes<Length>> out;
-    out.reserve(items.size());
-    for (const auto& e : items)
-        out.push_back(e.widget().size_hint());
-    return out;
+    return lengths<Msg>(items, &Widget<Msg>::size_hint);
 }
 
 // By position: the common prefix is reconciled, trees past the new count are dropped through

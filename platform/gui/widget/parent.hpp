@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/children.hpp"
 
 namespace platform::gui {
@@ -37,6 +38,17 @@ public:
 
 protected:
     Parent() = default;
+
+    // The children, clipped to the bounds when asked (a clip also narrows their viewport).
+    void draw_children(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
+                       const Rect& vp, bool clip) const {
+        if (!clip)
+            return children::draw<Msg>(tree, items_, r, s, l, c, vp);
+        r.push_clip(l.bounds());
+        children::draw<Msg>(tree, items_, r, s, l, c, l.bounds().intersect(vp));
+        r.pop_clip();
+    }
+
     explicit Parent(bool topmost_first) : topmost_first_(topmost_first) {}
 
     std::vector<Element<Msg>> items_;
