@@ -104,6 +104,31 @@ TEST_F(Raster, TextInksInsideItsBoxAndScalesWithTheZoom) {
     EXPECT_NEAR(at125->height, at1->height * 1.25f, 2);
 }
 
+TEST_F(Raster, TextAlignsOnItsAnchor) {
+    struct Case {
+        Align x, y;
+    };
+    for (const Case c : {Case{Align::Start, Align::Start}, Case{Align::Center, Align::Center},
+                         Case{Align::End, Align::End}}) {
+        TextSpec spec = test::spec("Wide Text", 16);
+        spec.align_x = c.x;
+        spec.align_y = c.y;
+        const Size box = engine.measure(spec);
+        const Point anchor{100, 30};
+        renderer.fill_text(spec, anchor, white, unbounded_clip());
+        const Image image = draw({200, 60});
+        const auto ink = Probe(image).ink_bbox(black, 0, {0, 0, 200, 60});
+        ASSERT_TRUE(ink);
+        const float k = c.x == Align::Start ? 0 : c.x == Align::Center ? 0.5f : 1;
+        const float left = anchor.x - k * box.width;
+        const float top = anchor.y - (c.y == Align::Start ? 0 : c.y == Align::Center ? 0.5f : 1) * box.height;
+        EXPECT_NEAR(ink->x, left, 2) << static_cast<int>(c.x);
+        EXPECT_NEAR(ink->x + ink->width, left + box.width, 2) << static_cast<int>(c.x);
+        EXPECT_GE(ink->y, top) << static_cast<int>(c.y);
+        EXPECT_LE(ink->y + ink->height, top + box.height) << static_cast<int>(c.y);
+    }
+}
+
 TEST_F(Raster, TextIsClippedToItsClip) {
     renderer.fill_text(test::spec("Clipped label", 20), {10, 10}, white, {10, 10, 30, 40});
     const Image image = draw({200, 60});
