@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <thread>
 
 #include "geist_engine.hpp"
 #include "platform/gui/render/cairo_raster.hpp"
@@ -182,6 +184,26 @@ TEST_F(Raster, StrokedPathsPaintTheirColour) {
     const Probe probe(image);
     EXPECT_TRUE(Probe::near(probe.color_at({50, 30}), Color::rgb8(255, 138, 61)));
     EXPECT_TRUE(Probe::near(probe.color_at({50, 34}), black));
+}
+
+// Two editor windows run two threads, each with its own engine: they must not share a face.
+TEST(RasterThreads, EnginesOnTwoThreadsDrawTheSameText) {
+    auto work = [](Image& out) {
+        for (int round = 0; round < 5; ++round) {
+            TextEngine engine(test::geist_settings());
+            Renderer renderer(engine);
+            for (int i = 0; i < 20; ++i)
+                renderer.fill_text(test::spec("Glass Harp " + std::to_string(i), 11 + i % 5), {4, 4.0f + i * 14}, white,
+                                   unbounded_clip());
+            out = render_image(renderer.take(), {160, 300}, 1.25f);
+        }
+    };
+    Image a, b;
+    std::thread first(work, std::ref(a)), second(work, std::ref(b));
+    first.join();
+    second.join();
+    EXPECT_FALSE(a.pixels.empty());
+    EXPECT_EQ(a, b);
 }
 
 TEST_F(Raster, BadValuesNeverStopLaterDrawing) {
