@@ -27,4 +27,4 @@ private:
     Instant now_ = Instant{} + std::chrono::hours(1);
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

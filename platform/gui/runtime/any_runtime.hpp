@@ -28,4 +28,4 @@ public:
     virtual void close() = 0;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -18,4 +18,4 @@ void draw_overlay_group(Renderer& r, NodeId index, FunctionRef<void()> draw) {
     r.end_group();
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

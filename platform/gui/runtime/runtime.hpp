@@ -16,16 +16,14 @@ void draw_overlay_group(Renderer&, NodeId owner_index, FunctionRef<void()> draw)
 
 // update -> view -> reconcile -> layout -> draw. The view is rebuilt after every event that
 // published, before the next event, so every event meets widget records of the latest state.
-template <class P>
-class Runtime final : public AnyRuntime {
+template <class P> class Runtime final : public AnyRuntime {
 public:
     using State = typename P::State;
     using Msg = typename P::Message;
 
     Runtime(P& program, State& state, TextEngine& text, const Clock& clock,
             Clipboard* clipboard = nullptr)
-        : program_(program), state_(state), text_(text), clock_(clock),
-          clipboard_(clipboard) {
+        : program_(program), state_(state), text_(text), clock_(clock), clipboard_(clipboard) {
         wish_ = program_.window(state_);
         logical_ = wish_.logical;
         root_ = program_.view(state_);
@@ -37,7 +35,8 @@ public:
     }
 
     void dispatch(const Event& event, Cursor cursor) override {
-        if (closed_) return;
+        if (closed_)
+            return;
         track_pointer(event, cursor);
         ShellFlags flags;
         Status status = Status::Ignored;
@@ -47,16 +46,19 @@ public:
                 flags.layout_invalid = true;
             }
             deliver(event, cursor, flags);
-            if (!is_broadcast(event) && flags.captured) status = Status::Captured;
+            if (!is_broadcast(event) && flags.captured)
+                status = Status::Captured;
         }
         subscription_.collect(event, status, queue_);
         absorb(flags);
-        if (queue_.empty() && !flags.layout_invalid) return;
+        if (queue_.empty() && !flags.layout_invalid)
+            return;
         rebuild();
     }
 
     std::optional<DisplayList> tick(Instant now, bool redraw_flag) override {
-        if (closed_) return std::nullopt;
+        if (closed_)
+            return std::nullopt;
         bool refresh = !queue_.empty() || program_.needs_frames(state_) ||
                        now - last_pass_ >= std::chrono::seconds(1);
         if (redraw_flag) {
@@ -73,10 +75,13 @@ public:
         if (refresh || draw_needed_) {
             last_pass_ = now;
             const uint64_t passes = passes_;
-            if (subscription_.wants_frames()) dispatch(window::Event{window::Frame{now}}, cursor_);
-            if (refresh && passes == passes_) rebuild();  // shared inputs or deadlines may have moved
+            if (subscription_.wants_frames())
+                dispatch(window::Event{window::Frame{now}}, cursor_);
+            if (refresh && passes == passes_)
+                rebuild(); // shared inputs or deadlines may have moved
         }
-        if (!draw_needed_) return std::nullopt;
+        if (!draw_needed_)
+            return std::nullopt;
         return record();
     }
 
@@ -87,9 +92,8 @@ public:
         root_.draw(tree_, renderer, Style{}, Layout(node_), base_cursor(cursor_), viewport);
         for (size_t i = 0; i < overlays_.size(); ++i) {
             const Layout layout(overlay_nodes_[i]);
-            draw_overlay_group(renderer, overlay_owner(i), [&] {
-                overlays_[i]->draw(renderer, Style{}, layout, cursor_);
-            });
+            draw_overlay_group(renderer, overlay_owner(i),
+                               [&] { overlays_[i]->draw(renderer, Style{}, layout, cursor_); });
         }
         return renderer.take();
     }
@@ -113,13 +117,15 @@ public:
     Size logical() const override { return logical_; }
 
     void close() override {
-        if (closed_) return;
+        if (closed_)
+            return;
         overlays_.clear();
         overlay_nodes_.clear();
         ShellFlags flags;
         auto shell = make_shell(flags);
         root_.widget().dropped(tree_, shell);
-        for (auto& m : queue_) (void)program_.update(state_, std::move(m));
+        for (auto& m : queue_)
+            (void)program_.update(state_, std::move(m));
         queue_.clear();
         closed_ = true;
     }
@@ -137,13 +143,14 @@ private:
     };
 
     Shell<Msg> make_shell(ShellFlags& flags) {
-        return Shell<Msg>(flags, FunctionRef<void(Msg&&)>(sink_), clock_, clipboard_);
+        return Shell<Msg>(flags, FunctionRef<void(Msg &&)>(sink_), clock_, clipboard_);
     }
 
     // Under an interactive overlay the base sees no pointer, so nothing beneath hovers.
     Cursor base_cursor(Cursor cursor) const {
         for (size_t k = 0; k < overlays_.size(); ++k)
-            if (overlays_[k]->is_over(Layout(overlay_nodes_[k]), cursor)) return Cursor::unavailable();
+            if (overlays_[k]->is_over(Layout(overlay_nodes_[k]), cursor))
+                return Cursor::unavailable();
         return cursor;
     }
 
@@ -152,40 +159,48 @@ private:
         const bool broadcast = is_broadcast(event);
         for (size_t k = overlays_.size(); k-- > 0;) {
             overlays_[k]->update(event, Layout(overlay_nodes_[k]), cursor, shell);
-            if (!broadcast && flags.captured) return;
+            if (!broadcast && flags.captured)
+                return;
         }
         const Rect viewport{{0, 0}, logical_};
         root_.widget().update(tree_, event, Layout(node_), base_cursor(cursor), shell, viewport);
     }
 
     void absorb(const ShellFlags& flags) {
-        if (flags.redraw) draw_needed_ = true;
-        if (flags.redraw_at && (!redraw_at_ || *flags.redraw_at < *redraw_at_)) redraw_at_ = flags.redraw_at;
+        if (flags.redraw)
+            draw_needed_ = true;
+        if (flags.redraw_at && (!redraw_at_ || *flags.redraw_at < *redraw_at_))
+            redraw_at_ = flags.redraw_at;
     }
 
     void track_pointer(const Event& event, Cursor cursor) {
-        if (event_as<window::Frame>(event)) return;
+        if (event_as<window::Frame>(event))
+            return;
         cursor_ = cursor;
-        if (event_as<mouse::ButtonPressed>(event)) ++buttons_held_;
-        if (event_as<mouse::ButtonReleased>(event) && buttons_held_ > 0) --buttons_held_;
+        if (event_as<mouse::ButtonPressed>(event))
+            ++buttons_held_;
+        if (event_as<mouse::ButtonReleased>(event) && buttons_held_ > 0)
+            --buttons_held_;
     }
 
     void rebuild() {
         ++passes_;
         std::vector<Task<Msg>> tasks;
-        overlays_.clear();  // they point into the tree and the old elements
+        overlays_.clear(); // they point into the tree and the old elements
         overlay_nodes_.clear();
         for (int round = 0;; ++round) {
             auto pending = std::move(queue_);
             queue_.clear();
-            for (auto& m : pending) tasks.push_back(program_.update(state_, std::move(m)));
+            for (auto& m : pending)
+                tasks.push_back(program_.update(state_, std::move(m)));
             Element<Msg> next = program_.view(state_);
             ShellFlags flags;
             auto drops = make_shell(flags);
             DiffContext<Msg> cx{drops, ids_};
             reconcile(tree_, next.widget(), &root_.widget(), cx);
-            root_ = std::move(next);  // the previous element tree dies here
-            if (queue_.empty()) break;
+            root_ = std::move(next); // the previous element tree dies here
+            if (queue_.empty())
+                break;
             if (round == 3) {
                 log_rebuild_overflow();
                 break;
@@ -196,7 +211,8 @@ private:
         wish_ = program_.window(state_);
         run(tasks);
         draw_needed_ = true;
-        if (moved && cursor_.position() && buttons_held_ == 0 && Rect({0, 0}, logical_).contains(*cursor_.position()))
+        if (moved && cursor_.position() && buttons_held_ == 0 &&
+            Rect({0, 0}, logical_).contains(*cursor_.position()))
             hover_again();
     }
 
@@ -285,4 +301,4 @@ private:
     Instant last_pass_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

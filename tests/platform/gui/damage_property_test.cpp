@@ -23,7 +23,9 @@ struct Scene {
         const float lit = static_cast<float>(presses % 3) / 2;
         Column<std::string> column;
         column.spacing(6).padding(8);
-        column.push(Row<std::string>().spacing(4).push(test::Tally<std::string>("a", test::same))
+        column.push(Row<std::string>()
+                        .spacing(4)
+                        .push(test::Tally<std::string>("a", test::same))
                         .push(test::Tally<std::string>("b", test::same)));
         column.push(Container<std::string>(text("presses " + std::to_string(presses)).size(13))
                         .padding(Padding(3, 6))
@@ -35,7 +37,9 @@ struct Scene {
         Stack<std::string> stack;
         stack.push(std::move(column))
             .push(Pin<std::string>(Container<std::string>(Space(Length::fixed(9), Length::fixed(9)))
-                                       .style({std::nullopt, Background{Color{1, 0.5f, 0, 1}}, {{}, 0, Radius(4.5f)}}))
+                                       .style({std::nullopt,
+                                               Background{Color{1, 0.5f, 0, 1}},
+                                               {{}, 0, Radius(4.5f)}}))
                       .x(60 + 7.3f * static_cast<float>(presses))
                       .y(15));
         return stack;
@@ -48,9 +52,12 @@ TEST_P(DamageProperty, PaintingOnlyTheDamageEqualsAFullRepaint) {
     const float scale = GetParam();
     const Size logical{160, 110};
     Scene scene;
-    testing::Simulator<std::string> sim([&] { return scene.view(); }, [&](const std::string& m) {
-        if (m.find("pressed") != std::string::npos) ++scene.presses;
-    }, logical, scale);
+    testing::Simulator<std::string> sim([&] { return scene.view(); },
+                                        [&](const std::string& m) {
+                                            if (m.find("pressed") != std::string::npos)
+                                                ++scene.presses;
+                                        },
+                                        logical, scale);
     BackBuffer buffer(static_cast<int>(std::lround(logical.width * scale)),
                       static_cast<int>(std::lround(logical.height * scale)), scale);
 
@@ -71,5 +78,5 @@ TEST_P(DamageProperty, PaintingOnlyTheDamageEqualsAFullRepaint) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, DamageProperty, ::testing::Values(1.0f, 1.25f, 2.0f));
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

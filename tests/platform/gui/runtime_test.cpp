@@ -30,10 +30,11 @@ public:
     Node layout(Tree&, const TextEngine&, const Limits& l) override {
         return Node::leaf(l.resolve(Length::fixed(10), Length::fixed(10), {}));
     }
-    void draw(const Tree& t, Renderer& r, const Style& s, Layout l, Cursor, const Rect& vp) const override {
+    void draw(const Tree& t, Renderer& r, const Style& s, Layout l, Cursor,
+              const Rect& vp) const override {
         const std::string label = id_.name + (t.get<State>().focused ? ":focused" : ":idle");
-        r.fill_text({label, l.bounds().size(), 10, 1.3f, {}, Align::Start, Align::Start}, l.bounds().position(),
-                    s.text_color, vp);
+        r.fill_text({label, l.bounds().size(), 10, 1.3f, {}, Align::Start, Align::Start},
+                    l.bounds().position(), s.text_color, vp);
     }
     Tag tag() const override { return Tag::of<State>(); }
     std::any state() const override { return State{}; }
@@ -44,11 +45,11 @@ private:
 };
 
 struct AppState {
-    bool armed = true;       // the tally exists only while armed
-    bool listening = false;  // the key listener exists only while listening
+    bool armed = true;      // the tally exists only while armed
+    bool listening = false; // the key listener exists only while listening
     bool frames = false;
     uint64_t revision = 0;
-    Strings seen;            // what the listener reported, with status
+    Strings seen; // what the listener reported, with status
     int views = 0;
 };
 
@@ -56,41 +57,57 @@ struct AppState {
 class App final : public Program<AppState, std::string> {
 public:
     Task<std::string> update(AppState& s, std::string m) override {
-        if (m == "a pressed") s.armed = false;
-        if (m == "listen") s.listening = true;
-        if (m == "Escape") s.listening = false;
-        if (m == "frames") s.frames = true;
-        if (m == "focus b") return Task<std::string>::focus(WidgetId("b"));
-        if (m == "later") return Task<std::string>::done("done");
-        if (m.rfind("status", 0) == 0) s.seen.push_back(m);
+        if (m == "a pressed")
+            s.armed = false;
+        if (m == "listen")
+            s.listening = true;
+        if (m == "Escape")
+            s.listening = false;
+        if (m == "frames")
+            s.frames = true;
+        if (m == "focus b")
+            return Task<std::string>::focus(WidgetId("b"));
+        if (m == "later")
+            return Task<std::string>::done("done");
+        if (m.rfind("status", 0) == 0)
+            s.seen.push_back(m);
         return Task<std::string>::none();
     }
     Element<std::string> view(const AppState& s) const override {
         ++const_cast<AppState&>(s).views;
         Row<std::string> row;
-        if (s.armed) row.push(Tally<std::string>("a", test::same));
+        if (s.armed)
+            row.push(Tally<std::string>("a", test::same));
         row.push(Tally<std::string>("b", test::same)).push(FocusProbe("a")).push(FocusProbe("b"));
         return row;
     }
     Subscription<std::string> subscription(const AppState& s) const override {
         std::vector<Subscription<std::string>> parts;
-        parts.push_back(Subscription<std::string>::listen([](const Event& e, Status st) -> std::optional<std::string> {
-            if (!event_as<mouse::ButtonPressed>(e)) return std::nullopt;
-            return std::string(st == Status::Captured ? "status captured" : "status ignored");
-        }));
+        parts.push_back(Subscription<std::string>::listen(
+            [](const Event& e, Status st) -> std::optional<std::string> {
+                if (!event_as<mouse::ButtonPressed>(e))
+                    return std::nullopt;
+                return std::string(st == Status::Captured ? "status captured" : "status ignored");
+            }));
         // typed text arrives as a message: the tests' way to send one
-        parts.push_back(Subscription<std::string>::listen([](const Event& e, Status) -> std::optional<std::string> {
-            const auto* k = event_as<keyboard::KeyPressed>(e);
-            if (k && !k->text.empty()) return k->text;
-            return std::nullopt;
-        }));
-        if (s.listening)
-            parts.push_back(Subscription<std::string>::listen([](const Event& e, Status) -> std::optional<std::string> {
+        parts.push_back(Subscription<std::string>::listen(
+            [](const Event& e, Status) -> std::optional<std::string> {
                 const auto* k = event_as<keyboard::KeyPressed>(e);
-                if (k && keyboard::is_named(k->key, keyboard::Named::Escape)) return std::string("Escape");
+                if (k && !k->text.empty())
+                    return k->text;
                 return std::nullopt;
             }));
-        if (s.frames) parts.push_back(Subscription<std::string>::frames([](Instant) { return std::string("tick"); }));
+        if (s.listening)
+            parts.push_back(Subscription<std::string>::listen(
+                [](const Event& e, Status) -> std::optional<std::string> {
+                    const auto* k = event_as<keyboard::KeyPressed>(e);
+                    if (k && keyboard::is_named(k->key, keyboard::Named::Escape))
+                        return std::string("Escape");
+                    return std::nullopt;
+                }));
+        if (s.frames)
+            parts.push_back(
+                Subscription<std::string>::frames([](Instant) { return std::string("tick"); }));
         parts.push_back(Subscription<std::string>::resizes(
             [](Size l, float) { return "resized " + std::to_string(static_cast<int>(l.width)); }));
         return Subscription<std::string>::batch(std::move(parts));
@@ -109,15 +126,15 @@ struct RuntimeTest : ::testing::Test {
 };
 
 TEST_F(RuntimeTest, RebuildsAfterEveryEventThatPublished) {
-    sim->click({5, 5});  // a pressed: disarmed at once
-    sim->click({5, 5});  // b has moved to x = 0 and takes this press
+    sim->click({5, 5}); // a pressed: disarmed at once
+    sim->click({5, 5}); // b has moved to x = 0 and takes this press
     // Positional matching: b's old place now holds another widget type, so its state goes.
-    EXPECT_EQ(sim->messages(),
-              (Strings{"a pressed", "status captured", "b dropped", "b pressed", "status captured"}));
+    EXPECT_EQ(sim->messages(), (Strings{"a pressed", "status captured", "b dropped", "b pressed",
+                                        "status captured"}));
 
     const int views = state.views;
-    sim->move_to({150, 50});  // publishes nothing: no pass
-    sim->click({150, 50});    // a press nobody captured still reaches the listener
+    sim->move_to({150, 50}); // publishes nothing: no pass
+    sim->click({150, 50});   // a press nobody captured still reaches the listener
     EXPECT_EQ(state.views, views + 1);
     EXPECT_EQ(state.seen.back(), "status ignored");
 }
@@ -125,7 +142,7 @@ TEST_F(RuntimeTest, RebuildsAfterEveryEventThatPublished) {
 TEST_F(RuntimeTest, ListenersStartAndStopWithTheState) {
     sim->key(keyboard::Physical::Escape);
     send("listen");
-    sim->key(keyboard::Physical::Escape);  // heard, and it stops the listener
+    sim->key(keyboard::Physical::Escape); // heard, and it stops the listener
     sim->key(keyboard::Physical::Escape);
     EXPECT_EQ(sim->messages(), (Strings{"listen", "Escape"}));
 }
@@ -152,7 +169,7 @@ TEST_F(RuntimeTest, ResizesReachTheirSubscriptionAndRelayout) {
 }
 
 TEST_F(RuntimeTest, FramesOnlyWhenAwakeAndWanted) {
-    sim->frame(false);  // the first pass is drawn
+    sim->frame(false); // the first pass is drawn
     EXPECT_FALSE(sim->frame(false)) << "nothing changed: no pass";
     state.revision = 1;
     EXPECT_FALSE(sim->frame(false)) << "the redraw flag is down: the revision is not even read";
@@ -163,13 +180,13 @@ TEST_F(RuntimeTest, FramesOnlyWhenAwakeAndWanted) {
     EXPECT_TRUE(sim->messages().empty()) << "no frame subscription: no frame messages";
 
     send("frames");
-    EXPECT_TRUE(sim->frame(false));  // the pass after the message is still to draw
+    EXPECT_TRUE(sim->frame(false)); // the pass after the message is still to draw
     EXPECT_EQ(sim->messages(), (Strings{"frames", "tick"}));
     EXPECT_FALSE(sim->frame(false)) << "asleep: frames are not delivered";
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui
 
 namespace platform::gui {
 namespace {
@@ -179,18 +196,20 @@ TEST(RuntimeClose, DropsEverythingStillOpenThroughMapsIntoUpdate) {
     testing::Simulator<std::string> sim(
         [] {
             return Element<std::string>(Row<std::string>().push(
-                Element<std::string>(Tally<std::string>("k", test::same)).map([](std::string s) { return "outer " + s; })));
+                Element<std::string>(Tally<std::string>("k", test::same)).map([](std::string s) {
+                    return "outer " + s;
+                })));
         },
         [&](std::string m) { updated.push_back(std::move(m)); }, {100, 100}, 1,
         std::make_unique<testing::FakeTextEngine>());
     sim.close();
     EXPECT_EQ(updated, (Strings{"outer k dropped"}));
-    sim.click({5, 5});  // a closed runtime ignores further input
+    sim.click({5, 5}); // a closed runtime ignores further input
     EXPECT_EQ(updated.size(), 1u);
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui
 
 namespace platform::gui {
 namespace {
@@ -208,10 +227,13 @@ public:
     void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
     Tag tag() const override { return Tag::of<State>(); }
     std::any state() const override { return State{}; }
-    void update(Tree& t, const Event& e, Layout l, Cursor c, Shell<std::string>& shell, const Rect&) override {
-        if (!event_as<mouse::CursorMoved>(e)) return;
+    void update(Tree& t, const Event& e, Layout l, Cursor c, Shell<std::string>& shell,
+                const Rect&) override {
+        if (!event_as<mouse::CursorMoved>(e))
+            return;
         const bool over = c.is_over(l.bounds());
-        if (over && !t.get<State>().over) shell.publish("enter");
+        if (over && !t.get<State>().over)
+            shell.publish("enter");
         t.get<State>().over = over;
     }
 };
@@ -223,15 +245,17 @@ struct HoverApp final : Program<bool, std::string> {
     }
     Element<std::string> view(const bool& shifted) const override {
         Row<std::string> row;
-        if (shifted) row.push(Space::width(Length::fixed(30)));
+        if (shifted)
+            row.push(Space::width(Length::fixed(30)));
         row.push(Hover());
         return row;
     }
     Subscription<std::string> subscription(const bool&) const override {
-        return Subscription<std::string>::listen([](const Event& e, Status) -> std::optional<std::string> {
-            const auto* k = event_as<keyboard::KeyPressed>(e);
-            return k ? std::optional<std::string>(k->text) : std::nullopt;
-        });
+        return Subscription<std::string>::listen(
+            [](const Event& e, Status) -> std::optional<std::string> {
+                const auto* k = event_as<keyboard::KeyPressed>(e);
+                return k ? std::optional<std::string>(k->text) : std::nullopt;
+            });
     }
     WindowWish window(const bool&) const override { return {{100, 100}, 1, false}; }
     uint64_t external_revision(const bool&) const override { return 0; }
@@ -242,13 +266,16 @@ TEST(RuntimeHover, ALayoutChangeReevaluatesHoverWithoutMotionUnlessAButtonIsHeld
     for (const bool held : {false, true}) {
         bool shifted = false;
         HoverApp app;
-        auto sim = testing::Simulator<std::string>::of(app, shifted, std::make_unique<testing::FakeTextEngine>());
+        auto sim = testing::Simulator<std::string>::of(app, shifted,
+                                                       std::make_unique<testing::FakeTextEngine>());
         sim->move_to({40, 5});
-        if (held) sim->press();
-        sim->key(keyboard::Physical::KeyS, {}, "shift");  // the widget moves under the resting pointer
+        if (held)
+            sim->press();
+        sim->key(keyboard::Physical::KeyS, {},
+                 "shift"); // the widget moves under the resting pointer
         EXPECT_EQ(sim->messages(), (held ? Strings{"shift"} : Strings{"shift", "enter"})) << held;
     }
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui
