@@ -66,14 +66,25 @@ private:
     std::string label_;
 };
 
-// A stateless display drawn every pass from its inputs.
-class Scope final : public pg::Widget<Never> {
+// A stateless display as wide as the page, drawn every pass from the animation phase.
+class Display : public pg::Widget<Never> {
 public:
-    explicit Scope(float phase) : phase_(phase) {}
-    pg::Axes<pg::Length> size() const override { return {pg::Length::fill(), pg::Length::fixed(140)}; }
+    Display(float phase, float height) : phase_(phase), height_(height) {}
+    pg::Axes<pg::Length> size() const override { return {pg::Length::fill(), pg::Length::fixed(height_)}; }
     pg::Node layout(pg::Tree&, const pg::TextEngine&, const pg::Limits& l) override {
         return pg::Node::leaf(l.resolve(size().width, size().height, {}));
     }
+
+protected:
+    float phase_;
+
+private:
+    float height_;
+};
+
+class Scope final : public Display {
+public:
+    explicit Scope(float phase) : Display(phase, 140) {}
     void draw(const pg::Tree&, pg::Renderer& r, const pg::Style&, pg::Layout l, pg::Cursor,
               const pg::Rect&) const override {
         const pg::Rect b = l.bounds();
@@ -86,18 +97,11 @@ public:
         }
         velmik::stroke_points(r, points, accent, 1.75f);
     }
-
-private:
-    float phase_;
 };
 
-class Dots final : public pg::Widget<Never> {
+class Dots final : public Display {
 public:
-    explicit Dots(float phase) : phase_(phase) {}
-    pg::Axes<pg::Length> size() const override { return {pg::Length::fill(), pg::Length::fixed(60)}; }
-    pg::Node layout(pg::Tree&, const pg::TextEngine&, const pg::Limits& l) override {
-        return pg::Node::leaf(l.resolve(size().width, size().height, {}));
-    }
+    explicit Dots(float phase) : Display(phase, 60) {}
     void draw(const pg::Tree&, pg::Renderer& r, const pg::Style&, pg::Layout l, pg::Cursor,
               const pg::Rect&) const override {
         const pg::Rect b = l.bounds();
@@ -108,9 +112,6 @@ public:
                                 b.y + 30 + 18 * std::sin(2 * pi * (phase_ + static_cast<float>(i) / 16)), 3);
         }
     }
-
-private:
-    float phase_;
 };
 
 Element<Never> view(float phase) {
