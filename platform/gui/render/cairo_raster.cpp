@@ -166,6 +166,7 @@ void draw_ops(cairo_t* cr, const Geometry& geometry, Point origin) {
 
 struct CairoRaster::Impl {
     cairo_surface_t* surface = nullptr;
+    cairo_surface_t* scratch = nullptr;  // partial repaints are composed here first
     cairo_font_options_t* font_options = nullptr;
     std::vector<cairo_glyph_t> glyphs;
     int width, height;
@@ -225,33 +226,86 @@ struct CairoRaster::Impl {
         return true;
     }
 
-    void paint_area(cairo_t* cr, const DisplayList& list, const PixelRect& area) {
+    void clear(cairo_t* cr, const PixelRect& area) {
         cairo_save(cr);
         cairo_rectangle(cr, area.x, area.y, area.width, area.height);
-        cairo_clip(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         set_color(cr, base);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        const Rect logical{area.x / scale, area.y / scale, area.width / scale, area.height / scale};
-        const Rect* current = nullptr;
-        bool visible = false;
-        for (const Command& c : list.commands) {
-            if (c.bounds.intersect(logical).empty())
-                continue;
-            if (!current || !(*current == c.clip)) {
-                if (current)
-                    cairo_restore(cr);
-                cairo_save(cr);
-                current = &c.clip;
-                visible = clip_to(cr, c.clip, area);
-            }
-            if (visible)
-                draw(cr, c);
-        }
-        if (current)
-            cairo_restore(cr);
+        cairo_fill(cr);
         cairo_restore(cr);
+    }
+
+    void draw_clipped(cairo_t* cr, const Command& c, const PixelRect& area) {
+        cairo_save(cr);
+        if (clip_to(cr, c.clip, area))
+            draw(cr, c);
+        cairo_restore(cr);
+    }
+
+    Rect logical(const PixelRect& r) const {
+        return {r.x / scale, r.y / scale, r.width / scale, r.height / scale};
+    }
+
+    PixelRect whole() const { return {0, 0, width, height}; }
+
+    void paint_everything(const DisplayList& list) {
+        cairo_t* cr = cairo_create(surface);
+        clear(cr, whole());
+        for (const Command& c : list.commands)
+            draw_clipped(cr, c, whole());
+        cairo_destroy(cr);
+    }
+
+    // Cairo's anti-aliasing of a curved shape cut by a clip depends slightly on where the cut
+    // falls. So shapes that are not pixel-aligned boxes are drawn whole, cut only by their own
+    // clip as in a full repaint, into a scratch surface; the damage is then copied over. Boxes and
+    // glyphs come out the same under any pixel-aligned clip and are drawn cut to the damage.
+    void paint_damage(const DisplayList& list, std::span<const PixelRect> rects) {
+        if (!scratch)
+            scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(scratch);
+        std::vector<Rect> areas;
+        for (const PixelRect& r : rects) {
+            clear(cr, r);
+            areas.push_back(logical(r));
+        }
+        for (const Command& c : list.commands) {
+            bool meets = false;
+            for (const Rect& a : areas)
+                meets = meets || !c.bounds.intersect(a).empty();
+            if (!meets)
+                continue;
+            if (!boxes_only(c)) {
+                draw_clipped(cr, c, whole());
+                continue;
+            }
+            for (size_t i = 0; i < rects.size(); ++i)
+                if (!c.bounds.intersect(areas[i]).empty())
+                    draw_clipped(cr, c, rects[i]);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(scratch);
+        cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, scratch, 0, 0);
+        for (const PixelRect& r : rects)
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
+
+    static bool boxes_only(const Command& c) {
+        if (const QuadCommand* q = std::get_if<QuadCommand>(&c.draw)) {
+            const Radius& r = q->quad.border.radius;
+            return !(r.tl > 0) && !(r.tr > 0) && !(r.br > 0) && !(r.bl > 0);
+        }
+        if (const TextCommand* t = std::get_if<TextCommand>(&c.draw)) {
+            for (const ShapedLine& line : t->run->lines)
+                if (!line.builtins.empty())
+                    return false;
+            return true;
+        }
+        return false;
     }
 };
 
@@ -273,6 +327,8 @@ CairoRaster::CairoRaster(int width, int height, float scale, Color base)
 CairoRaster::~CairoRaster() {
     cairo_font_options_destroy(impl_->font_options);
     cairo_surface_destroy(impl_->surface);
+    if (impl_->scratch)
+        cairo_surface_destroy(impl_->scratch);
 }
 
 int CairoRaster::width() const { return impl_->width; }
@@ -280,29 +336,11 @@ int CairoRaster::height() const { return impl_->height; }
 float CairoRaster::scale() const { return impl_->scale; }
 
 void CairoRaster::paint(const DisplayList& list, std::span<const PixelRect> rects) {
-    const int columns = (impl_->width + raster_tile - 1) / raster_tile;
-    const int rows = (impl_->height + raster_tile - 1) / raster_tile;
-    std::vector<uint8_t> done(static_cast<size_t>(columns) * rows, 0);
-    // A fresh context per frame: an error latched while drawing cannot outlive the frame.
-    cairo_t* cr = cairo_create(impl_->surface);
-    for (const PixelRect& r : rects) {
-        const int x0 = std::clamp(r.x / raster_tile, 0, columns);
-        const int y0 = std::clamp(r.y / raster_tile, 0, rows);
-        const int x1 = std::clamp((r.x + r.width + raster_tile - 1) / raster_tile, 0, columns);
-        const int y1 = std::clamp((r.y + r.height + raster_tile - 1) / raster_tile, 0, rows);
-        for (int ty = y0; ty < y1; ++ty)
-            for (int tx = x0; tx < x1; ++tx) {
-                uint8_t& d = done[static_cast<size_t>(ty) * columns + tx];
-                if (d)
-                    continue;
-                d = 1;
-                const int x = tx * raster_tile, y = ty * raster_tile;
-                impl_->paint_area(cr, list,
-                                  {x, y, std::min(raster_tile, impl_->width - x),
-                                   std::min(raster_tile, impl_->height - y)});
-            }
-    }
-    cairo_destroy(cr);
+    // Fresh contexts per frame: an error latched while drawing cannot outlive the frame.
+    if (rects.size() == 1 && rects[0] == impl_->whole())
+        impl_->paint_everything(list);
+    else if (!rects.empty())
+        impl_->paint_damage(list, rects);
     cairo_surface_flush(impl_->surface);
 }
 
@@ -334,7 +372,7 @@ std::span<const PixelRect> BackBuffer::draw(DisplayList next) {
         painted_ = {{0, 0, raster_->width(), raster_->height()}};
     else
         painted_ = to_pixel_rects(damaged_regions(current_, next), raster_->scale(),
-                                  raster_->width(), raster_->height(), raster_tile);
+                                  raster_->width(), raster_->height());
     raster_->paint(next, painted_);
     current_ = std::move(next);
     full_ = false;

@@ -58,9 +58,6 @@ TEST(Damage, PixelRectanglesAreInflatedMergedAndBounded) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(to_pixel_rects(c.logical, c.scale, 400, 100), c.pixels) << c.name;
-    const std::vector<Rect> near_tiles = {{70, 10, 5, 5}, {200, 70, 5, 5}};
-    EXPECT_EQ(to_pixel_rects(near_tiles, 1, 400, 100, 64),
-              (std::vector<PixelRect>{{64, 0, 64, 64}, {192, 64, 64, 36}}));
     const auto merged = to_pixel_rects(scattered, 1, 400, 100);
     EXPECT_EQ(merged.size(), 8u);
     int64_t area = 0;
@@ -152,7 +149,8 @@ TEST(Damage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     }
 }
 
-// Tiles hide small errors from the test above; this one holds every command to its bounds.
+// A bounds error smaller than the merged damage hides from the test above; this one holds every
+// command to its bounds.
 TEST(Damage, EveryCommandInksOnlyInsideItsBounds) {
     TextEngine engine(test::geist_settings());
     Scene scene;

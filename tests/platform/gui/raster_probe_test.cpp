@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <thread>
 
 #include "geist_engine.hpp"
 #include "platform/gui/render/cairo_raster.hpp"
@@ -104,6 +106,31 @@ TEST_F(Raster, TextInksInsideItsBoxAndScalesWithTheZoom) {
     EXPECT_NEAR(at125->height, at1->height * 1.25f, 2);
 }
 
+TEST_F(Raster, TextAlignsOnItsAnchor) {
+    struct Case {
+        Align x, y;
+    };
+    for (const Case c : {Case{Align::Start, Align::Start}, Case{Align::Center, Align::Center},
+                         Case{Align::End, Align::End}}) {
+        TextSpec spec = test::spec("Wide Text", 16);
+        spec.align_x = c.x;
+        spec.align_y = c.y;
+        const Size box = engine.measure(spec);
+        const Point anchor{100, 30};
+        renderer.fill_text(spec, anchor, white, unbounded_clip());
+        const Image image = draw({200, 60});
+        const auto ink = Probe(image).ink_bbox(black, 0, {0, 0, 200, 60});
+        ASSERT_TRUE(ink);
+        const float k = c.x == Align::Start ? 0 : c.x == Align::Center ? 0.5f : 1;
+        const float left = anchor.x - k * box.width;
+        const float top = anchor.y - (c.y == Align::Start ? 0 : c.y == Align::Center ? 0.5f : 1) * box.height;
+        EXPECT_NEAR(ink->x, left, 2) << static_cast<int>(c.x);
+        EXPECT_NEAR(ink->x + ink->width, left + box.width, 2) << static_cast<int>(c.x);
+        EXPECT_GE(ink->y, top) << static_cast<int>(c.y);
+        EXPECT_LE(ink->y + ink->height, top + box.height) << static_cast<int>(c.y);
+    }
+}
+
 TEST_F(Raster, TextIsClippedToItsClip) {
     renderer.fill_text(test::spec("Clipped label", 20), {10, 10}, white, {10, 10, 30, 40});
     const Image image = draw({200, 60});
@@ -157,6 +184,26 @@ TEST_F(Raster, StrokedPathsPaintTheirColour) {
     const Probe probe(image);
     EXPECT_TRUE(Probe::near(probe.color_at({50, 30}), Color::rgb8(255, 138, 61)));
     EXPECT_TRUE(Probe::near(probe.color_at({50, 34}), black));
+}
+
+// Two editor windows run two threads, each with its own engine: they must not share a face.
+TEST(RasterThreads, EnginesOnTwoThreadsDrawTheSameText) {
+    auto work = [](Image& out) {
+        for (int round = 0; round < 5; ++round) {
+            TextEngine engine(test::geist_settings());
+            Renderer renderer(engine);
+            for (int i = 0; i < 20; ++i)
+                renderer.fill_text(test::spec("Glass Harp " + std::to_string(i), 11 + i % 5), {4, 4.0f + i * 14}, white,
+                                   unbounded_clip());
+            out = render_image(renderer.take(), {160, 300}, 1.25f);
+        }
+    };
+    Image a, b;
+    std::thread first(work, std::ref(a)), second(work, std::ref(b));
+    first.join();
+    second.join();
+    EXPECT_FALSE(a.pixels.empty());
+    EXPECT_EQ(a, b);
 }
 
 TEST_F(Raster, BadValuesNeverStopLaterDrawing) {

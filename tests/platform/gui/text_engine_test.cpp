@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "geist_engine.hpp"
 #include "platform/gui/text/builtin_glyphs.hpp"
@@ -84,6 +85,21 @@ TEST(TextEngine, CachesRunsByFaceSizeAndString) {
     EXPECT_EQ(engine.cached_runs(), 3u);
     // The line height only places the run: it shares the entry.
     EXPECT_EQ(engine.shape(test::spec("Drive", 13, {}, 2.0f)), first);
+}
+
+TEST(TextEngine, TheCacheForgetsTheLeastRecentlyUsedRun) {
+    const TextEngine engine(test::geist_settings());
+    const auto oldest = engine.shape(test::spec("label 0", 12));
+    const auto kept = engine.shape(test::spec("label 1", 12));
+    for (int i = 2; i <= 2048; ++i) {
+        const std::string text = "label " + std::to_string(i);
+        engine.shape(test::spec(text, 12));
+        if (i == 1000)
+            engine.shape(test::spec("label 1", 12));  // touched: stays
+    }
+    EXPECT_EQ(engine.cached_runs(), 2048u);
+    EXPECT_EQ(engine.shape(test::spec("label 1", 12)), kept);
+    EXPECT_NE(engine.shape(test::spec("label 0", 12)), oldest);
 }
 
 TEST(TextEngine, UnusableSizesMeasureNothing) {
