@@ -121,12 +121,6 @@ public:
         closed_ = true;
     }
 
-    const Tree& tree() const { return tree_; }
-    const Node& node() const { return node_; }
-    bool draw_needed() const { return draw_needed_; }
-    uint64_t passes() const { return passes_; }
-    const Subscription<Msg>& subscription() const { return subscription_; }
-
 private:
     struct QueueSink {
         std::vector<Msg>* queue;
