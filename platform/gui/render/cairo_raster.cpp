@@ -16,7 +16,9 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-double snap(double v) { return std::floor(v + 0.5); }
+double snap(double v) {
+    return std::floor(v + 0.5);
+}
 
 struct Edges {
     double l, t, r, b;
@@ -29,7 +31,8 @@ Edges device_edges(const Rect& bounds, double s, bool snapped) {
         return {bounds.x * s, bounds.y * s, (bounds.x + bounds.width) * s,
                 (bounds.y + bounds.height) * s};
     const double l = snap(bounds.x * s), t = snap(bounds.y * s);
-    return {l, t, l + std::max(1.0, snap(bounds.width * s)), t + std::max(1.0, snap(bounds.height * s))};
+    return {l, t, l + std::max(1.0, snap(bounds.width * s)),
+            t + std::max(1.0, snap(bounds.height * s))};
 }
 
 void rounded_rect(cairo_t* cr, const Edges& e, const double radius[4]) {
@@ -45,7 +48,9 @@ void rounded_rect(cairo_t* cr, const Edges& e, const double radius[4]) {
     cairo_close_path(cr);
 }
 
-void set_color(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void set_color(cairo_t* cr, Color c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void set_background(cairo_t* cr, const Background& background, const Edges& e) {
     if (const Color* c = std::get_if<Color>(&background)) {
@@ -102,30 +107,42 @@ void trace(cairo_t* cr, const Path& path) {
     cairo_new_path(cr);
     for (const PathSegment& seg : path.segments()) {
         switch (seg.kind) {
-        case PathSegment::Kind::MoveTo: cairo_move_to(cr, seg.point.x, seg.point.y); break;
-        case PathSegment::Kind::LineTo: cairo_line_to(cr, seg.point.x, seg.point.y); break;
+        case PathSegment::Kind::MoveTo:
+            cairo_move_to(cr, seg.point.x, seg.point.y);
+            break;
+        case PathSegment::Kind::LineTo:
+            cairo_line_to(cr, seg.point.x, seg.point.y);
+            break;
         case PathSegment::Kind::Arc:
             cairo_arc(cr, seg.point.x, seg.point.y, std::max(seg.radius, 0.0f), seg.start, seg.end);
             break;
-        case PathSegment::Kind::Close: cairo_close_path(cr); break;
+        case PathSegment::Kind::Close:
+            cairo_close_path(cr);
+            break;
         }
     }
 }
 
 cairo_line_cap_t cap_of(LineCap c) {
     switch (c) {
-    case LineCap::Butt: return CAIRO_LINE_CAP_BUTT;
-    case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
-    case LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::Butt:
+        return CAIRO_LINE_CAP_BUTT;
+    case LineCap::Round:
+        return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square:
+        return CAIRO_LINE_CAP_SQUARE;
     }
     return CAIRO_LINE_CAP_BUTT;
 }
 
 cairo_line_join_t join_of(LineJoin j) {
     switch (j) {
-    case LineJoin::Miter: return CAIRO_LINE_JOIN_MITER;
-    case LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
-    case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::Miter:
+        return CAIRO_LINE_JOIN_MITER;
+    case LineJoin::Round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
     }
     return CAIRO_LINE_JOIN_MITER;
 }
@@ -331,9 +348,15 @@ CairoRaster::~CairoRaster() {
         cairo_surface_destroy(impl_->scratch);
 }
 
-int CairoRaster::width() const { return impl_->width; }
-int CairoRaster::height() const { return impl_->height; }
-float CairoRaster::scale() const { return impl_->scale; }
+int CairoRaster::width() const {
+    return impl_->width;
+}
+int CairoRaster::height() const {
+    return impl_->height;
+}
+float CairoRaster::scale() const {
+    return impl_->scale;
+}
 
 void CairoRaster::paint(const DisplayList& list, std::span<const PixelRect> rects) {
     // Fresh contexts per frame: an error latched while drawing cannot outlive the frame.
@@ -353,7 +376,9 @@ const unsigned char* CairoRaster::data() const {
     return cairo_image_surface_get_data(impl_->surface);
 }
 
-int CairoRaster::stride() const { return cairo_image_surface_get_stride(impl_->surface); }
+int CairoRaster::stride() const {
+    return cairo_image_surface_get_stride(impl_->surface);
+}
 
 Image CairoRaster::image() const {
     Image out{impl_->width, impl_->height, impl_->scale, {}};
@@ -384,7 +409,9 @@ void BackBuffer::resize(int width, int height, float scale) {
     full_ = true;
 }
 
-void BackBuffer::invalidate() { full_ = true; }
+void BackBuffer::invalidate() {
+    full_ = true;
+}
 
 Image render_image(const DisplayList& list, Size logical, float scale) {
     CairoRaster raster(static_cast<int>(std::lround(logical.width * scale)),

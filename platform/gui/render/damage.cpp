@@ -79,7 +79,8 @@ std::vector<Rect> damaged_regions(const DisplayList& previous, const DisplayList
     std::vector<Rect> out;
     size_t i = 0, j = 0;
     while (i < old_groups.size() || j < new_groups.size()) {
-        if (j == new_groups.size() || (i < old_groups.size() && old_groups[i].id < new_groups[j].id)) {
+        if (j == new_groups.size() ||
+            (i < old_groups.size() && old_groups[i].id < new_groups[j].id)) {
             add(out, old_groups[i++].bounds);
         } else if (i == old_groups.size() || new_groups[j].id < old_groups[i].id) {
             add(out, new_groups[j++].bounds);
@@ -113,7 +114,8 @@ std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale
         int64_t best = INT64_MAX;
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const int64_t added = boxes[i].unite(boxes[j]).area() - boxes[i].area() - boxes[j].area();
+                const int64_t added =
+                    boxes[i].unite(boxes[j]).area() - boxes[i].area() - boxes[j].area();
                 if (added < best) {
                     best = added;
                     best_i = i;
