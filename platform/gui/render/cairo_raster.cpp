@@ -265,19 +265,26 @@ struct CairoRaster::Impl {
 
     PixelRect whole() const { return {0, 0, width, height}; }
 
-    void paint_everything(const DisplayList& list) {
+    // True when the context ended without an error.
+    static bool finish(cairo_t* cr) {
+        const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        return ok;
+    }
+
+    bool paint_everything(const DisplayList& list) {
         cairo_t* cr = cairo_create(surface);
         clear(cr, whole());
         for (const Command& c : list.commands)
             draw_clipped(cr, c, whole());
-        cairo_destroy(cr);
+        return finish(cr);
     }
 
     // Cairo's anti-aliasing of a curved shape cut by a clip depends slightly on where the cut
     // falls. So shapes that are not pixel-aligned boxes are drawn whole, cut only by their own
     // clip as in a full repaint, into a scratch surface; the damage is then copied over. Boxes and
     // glyphs come out the same under any pixel-aligned clip and are drawn cut to the damage.
-    void paint_damage(const DisplayList& list, std::span<const PixelRect> rects) {
+    bool paint_damage(const DisplayList& list, std::span<const PixelRect> rects) {
         if (!scratch)
             scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_t* cr = cairo_create(scratch);
@@ -300,7 +307,7 @@ struct CairoRaster::Impl {
                 if (!c.bounds.intersect(areas[i]).empty())
                     draw_clipped(cr, c, rects[i]);
         }
-        cairo_destroy(cr);
+        const bool drawn = finish(cr);
         cairo_surface_flush(scratch);
         cr = cairo_create(surface);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -308,7 +315,7 @@ struct CairoRaster::Impl {
         for (const PixelRect& r : rects)
             cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_fill(cr);
-        cairo_destroy(cr);
+        return finish(cr) && drawn;
     }
 
     static bool boxes_only(const Command& c) {
@@ -358,18 +365,20 @@ float CairoRaster::scale() const {
     return impl_->scale;
 }
 
-void CairoRaster::paint(const DisplayList& list, std::span<const PixelRect> rects) {
+bool CairoRaster::paint(const DisplayList& list, std::span<const PixelRect> rects) {
     // Fresh contexts per frame: an error latched while drawing cannot outlive the frame.
+    bool ok = true;
     if (rects.size() == 1 && rects[0] == impl_->whole())
-        impl_->paint_everything(list);
+        ok = impl_->paint_everything(list);
     else if (!rects.empty())
-        impl_->paint_damage(list, rects);
+        ok = impl_->paint_damage(list, rects);
     cairo_surface_flush(impl_->surface);
+    return ok;
 }
 
-void CairoRaster::paint_all(const DisplayList& list) {
+bool CairoRaster::paint_all(const DisplayList& list) {
     const PixelRect all{0, 0, impl_->width, impl_->height};
-    paint(list, {&all, 1});
+    return paint(list, {&all, 1});
 }
 
 const unsigned char* CairoRaster::data() const {
@@ -398,9 +407,9 @@ std::span<const PixelRect> BackBuffer::draw(DisplayList next) {
     else
         painted_ = to_pixel_rects(damaged_regions(current_, next), raster_->scale(),
                                   raster_->width(), raster_->height());
-    raster_->paint(next, painted_);
+    // A frame cairo failed on is repainted whole next time.
+    full_ = !raster_->paint(next, painted_);
     current_ = std::move(next);
-    full_ = false;
     return painted_;
 }
 

@@ -222,7 +222,9 @@ TEST_F(Raster, BadValuesNeverStopLaterDrawing) {
         {Color{nan, 1, 1, 1}, 1, LineCap::Butt, LineJoin::Miter, std::nullopt});
     renderer.draw_geometry(std::move(frame).into_geometry(), {0, 0});
     renderer.fill_quad({{60, 20, 20, 20}}, Color{nan, 1, 0, 1});
-    const Image image = draw();
+    CairoRaster raster(100, 60, 1);
+    EXPECT_TRUE(raster.paint_all(renderer.take()));  // cairo never latched an error
+    const Image image = raster.image();
     const Probe probe(image);
     EXPECT_TRUE(Probe::near(probe.color_at({70, 30}), Color{0, 1, 0, 1}));
     EXPECT_TRUE(Probe::near(probe.color_at({30, 30}), black));
