@@ -230,18 +230,50 @@ struct CairoRaster::Impl {
         }
     }
 
-    // Clips are snapped like quads, so a container's clip cuts on whole device pixels.
-    bool clip_to(cairo_t* cr, const Rect& clip, const PixelRect& area) {
-        const Edges e = device_edges(clip, scale, true);
-        const double l = std::max<double>(e.l, area.x), t = std::max<double>(e.t, area.y);
-        const double r = std::min<double>(e.r, area.x + area.width);
-        const double b = std::min<double>(e.b, area.y + area.height);
-        if (!(r > l) || !(b > t) || clip.empty())
-            return false;
-        cairo_rectangle(cr, l, t, r - l, b - t);
-        cairo_clip(cr);
-        return true;
-    }
+    // Clips are snapped like quads, so a container's clip cuts on whole device pixels. A run of
+    // commands under one effective clip shares one cairo clip, and none is set for the whole
+    // surface.
+    class Clipper {
+    public:
+        Clipper(cairo_t* cr, const Impl& raster) : cr_(cr), raster_(raster) {}
+        ~Clipper() { reset(); }
+        // False when nothing of the area is left to draw in.
+        bool use(const Rect& clip, const PixelRect& area) {
+            const Edges e = device_edges(clip, raster_.scale, true);
+            const Edges cut{std::max<double>(e.l, area.x), std::max<double>(e.t, area.y),
+                            std::min<double>(e.r, area.x + area.width),
+                            std::min<double>(e.b, area.y + area.height)};
+            if (clip.empty() || !(cut.r > cut.l) || !(cut.b > cut.t))
+                return false;
+            if (active_ && same(cut, current_))
+                return true;
+            reset();
+            if (!same(cut, {0, 0, static_cast<double>(raster_.width),
+                            static_cast<double>(raster_.height)})) {
+                cairo_save(cr_);
+                cairo_rectangle(cr_, cut.l, cut.t, cut.r - cut.l, cut.b - cut.t);
+                cairo_clip(cr_);
+                saved_ = true;
+            }
+            current_ = cut;
+            active_ = true;
+            return true;
+        }
+
+    private:
+        static bool same(const Edges& a, const Edges& b) {
+            return a.l == b.l && a.t == b.t && a.r == b.r && a.b == b.b;
+        }
+        void reset() {
+            if (saved_)
+                cairo_restore(cr_);
+            saved_ = active_ = false;
+        }
+        cairo_t* cr_;
+        const Impl& raster_;
+        Edges current_{};
+        bool active_ = false, saved_ = false;
+    };
 
     void clear(cairo_t* cr, const PixelRect& area) {
         cairo_save(cr);
@@ -252,12 +284,6 @@ struct CairoRaster::Impl {
         cairo_restore(cr);
     }
 
-    void draw_clipped(cairo_t* cr, const Command& c, const PixelRect& area) {
-        cairo_save(cr);
-        if (clip_to(cr, c.clip, area))
-            draw(cr, c);
-        cairo_restore(cr);
-    }
 
     Rect logical(const PixelRect& r) const {
         return {r.x / scale, r.y / scale, r.width / scale, r.height / scale};
@@ -275,8 +301,12 @@ struct CairoRaster::Impl {
     bool paint_everything(const DisplayList& list) {
         cairo_t* cr = cairo_create(surface);
         clear(cr, whole());
-        for (const Command& c : list.commands)
-            draw_clipped(cr, c, whole());
+        {
+            Clipper clipper(cr, *this);
+            for (const Command& c : list.commands)
+                if (clipper.use(c.clip, whole()))
+                    draw(cr, c);
+        }
         return finish(cr);
     }
 
@@ -293,19 +323,23 @@ struct CairoRaster::Impl {
             clear(cr, r);
             areas.push_back(logical(r));
         }
-        for (const Command& c : list.commands) {
-            bool meets = false;
-            for (const Rect& a : areas)
-                meets = meets || !c.bounds.intersect(a).empty();
-            if (!meets)
-                continue;
-            if (!boxes_only(c)) {
-                draw_clipped(cr, c, whole());
-                continue;
+        {
+            Clipper clipper(cr, *this);
+            for (const Command& c : list.commands) {
+                bool meets = false;
+                for (const Rect& a : areas)
+                    meets = meets || !c.bounds.intersect(a).empty();
+                if (!meets)
+                    continue;
+                if (!boxes_only(c)) {
+                    if (clipper.use(c.clip, whole()))
+                        draw(cr, c);
+                    continue;
+                }
+                for (size_t i = 0; i < rects.size(); ++i)
+                    if (!c.bounds.intersect(areas[i]).empty() && clipper.use(c.clip, rects[i]))
+                        draw(cr, c);
             }
-            for (size_t i = 0; i < rects.size(); ++i)
-                if (!c.bounds.intersect(areas[i]).empty())
-                    draw_clipped(cr, c, rects[i]);
         }
         const bool drawn = finish(cr);
         cairo_surface_flush(scratch);

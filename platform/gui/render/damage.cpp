@@ -108,6 +108,14 @@ std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale
         if (b.x1 > b.x0 && b.y1 > b.y0)
             boxes.push_back(b);
     }
+    // Pairwise merging is cubic: a pass that changed most groups (a page switch) takes the box
+    // around them all instead.
+    if (boxes.size() > 64) {
+        Box all = boxes[0];
+        for (const Box& b : boxes)
+            all = all.unite(b);
+        boxes.assign(1, all);
+    }
     merge_touching(boxes);
     while (boxes.size() > 8) {
         size_t best_i = 0, best_j = 1;

@@ -61,6 +61,10 @@ TEST(Damage, PixelRectanglesAreInflatedMergedAndBounded) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(to_pixel_rects(c.logical, c.scale, 400, 100), c.pixels) << c.name;
+    std::vector<Rect> many;
+    for (int i = 0; i < 100; ++i)
+        many.push_back({static_cast<float>(i % 10) * 10, static_cast<float>(i / 10) * 5, 1, 1});
+    EXPECT_EQ(to_pixel_rects(many, 1, 400, 100), (std::vector<PixelRect>{{0, 0, 92, 47}}));
     const auto merged = to_pixel_rects(scattered, 1, 400, 100);
     EXPECT_EQ(merged.size(), 8u);
     int64_t area = 0;
