@@ -81,8 +81,8 @@ public:
         modifiers_ = m;
         input_.modifiers(m);
     }
+    // `m` holds for this key only; modifiers() sets the ones that stay held.
     void key(keyboard::Physical physical, keyboard::Modifiers m = {}, std::string text = {}) {
-        modifiers_ = m;
         input_.key_pressed(us_key(physical, text), physical, m, std::move(text));
     }
     void key_release(keyboard::Physical physical) {

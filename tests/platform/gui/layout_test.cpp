@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -222,6 +223,28 @@ TEST(Limits, NormalisesAndResolvesPerAxis) {
     EXPECT_EQ(room.resolve(Length::fixed(300), Length::fixed(-5), {}), (Size{100, 0}));
     EXPECT_EQ(room.max_width(200).max(), (Size{100, Limits::inf})); // only ever narrows
     EXPECT_EQ(Limits({0, 0}, {10, 10}).shrink(Padding(8)).max(), (Size{0, 0}));
+}
+
+// Reports a non-finite size, as a widget fed NaN might.
+class Broken final : public Widget<Never> {
+public:
+    Axes<Length> size() const override { return {Length::fixed(10), Length::fixed(10)}; }
+    Node layout(Tree&, const TextEngine&, const Limits&) override {
+        Node n = Node::leaf({std::nanf(""), -Limits::inf});
+        n.move_to({Limits::inf, 0});
+        return n;
+    }
+    void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
+};
+
+TEST(ElementLayout, NonFiniteResultsBecomeEmptyAndStayInPlace) {
+    testing::FakeTextEngine text;
+    E root = Row<Never>().push(Broken()).push(box(5, 5));
+    NodeIds ids;
+    Tree tree = Tree::create(root.widget(), ids);
+    const Node node = root.layout(tree, text, Limits({0, 0}, {100, 100}));
+    EXPECT_EQ(rect_at(node, {0}), (Rect{0, 0, 0, 0}));
+    EXPECT_EQ(rect_at(node, {1}), (Rect{0, 0, 5, 5}));
 }
 
 TEST(Rect, HitTestsAreHalfOpen) {

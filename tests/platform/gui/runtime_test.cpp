@@ -279,3 +279,43 @@ TEST(RuntimeHover, ALayoutChangeReevaluatesHoverWithoutMotionUnlessAButtonIsHeld
 
 } // namespace
 } // namespace platform::gui
+
+namespace platform::gui {
+namespace {
+
+// Asks for a redraw on every move and for a timed one on every press; publishes nothing.
+class Redrawer final : public Widget<std::string> {
+public:
+    Axes<Length> size() const override { return {Length::fill(), Length::fill()}; }
+    Node layout(Tree&, const TextEngine&, const Limits& l) override {
+        return Node::leaf(l.resolve(Length::fill(), Length::fill(), {}));
+    }
+    void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
+    void update(Tree&, const Event& e, Layout, Cursor, Shell<std::string>& shell, const Rect&) override {
+        if (event_as<mouse::CursorMoved>(e)) shell.request_redraw();
+        if (event_as<mouse::ButtonPressed>(e)) shell.request_redraw_at(shell.now() + std::chrono::milliseconds(100));
+    }
+};
+
+TEST(RuntimeRedraw, RequestsDrawAtTheNextTickOrAtTheirInstantWithoutAPass) {
+    int views = 0;
+    testing::Simulator<std::string> sim(
+        [&] {
+            ++views;
+            return Element<std::string>(Redrawer());
+        },
+        {}, {100, 100}, 1, std::make_unique<testing::FakeTextEngine>());
+    EXPECT_TRUE(sim.frame(false));  // the first frame
+    sim.move_to({5, 5});
+    EXPECT_TRUE(sim.frame(false));
+    EXPECT_FALSE(sim.frame(false));
+    sim.press();
+    sim.advance(std::chrono::milliseconds(99));
+    EXPECT_FALSE(sim.frame(false));
+    sim.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(sim.frame(false));
+    EXPECT_EQ(views, 1) << "redraws alone never rebuild the view";
+}
+
+}  // namespace
+}  // namespace platform::gui
