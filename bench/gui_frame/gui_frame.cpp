@@ -33,7 +33,9 @@ struct KnobState {
 class Knob final : public pg::Widget<Never> {
 public:
     Knob(float value, std::string label) : value_(value), label_(std::move(label)) {}
-    pg::Axes<pg::Length> size() const override { return {pg::Length::fixed(56), pg::Length::fixed(77)}; }
+    pg::Axes<pg::Length> size() const override {
+        return {pg::Length::fixed(56), pg::Length::fixed(77)};
+    }
     pg::Node layout(pg::Tree&, const pg::TextEngine&, const pg::Limits& l) override {
         return pg::Node::leaf(l.resolve(size().width, size().height, {}));
     }
@@ -44,7 +46,8 @@ public:
         const pg::Rect b = l.bounds();
         auto& cache = const_cast<KnobState&>(t.get<KnobState>()).body;
         const auto& body = cache.draw({56, 56}, [](pg::Frame& f) {
-            f.fill(std::move(pg::Path::Builder().circle({28, 28}, 20)).build(), pg::Color::rgb8(28, 31, 35));
+            f.fill(std::move(pg::Path::Builder().circle({28, 28}, 20)).build(),
+                   pg::Color::rgb8(28, 31, 35));
             f.stroke(velmik::arc_path_from_top(28, 28, 24, -0.75f * pi, 0.75f * pi),
                      {track, 3, pg::LineCap::Round, pg::LineJoin::Round, std::nullopt});
         });
@@ -52,7 +55,8 @@ public:
         const float a = -0.75f * pi, e = a + value_ * 1.5f * pi;
         velmik::stroke_path_in_frame(r, velmik::arc_path_from_top(b.x + 28, b.y + 28, 24, a, e),
                                      {b.x + 4, b.y + 4, 48, 48}, accent, 3);
-        velmik::fill_circle(r, accent, b.x + 28 + 14 * std::sin(e), b.y + 28 - 14 * std::cos(e), 2.5f);
+        velmik::fill_circle(r, accent, b.x + 28 + 14 * std::sin(e), b.y + 28 - 14 * std::cos(e),
+                            2.5f);
         pg::TextSpec spec;
         spec.content = label_;
         spec.size = 11;
@@ -70,7 +74,9 @@ private:
 class Display : public pg::Widget<Never> {
 public:
     Display(float phase, float height) : phase_(phase), height_(height) {}
-    pg::Axes<pg::Length> size() const override { return {pg::Length::fill(), pg::Length::fixed(height_)}; }
+    pg::Axes<pg::Length> size() const override {
+        return {pg::Length::fill(), pg::Length::fixed(height_)};
+    }
     pg::Node layout(pg::Tree&, const pg::TextEngine&, const pg::Limits& l) override {
         return pg::Node::leaf(l.resolve(size().width, size().height, {}));
     }
@@ -93,7 +99,8 @@ public:
         for (size_t i = 0; i < points.size(); ++i) {
             const float t = static_cast<float>(i) / 511;
             points[i] = {b.x + 6 + t * (b.width - 12),
-                         b.y + b.height / 2 + 50 * std::sin(2 * pi * (3 * t + phase_)) * std::cos(7 * t)};
+                         b.y + b.height / 2 +
+                             50 * std::sin(2 * pi * (3 * t + phase_)) * std::cos(7 * t)};
         }
         velmik::stroke_points(r, points, accent, 1.75f);
     }
@@ -108,8 +115,9 @@ public:
         velmik::fill_panel_rect(r, b);
         for (int i = 0; i < 64; ++i) {
             const float x = b.x + 12 + static_cast<float>(i) * (b.width - 24) / 63;
-            velmik::fill_circle(r, pg::Color::rgb8(34, 201, 220), x,
-                                b.y + 30 + 18 * std::sin(2 * pi * (phase_ + static_cast<float>(i) / 16)), 3);
+            velmik::fill_circle(
+                r, pg::Color::rgb8(34, 201, 220), x,
+                b.y + 30 + 18 * std::sin(2 * pi * (phase_ + static_cast<float>(i) / 16)), 3);
         }
     }
 };
@@ -126,7 +134,8 @@ Element<Never> view(float phase) {
         pg::Row<Never> knobs;
         knobs.spacing(10);
         for (int k = 0; k < 10; ++k)
-            knobs.push(Knob(static_cast<float>((row * 10 + k) % 11) / 10, "Param " + std::to_string(row * 10 + k)));
+            knobs.push(Knob(static_cast<float>((row * 10 + k) % 11) / 10,
+                            "Param " + std::to_string(row * 10 + k)));
         page.push(std::move(knobs));
     }
     page.push(Scope(phase));
@@ -135,7 +144,9 @@ Element<Never> view(float phase) {
 }
 
 using Clock = std::chrono::steady_clock;
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 // Arguments: zoom x 100, animated (1) or full repaint (0) or idle (2).
 void BM_Frame(benchmark::State& bench) {
@@ -146,7 +157,8 @@ void BM_Frame(benchmark::State& bench) {
         settings.fonts.push_back(f);
     pg::TextEngine engine(settings);
     const pg::Size logical{1100, 700};
-    pg::BackBuffer buffer(static_cast<int>(logical.width * zoom), static_cast<int>(logical.height * zoom), zoom);
+    pg::BackBuffer buffer(static_cast<int>(logical.width * zoom),
+                          static_cast<int>(logical.height * zoom), zoom);
     pg::NodeIds ids;
     pg::ShellFlags flags;
     pg::FakeClock clock;
@@ -166,7 +178,8 @@ void BM_Frame(benchmark::State& bench) {
         pg::Node node = root.layout(tree, engine, pg::Limits::exact(logical));
         auto t2 = Clock::now();
         pg::Renderer r(engine);
-        root.draw(tree, r, pg::Style{}, pg::Layout(node), pg::Cursor::unavailable(), {{0, 0}, logical});
+        root.draw(tree, r, pg::Style{}, pg::Layout(node), pg::Cursor::unavailable(),
+                  {{0, 0}, logical});
         *out_list = r.take();
         auto t3 = Clock::now();
         t[0] += micros(t1 - t0);
@@ -208,8 +221,12 @@ void BM_Frame(benchmark::State& bench) {
 
 BENCHMARK(BM_Frame)
     ->ArgNames({"zoom", "mode"})
-    ->Args({100, 0})->Args({100, 1})->Args({100, 2})
-    ->Args({200, 0})->Args({200, 1})->Args({200, 2})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({100, 2})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({200, 2})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -24,8 +24,9 @@ public:
     int width() const;
     int height() const;
     float scale() const;
-    void paint(const DisplayList& list, std::span<const PixelRect> rects);
-    void paint_all(const DisplayList& list);
+    // False when cairo reported an error: the pixels painted may be wrong.
+    bool paint(const DisplayList& list, std::span<const PixelRect> rects);
+    bool paint_all(const DisplayList& list);
     const unsigned char* data() const;  // ARGB32 rows
     int stride() const;
     Image image() const;

@@ -10,7 +10,9 @@ namespace platform::gui {
 
 namespace {
 
-float unit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+float unit(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 
 // cairo's default miter limit: a miter reaches at most this many half widths from its point.
 constexpr float miter_limit = 10;
@@ -43,7 +45,9 @@ bool usable(const Stroke& s) {
 
 }  // namespace
 
-Color sanitize(Color c) { return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)}; }
+Color sanitize(Color c) {
+    return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
+}
 
 struct Geometry::Data {
     std::vector<GeometryOp> ops;
@@ -54,11 +58,21 @@ struct Geometry::Data {
 
 Geometry::Geometry() : data_(std::make_shared<const Data>()) {}
 
-const std::vector<GeometryOp>& Geometry::ops() const { return data_->ops; }
-bool Geometry::empty() const { return data_->ops.empty(); }
-Rect Geometry::bounds() const { return data_->bounds; }
-Size Geometry::frame_size() const { return data_->frame_size; }
-uint64_t Geometry::hash() const { return data_->hash; }
+const std::vector<GeometryOp>& Geometry::ops() const {
+    return data_->ops;
+}
+bool Geometry::empty() const {
+    return data_->ops.empty();
+}
+Rect Geometry::bounds() const {
+    return data_->bounds;
+}
+Size Geometry::frame_size() const {
+    return data_->frame_size;
+}
+uint64_t Geometry::hash() const {
+    return data_->hash;
+}
 
 Frame::Frame(Size size) : size_(size) {}
 

@@ -59,8 +59,7 @@ private:
 // keeps its hash meanwhile, so an unchanged body adds no damage.
 class Cache {
 public:
-    template <class F>
-    const Geometry& draw(Size size, F&& build) {
+    template <class F> const Geometry& draw(Size size, F&& build) {
         if (!valid_ || !(size == size_)) {
             Frame frame(size);
             build(frame);

@@ -10,7 +10,9 @@ namespace platform::gui {
 
 namespace {
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 }  // namespace
 
@@ -32,8 +34,7 @@ Path::Builder& Path::Builder::line_to(Point p) {
 }
 
 Path::Builder& Path::Builder::arc(Point center, float radius, float start, float end) {
-    if (!finite(center) || !std::isfinite(radius) || !std::isfinite(start) ||
-        !std::isfinite(end)) {
+    if (!finite(center) || !std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(end)) {
         open_ = false;
         return *this;
     }

@@ -52,7 +52,8 @@ Weight weight_of(int weight_class) {
 
 }  // namespace
 
-std::shared_ptr<FontFace> FontFace::load(std::shared_ptr<FreeTypeLibrary> library, FontBytes bytes) {
+std::shared_ptr<FontFace> FontFace::load(std::shared_ptr<FreeTypeLibrary> library,
+                                         FontBytes bytes) {
     if (!library)
         return nullptr;
     std::shared_ptr<FontFace> face(new FontFace());
@@ -80,9 +81,9 @@ std::shared_ptr<FontFace> FontFace::load(std::shared_ptr<FreeTypeLibrary> librar
         return nullptr;
     auto* owner = new CairoFaceOwner{library, drawn};
     face->cairo_face_ = cairo_ft_font_face_create_for_ft_face(drawn, FT_LOAD_NO_HINTING);
-    if (cairo_font_face_set_user_data(face->cairo_face_, &owner_key, owner,
-                                      [](void* p) { delete static_cast<CairoFaceOwner*>(p); }) !=
-        CAIRO_STATUS_SUCCESS) {
+    if (cairo_font_face_set_user_data(face->cairo_face_, &owner_key, owner, [](void* p) {
+            delete static_cast<CairoFaceOwner*>(p);
+        }) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(face->cairo_face_);
         face->cairo_face_ = nullptr;
         delete owner;

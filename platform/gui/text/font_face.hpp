@@ -34,7 +34,8 @@ private:
 // never resize each other's face.
 class FontFace {
 public:
-    static std::shared_ptr<FontFace> load(std::shared_ptr<FreeTypeLibrary> library, FontBytes bytes);
+    static std::shared_ptr<FontFace> load(std::shared_ptr<FreeTypeLibrary> library,
+                                          FontBytes bytes);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

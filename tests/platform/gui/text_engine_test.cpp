@@ -30,7 +30,9 @@ TEST(TextEngine, MatchesFacesByFamilyAndNearestWeight) {
 
 TEST(TextEngine, FacesDifferBetweenWeightsAndFamilies) {
     const TextEngine engine(test::geist_settings());
-    auto width = [&](Font font) { return engine.measure(test::spec("Wide words 0123", 20, font)).width; };
+    auto width = [&](Font font) {
+        return engine.measure(test::spec("Wide words 0123", 20, font)).width;
+    };
     EXPECT_LT(width({"Geist", Weight::Normal}), width({"Geist", Weight::SemiBold}));
     EXPECT_NE(width({"Geist", Weight::Normal}), width({"Geist Mono", Weight::Normal}));
     // Monospaced: every glyph advances the same.
@@ -119,7 +121,8 @@ TEST(TextEngine, EnginesOwnTheirFacesAndOutliveEachOther) {
     // A run from a destroyed engine still holds its faces.
     ASSERT_FALSE(kept->lines[0].spans.empty());
     EXPECT_NE(kept->lines[0].spans[0].face, nullptr);
-    EXPECT_FLOAT_EQ(second.measure(test::spec("Gain", 16, {}, 1.3f)).width, kept->extent(1.3f).width);
+    EXPECT_FLOAT_EQ(second.measure(test::spec("Gain", 16, {}, 1.3f)).width,
+                    kept->extent(1.3f).width);
 }
 
 }  // namespace

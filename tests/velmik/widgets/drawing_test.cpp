@@ -43,15 +43,36 @@ TEST_F(Drawing, FilledShapesDrawOneQuadEach) {
     };
     const Color none{0, 0, 0, 0};
     const Case cases[] = {
-        {"rect", [](Renderer& r) { fill_rect(r, {1, 2, 30, 40}, orange); }, {{1, 2, 30, 40}}, orange},
-        {"rounded", [](Renderer& r) { fill_rounded_rect(r, {1, 2, 30, 40}, orange, 6); },
-         {{1, 2, 30, 40}, {none, 0, pg::Radius(6)}}, orange},
-        {"circle", [](Renderer& r) { fill_circle(r, orange, 50, 40, 3); },
-         {{47, 37, 6, 6}, {none, 0, pg::Radius(3)}}, orange},
-        {"hline at y = 10", [](Renderer& r) { fill_hline(r, orange, 4, 10, 20); }, {{4, 9.5f, 20, 1}}, orange},
-        {"vline at x = 10", [](Renderer& r) { fill_vline(r, orange, 10, 4, 20); }, {{9.5f, 4, 1, 20}}, orange},
-        {"panel", [](Renderer& r) { fill_panel_rect(r, {0, 0, 200, 100}); },
-         {{0, 0, 200, 100}, {Color::rgb8(36, 40, 45), 1, pg::Radius(8)}}, Color::rgb8(14, 15, 17)},
+        {"rect",
+         [](Renderer& r) {
+             fill_rect(r, {1, 2, 30, 40}, orange);
+         },
+         {{1, 2, 30, 40}},
+         orange},
+        {"rounded",
+         [](Renderer& r) {
+             fill_rounded_rect(r, {1, 2, 30, 40}, orange, 6);
+         },
+         {{1, 2, 30, 40}, {none, 0, pg::Radius(6)}},
+         orange},
+        {"circle",
+         [](Renderer& r) { fill_circle(r, orange, 50, 40, 3); },
+         {{47, 37, 6, 6}, {none, 0, pg::Radius(3)}},
+         orange},
+        {"hline at y = 10",
+         [](Renderer& r) { fill_hline(r, orange, 4, 10, 20); },
+         {{4, 9.5f, 20, 1}},
+         orange},
+        {"vline at x = 10",
+         [](Renderer& r) { fill_vline(r, orange, 10, 4, 20); },
+         {{9.5f, 4, 1, 20}},
+         orange},
+        {"panel",
+         [](Renderer& r) {
+             fill_panel_rect(r, {0, 0, 200, 100});
+         },
+         {{0, 0, 200, 100}, {Color::rgb8(36, 40, 45), 1, pg::Radius(8)}},
+         Color::rgb8(14, 15, 17)},
     };
     for (const Case& c : cases) {
         c.draw(renderer);
@@ -89,9 +110,12 @@ TEST_F(Drawing, PolylinesStrokeInAFrameGrownByTheWidth) {
     EXPECT_EQ(g.origin, (Point{8, 3}));
     EXPECT_EQ(g.geometry.frame_size(), (pg::Size{44, 24}));
     const pg::StrokeOp& s = only_stroke();
-    EXPECT_EQ(s.stroke, (pg::Stroke{orange, 2, pg::LineCap::Round, pg::LineJoin::Round, std::nullopt}));
+    EXPECT_EQ(s.stroke,
+              (pg::Stroke{orange, 2, pg::LineCap::Round, pg::LineJoin::Round, std::nullopt}));
     // The path in frame coordinates: the window position minus the frame's origin.
-    EXPECT_EQ(s.path, std::move(Path::Builder().move_to({2, 17}).line_to({22, 2}).line_to({42, 22})).build());
+    EXPECT_EQ(
+        s.path,
+        std::move(Path::Builder().move_to({2, 17}).line_to({22, 2}).line_to({42, 22})).build());
 }
 
 TEST_F(Drawing, NonFiniteCoordinatesStayOutOfTheBoundsAndBreakTheLine) {
@@ -110,9 +134,10 @@ TEST_F(Drawing, NonFiniteCoordinatesStayOutOfTheBoundsAndBreakTheLine) {
 TEST_F(Drawing, ClippedPolylinesShiftAndSkipPointsAtOrPastTheLimit) {
     const std::vector<Point> points = {{0, 0}, {10, 1}, {20, 2}, {nan, 3}, {5, 4}};
     stroke_points_clipped(renderer, points, 4, 20, orange, 1);
-    EXPECT_EQ(only_stroke().path, std::move(Path::Builder().move_to({4, 0}).line_to({14, 1}).line_to({9, 4}))
-                                      .build()
-                                      .translated({-3, 1}));
+    EXPECT_EQ(only_stroke().path,
+              std::move(Path::Builder().move_to({4, 0}).line_to({14, 1}).line_to({9, 4}))
+                  .build()
+                  .translated({-3, 1}));
 }
 
 TEST_F(Drawing, LineSegmentsAreBoundedByTheirEnds) {

@@ -35,7 +35,9 @@ private:
 
 }  // namespace
 
-void fill_rect(Renderer& r, const Rect& bounds, Color color) { fill(r, bounds, color); }
+void fill_rect(Renderer& r, const Rect& bounds, Color color) {
+    fill(r, bounds, color);
+}
 
 void fill_rounded_rect(Renderer& r, const Rect& bounds, Color color, float radius) {
     fill(r, bounds, color, {{0, 0, 0, 0}, 0, pg::Radius(radius)});
