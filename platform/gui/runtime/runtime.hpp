@@ -81,11 +81,11 @@ public:
         }
         if (!draw_needed_)
             return std::nullopt;
+        draw_needed_ = false;
         return record();
     }
 
     DisplayList record() override {
-        draw_needed_ = false;
         Renderer renderer(text_);
         const Rect viewport{{0, 0}, logical_};
         root_.draw(tree_, renderer, Style{}, Layout(node_), base_cursor(cursor_), viewport);
