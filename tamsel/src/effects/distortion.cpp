@@ -1,0 +1,60 @@
+#include "tamsel/src/effects/distortion.hpp"
+
+#include "tamsel/src/effects/finite_math.hpp"
+
+#include <cmath>
+
+namespace tamsel {
+
+namespace {
+
+// ln(cosh v) in a form that cannot overflow; double keeps the divided difference accurate
+// when consecutive inputs are close.
+double log_cosh(double v) {
+    const double a = std::fabs(v);
+    return std::log1p(std::exp(-2.0 * a)) + a - 0.6931471805599453;
+}
+
+float saturate(float u, float previous) {
+    const float step = u - previous;
+    if (std::fabs(step) > 0.001f) {
+        return static_cast<float>((log_cosh(u) - log_cosh(previous)) / static_cast<double>(step));
+    }
+    return std::tanh(0.5f * (u + previous));
+}
+
+} // namespace
+
+void reset_distortion(DistortionState& state) {
+    state.tone_state = 0.0f;
+    state.prev_driven = 0.0f;
+    state.in_power = 0.0f;
+    state.out_power = 0.0f;
+    state.auto_gain = 1.0f;
+}
+
+float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
+                         float sample_rate) {
+    const float u = std::fmax(drive, 1.0f) * x;
+    const float y = saturate(u, state.prev_driven);
+    state.prev_driven = u;
+
+    if (sample_rate != state.cached_rate) {
+        state.tone_coef = std::exp(-6283.1855f / sample_rate);
+        state.follower_coef = 1.0f - std::exp(-1.0f / (0.05f * sample_rate));
+        state.cached_rate = sample_rate;
+    }
+
+    state.tone_state = (1.0f - state.tone_coef) * y + state.tone_coef * state.tone_state;
+    const float s = state.tone_state + clamp_finite(tone, 0.0f, 1.0f) * (y - state.tone_state);
+
+    state.in_power += (x * x - state.in_power) * state.follower_coef;
+    state.out_power += (s * s - state.out_power) * state.follower_coef;
+    if (state.in_power > 1e-10f && state.out_power > 1e-10f) {
+        state.auto_gain = clamp_finite(std::sqrt(state.in_power / state.out_power), 0.02f, 4.0f);
+    }
+
+    return x + (s * state.auto_gain - x) * clamp_finite(mix, 0.0f, 1.0f);
+}
+
+} // namespace tamsel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace tamsel {
+
+// NaN-aware limits: a NaN value lands on the lower bound, so no state can latch at NaN.
+inline float clamp_finite(float value, float low, float high) {
+    return std::fmin(std::fmax(value, low), high);
+}
+
+// Float-to-index conversion that saturates instead of overflowing (NaN gives 0).
+inline std::size_t saturating_index(float value, std::size_t max_index) {
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= static_cast<float>(max_index)) {
+        return max_index;
+    }
+    return static_cast<std::size_t>(value);
+}
+
+} // namespace tamsel
