@@ -48,8 +48,10 @@ float process_distortion(DistortionState& state, float x, float drive, float ton
     state.tone_state = (1.0f - state.tone_coef) * y + state.tone_coef * state.tone_state;
     const float s = state.tone_state + clamp_finite(tone, 0.0f, 1.0f) * (y - state.tone_state);
 
-    state.in_power += (x * x - state.in_power) * state.follower_coef;
-    state.out_power += (s * s - state.out_power) * state.follower_coef;
+    // Decaying by a factor (rather than by a flushed difference) lets silence reach exact zero.
+    const float keep = 1.0f - state.follower_coef;
+    state.in_power = state.in_power * keep + x * x * state.follower_coef;
+    state.out_power = state.out_power * keep + s * s * state.follower_coef;
     if (state.in_power > 1e-10f && state.out_power > 1e-10f) {
         state.auto_gain = clamp_finite(std::sqrt(state.in_power / state.out_power), 0.02f, 4.0f);
     }

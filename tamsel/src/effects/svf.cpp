@@ -31,8 +31,8 @@ float process_svf(SvfState& state, float x, float cutoff, float resonance, float
     const float t = x - state.ic2;
     const float bp = a1 * state.ic1 + a2 * t;
     const float lp = state.ic2 + a2 * state.ic1 + a3 * t;
-    state.ic1 = 2.0f * bp - state.ic1;
-    state.ic2 = 2.0f * lp - state.ic2;
+    state.ic1 = settle_to_zero(2.0f * bp - state.ic1);
+    state.ic2 = settle_to_zero(2.0f * lp - state.ic2);
     switch (state.mode) {
     case 1:
         return x - k * bp - lp;
