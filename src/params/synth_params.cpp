@@ -26,7 +26,9 @@ FloatParameter hz_param(const char* name, float default_value, FloatRange range,
         .with_value_to_text(platform::plugin::rounded_decimals_conversion(decimals));
 }
 
-float decibels_to_gain(float db) { return db > -100.0f ? std::pow(10.0f, db / 20.0f) : 0.0f; }
+float decibels_to_gain(float db) {
+    return db > -100.0f ? std::pow(10.0f, db / 20.0f) : 0.0f;
+}
 
 } // namespace
 
@@ -75,7 +77,8 @@ SynthParams::SynthParams()
       boundary(new_choice_param("Boundary", tamsel::Boundary::Ring)),
       hardening(linear_param("Hardening", 0.0f, 0.0f, 1.0f)),
       octave_mix(linear_param("Octave Mix", 0.0f, 0.0f, 1.0f)),
-      scan_rate(hz_param("Scan Rate", 1500.0f, FloatRange::skewed(0.05f, 5000.0f, 0.25f), 0, 50.0f)),
+      scan_rate(
+          hz_param("Scan Rate", 1500.0f, FloatRange::skewed(0.05f, 5000.0f, 0.25f), 0, 50.0f)),
       drive_rate(hz_param("Drive Rate", 1.5f,
                           FloatRange::skewed(0.05f, 20.0f, FloatRange::skew_factor(-1.5f)), 2)),
       drive_depth(linear_param("Drive Depth", 0.25f, 0.0f, 1.0f)),
@@ -99,23 +102,29 @@ SynthParams::SynthParams()
           tamsel::lfo_with_sync(tamsel::new_lfo_params("LFO 1", 0.5f, tamsel::LfoShape::Sine)))),
       lfo2(tamsel::lfo_with_delay(tamsel::lfo_with_sync(
           tamsel::new_lfo_params("LFO 2", 2.0f, tamsel::LfoShape::Triangle)))),
-      mod_matrix(tamsel::new_mod_matrix_params()),
-      bend_range(new_bend_range_param()),
+      mod_matrix(tamsel::new_mod_matrix_params()), bend_range(new_bend_range_param()),
       vel(tamsel::new_velocity_params(1.0f)),
       fx(tamsel::new_fx_params(tamsel::default_fx_settings)),
-      detune(linear_param("Detune", 0.4f, 0.0f, 1.0f)),
-      gain(new_gain_param(-12.0f, 0.0f)),
+      detune(linear_param("Detune", 0.4f, 0.0f, 1.0f)), gain(new_gain_param(-12.0f, 0.0f)),
       stereo_width(linear_param("Stereo Width", 0.0f, 0.0f, 1.0f)),
       level_comp(linear_param("Level Compensation", 1.0f, 0.0f, 1.0f)),
       zoom(std::make_shared<std::atomic<float>>(1.0f)) {}
 
-ParamList SynthParams::param_list() { return synth_param_list(*this); }
+ParamList SynthParams::param_list() {
+    return synth_param_list(*this);
+}
 
-FieldMap SynthParams::save_fields() const { return save_param_fields(*this); }
+FieldMap SynthParams::save_fields() const {
+    return save_param_fields(*this);
+}
 
-void SynthParams::load_fields(const FieldMap& fields) { load_param_fields(*this, fields); }
+void SynthParams::load_fields(const FieldMap& fields) {
+    load_param_fields(*this, fields);
+}
 
-std::shared_ptr<SynthParams> new_synth_params() { return std::make_shared<SynthParams>(); }
+std::shared_ptr<SynthParams> new_synth_params() {
+    return std::make_shared<SynthParams>();
+}
 
 void request_sound_reset(SynthParams& params) {
     params.reset_requested.store(true, std::memory_order_release);

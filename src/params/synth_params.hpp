@@ -106,7 +106,7 @@ void request_sound_reset(SynthParams& params);
 // Audio thread, once per block: whether a reset was requested since the last call.
 bool take_sound_reset_request(SynthParams& params);
 
-// The framework's three operations on the record.
+// The framework's three operations on the record; main thread.
 ParamList synth_param_list(SynthParams& params);
 FieldMap save_param_fields(const SynthParams& params);
 void load_param_fields(SynthParams& params, const FieldMap& fields);

@@ -69,7 +69,9 @@ private:
 // Specialised once per choice enumeration with `static constexpr ChoiceTable table`.
 template <class E> struct ChoiceTraits;
 
-template <class E> constexpr ChoiceTable choice_table() { return ChoiceTraits<E>::table; }
+template <class E> constexpr ChoiceTable choice_table() {
+    return ChoiceTraits<E>::table;
+}
 
 // The enumeration value of a stored index; out of range reads as the first value.
 template <class E> constexpr E choice_from_index(std::int64_t index) {

@@ -39,7 +39,8 @@ static_assert(well_formed<ModVia>());
 static_assert(well_formed<ModTarget>());
 static_assert(well_formed<FactoryPresetChoice>());
 
-static_assert(choice_table<ModTarget>().size() == static_cast<std::size_t>(ModTarget::FxEqHighGain) + 1);
+static_assert(choice_table<ModTarget>().size() ==
+              static_cast<std::size_t>(ModTarget::FxEqHighGain) + 1);
 static_assert(choice_table<ModVia>().size() == static_cast<std::size_t>(ModVia::Breath) + 1);
 static_assert(choice_table<SyncDivision>().size() == sync_beats_per_cycle.size());
 

@@ -98,8 +98,8 @@ inline constexpr std::array<ChoiceEntry, 13> sync_division_entries{{
 
 // Beats of one cycle per sync division; entry 0 is free running and never divided by.
 inline constexpr std::array<float, 13> sync_beats_per_cycle{
-    0.0f, 16.0f, 8.0f, 4.0f, 2.0f, 1.0f, 0.6666667f, 0.75f, 0.5f, 0.33333334f, 0.25f,
-    0.16666667f, 0.125f,
+    0.0f,  16.0f, 8.0f,        4.0f,  2.0f,        1.0f,   0.6666667f,
+    0.75f, 0.5f,  0.33333334f, 0.25f, 0.16666667f, 0.125f,
 };
 
 // True for the divisions 1..12 that lock a rate or time to the host tempo.
@@ -125,9 +125,7 @@ template <> struct ChoiceTraits<StrikeShape> {
 template <> struct ChoiceTraits<RetriggerMode> {
     static constexpr ChoiceTable table{retrigger_mode_entries};
 };
-template <> struct ChoiceTraits<Boundary> {
-    static constexpr ChoiceTable table{boundary_entries};
-};
+template <> struct ChoiceTraits<Boundary> { static constexpr ChoiceTable table{boundary_entries}; };
 template <> struct ChoiceTraits<LfoShape> {
     static constexpr ChoiceTable table{lfo_shape_entries};
 };

@@ -26,7 +26,8 @@ FloatParameter ms_param(std::string name, float default_ms, float min, float max
 FilterFxParams new_filter_fx(const FxSettings& d) {
     return {
         ToggleParameter("Filter On", false),
-        new_choice_param("Filter Mode", fx_filter_mode_byte(d.fxfilter_mode), choice_table<FilterMode>()),
+        new_choice_param("Filter Mode", fx_filter_mode_byte(d.fxfilter_mode),
+                         choice_table<FilterMode>()),
         new_frequency_param("Filter Cutoff", d.fxfilter_cutoff, 20.0f, 20000.0f),
         new_unit_param("Filter Resonance", d.fxfilter_res),
         new_unit_param("Filter Mix", d.fxfilter_mix),
@@ -160,48 +161,51 @@ ParamList reverb_fx_entries(ReverbFxParams& p) {
 }
 
 ParamList eq_fx_entries(EqFxParams& p) {
-    return {{p.on, "on", ""},
-            {p.low_cut, "lcut", ""},
-            {p.low_freq, "lfreq", ""},
-            {p.low_gain, "lgain", ""},
-            {p.mid_freq, "mfreq", ""},
-            {p.mid_gain, "mgain", ""},
-            {p.mid_q, "mq", ""},
-            {p.high_freq, "hfreq", ""},
-            {p.high_gain, "hgain", ""},
-            {p.high_cut, "hcut", ""},
-            {p.mix, "mix", ""}};
+    return {{p.on, "on", ""},          {p.low_cut, "lcut", ""},    {p.low_freq, "lfreq", ""},
+            {p.low_gain, "lgain", ""}, {p.mid_freq, "mfreq", ""},  {p.mid_gain, "mgain", ""},
+            {p.mid_q, "mq", ""},       {p.high_freq, "hfreq", ""}, {p.high_gain, "hgain", ""},
+            {p.high_cut, "hcut", ""},  {p.mix, "mix", ""}};
 }
 
-// The effects' id prefixes, in the order their sets are listed and their fields routed.
-constexpr std::array<std::string_view, 7> effect_prefixes{
-    "filter_", "dist_", "chorus_", "flanger_", "delay_", "reverb_", "eq_",
+struct EffectSetName {
+    std::string_view prefix;
+    std::string_view group;
 };
+
+// The effects in the order their sets are listed and their fields routed.
+constexpr std::array<EffectSetName, 7> effect_sets{{
+    {"filter_", "Filter"},
+    {"dist_", "Distortion"},
+    {"chorus_", "Chorus"},
+    {"flanger_", "Flanger"},
+    {"delay_", "Delay"},
+    {"reverb_", "Reverb"},
+    {"eq_", "EQ"},
+}};
 
 } // namespace
 
 FxParams new_fx_params(const FxSettings& defaults) {
     return {
-        new_filter_fx(defaults),
-        new_distortion_fx(defaults),
-        new_chorus_fx(defaults),
-        new_flanger_fx(defaults),
-        new_delay_fx(defaults),
-        new_reverb_fx(defaults),
-        new_eq_fx(defaults),
-        new_fx_order(std::make_index_sequence<fx_order_slot_count>{}),
+        new_filter_fx(defaults), new_distortion_fx(defaults),
+        new_chorus_fx(defaults), new_flanger_fx(defaults),
+        new_delay_fx(defaults),  new_reverb_fx(defaults),
+        new_eq_fx(defaults),     new_fx_order(std::make_index_sequence<fx_order_slot_count>{}),
     };
 }
 
 ParamList fx_param_entries(FxParams& fx) {
+    std::array<ParamList, effect_sets.size()> effects = {
+        filter_fx_entries(fx.filter), distortion_fx_entries(fx.distortion),
+        chorus_fx_entries(fx.chorus), flanger_fx_entries(fx.flanger),
+        delay_fx_entries(fx.delay),   reverb_fx_entries(fx.reverb),
+        eq_fx_entries(fx.eq),
+    };
     ParamList list;
-    append_prefixed_entries(list, filter_fx_entries(fx.filter), "filter_", "Filter");
-    append_prefixed_entries(list, distortion_fx_entries(fx.distortion), "dist_", "Distortion");
-    append_prefixed_entries(list, chorus_fx_entries(fx.chorus), "chorus_", "Chorus");
-    append_prefixed_entries(list, flanger_fx_entries(fx.flanger), "flanger_", "Flanger");
-    append_prefixed_entries(list, delay_fx_entries(fx.delay), "delay_", "Delay");
-    append_prefixed_entries(list, reverb_fx_entries(fx.reverb), "reverb_", "Reverb");
-    append_prefixed_entries(list, eq_fx_entries(fx.eq), "eq_", "EQ");
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        append_prefixed_entries(list, std::move(effects[i]), effect_sets[i].prefix,
+                                effect_sets[i].group);
+    }
     for (std::size_t i = 0; i < fx.order.size(); ++i) {
         append_indexed_entries(list, {{fx.order[i], "kind", ""}}, "FX order", i + 1);
     }
@@ -210,8 +214,8 @@ ParamList fx_param_entries(FxParams& fx) {
 
 void load_fx_fields(const FieldMap& fields) {
     report_unknown_fields(fx_log_target, fields);
-    for (std::string_view prefix : effect_prefixes) {
-        report_unknown_fields(fx_log_target, fields_with_prefix(fields, prefix));
+    for (const EffectSetName& set : effect_sets) {
+        report_unknown_fields(fx_log_target, fields_with_prefix(fields, set.prefix));
     }
     for (std::size_t n = 1; n <= fx_order_slot_count; ++n) {
         report_unknown_fields(fx_log_target, fields_of_member(fields, n));

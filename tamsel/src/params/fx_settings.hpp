@@ -65,8 +65,8 @@ struct FxSettings {
 inline constexpr FxSettings default_fx_settings{};
 
 constexpr EqSettings eq_settings(const FxSettings& fx) {
-    return {fx.eq_low_cut,   fx.eq_low_freq,  fx.eq_low_gain,  fx.eq_mid_freq, fx.eq_mid_gain,
-            fx.eq_mid_q,     fx.eq_high_freq, fx.eq_high_gain, fx.eq_high_cut};
+    return {fx.eq_low_cut, fx.eq_low_freq,  fx.eq_low_gain,  fx.eq_mid_freq, fx.eq_mid_gain,
+            fx.eq_mid_q,   fx.eq_high_freq, fx.eq_high_gain, fx.eq_high_cut};
 }
 
 inline constexpr EqSettings default_eq_settings = eq_settings(default_fx_settings);

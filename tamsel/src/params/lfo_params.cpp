@@ -39,8 +39,7 @@ FloatParameter new_lfo_delay_param(std::string_view label) {
 
 LfoParams new_lfo_params(std::string_view label, float default_rate_hz, LfoShape default_shape) {
     return {
-        new_plain_float_param(label_name(label, "Rate"), default_rate_hz,
-                              lfo_skewed(0.05f, 20.0f))
+        new_plain_float_param(label_name(label, "Rate"), default_rate_hz, lfo_skewed(0.05f, 20.0f))
             .with_unit(" Hz"),
         new_choice_param(label_name(label, "Shape"), default_shape),
         new_lfo_sync_param(label).with_flags(kParamHidden),
@@ -50,14 +49,18 @@ LfoParams new_lfo_params(std::string_view label, float default_rate_hz, LfoShape
 
 LfoParams lfo_with_sync(LfoParams lfo) {
     const std::string label = label_of(lfo);
-    return {std::move(lfo.rate),  std::move(lfo.shape), new_lfo_sync_param(label),
-            std::move(lfo.delay), true,                  lfo.delay_exposed};
+    return {std::move(lfo.rate),
+            std::move(lfo.shape),
+            new_lfo_sync_param(label),
+            std::move(lfo.delay),
+            true,
+            lfo.delay_exposed};
 }
 
 LfoParams lfo_with_delay(LfoParams lfo) {
     const std::string label = label_of(lfo);
-    return {std::move(lfo.rate), std::move(lfo.shape),       std::move(lfo.sync),
-            new_lfo_delay_param(label), lfo.sync_exposed, true};
+    return {std::move(lfo.rate),        std::move(lfo.shape), std::move(lfo.sync),
+            new_lfo_delay_param(label), lfo.sync_exposed,     true};
 }
 
 ParamList lfo_param_entries(LfoParams& lfo) {

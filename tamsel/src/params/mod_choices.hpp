@@ -211,7 +211,9 @@ inline constexpr std::array<std::string_view, mod_target_count> mod_target_edito
     "FX EQ High Gain",
 };
 
-constexpr bool is_fx_target(ModTarget target) { return target >= ModTarget::FxFilterCutoff; }
+constexpr bool is_fx_target(ModTarget target) {
+    return target >= ModTarget::FxFilterCutoff;
+}
 
 constexpr std::string_view mod_target_editor_label(std::int64_t index) {
     return index >= 0 && static_cast<std::uint64_t>(index) < mod_target_count
@@ -222,9 +224,7 @@ constexpr std::string_view mod_target_editor_label(std::int64_t index) {
 template <> struct ChoiceTraits<ModSource> {
     static constexpr ChoiceTable table{mod_source_entries};
 };
-template <> struct ChoiceTraits<ModVia> {
-    static constexpr ChoiceTable table{mod_via_entries};
-};
+template <> struct ChoiceTraits<ModVia> { static constexpr ChoiceTable table{mod_via_entries}; };
 template <> struct ChoiceTraits<ModTarget> {
     static constexpr ChoiceTable table{mod_target_entries};
 };

@@ -20,8 +20,8 @@ void append_prefixed_entries(ParamList& outer, ParamList inner, std::string_view
                              std::string_view group) {
     outer.reserve(outer.size() + inner.size());
     for (ParamListEntry& entry : inner) {
-        outer.push_back({entry.param, std::string(prefix) + entry.id,
-                         nested_group(group, entry.group)});
+        outer.push_back(
+            {entry.param, std::string(prefix) + entry.id, nested_group(group, entry.group)});
     }
 }
 

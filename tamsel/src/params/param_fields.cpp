@@ -4,24 +4,30 @@
 
 namespace tamsel {
 
+namespace {
+
+std::pair<std::string, std::string> rekeyed(std::string_view key, const FieldEntry& entry) {
+    return {std::string(key), entry.second};
+}
+
+} // namespace
+
 std::optional<std::pair<std::string, std::string>> strip_key_prefix(std::string_view prefix,
                                                                     const FieldEntry& entry) {
-    std::string_view key = entry.first;
+    const std::string_view key = entry.first;
     if (!key.starts_with(prefix)) {
         return std::nullopt;
     }
-    key.remove_prefix(prefix.size());
-    return std::pair{std::string(key), entry.second};
+    return rekeyed(key.substr(prefix.size()), entry);
 }
 
 std::optional<std::pair<std::string, std::string>> strip_key_suffix(std::string_view suffix,
                                                                     const FieldEntry& entry) {
-    std::string_view key = entry.first;
+    const std::string_view key = entry.first;
     if (!key.ends_with(suffix)) {
         return std::nullopt;
     }
-    key.remove_suffix(suffix.size());
-    return std::pair{std::string(key), entry.second};
+    return rekeyed(key.substr(0, key.size() - suffix.size()), entry);
 }
 
 namespace {

@@ -155,7 +155,7 @@ TEST(ChoiceTables, MatchThePinnedTables) {
 }
 
 TEST(ChoiceTables, SyncLengthsInBeats) {
-    const std::vector<float> beats = {16.0f, 8.0f, 4.0f, 2.0f,        1.0f,  2.0f / 3.0f,
+    const std::vector<float> beats = {16.0f, 8.0f, 4.0f,        2.0f,  1.0f,        2.0f / 3.0f,
                                       0.75f, 0.5f, 1.0f / 3.0f, 0.25f, 1.0f / 6.0f, 0.125f};
     EXPECT_FALSE(tamsel::is_tempo_synced(0));
     for (std::size_t i = 0; i < beats.size(); ++i) {

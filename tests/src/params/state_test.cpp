@@ -42,7 +42,8 @@ void set_a_dozen(SynthParams& p) {
     p.scan_stride.set_plain(static_cast<std::int32_t>(tamsel::ScanStride::X3));
     p.drive_sync.set_plain(static_cast<std::int32_t>(tamsel::SyncDivision::Bars4));
     p.lfo2.sync.set_plain(static_cast<std::int32_t>(tamsel::SyncDivision::Bar));
-    p.mod_matrix.slots[5].target.set_plain(static_cast<std::int32_t>(tamsel::ModTarget::FxEqHighGain));
+    p.mod_matrix.slots[5].target.set_plain(
+        static_cast<std::int32_t>(tamsel::ModTarget::FxEqHighGain));
     p.preset.set_plain(77);
     p.mod_matrix.slots[1].flip.set_value(true);
     p.fx.distortion.on.set_value(false);
@@ -77,6 +78,7 @@ TEST(SynthState, ChoicesRestoreByIdStringOrByWholeIndexNumber) {
         const char* value;
         std::int32_t stride; // expected scan_stride index, starting from X5 (2)
     };
+    // clang-format off
     const Case cases[] = {
         {"\"3\"", 1},   // the id of X3
         {"\"15\"", 7},  // the id of X15
@@ -91,6 +93,7 @@ TEST(SynthState, ChoicesRestoreByIdStringOrByWholeIndexNumber) {
         {"[1]", 2},
         {"1e300", 2},
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto params = new_synth_params();
         params->scan_stride.set_plain(2);
@@ -196,6 +199,7 @@ TEST(PersistedFields, ZoomRestoreDecisions) {
         const char* text;
         float zoom; // expected, starting from 0.9
     };
+    // clang-format off
     const Case cases[] = {
         {" 1.25 ", 1.25f},
         {"\t0.75\r\n", 0.75f},
@@ -215,6 +219,7 @@ TEST(PersistedFields, ZoomRestoreDecisions) {
         {"NaN", 0.9f},
         {"[1]", 0.9f},
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto params = new_synth_params();
         params->zoom->store(0.9f);
@@ -238,6 +243,7 @@ TEST(PersistedFields, UnknownKeysAreTracedAtEveryLevelTheyReach) {
                                    {"lfo2_rate_8", "x"},
                                    {"zzz", "x"},
                                });
+    // clang-format off
     const std::vector<Event> expected = {
         unknown("vorlane::params", "env1_"),
         unknown("vorlane::params", "fx_filter_x"),
@@ -256,6 +262,7 @@ TEST(PersistedFields, UnknownKeysAreTracedAtEveryLevelTheyReach) {
         unknown("tamsel::params::fx", "x"),
         unknown("tamsel::params::fx", "kind"),
     };
+    // clang-format on
     EXPECT_EQ(captured.events, expected);
     EXPECT_EQ(snapshot(*params), before);
 }
