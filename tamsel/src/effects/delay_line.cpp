@@ -1,5 +1,6 @@
 #include "tamsel/src/effects/delay_line.hpp"
 
+#include "tamsel/src/effects/fast_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/effects/noise.hpp"
 
@@ -21,11 +22,11 @@ std::size_t ring_length(float sample_rate) {
 void update_tones(DelayLine& line, float t) {
     const float nyquist_limit = 0.45f * line.sample_rate;
     line.cached_time = t;
-    line.cached_rate = std::fmin(std::fmax(1024.0f / t, 1000.0f), nyquist_limit);
+    line.cached_rate = at_most(at_least(1024.0f / t, 1000.0f), nyquist_limit);
     const float c = clamp_finite(0.18f * line.cached_rate, 800.0f, 7500.0f);
     const float corners[4] = {c, 0.85f * c, 0.7f * c, 1.2f * c};
     for (std::size_t i = 0; i < line.coef.size(); ++i) {
-        const float corner = std::fmin(std::fmax(corners[i], 10.0f), nyquist_limit);
+        const float corner = at_most(at_least(corners[i], 10.0f), nyquist_limit);
         line.coef[i] = 1.0f - std::exp(-two_pi * corner / line.sample_rate);
     }
 }
@@ -53,14 +54,14 @@ void reset_delay_line(DelayLine& line) {
 
 float process_delay_line(DelayLine& line, float x, float time, float feedback, float mix,
                          float input_drive, float noise, float tone) {
-    const float t = std::fmin(std::fmax(time, 0.001f), 2.5f);
+    const float t = at_most(at_least(time, 0.001f), 2.5f);
     if (t != line.cached_time) {
         update_tones(line, t);
     }
 
     // Read before writing: an input comes back D + 1 samples later.
     const std::size_t length = line.buffer.size();
-    const float delay = std::fmin(std::fmax(t * line.sample_rate, 0.0f),
+    const float delay = at_most(at_least(t * line.sample_rate, 0.0f),
                                   static_cast<float>(length - 1));
     const float s = line.buffer.read_delayed(delay);
 
@@ -71,7 +72,7 @@ float process_delay_line(DelayLine& line, float x, float time, float feedback, f
     line.dc_x1 = line.read_state2;
     line.dc_y1 = y;
 
-    const float level = std::fmin(1.0f, t / 1.5f);
+    const float level = at_most(t / 1.5f, 1.0f);
     float wet = y + noise * bipolar_noise(line.noise_state) * level;
 
     line.tone_phase += line.cached_rate / line.sample_rate;
@@ -85,11 +86,11 @@ float process_delay_line(DelayLine& line, float x, float time, float feedback, f
     line.feedback_state += (wet - line.feedback_state) * line.coef[2];
     // Unity gain for small signals: the saturation alone would lift the loop gain to 1.5 times
     // the feedback, and echoes above a feedback of 2/3 would grow into a saturated drone.
-    const float fed_back = std::tanh(1.5f * line.feedback_state) / 1.5f;
+    const float fed_back = fast_tanh(1.5f * line.feedback_state) / 1.5f;
     line.input_state += (x - line.input_state) * line.coef[3];
 
     line.buffer.samples[line.buffer.index] =
-        std::tanh(fed_back * clamp_finite(feedback, -0.97f, 0.97f) +
+        fast_tanh(fed_back * clamp_finite(feedback, -0.97f, 0.97f) +
                   clamp_finite(input_drive, 0.25f, 8.0f) * line.input_state);
     line.buffer.advance();
 

@@ -1,5 +1,6 @@
 #include "tamsel/src/effects/distortion.hpp"
 
+#include "tamsel/src/effects/fast_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
@@ -15,12 +16,19 @@ double log_cosh(double v) {
     return std::log1p(std::exp(-2.0 * a)) + a - 0.6931471805599453;
 }
 
-float saturate(float u, float previous) {
-    const float step = u - previous;
+// First-order antiderivative anti-aliasing of tanh; reuses ln(cosh) of the previous input.
+float saturate(DistortionState& state, float u) {
+    const double log_cosh_u = log_cosh(u);
+    const float step = u - state.prev_driven;
+    float y;
     if (std::fabs(step) > 0.001f) {
-        return static_cast<float>((log_cosh(u) - log_cosh(previous)) / static_cast<double>(step));
+        y = static_cast<float>((log_cosh_u - state.prev_log_cosh) / static_cast<double>(step));
+    } else {
+        y = fast_tanh(0.5f * (u + state.prev_driven));
     }
-    return std::tanh(0.5f * (u + previous));
+    state.prev_driven = u;
+    state.prev_log_cosh = log_cosh_u;
+    return y;
 }
 
 } // namespace
@@ -28,6 +36,7 @@ float saturate(float u, float previous) {
 void reset_distortion(DistortionState& state) {
     state.tone_state = 0.0f;
     state.prev_driven = 0.0f;
+    state.prev_log_cosh = 0.0;
     state.in_power = 0.0f;
     state.out_power = 0.0f;
     state.auto_gain = 1.0f;
@@ -35,9 +44,8 @@ void reset_distortion(DistortionState& state) {
 
 float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
                          float sample_rate) {
-    const float u = std::fmax(drive, 1.0f) * x;
-    const float y = saturate(u, state.prev_driven);
-    state.prev_driven = u;
+    const float u = at_least(drive, 1.0f) * x;
+    const float y = saturate(state, u);
 
     if (sample_rate != state.cached_rate) {
         state.tone_coef = std::exp(-6283.1855f / sample_rate);

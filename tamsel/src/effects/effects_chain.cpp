@@ -67,14 +67,13 @@ StereoSample run_effect(EffectsChain& chain, EffectKind kind, StereoSample dry,
 }
 
 // Moves the enable gain one step towards its switch; false once it has faded out.
-bool step_gain(EffectsChain& chain, std::size_t id) {
+bool step_gain(EffectsChain& chain, std::size_t id, float step) {
     float& gain = chain.gains[id];
-    const float step = 1.0f / (0.01f * chain.sample_rate);
     if (chain.enabled[id]) {
-        gain = std::fmin(gain + step, 1.0f);
+        gain = at_most(gain + step, 1.0f);
         return true;
     }
-    gain = std::fmax(gain - step, 0.0f);
+    gain = at_least(gain - step, 0.0f);
     if (gain == 0.0f) {
         chain.active[id] = false;
         return false;
@@ -150,6 +149,7 @@ StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,
                              const FxSettings& settings) {
     StereoSample signal{in_left, in_right};
     const EffectOrder order = chain.order;
+    const float fade_step = 1.0f / (0.01f * chain.sample_rate);
     for (EffectKind kind : order) {
         const std::size_t id = effect_index(kind);
         const float mix = mix_of(kind, settings);
@@ -168,7 +168,7 @@ StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,
             chain.active[id] = true;
             chain.gains[id] = 1.0f;
         }
-        if (!step_gain(chain, id)) {
+        if (!step_gain(chain, id, fade_step)) {
             continue;
         }
         const StereoSample wet = run_effect(chain, kind, signal, settings);

@@ -74,7 +74,7 @@ BiquadCoefficients biquad_coefficients(const EqBand& band, float sample_rate) {
         return normalised(b0, b1, b0, 1.0f + alpha, -2.0f * c, 1.0f - alpha);
     }
     case EqBandKind::Peak: {
-        const float alpha = s / (2.0f * std::fmax(band.q, 0.1f));
+        const float alpha = s / (2.0f * at_least(band.q, 0.1f));
         return normalised(1.0f + alpha * A, -2.0f * c, 1.0f - alpha * A, 1.0f + alpha / A,
                           -2.0f * c, 1.0f - alpha / A);
     }
@@ -151,7 +151,7 @@ float eq_response_db(const EqSettings& settings, float freq, float sample_rate) 
         const float den_im = c.a1 * sin1 + c.a2 * sin2;
         const float magnitude_squared =
             (num_re * num_re + num_im * num_im) / (den_re * den_re + den_im * den_im);
-        total += 10.0f * std::log10(std::fmax(magnitude_squared, 1e-12f));
+        total += 10.0f * std::log10(at_least(magnitude_squared, 1e-12f));
     }
     return total;
 }

@@ -6,9 +6,15 @@
 
 namespace tamsel {
 
-// NaN-aware limits: a NaN value lands on the lower bound, so no state can latch at NaN.
+// NaN-aware limits: a NaN value gives the bound, so no state can latch at NaN. Written as
+// comparisons (one instruction each) because std::fmin/fmax are library calls without
+// -ffast-math. Bounds are never NaN.
+inline float at_least(float value, float low) { return value > low ? value : low; }
+inline float at_most(float value, float high) { return value < high ? value : high; }
+
+// NaN gives the lower bound.
 inline float clamp_finite(float value, float low, float high) {
-    return std::fmin(std::fmax(value, low), high);
+    return at_most(at_least(value, low), high);
 }
 
 // Float-to-index conversion that saturates instead of overflowing (NaN gives 0).

@@ -42,11 +42,12 @@ StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_righ
 
     const float p = advance_phase(chorus.phase, rate, sample_rate);
     const float centre = sample_rate * delay_ms / 1000.0f;
-    const float depth = std::fmin(sample_rate * depth_ms / 1000.0f, std::fmax(centre - 1.0f, 0.0f));
+    const float depth = at_most(sample_rate * depth_ms / 1000.0f, at_least(centre - 1.0f, 0.0f));
     const float longest = static_cast<float>(chorus.left.size() - 1);
-    const float delay_l = clamp_finite(std::sin(two_pi * p) * depth + centre, 0.0f, longest);
-    const float delay_r =
-        clamp_finite(std::sin(two_pi * (p + 0.25f)) * depth + centre, 0.0f, longest);
+    // The right sweep is a quarter cycle ahead: its sine is the left one's cosine.
+    const float angle = two_pi * p;
+    const float delay_l = clamp_finite(std::sin(angle) * depth + centre, 0.0f, longest);
+    const float delay_r = clamp_finite(std::cos(angle) * depth + centre, 0.0f, longest);
     return {chorus.left.read_delayed(delay_l), chorus.right.read_delayed(delay_r)};
 }
 
@@ -56,9 +57,10 @@ StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_ri
     const float depth = sample_rate * depth_ms / 1000.0f;
     const float centre = sample_rate * delay_ms / 1000.0f;
     const float longest = static_cast<float>(flanger.left.size() - 1);
-    const float delay_l = std::fmin(std::fmax(std::sin(two_pi * p) * depth + centre, 1.0f), longest);
-    const float delay_r =
-        std::fmin(std::fmax(std::sin(two_pi * (p + 0.5f)) * depth + centre, 1.0f), longest);
+    // The right sweep is half a cycle ahead: the left one's sine negated.
+    const float sweep = std::sin(two_pi * p) * depth;
+    const float delay_l = at_most(at_least(centre + sweep, 1.0f), longest);
+    const float delay_r = at_most(at_least(centre - sweep, 1.0f), longest);
 
     // Read before the write, so a delay x lands x + 1 samples behind this input.
     const float wet_l = flanger.left.read_delayed(delay_l);

@@ -29,22 +29,22 @@ struct SampleRing {
         }
     }
 
-    // The sample `behind` positions before the current index (behind < 2 * size()).
-    float behind(std::size_t behind) const {
-        const std::size_t length = samples.size();
-        std::size_t position = index + 2 * length - behind;
-        while (position >= length) {
-            position -= length;
-        }
-        return samples[position];
-    }
+    // The sample `behind` (at most size()) positions before the current index.
+    float behind(std::size_t behind) const { return samples[position_behind(behind)]; }
 
     // Linear interpolation `delay` (0 .. size() - 1) samples before the newest written one.
     float read_delayed(float delay) const {
         const std::size_t whole = saturating_index(delay, samples.size() - 1);
         const float fraction = delay - static_cast<float>(whole);
-        const float a = behind(whole + 1);
-        return a + (behind(whole + 2) - a) * fraction;
+        const std::size_t newer = position_behind(whole + 1);
+        const float a = samples[newer];
+        const float b = samples[newer == 0 ? samples.size() - 1 : newer - 1];
+        return a + (b - a) * fraction;
+    }
+
+private:
+    std::size_t position_behind(std::size_t behind) const {
+        return index >= behind ? index - behind : index + samples.size() - behind;
     }
 };
 

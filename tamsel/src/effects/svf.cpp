@@ -16,7 +16,7 @@ float process_svf(SvfState& state, float x, float cutoff, float resonance, float
     if (!std::isfinite(state.ic1) || !std::isfinite(state.ic2)) {
         reset_svf(state);
     }
-    const float fc = std::fmin(std::fmax(cutoff, 20.0f), 0.45f * sample_rate);
+    const float fc = at_most(at_least(cutoff, 20.0f), 0.45f * sample_rate);
     // A NaN cache compares unequal, so the first call always computes g.
     if (fc != state.cached_cutoff || sample_rate != state.cached_rate) {
         state.cached_cutoff = fc;
