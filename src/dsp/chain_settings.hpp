@@ -53,6 +53,8 @@ struct ChainParamValues {
     float hardening = 0.0f;
     float damping_highs = 0.0f;
     bool fixed_ends = false;
+
+    bool operator==(const ChainParamValues&) const = default;
 };
 
 // Parameter values to chain units; bow fields stay at their defaults (the voice fills them).

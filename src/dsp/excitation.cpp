@@ -1,7 +1,8 @@
 #include "src/dsp/excitation.hpp"
 
-#include "tamsel/src/effects/finite_math.hpp"
+#include "src/dsp/scalar_math.hpp"
 #include "src/dsp/xorshift.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
 #include <cmath>
@@ -80,9 +81,9 @@ void draw_scatter_tables(MassChain& chain, std::uint32_t base_seed) {
 }
 
 float mode_frequency_ratio(const ChainSettings& settings, float width) {
-    const float s = std::sin(kPi * std::fmax(0.5f / width, 1.0f) / 64.0f);
+    const float s = std::sin(kPi * at_least(0.5f / width, 1.0f) / 64.0f);
     const float e = (settings.tension + 4.0f * s * s * settings.stiffness) /
-                    std::fmax(settings.mass, 0.05f) / 0.13608843f;
+                    at_least(settings.mass, 0.05f) / 0.13608843f;
     return tamsel::clamp_finite(e, 1.0f / 64.0f, 64.0f);
 }
 

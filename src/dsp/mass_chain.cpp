@@ -1,5 +1,7 @@
 #include "src/dsp/mass_chain.hpp"
 
+#include "src/dsp/scalar_math.hpp"
+
 #include <cmath>
 
 namespace vorlane {
@@ -19,7 +21,7 @@ bool same_coefficient_inputs(const ChainSettings& a, const ChainSettings& b) {
 
 WindowCoord window_coord(float centre, float width, int mass_index) {
     const float c = 64.0f * centre;
-    const float h = std::fmax(32.0f * std::fmax(width, 0.001f), 0.5f);
+    const float h = at_least(32.0f * at_least(width, 0.001f), 0.5f);
     float d = static_cast<float>(mass_index) - c;
     if (d > 32.0f) {
         d -= 64.0f;

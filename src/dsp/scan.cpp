@@ -1,6 +1,7 @@
 #include "src/dsp/scan.hpp"
 
 #include "tamsel/src/effects/finite_math.hpp"
+#include "src/dsp/scalar_math.hpp"
 #include "src/dsp/xorshift.hpp"
 #include "tamsel/src/params/choices.hpp"
 
@@ -46,10 +47,7 @@ ScanOrder base_order(std::uint8_t path) {
 
 // Wraps a scan position into [0, 64); a position that is not finite restarts at 0.
 float wrap_phase(float p) {
-    float w = std::fmod(p, 64.0f);
-    if (w < 0.0f) {
-        w += 64.0f;
-    }
+    const float w = wrap_scan_position(p);
     return std::isfinite(w) ? w : 0.0f;
 }
 
@@ -63,7 +61,7 @@ float interpolate_at(float q, const ScanOrder& order, ValueAt value_at) {
 }
 
 float read_chain_at(const MassChain& chain, const ScanOrder& order, float position) {
-    const float q = position - 64.0f * std::floor(position / 64.0f);
+    const float q = wrap_scan_position(position);
     const float r = chain.step_phase;
     return interpolate_at(q, order, [&](std::uint8_t m) {
         return chain.prev_pos[m] + (chain.pos[m] - chain.prev_pos[m]) * r;
@@ -110,10 +108,7 @@ std::vector<float> read_scan_for_display(std::uint64_t count, float span,
     std::vector<float> out;
     out.reserve(count);
     const auto head = [&](float p) {
-        float w = std::fmod(p, 64.0f);
-        if (w < 0.0f) {
-            w += 64.0f;
-        }
+        const float w = wrap_scan_position(p);
         const std::size_t k = tamsel::saturating_index(w, kMassCount);
         const float a = positions[order[k % kMassCount]];
         const float b = positions[order[(k + 1) % kMassCount]];

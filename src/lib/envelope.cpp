@@ -1,5 +1,6 @@
 #include "src/lib/envelope.hpp"
 
+#include "src/dsp/scalar_math.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
@@ -8,7 +9,7 @@ namespace vorlane {
 
 namespace {
 
-float segment_time(float seconds) { return std::fmax(seconds, 0.0001f); }
+float segment_time(float seconds) { return at_least(seconds, 0.0001f); }
 
 } // namespace
 

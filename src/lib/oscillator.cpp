@@ -1,6 +1,6 @@
 #include "src/lib/oscillator.hpp"
 
-#include "src/dsp/unit_wrap.hpp"
+#include "src/dsp/scalar_math.hpp"
 #include "src/dsp/xorshift.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"

@@ -1,6 +1,6 @@
 #include "src/lib/render_voice.hpp"
 
-#include "src/dsp/unit_wrap.hpp"
+#include "src/dsp/scalar_math.hpp"
 #include "src/lib/start_voice.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
@@ -41,10 +41,10 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
     if (!(from < 1.0f)) {
         return;
     }
-    const float to = std::fmin(from + step, 1.0f);
+    const float to = at_most(from + step, 1.0f);
     c.retrigger_xfade = to;
     const float k =
-        0.5f * (std::cos(kPi * std::fmax(from, 0.0f)) - std::cos(kPi * clamp_finite(to, 0.0f, 1.0f)));
+        0.5f * (std::cos(kPi * at_least(from, 0.0f)) - std::cos(kPi * clamp_finite(to, 0.0f, 1.0f)));
     for (int i = 0; i < kMassCount; ++i) {
         c.pos[i] += k * c.strike_dx[i];
         c.prev_pos[i] += k * c.strike_dx[i];
@@ -62,6 +62,19 @@ void step_chain_for_sample(MassChain& c, const ChainSettings& s, float drive, fl
         c.step_phase -= 1.0f;
         step_chain(c, s, drive);
     }
+}
+
+const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const TargetValues& t) {
+    VoiceChainCache& cache = v.chain_cache;
+    const ChainParamValues inputs = voice_chain_inputs(f, t);
+    if (!cache.valid || !(inputs == cache.inputs) || !(f.level_comp == cache.level_comp)) {
+        cache.inputs = inputs;
+        cache.level_comp = f.level_comp;
+        cache.settings = scale_chain_settings(inputs);
+        cache.compensation = level_compensation(cache.settings, f.level_comp);
+        cache.valid = true;
+    }
+    return cache;
 }
 
 SourceValues voice_sources(const Voice& v, const SampleFrame& f, float lfo1, float lfo2) {
@@ -132,21 +145,29 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
                                 f.drive_shape);
     const float depth = clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
 
-    ChainSettings settings = f.shared_chain ? *f.shared_chain : voice_chain_settings(f, t);
-    v.bow_gate = v.released ? std::fmax(v.bow_gate - f.bow_fall_step, 0.0f)
-                            : std::fmin(v.bow_gate + f.bow_rise_step, 1.0f);
+    ChainSettings settings;
+    float h = f.shared_level_comp;
+    if (f.shared_chain) {
+        settings = *f.shared_chain;
+    } else {
+        const VoiceChainCache& own = own_chain_values(v, f, t);
+        settings = own.settings;
+        if (!f.level_comp_shared) {
+            h = own.compensation;
+        }
+    }
+    v.bow_gate = v.released ? at_least(v.bow_gate - f.bow_fall_step, 0.0f)
+                            : at_most(v.bow_gate + f.bow_rise_step, 1.0f);
     settings.bow_pressure =
         0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;
     settings.bow_speed = 0.5f * clamp_finite(f.bow_speed + at(ModTarget::BowSpeed), 0.0f, 1.0f);
     settings.bow_pos = wrap_unit(f.strike_pos + at(ModTarget::StrikePos));
     settings.bow_width = clamp_finite(f.strike_width + at(ModTarget::StrikeWidth), 0.05f, 1.0f);
 
-    const float h =
-        f.level_comp_shared ? f.shared_level_comp : level_compensation(settings, f.level_comp);
     const float drive = h * (f.excite + 0.05f * depth * d);
     v.drive_position = settings.drive_pos;
     v.drive_signal = drive;
-    v.strike_flash = std::fmax(v.strike_flash - f.transient_step, 0.0f);
+    v.strike_flash = at_least(v.strike_flash - f.transient_step, 0.0f);
 
     advance_retrigger_crossfade(v.chain, f.retrigger_step);
     step_chain_for_sample(v.chain, settings, drive, f.sample_rate);
@@ -162,9 +183,8 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     right *= level;
 
     const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
-    const float cutoff = std::fmin(
-        std::fmax(f.filter_cutoff * std::exp2(4.0f * at(ModTarget::FilterCutoff) + key_octaves),
-                  20.0f),
+    const float cutoff = clamp_finite(
+        f.filter_cutoff * std::exp2(4.0f * at(ModTarget::FilterCutoff) + key_octaves), 20.0f,
         f.filter_max_hz);
     const float q = clamp_finite(f.filter_resonance + at(ModTarget::FilterResonance), 0.0f, 0.99f);
     v.filter_l.mode = f.filter_mode;
@@ -173,8 +193,8 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     right = tamsel::process_svf(v.filter_r, right, cutoff, q, f.sample_rate);
 
     const float pan = clamp_finite(at(ModTarget::Pan), -1.0f, 1.0f);
-    mix.left += (1.0f - std::fmax(pan, 0.0f)) * left * g;
-    mix.right += (1.0f + std::fmin(pan, 0.0f)) * right * g;
+    mix.left += (1.0f - at_least(pan, 0.0f)) * left * g;
+    mix.right += (1.0f + at_most(pan, 0.0f)) * right * g;
 }
 
 } // namespace vorlane

@@ -1,7 +1,7 @@
 #include "src/lib/sample_frame.hpp"
 
 #include "src/dsp/excitation.hpp"
-#include "src/dsp/unit_wrap.hpp"
+#include "src/dsp/scalar_math.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
@@ -38,7 +38,7 @@ void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<doubl
     f.scan_order = scan_order_for_choices(scan_path, scan_stride);
 }
 
-ChainSettings voice_chain_settings(const SampleFrame& f, const TargetValues& t) {
+ChainParamValues voice_chain_inputs(const SampleFrame& f, const TargetValues& t) {
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
     ChainParamValues v = f.chain;
     v.scan_rate =
@@ -49,7 +49,11 @@ ChainSettings voice_chain_settings(const SampleFrame& f, const TargetValues& t) 
     v.weight += at(ModTarget::Weight);
     v.drive_pos = wrap_unit(v.drive_pos + at(ModTarget::StrikePos) + at(ModTarget::DrivePos));
     v.drive_width += at(ModTarget::StrikeWidth);
-    return scale_chain_settings(v);
+    return v;
+}
+
+ChainSettings voice_chain_settings(const SampleFrame& f, const TargetValues& t) {
+    return scale_chain_settings(voice_chain_inputs(f, t));
 }
 
 float level_compensation(const ChainSettings& settings, float level_comp) {

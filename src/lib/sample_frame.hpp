@@ -79,8 +79,10 @@ void prepare_block_fields(SampleFrame& frame, float sample_rate, std::optional<d
                           std::int64_t scan_path, std::int64_t scan_stride,
                           std::int64_t drive_sync);
 
-// A voice's chain settings from the frame's smoothed values plus its target values (bow fields
-// left at their defaults; the voice fills them).
+// A voice's chain parameters: the frame's smoothed values with its target values added.
+ChainParamValues voice_chain_inputs(const SampleFrame& frame, const TargetValues& targets);
+
+// Those scaled into chain settings (bow fields left at their defaults; the voice fills them).
 ChainSettings voice_chain_settings(const SampleFrame& frame, const TargetValues& targets);
 
 // Drive level compensation: 1 when level_comp ≤ 0.

@@ -1,5 +1,6 @@
 #include "src/lib/sample_frame_update.hpp"
 
+#include "src/lib/choice_index.hpp"
 #include "tamsel/src/params/choices.hpp"
 
 #include <cmath>
@@ -8,9 +9,7 @@ namespace vorlane {
 
 namespace {
 
-std::uint8_t shape_index(std::int32_t value) {
-    return value >= 0 && value < 6 ? static_cast<std::uint8_t>(value) : 0;
-}
+std::uint8_t shape_index(std::int32_t value) { return choice_index_below(value, 6); }
 
 float lfo_rate_hz(const SampleFrame& f, const tamsel::LfoParams& lfo, float smoothed_rate) {
     const std::int32_t sync = lfo.sync.value();

@@ -1,7 +1,7 @@
 #include "src/lib/start_voice.hpp"
 
 #include "src/dsp/excitation.hpp"
-#include "src/dsp/unit_wrap.hpp"
+#include "src/dsp/scalar_math.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>

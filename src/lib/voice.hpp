@@ -12,6 +12,17 @@
 
 namespace vorlane {
 
+// A voice's own chain settings and level compensation for the inputs they came from: both are
+// pure functions of those, so a voice whose modulation holds still skips the scaling, a sine
+// and a power per sample.
+struct VoiceChainCache {
+    ChainParamValues inputs{};
+    float level_comp = 0.0f;
+    ChainSettings settings{};
+    float compensation = 1.0f;
+    bool valid = false;
+};
+
 // One of the eight voices. A default-constructed voice is idle, as the plug-in builds it.
 struct Voice {
     std::optional<float> kill_fade;          // choke gain, 1 → 0 in 3 ms
@@ -47,6 +58,7 @@ struct Voice {
     bool released = false;
     bool cancel_pending = false;
     std::uint8_t key = 0;
+    VoiceChainCache chain_cache{};
 };
 
 } // namespace vorlane
