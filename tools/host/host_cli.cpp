@@ -285,7 +285,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.list_params)
         list_params(plugin, out);
 
-    if (!o.output_path.empty() || !o.script_path.empty()) {
+    const bool wants_render = !o.output_path.empty() || !o.script_path.empty() ||
+                              o.length_seconds || o.input_tone || !o.input_path.empty();
+    if (wants_render) {
         NoteScript script;
         if (!o.script_path.empty()) {
             const auto text = read_file(o.script_path);

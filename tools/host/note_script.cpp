@@ -122,6 +122,8 @@ ScriptEvent midi_event(std::uint8_t b0, long b1, long b2) {
 
 ScriptEvent parse_command(const std::string& command, const Arguments& args,
                           std::size_t max_args) {
+    if (max_args == 0)
+        throw LineError{"unknown command '" + command + "'"};
     if (args.count() > max_args)
         throw LineError{"too many arguments for " + command};
     ScriptEvent e;
@@ -162,16 +164,15 @@ ScriptEvent parse_command(const std::string& command, const Arguments& args,
         if (bytes[0] < 0x80 || bytes[1] > 0x7F || bytes[2] > 0x7F)
             throw LineError{"a MIDI message is a status byte and two data bytes"};
         e = midi_event(static_cast<std::uint8_t>(bytes[0]), bytes[1], bytes[2]);
-    } else if (command == "param") {
+    } else { // param: max_arguments knows no other command
         e.kind = ScriptEventKind::param;
         e.param = args.word(0, "parameter");
         e.value = args.word(1, "value");
-    } else {
-        throw LineError{"unknown command '" + command + "'"};
     }
     return e;
 }
 
+// 0 for a command that does not exist.
 std::size_t max_arguments(const std::string& command) {
     if (command == "on" || command == "off" || command == "midi-on" || command == "midi-off" ||
         command == "cc" || command == "midi")
