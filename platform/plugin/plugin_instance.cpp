@@ -41,6 +41,10 @@ PluginInstance::PluginInstance(std::unique_ptr<Plugin> plugin)
 PluginInstance::~PluginInstance() { log_audio_reports(); }
 
 bool PluginInstance::activate(double sample_rate) {
+    if (!(std::isfinite(sample_rate) && sample_rate > 0.0)) {
+        log(LogLevel::Error, kLogTarget, "activation refused: the sample rate is not positive");
+        return false;
+    }
     std::unique_lock guard(lock_, kLockTimeLimit);
     if (!guard.owns_lock()) {
         log(LogLevel::Error, kLogTarget, "activation skipped: the instance stayed busy");

@@ -49,7 +49,8 @@ public:
     const ParamList& params() const { return params_; }
 
     // Main thread. Sets the smoothers up for the rate, then activates the instrument. False
-    // when the lock could not be taken within its time limit (logged).
+    // for a rate that is not positive and finite, or when the lock could not be taken within
+    // its time limit (logged).
     bool activate(double sample_rate);
     void deactivate();
     bool is_active() const { return active_.load(std::memory_order_acquire); }

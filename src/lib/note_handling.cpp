@@ -1,10 +1,8 @@
 #include "src/lib/note_handling.hpp"
 
-#include "src/lib/chain_settings_from_params.hpp"
-#include "src/lib/mod_routes.hpp"
+#include "src/lib/note_start_from_params.hpp"
 #include "src/lib/start_voice.hpp"
 #include "src/lib/synth_plugin.hpp"
-#include "src/lib/velocity_curve.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
@@ -77,43 +75,6 @@ EngineAction control_change(MidiState& midi, std::uint8_t controller, float v) {
         break;
     }
     return {};
-}
-
-bool lfo_delayed(const tamsel::LfoParams& lfo) {
-    return lfo.delay_exposed && lfo.delay.value() > 0.0f;
-}
-
-std::uint8_t choice_below(std::int32_t value, std::int32_t count) {
-    return value >= 0 && value < count ? static_cast<std::uint8_t>(value) : 0;
-}
-
-NoteStart build_note_start(const SynthPlugin& plugin, std::uint8_t key, float velocity,
-                           bool continue_mode) {
-    const SynthParams& p = *plugin.params;
-    NoteStart s;
-    s.age = plugin.note_counter;
-    s.lfo1_delay_gain = lfo_delayed(p.lfo1) ? 0.0f : 1.0f;
-    s.lfo2_delay_gain = lfo_delayed(p.lfo2) ? 0.0f : 1.0f;
-    s.velocity = velocity;
-    s.strike_pos = p.strike_pos.value();
-    s.strike_width = p.strike_width.value();
-    s.strike_amount = p.strike_amount.value();
-    s.pluck_amount = p.pluck_amount.value();
-    s.level_comp = p.level_comp.value();
-    s.mod_wheel = plugin.midi.wheel;
-    s.pitch_bend = plugin.midi.bend;
-    s.aftertouch = plugin.midi.pressure;
-    s.breath = plugin.midi.breath;
-    s.velocity_curved = velocity_curve(p.vel, velocity);
-    s.routes = route_table_now(p.mod_matrix);
-    s.chain = chain_settings_from_params(p);
-    s.key = key;
-    s.strike_shape = choice_below(p.strike_shape.value(), 7);
-    s.lfo1_shape = choice_below(p.lfo1.shape.value(), 6);
-    s.lfo2_shape = choice_below(p.lfo2.shape.value(), 6);
-    s.continue_chain = continue_mode;
-    s.lfo_start_reset = p.lfo_start.value() == static_cast<int>(tamsel::LfoStartPhase::Reset);
-    return s;
 }
 
 // The newest voice already sounding the key with no start waiting; later voices win ties.
@@ -266,7 +227,8 @@ void start_note(SynthPlugin& plugin, std::uint8_t key, float velocity) {
         queue = !continue_mode;
     }
     ++plugin.note_counter;
-    const NoteStart start = build_note_start(plugin, key, velocity, continue_mode);
+    const NoteStart start =
+        note_start_from_params(*plugin.params, plugin.midi, key, velocity, plugin.note_counter);
     Voice& v = plugin.voices[*chosen];
     if (queue) {
         if (!v.pending_start) {
