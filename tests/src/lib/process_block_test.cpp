@@ -310,5 +310,61 @@ TEST(ProcessBlock, EventsAtTheBlockEndOrInAnEmptyBlockPlayAtTheNextBlockStart) {
         << "the carried note starts at sample 0 too";
 }
 
+
+TEST(ProcessBlock, NinthNoteTakesItsVoiceAfterTheHandoverFade) {
+    SynthRunner r(48000.0);
+    std::vector<HostNoteEvent> chord;
+    for (int k = 0; k < 9; ++k) {
+        chord.push_back(note_on(0, 60 + k));
+    }
+    r.render(64, chord);
+    ASSERT_TRUE(r.synth().voices[0].pending_start);
+    EXPECT_EQ(r.synth().voices[0].key, 60);
+    r.render(100); // 3 ms at 48 kHz is 144 samples
+    EXPECT_FALSE(r.synth().voices[0].pending_start);
+    EXPECT_EQ(r.synth().voices[0].key, 68);
+    EXPECT_EQ(r.synth().voices[0].age, 9u);
+    EXPECT_EQ(r.active_voices(), 8u);
+}
+
+TEST(ProcessBlock, PedalHoldsReleasedNotesUntilItIsLifted) {
+    SynthRunner r(48000.0);
+    const std::array down{control(0, 64, 1.0f), note_on(0, 60), note_on(0, 64), note_off(32, 60),
+                          note_off(32, 64), note_on(40, 64)};
+    r.render(64, down);
+    const auto& v = r.synth().voices;
+    EXPECT_FALSE(v[0].released);
+    EXPECT_FALSE(v[1].released);
+    const std::array up{control(8, 64, 0.0f)};
+    r.render(64, up);
+    EXPECT_TRUE(v[0].released) << "60 was held by the pedal only";
+    EXPECT_FALSE(v[1].released) << "64 was struck again under the pedal";
+    EXPECT_FALSE(v[2].released);
+}
+
+// A synced quarter-note delay: the output follows the tempo the blocks ran at.
+TEST(ProcessBlock, TempoComesFromTheHostOr120) {
+    const auto render_with = [](std::optional<double> tempo) {
+        SynthRunner r(48000.0);
+        auto& delay = r.params().fx.delay;
+        delay.sync.set_plain(5);
+        delay.mix.set_plain(1.0f);
+        r.activate(48000.0);
+        const std::array on{note_on(0, 60)};
+        std::vector<float> out;
+        for (int block = 0; block < 16; ++block) {
+            r.render(2048, block == 0 ? std::span<const HostNoteEvent>(on)
+                                      : std::span<const HostNoteEvent>(),
+                     {}, tempo);
+            out.insert(out.end(), r.left().begin(), r.left().end());
+        }
+        return out;
+    };
+    const std::vector<float> at_120 = render_with(120.0);
+    EXPECT_EQ(render_with(std::nullopt), at_120);
+    EXPECT_NE(render_with(60.0), at_120);
+    EXPECT_EQ(render_with(INFINITY), at_120) << "a tempo that is not finite counts as absent";
+}
+
 } // namespace
 } // namespace vorlane
