@@ -23,9 +23,9 @@ void render_voices(benchmark::State& state) {
             benchmark::DoNotOptimize(h.render());
         }
     }
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        static_cast<double>(kBlock) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(static_cast<double>(kBlock) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(render_voices)

@@ -1,6 +1,5 @@
 #include "src/dsp/excitation.hpp"
 
-#include "src/dsp/scalar_math.hpp"
 #include "src/dsp/xorshift.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
@@ -55,7 +54,9 @@ MassArray strike_profile(std::uint8_t shape, float centre, float width, std::uin
         if (w.a >= 1.0f) {
             continue;
         }
-        const float noise = shape == static_cast<std::uint8_t>(StrikeShape::Noise) ? signed_unit_draw(noise_state) : 0.0f;
+        const float noise = shape == static_cast<std::uint8_t>(StrikeShape::Noise)
+                                ? signed_unit_draw(noise_state)
+                                : 0.0f;
         g[i] = strike_shape_inside(shape, w.a, w.u, noise);
     }
     return g;
@@ -81,9 +82,9 @@ void draw_scatter_tables(MassChain& chain, std::uint32_t base_seed) {
 }
 
 float mode_frequency_ratio(const ChainSettings& settings, float width) {
-    const float s = std::sin(kPi * at_least(0.5f / width, 1.0f) / 64.0f);
+    const float s = std::sin(kPi * tamsel::at_least(0.5f / width, 1.0f) / 64.0f);
     const float e = (settings.tension + 4.0f * s * s * settings.stiffness) /
-                    at_least(settings.mass, 0.05f) / 0.13608843f;
+                    tamsel::at_least(settings.mass, 0.05f) / 0.13608843f;
     return tamsel::clamp_finite(e, 1.0f / 64.0f, 64.0f);
 }
 

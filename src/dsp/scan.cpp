@@ -1,8 +1,8 @@
 #include "src/dsp/scan.hpp"
 
-#include "tamsel/src/effects/finite_math.hpp"
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/xorshift.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
 #include <cmath>
@@ -56,7 +56,8 @@ float interpolate_at(float q, const ScanOrder& order, ValueAt value_at) {
     const std::size_t k = tamsel::saturating_index(q, kMassCount);
     const std::uint8_t a = order[k % kMassCount];
     const std::uint8_t b = order[(k + 1) % kMassCount];
-    const float f = q - std::floor(q);
+    // q is never negative here, so its floor is k.
+    const float f = q - static_cast<float>(k);
     return (1.0f - f) * value_at(a) + f * value_at(b);
 }
 

@@ -13,6 +13,8 @@ inline std::uint32_t xorshift32(std::uint32_t& state) {
 }
 
 // A zero state would stay zero for ever.
-inline std::uint32_t nonzero_seed(std::uint32_t seed) { return seed == 0 ? 0xDEADBEEFu : seed; }
+inline std::uint32_t nonzero_seed(std::uint32_t seed) {
+    return seed == 0 ? 0xDEADBEEFu : seed;
+}
 
 } // namespace vorlane

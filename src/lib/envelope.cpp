@@ -1,6 +1,5 @@
 #include "src/lib/envelope.hpp"
 
-#include "src/dsp/scalar_math.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
@@ -9,7 +8,9 @@ namespace vorlane {
 
 namespace {
 
-float segment_time(float seconds) { return at_least(seconds, 0.0001f); }
+float segment_time(float seconds) {
+    return tamsel::at_least(seconds, 0.0001f);
+}
 
 } // namespace
 

@@ -17,7 +17,9 @@ struct MidiState {
     bool sustain = false;
 };
 
-inline MidiState new_midi_state() { return MidiState{}; }
+inline MidiState new_midi_state() {
+    return MidiState{};
+}
 
 // Lifts the pedal without releasing anything; the controllers keep their values.
 inline void reset_midi_state(MidiState& midi) {

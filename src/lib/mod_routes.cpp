@@ -23,6 +23,13 @@ constexpr std::int64_t kLastTarget = tamsel::mod_target_count - 1;
 
 } // namespace
 
+SourceValues source_values(const SourceInputs& in) {
+    return {in.env1,      in.env2,       in.lfo1,
+            in.lfo2,      in.velocity,   (static_cast<float>(in.key) - 60.0f) / 60.0f,
+            in.mod_wheel, in.pitch_bend, in.aftertouch,
+            in.random,    in.breath};
+}
+
 bool route_is_active(const ModRoute& route) {
     return !route.bypass && route.target != 0 && route.amount != 0.0f;
 }
@@ -59,7 +66,8 @@ ModRouteTable route_table(const tamsel::ModMatrixParams& matrix, AmountOf amount
 } // namespace
 
 ModRouteTable smoothed_route_table(tamsel::ModMatrixParams& matrix) {
-    return route_table(matrix, [&](std::size_t i) { return matrix.slots[i].amount.next_smoothed(); });
+    return route_table(matrix,
+                       [&](std::size_t i) { return matrix.slots[i].amount.next_smoothed(); });
 }
 
 ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix) {

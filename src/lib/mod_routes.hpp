@@ -19,7 +19,7 @@ using TargetValues = std::array<float, kTargetSlots>;
 // One modulation slot in the form the engine evaluates.
 struct ModRoute {
     float amount = 0.0f;
-    std::uint8_t target = 0; // ModTarget 1..42; 0 does nothing
+    std::uint8_t target = 0;   // ModTarget 1..42; 0 does nothing
     std::uint8_t via = kNoVia; // second ModSource, or none
     std::uint8_t source = 0;
     bool flip = false;
@@ -27,6 +27,14 @@ struct ModRoute {
 };
 
 using ModRouteTable = std::array<ModRoute, kRouteCount>;
+
+// The 11 source values in ModSource order; key track is (key - 60)/60.
+struct SourceInputs {
+    float env1, env2, lfo1, lfo2, velocity;
+    std::uint8_t key;
+    float mod_wheel, pitch_bend, aftertouch, random, breath;
+};
+SourceValues source_values(const SourceInputs& in);
 
 // Not bypassed, aimed somewhere, and an amount that is not exactly 0 (NaN counts as not 0).
 bool route_is_active(const ModRoute& route);
@@ -48,7 +56,11 @@ TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& r
 // share the sample-wide chain settings.
 bool routes_reach_chain(const ModRouteTable& routes);
 
-constexpr std::size_t target_index(tamsel::ModTarget t) { return static_cast<std::size_t>(t); }
-constexpr std::size_t source_index(tamsel::ModSource s) { return static_cast<std::size_t>(s); }
+constexpr std::size_t target_index(tamsel::ModTarget t) {
+    return static_cast<std::size_t>(t);
+}
+constexpr std::size_t source_index(tamsel::ModSource s) {
+    return static_cast<std::size_t>(s);
+}
 
 } // namespace vorlane

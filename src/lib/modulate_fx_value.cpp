@@ -12,12 +12,12 @@ using platform::plugin::FloatParameter;
 
 const FloatParameter* fx_target_parameter(const tamsel::FxParams& fx, std::uint8_t index) {
     const std::array<const FloatParameter*, kFxTargetCount> table{
-        &fx.filter.cutoff,    &fx.filter.resonance, &fx.filter.mix,      &fx.distortion.drive,
-        &fx.distortion.tone,  &fx.distortion.mix,   &fx.chorus.rate,     &fx.chorus.depth,
-        &fx.chorus.mix,       &fx.flanger.rate,     &fx.flanger.depth,   &fx.flanger.feedback,
-        &fx.flanger.mix,      &fx.delay.time,       &fx.delay.feedback,  &fx.delay.mix,
-        &fx.reverb.size,      &fx.reverb.damp,      &fx.reverb.mix,      &fx.eq.low_gain,
-        &fx.eq.mid_freq,      &fx.eq.mid_gain,      &fx.eq.high_gain};
+        &fx.filter.cutoff,   &fx.filter.resonance, &fx.filter.mix,     &fx.distortion.drive,
+        &fx.distortion.tone, &fx.distortion.mix,   &fx.chorus.rate,    &fx.chorus.depth,
+        &fx.chorus.mix,      &fx.flanger.rate,     &fx.flanger.depth,  &fx.flanger.feedback,
+        &fx.flanger.mix,     &fx.delay.time,       &fx.delay.feedback, &fx.delay.mix,
+        &fx.reverb.size,     &fx.reverb.damp,      &fx.reverb.mix,     &fx.eq.low_gain,
+        &fx.eq.mid_freq,     &fx.eq.mid_gain,      &fx.eq.high_gain};
     return index < table.size() ? table[index] : nullptr;
 }
 

@@ -10,7 +10,7 @@ namespace vorlane {
 
 // A note start from the parameters' current values and the controllers; `age` is the note
 // counter after it was incremented for this note. Audio thread.
-NoteStart note_start_from_params(const SynthParams& params, const MidiState& midi,
-                                 std::uint8_t key, float velocity, std::uint64_t age);
+NoteStart note_start_from_params(const SynthParams& params, const MidiState& midi, std::uint8_t key,
+                                 float velocity, std::uint64_t age);
 
 } // namespace vorlane

@@ -11,7 +11,6 @@ namespace vorlane {
 namespace {
 
 using tamsel::clamp_finite;
-using tamsel::ModSource;
 using tamsel::ModTarget;
 
 constexpr float kPi = 3.14159265f;
@@ -41,10 +40,10 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
     if (!(from < 1.0f)) {
         return;
     }
-    const float to = at_most(from + step, 1.0f);
+    const float to = tamsel::at_most(from + step, 1.0f);
     c.retrigger_xfade = to;
-    const float k =
-        0.5f * (std::cos(kPi * at_least(from, 0.0f)) - std::cos(kPi * clamp_finite(to, 0.0f, 1.0f)));
+    const float k = 0.5f * (std::cos(kPi * tamsel::at_least(from, 0.0f)) -
+                            std::cos(kPi * clamp_finite(to, 0.0f, 1.0f)));
     for (int i = 0; i < kMassCount; ++i) {
         c.pos[i] += k * c.strike_dx[i];
         c.prev_pos[i] += k * c.strike_dx[i];
@@ -75,22 +74,6 @@ const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const Ta
         cache.valid = true;
     }
     return cache;
-}
-
-SourceValues voice_sources(const Voice& v, const SampleFrame& f, float lfo1, float lfo2) {
-    SourceValues s{};
-    s[source_index(ModSource::Env1)] = v.env1.level;
-    s[source_index(ModSource::Env2)] = v.env2.level;
-    s[source_index(ModSource::Lfo1)] = lfo1;
-    s[source_index(ModSource::Lfo2)] = lfo2;
-    s[source_index(ModSource::Velocity)] = v.velocity;
-    s[source_index(ModSource::KeyTrack)] = (static_cast<float>(v.key) - 60.0f) / 60.0f;
-    s[source_index(ModSource::ModWheel)] = f.midi_wheel;
-    s[source_index(ModSource::PitchBend)] = f.midi_bend;
-    s[source_index(ModSource::Aftertouch)] = f.midi_pressure;
-    s[source_index(ModSource::Random)] = v.note_random;
-    s[source_index(ModSource::Breath)] = f.midi_breath;
-    return s;
 }
 
 } // namespace
@@ -129,7 +112,9 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
                        lfo_delay_fade(v.time_since_start, true, f.lfo2_delay);
     v.time_since_start += f.inv_sample_rate;
 
-    const SourceValues sources = voice_sources(v, f, lfo1, lfo2);
+    const SourceValues sources =
+        source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key, f.midi_wheel,
+                       f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
     const TargetValues t = evaluate_routes(sources, f.routes);
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
     if (f.any_active && v.age == f.newest_age) {
@@ -139,10 +124,10 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         mix.newest_rendered = true;
     }
 
-    const float drive_rate =
-        clamp_finite(f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f, 40.0f);
-    const float d = advance_osc(v.drive_osc, v.drive_phase_offset, drive_rate / f.sample_rate,
-                                f.drive_shape);
+    const float drive_rate = clamp_finite(
+        f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f, 40.0f);
+    const float d =
+        advance_osc(v.drive_osc, v.drive_phase_offset, drive_rate / f.sample_rate, f.drive_shape);
     const float depth = clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
 
     ChainSettings settings;
@@ -156,8 +141,8 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
             h = own.compensation;
         }
     }
-    v.bow_gate = v.released ? at_least(v.bow_gate - f.bow_fall_step, 0.0f)
-                            : at_most(v.bow_gate + f.bow_rise_step, 1.0f);
+    v.bow_gate = v.released ? tamsel::at_least(v.bow_gate - f.bow_fall_step, 0.0f)
+                            : tamsel::at_most(v.bow_gate + f.bow_rise_step, 1.0f);
     settings.bow_pressure =
         0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;
     settings.bow_speed = 0.5f * clamp_finite(f.bow_speed + at(ModTarget::BowSpeed), 0.0f, 1.0f);
@@ -167,7 +152,7 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     const float drive = h * (f.excite + 0.05f * depth * d);
     v.drive_position = settings.drive_pos;
     v.drive_signal = drive;
-    v.strike_flash = at_least(v.strike_flash - f.transient_step, 0.0f);
+    v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
     advance_retrigger_crossfade(v.chain, f.retrigger_step);
     step_chain_for_sample(v.chain, settings, drive, f.sample_rate);
@@ -175,17 +160,17 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     const float freq = v.base_freq * octave_factor(at(ModTarget::Pitch)) * f.bend_factor;
     float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, freq * f.detune_up, f.sample_rate,
                                f.octave_mix, -f.tap_offset);
-    float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, freq * f.detune_down,
-                                f.sample_rate, f.octave_mix, f.tap_offset);
+    float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, freq * f.detune_down, f.sample_rate,
+                                f.octave_mix, f.tap_offset);
 
     const float level = clamp_finite(at(ModTarget::Amp), 0.0f, 4.0f);
     left *= level;
     right *= level;
 
     const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
-    const float cutoff = clamp_finite(
-        f.filter_cutoff * std::exp2(4.0f * at(ModTarget::FilterCutoff) + key_octaves), 20.0f,
-        f.filter_max_hz);
+    const float cutoff =
+        clamp_finite(f.filter_cutoff * std::exp2(4.0f * at(ModTarget::FilterCutoff) + key_octaves),
+                     20.0f, f.filter_max_hz);
     const float q = clamp_finite(f.filter_resonance + at(ModTarget::FilterResonance), 0.0f, 0.99f);
     v.filter_l.mode = f.filter_mode;
     v.filter_r.mode = f.filter_mode;
@@ -193,8 +178,8 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     right = tamsel::process_svf(v.filter_r, right, cutoff, q, f.sample_rate);
 
     const float pan = clamp_finite(at(ModTarget::Pan), -1.0f, 1.0f);
-    mix.left += (1.0f - at_least(pan, 0.0f)) * left * g;
-    mix.right += (1.0f + at_most(pan, 0.0f)) * right * g;
+    mix.left += (1.0f - tamsel::at_least(pan, 0.0f)) * left * g;
+    mix.right += (1.0f + tamsel::at_most(pan, 0.0f)) * right * g;
 }
 
 } // namespace vorlane

@@ -28,9 +28,8 @@ void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<doubl
     f.transient_step = 1.0f / (0.2f * sample_rate);
     f.filter_max_hz = 0.45f * sample_rate;
     // An infinite tempo would turn every synced phase into NaN for the rest of the note.
-    const float bpm = tempo && std::isfinite(static_cast<float>(*tempo))
-                          ? static_cast<float>(*tempo)
-                          : 120.0f;
+    const float bpm =
+        tempo && std::isfinite(static_cast<float>(*tempo)) ? static_cast<float>(*tempo) : 120.0f;
     f.beats_per_second = bpm / 60.0f;
     f.drive_synced = tamsel::is_tempo_synced(drive_sync);
     f.synced_drive_rate_hz =

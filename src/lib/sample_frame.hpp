@@ -71,7 +71,9 @@ struct SampleFrame {
 };
 
 // 2^octaves, skipping the power when there is no modulation.
-inline float octave_factor(float octaves) { return octaves != 0.0f ? std::exp2(octaves) : 1.0f; }
+inline float octave_factor(float octaves) {
+    return octaves != 0.0f ? std::exp2(octaves) : 1.0f;
+}
 
 // Block-wide fields from the rate, the tempo (absent or not finite: 120 BPM), the scan choices
 // and the drive sync choice.

@@ -9,7 +9,9 @@ namespace vorlane {
 
 namespace {
 
-std::uint8_t shape_index(std::int32_t value) { return choice_index_below(value, 6); }
+std::uint8_t shape_index(std::int32_t value) {
+    return choice_index_below(value, 6);
+}
 
 float lfo_rate_hz(const SampleFrame& f, const tamsel::LfoParams& lfo, float smoothed_rate) {
     const std::int32_t sync = lfo.sync.value();

@@ -11,7 +11,6 @@ namespace vorlane {
 namespace {
 
 using tamsel::clamp_finite;
-using tamsel::ModSource;
 using tamsel::ModTarget;
 
 constexpr std::uint64_t kDriveOffsetStream = 0x9E3779B97F4A7C15ull;
@@ -50,21 +49,12 @@ float lfo_value_at_start(const OscState& osc, float offset, std::uint8_t shape) 
 }
 
 SourceValues note_start_sources(const Voice& v, const NoteStart& s) {
-    SourceValues src{};
-    src[source_index(ModSource::Env1)] = v.env1.level;
-    src[source_index(ModSource::Env2)] = v.env2.level;
-    src[source_index(ModSource::Lfo1)] =
+    const float lfo1 =
         lfo_value_at_start(v.lfo1, v.lfo1_phase_offset, s.lfo1_shape) * s.lfo1_delay_gain;
-    src[source_index(ModSource::Lfo2)] =
+    const float lfo2 =
         lfo_value_at_start(v.lfo2, v.lfo2_phase_offset, s.lfo2_shape) * s.lfo2_delay_gain;
-    src[source_index(ModSource::Velocity)] = s.velocity;
-    src[source_index(ModSource::KeyTrack)] = (static_cast<float>(s.key) - 60.0f) / 60.0f;
-    src[source_index(ModSource::ModWheel)] = s.mod_wheel;
-    src[source_index(ModSource::PitchBend)] = s.pitch_bend;
-    src[source_index(ModSource::Aftertouch)] = s.aftertouch;
-    src[source_index(ModSource::Random)] = v.note_random;
-    src[source_index(ModSource::Breath)] = s.breath;
-    return src;
+    return source_values({v.env1.level, v.env2.level, lfo1, lfo2, s.velocity, s.key, s.mod_wheel,
+                          s.pitch_bend, s.aftertouch, v.note_random, s.breath});
 }
 
 } // namespace
@@ -110,8 +100,8 @@ void start_voice(Voice& v, const NoteStart& s) {
     v.strike_pos_shown = centre;
     v.strike_width_shown = width;
 
-    const std::uint32_t base_seed = (static_cast<std::uint32_t>(s.key) << 24) ^
-                                    static_cast<std::uint32_t>(s.age) ^ 0xA5A55A5Au;
+    const std::uint32_t base_seed =
+        (static_cast<std::uint32_t>(s.key) << 24) ^ static_cast<std::uint32_t>(s.age) ^ 0xA5A55A5Au;
     if (!continued) {
         draw_scatter_tables(v.chain, base_seed);
     }

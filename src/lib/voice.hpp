@@ -25,8 +25,8 @@ struct VoiceChainCache {
 
 // One of the eight voices. A default-constructed voice is idle, as the plug-in builds it.
 struct Voice {
-    std::optional<float> kill_fade;          // choke gain, 1 → 0 in 3 ms
-    std::optional<NoteStart> pending_start;  // a start queued behind the handover fade
+    std::optional<float> kill_fade;         // choke gain, 1 → 0 in 3 ms
+    std::optional<NoteStart> pending_start; // a start queued behind the handover fade
     float handover_fade = 1.0f;
     bool release_after_start = false;
     MassChain chain{};

@@ -28,7 +28,8 @@ void push_scope_sample(OscBuffer& buffer, float x) {
     buffer.samples[i].store(x, relaxed);
 
     const std::uint64_t next = i + 1;
-    if (trigger != -1 && ((next - static_cast<std::uint64_t>(trigger)) & kMask) >= kScopeWindowLength) {
+    if (trigger != -1 &&
+        ((next - static_cast<std::uint64_t>(trigger)) & kMask) >= kScopeWindowLength) {
         buffer.display_start.store(static_cast<std::uint64_t>(trigger), relaxed);
         trigger = -1;
     } else if (buffer.display_start.load(relaxed) == ((i + 2) & kMask)) {

@@ -8,7 +8,9 @@
 namespace vorlane {
 namespace {
 
-ChainSettings default_settings() { return ChainSettings{}; }
+ChainSettings default_settings() {
+    return ChainSettings{};
+}
 
 TEST(MassChainCoefficients, DefaultsAreUniform) {
     MassChain chain;

@@ -108,8 +108,8 @@ TEST(ReadScanTap, NonFinitePhaseRestartsAtZero) {
     MassChain chain = ramp_chain();
     chain.step_phase = 1.0f;
     const ScanOrder ring = build_scan_order(0, 1);
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(),
-                      std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         TapPhases phases{5.0f, 40.0f};
         const float v = read_scan_tap(phases, chain, ring, bad, 48000.0f, 1.0f, 0.0f);
         EXPECT_EQ(phases.main, 0.0f);

@@ -50,7 +50,8 @@ TEST(Envelope, StageTimings) {
         EnvelopeState env{c.start_level, c.stage};
         const int n = ticks_while(env, c.stage, c.gate_off, c.times);
         // Single-precision accumulation drifts by a few samples over long segments.
-        EXPECT_NEAR(n, c.expected_ticks, 2 + c.expected_ticks / 2000) << static_cast<int>(c.stage) << " " << c.start_level;
+        EXPECT_NEAR(n, c.expected_ticks, 2 + c.expected_ticks / 2000)
+            << static_cast<int>(c.stage) << " " << c.start_level;
     }
 }
 

@@ -16,8 +16,8 @@ namespace {
 using tamsel::ModSource;
 using tamsel::ModTarget;
 
-ModRoute route(ModSource s, ModTarget t, float amount, bool flip = false,
-               std::uint8_t via = kNoVia, bool bypass = false) {
+ModRoute route(ModSource s, ModTarget t, float amount, bool flip = false, std::uint8_t via = kNoVia,
+               bool bypass = false) {
     ModRoute r;
     r.source = static_cast<std::uint8_t>(s);
     r.target = static_cast<std::uint8_t>(t);
@@ -44,24 +44,38 @@ TEST(EvaluateRoutes, Cases) {
     };
     const Case cases[] = {
         {"one-way", {route(ModSource::Env1, ModTarget::Amp, 1.0f)}, ModTarget::Amp, 0.8f},
-        {"one-way flipped", {route(ModSource::Env1, ModTarget::Amp, 1.0f, true)}, ModTarget::Amp,
+        {"one-way flipped",
+         {route(ModSource::Env1, ModTarget::Amp, 1.0f, true)},
+         ModTarget::Amp,
          0.6f},
         {"two-way", {route(ModSource::Lfo1, ModTarget::Pitch, 0.5f)}, ModTarget::Pitch, -0.3f},
-        {"two-way flipped", {route(ModSource::Lfo1, ModTarget::Pitch, 0.5f, true)},
-         ModTarget::Pitch, 0.1f},
-        {"via", {route(ModSource::Velocity, ModTarget::FilterCutoff, 0.8f, false, wheel)},
-         ModTarget::FilterCutoff, 0.1f},
-        {"via ignores flip", {route(ModSource::Velocity, ModTarget::FilterCutoff, 1.0f, true, wheel)},
-         ModTarget::FilterCutoff, 0.0f},
-        {"bypass", {route(ModSource::Env1, ModTarget::Amp, 1.0f, false, kNoVia, true)},
-         ModTarget::Amp, 0.0f},
+        {"two-way flipped",
+         {route(ModSource::Lfo1, ModTarget::Pitch, 0.5f, true)},
+         ModTarget::Pitch,
+         0.1f},
+        {"via",
+         {route(ModSource::Velocity, ModTarget::FilterCutoff, 0.8f, false, wheel)},
+         ModTarget::FilterCutoff,
+         0.1f},
+        {"via ignores flip",
+         {route(ModSource::Velocity, ModTarget::FilterCutoff, 1.0f, true, wheel)},
+         ModTarget::FilterCutoff,
+         0.0f},
+        {"bypass",
+         {route(ModSource::Env1, ModTarget::Amp, 1.0f, false, kNoVia, true)},
+         ModTarget::Amp,
+         0.0f},
         {"amount 0", {route(ModSource::Env1, ModTarget::Amp, 0.0f)}, ModTarget::Amp, 0.0f},
         {"cancel",
          {route(ModSource::Velocity, ModTarget::Pan, 0.3f),
           route(ModSource::Velocity, ModTarget::Pan, -0.3f)},
-         ModTarget::Pan, 0.0f},
-        {"sum", {route(ModSource::Env1, ModTarget::Amp, 1.0f), route(ModSource::Env1, ModTarget::Amp, 0.5f)},
-         ModTarget::Amp, 1.2f},
+         ModTarget::Pan,
+         0.0f},
+        {"sum",
+         {route(ModSource::Env1, ModTarget::Amp, 1.0f),
+          route(ModSource::Env1, ModTarget::Amp, 0.5f)},
+         ModTarget::Amp,
+         1.2f},
     };
     for (const Case& c : cases) {
         ModRouteTable table{};

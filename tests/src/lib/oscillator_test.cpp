@@ -13,8 +13,8 @@ TEST(Oscillator, SixWaveformsAtAQuarterAndAtTheMiddle) {
         float at_quarter;
         float at_half;
     };
-    const Case cases[] = {{0, 1.0f, 0.0f},  {1, 0.0f, 1.0f},  {2, -0.5f, 0.0f},
-                          {3, 0.5f, 0.0f},  {4, 1.0f, -1.0f}, {5, 0.3f, 0.3f}};
+    const Case cases[] = {{0, 1.0f, 0.0f}, {1, 0.0f, 1.0f},  {2, -0.5f, 0.0f},
+                          {3, 0.5f, 0.0f}, {4, 1.0f, -1.0f}, {5, 0.3f, 0.3f}};
     for (const Case& c : cases) {
         EXPECT_NEAR(osc_shape_value(c.shape, 0.25f, 0.3f), c.at_quarter, 1e-6f) << int(c.shape);
         EXPECT_NEAR(osc_shape_value(c.shape, 0.5f, 0.3f), c.at_half, 1e-6f) << int(c.shape);
