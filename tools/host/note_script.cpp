@@ -115,8 +115,8 @@ std::uint8_t status(std::uint8_t kind, long channel) {
 
 ScriptEvent midi_event(std::uint8_t b0, long b1, long b2) {
     ScriptEvent e;
-    e.kind = ScriptEventKind::midi;
-    e.midi = {b0, static_cast<std::uint8_t>(b1), static_cast<std::uint8_t>(b2)};
+    e.event.kind = HostEventKind::midi;
+    e.event.midi = {b0, static_cast<std::uint8_t>(b1), static_cast<std::uint8_t>(b2)};
     return e;
 }
 
@@ -128,14 +128,14 @@ ScriptEvent parse_command(const std::string& command, const Arguments& args,
         throw LineError{"too many arguments for " + command};
     ScriptEvent e;
     if (command == "on" || command == "off") {
-        e.kind = command == "on" ? ScriptEventKind::note_on : ScriptEventKind::note_off;
-        e.key = static_cast<std::int16_t>(args.integer(0, command == "on" ? 0 : -1, 127, {}, "key"));
-        e.velocity = args.unit(1, command == "on" ? 0.8 : 0.0, "velocity");
-        e.channel = static_cast<std::int16_t>(args.integer(2, 0, 15, 0, "channel"));
+        e.event.kind = command == "on" ? HostEventKind::note_on : HostEventKind::note_off;
+        e.event.key = static_cast<std::int16_t>(args.integer(0, command == "on" ? 0 : -1, 127, {}, "key"));
+        e.event.velocity = args.unit(1, command == "on" ? 0.8 : 0.0, "velocity");
+        e.event.channel = static_cast<std::int16_t>(args.integer(2, 0, 15, 0, "channel"));
     } else if (command == "choke") {
-        e.kind = ScriptEventKind::choke;
-        e.key = static_cast<std::int16_t>(args.integer(0, -1, 127, {}, "key"));
-        e.channel = static_cast<std::int16_t>(args.integer(1, 0, 15, 0, "channel"));
+        e.event.kind = HostEventKind::choke;
+        e.event.key = static_cast<std::int16_t>(args.integer(0, -1, 127, {}, "key"));
+        e.event.channel = static_cast<std::int16_t>(args.integer(1, 0, 15, 0, "channel"));
     } else if (command == "midi-on" || command == "midi-off") {
         const bool on = command == "midi-on";
         const long key = args.integer(0, 0, 127, {}, "key");
@@ -165,7 +165,7 @@ ScriptEvent parse_command(const std::string& command, const Arguments& args,
             throw LineError{"a MIDI message is a status byte and two data bytes"};
         e = midi_event(static_cast<std::uint8_t>(bytes[0]), bytes[1], bytes[2]);
     } else { // param: max_arguments knows no other command
-        e.kind = ScriptEventKind::param;
+        e.event.kind = HostEventKind::param;
         e.param = args.word(0, "parameter");
         e.value = args.word(1, "value");
     }

@@ -3,7 +3,8 @@
 // What the host needs of a loaded plug-in, whatever its format. The CLAP side lives in
 // clap_instance; another format plugs in by implementing this and extending open_plugin.
 
-#include <array>
+#include "tools/host/host_event.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,24 +29,6 @@ struct ParamDescription {
     bool automatable = false;
     bool bypass = false;
     bool is_enum = false;
-};
-
-struct ParamChange {
-    std::uint32_t id = 0;
-    double value = 0;
-};
-
-enum class HostEventKind { note_on, note_off, choke, midi, param };
-
-// An event of one block; time is the sample offset within it.
-struct HostEvent {
-    std::uint32_t time = 0;
-    HostEventKind kind = HostEventKind::note_on;
-    std::int16_t key = -1;
-    std::int16_t channel = 0;
-    double velocity = 0;
-    std::array<std::uint8_t, 3> midi{};
-    ParamChange param;
 };
 
 // One audio port's channels, each as long as the largest block.

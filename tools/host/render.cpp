@@ -17,27 +17,15 @@ resolve(PluginInstance& plugin, const NoteScript& script, const TextIdMapper& ma
     std::vector<TimedEvent> timed;
     std::vector<ParamDescription> params;
     for (const ScriptEvent& s : script.events) {
-        HostEvent e;
-        e.key = s.key;
-        e.channel = s.channel;
-        e.velocity = s.velocity;
-        e.midi = s.midi;
-        switch (s.kind) {
-        case ScriptEventKind::note_on: e.kind = HostEventKind::note_on; break;
-        case ScriptEventKind::note_off: e.kind = HostEventKind::note_off; break;
-        case ScriptEventKind::choke: e.kind = HostEventKind::choke; break;
-        case ScriptEventKind::midi: e.kind = HostEventKind::midi; break;
-        case ScriptEventKind::param: {
+        HostEvent e = s.event;
+        if (e.kind == HostEventKind::param) {
             if (params.empty())
                 params = plugin.params();
             auto change = resolve_param_setting(plugin, params, s.param, s.value, false,
                                                 map_text_id);
             if (auto* error = std::get_if<std::string>(&change))
                 return *error;
-            e.kind = HostEventKind::param;
             e.param = std::get<ParamChange>(change);
-            break;
-        }
         }
         timed.push_back({s.frame, e});
     }
