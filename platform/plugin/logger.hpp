@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace platform::plugin {
+
+// Diagnostics with a level and a target ("vorlane::params"). Silent unless VORLANE_LOG is set to
+// error, warn, info, debug or trace; then events at that level or more severe go to standard
+// error. Never call any of this from the audio thread: it formats, locks and writes.
+enum class LogLevel : std::uint8_t { Error = 1, Warn, Info, Debug, Trace };
+
+// Reads VORLANE_LOG once per process; later calls do nothing. log() installs on first use.
+void install_logger();
+
+bool log_enabled(LogLevel level);
+void log(LogLevel level, std::string_view target, std::string_view message);
+
+using LogSink = std::function<void(LogLevel, std::string_view target, std::string_view message)>;
+
+// While alive, every event at every level goes to the sink instead (for tests).
+class ScopedLogSink {
+public:
+    explicit ScopedLogSink(LogSink sink);
+    ~ScopedLogSink();
+    ScopedLogSink(const ScopedLogSink&) = delete;
+    ScopedLogSink& operator=(const ScopedLogSink&) = delete;
+
+private:
+    LogSink previous_;
+};
+
+} // namespace platform::plugin

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/plugin/param_ref.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::plugin {
+
+struct ParamListEntry {
+    ParamRef param;
+    std::string id;    // stable text id: lower-case letters, digits, underscores
+    std::string group; // "/"-joined path, outermost first; empty for no group
+};
+
+using ParamList = std::vector<ParamListEntry>;
+
+// Persisted extra fields, visited in ascending byte order of their keys.
+using FieldMap = std::map<std::string, std::string>;
+
+// What an instrument's parameter record offers the framework. Main thread.
+class ParamRecord {
+public:
+    virtual ~ParamRecord() = default;
+
+    // Every parameter in its fixed order; reads no value.
+    virtual ParamList param_list() = 0;
+    virtual FieldMap save_fields() const = 0;
+    // Called after the stored parameters were set; never fails.
+    virtual void load_fields(const FieldMap& fields) = 0;
+};
+
+// Sets every float parameter's smoother up for the rate. Main thread, while no processing runs.
+void activate_smoothers(const ParamList& list, float sample_rate);
+
+} // namespace platform::plugin

@@ -1,0 +1,179 @@
+#include "platform/plugin/state_document.hpp"
+
+#include "platform/plugin/choice_parameter.hpp"
+#include "platform/plugin/float_parameter.hpp"
+#include "platform/plugin/int_parameter.hpp"
+#include "platform/plugin/number_text.hpp"
+#include "platform/plugin/toggle_parameter.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace platform::plugin {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr char kVersionKey[] = "vorlane_state";
+constexpr std::int64_t kVersion = 1;
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+std::string value_json(const ParamRef& param) {
+    if (const FloatParameter* f = param.as_float()) {
+        return shortest_float_text(f->value());
+    }
+    if (const ToggleParameter* t = param.as_toggle()) {
+        return t->value() ? "true" : "false";
+    }
+    if (const ChoiceParameter* c = param.as_choice()) {
+        std::string out;
+        append_json_string(out, c->stored_id());
+        return out;
+    }
+    return integer_text(param.as_int()->value());
+}
+
+std::optional<double> finite_number(const json& value) {
+    if (!value.is_number()) {
+        return std::nullopt;
+    }
+    const double number = value.get<double>();
+    return std::isfinite(number) ? std::optional(number) : std::nullopt;
+}
+
+std::optional<std::int32_t> whole_int32(const json& value) {
+    const auto number = finite_number(value);
+    if (!number || std::floor(*number) != *number) {
+        return std::nullopt;
+    }
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::fmax(lowest, std::fmin(highest, *number)));
+}
+
+// A string is a stored id only; a number is an index only when whole and in range, so an id
+// made of digits can never restore a different option.
+std::optional<std::int32_t> choice_index(const ChoiceParameter& choice, const json& value) {
+    if (value.is_string()) {
+        return choice.index_of_id(value.get_ref<const std::string&>());
+    }
+    const auto index = whole_int32(value);
+    if (!index || *index < 0 || *index >= choice.option_count()) {
+        return std::nullopt;
+    }
+    return index;
+}
+
+void load_value(const ParamRef& param, const json& value) {
+    if (FloatParameter* f = param.as_float()) {
+        if (const auto number = finite_number(value)) {
+            if (const auto plain = finite_float(*number)) {
+                f->set_plain(*plain);
+            }
+        }
+    } else if (ToggleParameter* t = param.as_toggle()) {
+        if (value.is_boolean()) {
+            t->set_value(value.get<bool>());
+        }
+    } else if (ChoiceParameter* c = param.as_choice()) {
+        if (const auto index = choice_index(*c, value)) {
+            c->set_plain(*index);
+        }
+    } else if (const auto plain = whole_int32(value)) {
+        param.as_int()->set_plain(*plain);
+    }
+}
+
+std::optional<std::string> shape_error(const json& document) {
+    if (document.is_discarded()) {
+        return "state is not valid JSON";
+    }
+    if (!document.is_object()) {
+        return "state is not a JSON object";
+    }
+    const auto version = document.find(kVersionKey);
+    if (version == document.end() || !version->is_number_integer() ||
+        version->get<std::int64_t>() != kVersion) {
+        return "state has no supported vorlane_state version";
+    }
+    for (const char* member : {"params", "fields"}) {
+        const auto found = document.find(member);
+        if (found != document.end() && !found->is_object()) {
+            return std::string("state member ") + member + " is not an object";
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string save_state(ParamRecord& record) {
+    std::string out = "{\"";
+    out += kVersionKey;
+    out += "\": " + integer_text(kVersion) + ", \"params\": {";
+    const char* separator = "";
+    for (const ParamListEntry& entry : record.param_list()) {
+        out += separator;
+        append_json_string(out, entry.id);
+        out += ": " + value_json(entry.param);
+        separator = ", ";
+    }
+    out += "}, \"fields\": {";
+    separator = "";
+    for (const auto& [key, value] : record.save_fields()) {
+        out += separator;
+        append_json_string(out, key);
+        out += ": ";
+        append_json_string(out, value);
+        separator = ", ";
+    }
+    out += "}}";
+    return out;
+}
+
+std::optional<std::string> load_state(ParamRecord& record, std::string_view document) {
+    const json parsed = json::parse(document.begin(), document.end(), nullptr, false);
+    if (auto error = shape_error(parsed)) {
+        return error;
+    }
+    if (const auto params = parsed.find("params"); params != parsed.end()) {
+        for (const ParamListEntry& entry : record.param_list()) {
+            if (const auto value = params->find(entry.id); value != params->end()) {
+                load_value(entry.param, *value);
+            }
+        }
+    }
+    if (const auto fields = parsed.find("fields"); fields != parsed.end()) {
+        FieldMap map;
+        for (const auto& [key, value] : fields->items()) {
+            if (value.is_string()) {
+                map.emplace(key, value.get<std::string>());
+            }
+        }
+        record.load_fields(map);
+    }
+    return std::nullopt;
+}
+
+} // namespace platform::plugin

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/plugin/param_record.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::plugin {
+
+// The persisted state, one JSON document:
+// {"vorlane_state": 1, "params": {<id>: <value>, ... in list order}, "fields": {<key>: "<text>"}}
+// Main thread.
+std::string save_state(ParamRecord& record);
+
+// Sets the stored parameters, then hands the fields to the record. Unknown ids and wrong types
+// are ignored, missing ids keep their values. A document of another shape changes nothing and
+// gives an error text; nothing means success.
+std::optional<std::string> load_state(ParamRecord& record, std::string_view document);
+
+} // namespace platform::plugin

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/plugin/param_record.hpp"
+#include "tamsel/src/params/envelope_params.hpp"
+#include "tamsel/src/params/fx_params.hpp"
+#include "tamsel/src/params/lfo_params.hpp"
+#include "tamsel/src/params/mod_slot_params.hpp"
+#include "tamsel/src/params/velocity_params.hpp"
+
+#include <atomic>
+#include <memory>
+
+namespace vorlane {
+
+using platform::plugin::ChoiceParameter;
+using platform::plugin::FieldMap;
+using platform::plugin::FloatParameter;
+using platform::plugin::IntParameter;
+using platform::plugin::ParamList;
+
+// The editor's zoom factor, shared with the editor and persisted as "ui-zoom".
+using ZoomCell = std::shared_ptr<std::atomic<float>>;
+
+// Every parameter of one instance, plus the zoom cell and the reset-request flag. Built once on
+// the main thread and then shared; values are atomics, so no lock guards it. It never moves.
+class SynthParams final : public platform::plugin::ParamRecord {
+public:
+    SynthParams();
+    SynthParams(const SynthParams&) = delete;
+    SynthParams& operator=(const SynthParams&) = delete;
+
+    ParamList param_list() override;
+    FieldMap save_fields() const override;
+    void load_fields(const FieldMap& fields) override;
+
+    ChoiceParameter preset;
+    FloatParameter strike_pos;
+    FloatParameter strike_width;
+    FloatParameter strike_amount;
+    FloatParameter pluck_amount;
+    ChoiceParameter strike_shape;
+    FloatParameter bow_pressure;
+    FloatParameter bow_speed;
+    FloatParameter stiffness;
+    FloatParameter stiffness_slope;
+    FloatParameter tension;
+    FloatParameter tension_slope;
+    FloatParameter damping;
+    FloatParameter damping_slope;
+    FloatParameter damping_highs;
+    FloatParameter weight;
+    FloatParameter weight_slope;
+    FloatParameter stiffness_scatter;
+    FloatParameter tension_scatter;
+    FloatParameter weight_scatter;
+    FloatParameter damping_scatter;
+    ChoiceParameter retrigger;
+    ChoiceParameter boundary;
+    FloatParameter hardening;
+    FloatParameter octave_mix;
+    FloatParameter scan_rate;
+    FloatParameter drive_rate;
+    FloatParameter drive_depth;
+    FloatParameter drive_pos;
+    FloatParameter drive_width;
+    ChoiceParameter drive_shape;
+    FloatParameter sidechain_input;
+    ChoiceParameter scan_path;
+    ChoiceParameter scan_stride;
+    ChoiceParameter drive_sync;
+    ChoiceParameter lfo_start;
+    ChoiceParameter filter_mode;
+    FloatParameter filter_cutoff;
+    FloatParameter filter_resonance;
+    FloatParameter filter_key_track;
+
+    tamsel::EnvelopeParams env1;
+    tamsel::EnvelopeParams env2;
+    tamsel::LfoParams lfo1;
+    tamsel::LfoParams lfo2;
+    tamsel::ModMatrixParams mod_matrix;
+    IntParameter bend_range;
+    tamsel::VelocityParams vel;
+    tamsel::FxParams fx;
+
+    FloatParameter detune;
+    FloatParameter gain;
+    FloatParameter stereo_width;
+    FloatParameter level_comp;
+
+    ZoomCell zoom;
+    // Raised by the editor after a preset was applied; the audio thread takes it per block.
+    std::atomic<bool> reset_requested{false};
+};
+
+// The record a new instance shares between the framework, the audio thread and the editor.
+std::shared_ptr<SynthParams> new_synth_params();
+
+// Bend range in semitones, 0..24, default 2.
+IntParameter new_bend_range_param();
+// A linear gain factor shown and typed in decibels, from -60 dB up to max_db.
+FloatParameter new_gain_param(float default_db, float max_db);
+
+// Editor thread.
+void request_sound_reset(SynthParams& params);
+// Audio thread, once per block: whether a reset was requested since the last call.
+bool take_sound_reset_request(SynthParams& params);
+
+// The framework's three operations on the record; main thread.
+ParamList synth_param_list(SynthParams& params);
+FieldMap save_param_fields(const SynthParams& params);
+void load_param_fields(SynthParams& params, const FieldMap& fields);
+
+} // namespace vorlane
