@@ -21,7 +21,8 @@ const char* const note_script_help =
     "  bend VALUE -8192..8191 [CHANNEL]                MIDI pitch bend, 0 is centre\n"
     "  pressure VALUE 0..127 [CHANNEL]                 MIDI channel pressure\n"
     "  midi BYTE BYTE BYTE                             raw MIDI 1.0 message, hex (90 3c 64)\n"
-    "  param KEY VALUE                                 parameter change, KEY and VALUE as in --set\n"
+    "  param KEY VALUE                                 parameter change, KEY and VALUE as in "
+    "--set\n"
     "  end                                             the render stops here\n"
     "Events at the same time keep their order.\n";
 
@@ -120,8 +121,7 @@ ScriptEvent midi_event(std::uint8_t b0, long b1, long b2) {
     return e;
 }
 
-ScriptEvent parse_command(const std::string& command, const Arguments& args,
-                          std::size_t max_args) {
+ScriptEvent parse_command(const std::string& command, const Arguments& args, std::size_t max_args) {
     if (max_args == 0)
         throw LineError{"unknown command '" + command + "'"};
     if (args.count() > max_args)
@@ -129,7 +129,8 @@ ScriptEvent parse_command(const std::string& command, const Arguments& args,
     ScriptEvent e;
     if (command == "on" || command == "off") {
         e.event.kind = command == "on" ? HostEventKind::note_on : HostEventKind::note_off;
-        e.event.key = static_cast<std::int16_t>(args.integer(0, command == "on" ? 0 : -1, 127, {}, "key"));
+        e.event.key =
+            static_cast<std::int16_t>(args.integer(0, command == "on" ? 0 : -1, 127, {}, "key"));
         e.event.velocity = args.unit(1, command == "on" ? 0.8 : 0.0, "velocity");
         e.event.channel = static_cast<std::int16_t>(args.integer(2, 0, 15, 0, "channel"));
     } else if (command == "choke") {
@@ -139,7 +140,8 @@ ScriptEvent parse_command(const std::string& command, const Arguments& args,
     } else if (command == "midi-on" || command == "midi-off") {
         const bool on = command == "midi-on";
         const long key = args.integer(0, 0, 127, {}, "key");
-        const long velocity = args.integer(1, 0, 127, on ? std::nullopt : std::optional(0L), "velocity");
+        const long velocity =
+            args.integer(1, 0, 127, on ? std::nullopt : std::optional(0L), "velocity");
         const long channel = args.integer(2, 0, 15, 0, "channel");
         e = midi_event(status(on ? 0x90 : 0x80, channel), key, velocity);
     } else if (command == "cc") {
@@ -184,8 +186,7 @@ std::size_t max_arguments(const std::string& command) {
 
 } // namespace
 
-std::variant<NoteScript, std::string> parse_note_script(std::string_view text,
-                                                        double sample_rate) {
+std::variant<NoteScript, std::string> parse_note_script(std::string_view text, double sample_rate) {
     NoteScript script;
     std::size_t line_number = 0;
     while (!text.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the host needs of a loaded plug-in, whatever its format. The CLAP side lives in
-// clap_instance; another format plugs in by implementing this and extending open_plugin.
+// What the host needs of a loaded plug-in, whatever its format: clap_instance and
+// vst3_instance implement it, open_plugin picks one. VST3 values are normalised (0..1).
 
 #include "tools/host/host_event.hpp"
 
@@ -19,6 +19,8 @@ struct ParamDescription {
     std::uint32_t id = 0;
     std::string name;
     std::string module; // "/"-separated group path
+    std::string unit;   // VST3 gives the unit apart from the value text
+    std::int32_t step_count = 0;
     double min_value = 0;
     double max_value = 0;
     double default_value = 0;
@@ -85,7 +87,16 @@ public:
                          std::optional<double> tempo) = 0;
 };
 
-enum class PluginFormat { clap };
+enum class PluginFormat { clap, vst3 };
+
+struct PluginListing {
+    std::string id;
+    std::string name;
+};
+
+// The plug-ins a library offers, in its order.
+std::variant<std::vector<PluginListing>, std::string> list_plugins(PluginFormat format,
+                                                                   const std::string& library_path);
 
 // plugin_id empty: the first plug-in of the library.
 std::variant<std::unique_ptr<PluginInstance>, std::string>

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using vorlane::host::HostEventKind;
 using vorlane::host::NoteScript;
 using vorlane::host::parse_note_script;
-using vorlane::host::HostEventKind;
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -15,8 +16,14 @@ namespace {
 
 const std::string clap_dir = "/usr/lib/clap/";
 
-std::unique_ptr<PluginInstance> open_zam(const std::string& name) {
-    auto opened = open_plugin(PluginFormat::clap, clap_dir + name + ".clap", "");
+std::string zam_path(PluginFormat format, const std::string& name) {
+    return format == PluginFormat::clap ? clap_dir + name + ".clap"
+                                        : "/usr/lib/vst3/" + name + ".vst3";
+}
+
+std::unique_ptr<PluginInstance> open_zam(const std::string& name,
+                                         PluginFormat format = PluginFormat::clap) {
+    auto opened = open_plugin(format, zam_path(format, name), "");
     if (auto* error = std::get_if<std::string>(&opened)) {
         ADD_FAILURE() << *error;
         return nullptr;
@@ -66,37 +73,77 @@ TEST(ZamPlugins, SettingsReachThePlugin) {
 }
 
 // A flat EQ passes its input; the others must stay finite and audible, whatever the blocks.
-TEST(ZamPlugins, EffectsProcessAnInputSignal) {
+TEST(ZamPlugins, EffectsProcessAnInputSignalInBothFormats) {
     const AudioData input = sine(440, 24000);
     const struct {
         const char* name;
         bool passes_unchanged;
-    } effects[] = {{"ZamEQ2", true}, {"ZamAutoSat", false}, {"ZamDelay", false},
-                   {"ZamCompX2", false}, {"ZamTube", false}};
-    for (const auto& effect : effects) {
-        for (const auto& sizes : {std::vector<std::uint32_t>{256},
-                                  random_block_sizes(256, 2048, 3)}) {
-            auto plugin = open_zam(effect.name);
-            ASSERT_TRUE(plugin);
-            RenderOptions options;
-            options.block_sizes = sizes;
-            options.input = &input;
-            auto result = render(*plugin, {}, options);
-            ASSERT_TRUE(std::holds_alternative<RenderResult>(result))
-                << effect.name << ": " << std::get<std::string>(result);
-            const auto& rendered = std::get<RenderResult>(result);
-            EXPECT_EQ(rendered.output.frames(), 24000u);
-            EXPECT_EQ(rendered.stats.non_finite, 0u) << effect.name;
-            EXPECT_GT(rendered.stats.rms, 0.01) << effect.name;
-            if (effect.passes_unchanged) {
-                EXPECT_NEAR(rendered.stats.peak, 0.5, 1e-3) << effect.name;
-                EXPECT_NEAR(rendered.stats.rms, 0.5 / std::sqrt(2.0), 1e-3) << effect.name;
+    } effects[] = {{"ZamEQ2", true},
+                   {"ZamAutoSat", false},
+                   {"ZamDelay", false},
+                   {"ZamCompX2", false},
+                   {"ZamTube", false}};
+    for (const auto format : {PluginFormat::clap, PluginFormat::vst3})
+        for (const auto& effect : effects) {
+            for (const auto& sizes :
+                 {std::vector<std::uint32_t>{256}, random_block_sizes(256, 2048, 3)}) {
+                auto plugin = open_zam(effect.name, format);
+                ASSERT_TRUE(plugin);
+                RenderOptions options;
+                options.block_sizes = sizes;
+                options.input = &input;
+                auto result = render(*plugin, {}, options);
+                ASSERT_TRUE(std::holds_alternative<RenderResult>(result))
+                    << effect.name << ": " << std::get<std::string>(result);
+                const auto& rendered = std::get<RenderResult>(result);
+                EXPECT_EQ(rendered.output.frames(), 24000u);
+                EXPECT_EQ(rendered.stats.non_finite, 0u) << effect.name;
+                EXPECT_GT(rendered.stats.rms, 0.01) << effect.name;
+                if (effect.passes_unchanged) {
+                    EXPECT_NEAR(rendered.stats.peak, 0.5, 1e-3) << effect.name;
+                    EXPECT_NEAR(rendered.stats.rms, 0.5 / std::sqrt(2.0), 1e-3) << effect.name;
+                }
             }
         }
-    }
 }
 
-// These effects keep their settings as parameters only; the host says so instead of failing
+TEST(ZamPlugins, Vst3ParametersAndUnits) {
+    auto plugin = open_zam("ZamComp", PluginFormat::vst3);
+    ASSERT_TRUE(plugin);
+    EXPECT_EQ(plugin->name(), "ZamComp");
+    const auto params = plugin->params();
+    const auto threshold = std::find_if(params.begin(), params.end(),
+                                        [](const auto& p) { return p.name == "Threshold"; });
+    ASSERT_NE(threshold, params.end());
+    EXPECT_EQ(threshold->unit, "dB");
+    EXPECT_TRUE(threshold->automatable);
+    const auto value = plugin->text_to_value(threshold->id, "-30");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(plugin->value_to_text(threshold->id, *value), "-30.000000");
+}
+
+// The component saves what the processor has seen, so a change goes through one block first.
+TEST(ZamPlugins, Vst3StateRoundTrips) {
+    auto source = open_zam("ZamComp", PluginFormat::vst3);
+    auto target = open_zam("ZamComp", PluginFormat::vst3);
+    ASSERT_TRUE(source && target);
+    const auto params = source->params();
+    const auto threshold = std::find_if(params.begin(), params.end(),
+                                        [](const auto& p) { return p.name == "Threshold"; });
+    ASSERT_NE(threshold, params.end());
+    const ParamChange change{threshold->id, 0.625};
+    ASSERT_TRUE(source->apply_params({&change, 1}));
+    RenderOptions options;
+    options.length = 64;
+    ASSERT_TRUE(std::holds_alternative<RenderResult>(render(*source, {}, options)));
+    const auto saved = source->save_state(0);
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(saved));
+    EXPECT_EQ(target->load_state(std::get<std::vector<std::uint8_t>>(saved), 0), "");
+    EXPECT_EQ(target->param_value(threshold->id), 0.625);
+    EXPECT_EQ(target->save_state(0), saved);
+}
+
+// The CLAP builds keep their settings as parameters only; the host says so instead of failing
 // silently.
 TEST(ZamPlugins, StateWithoutTheStateExtensionIsReported) {
     auto plugin = open_zam("ZamComp");
