@@ -316,11 +316,10 @@ void ClapInstance::reset() {
 bool ClapInstance::process(std::uint32_t frames, std::span<const HostEvent> events,
                            std::optional<double> tempo) {
     block_events_.clear();
-    for (const HostEvent& event : events) {
-        if (block_events_.size() == block_events_.capacity())
-            break; // bind() sized this for the largest block
+    // bind() sized the buffer for the largest block; more would allocate here.
+    const bool overflow = events.size() > block_events_.capacity();
+    for (const HostEvent& event : events.first(std::min(events.size(), block_events_.capacity())))
         block_events_.push_back(to_clap(event));
-    }
     if (tempo) {
         transport_ = {};
         transport_.header = {sizeof(clap::EventTransport), 0, clap::core_event_space_id,
@@ -341,7 +340,7 @@ bool ClapInstance::process(std::uint32_t frames, std::span<const HostEvent> even
                                 &list.table,
                                 &accept_all};
     steady_time_ += frames;
-    return plugin_->process(plugin_, &process) != clap::process_error;
+    return plugin_->process(plugin_, &process) != clap::process_error && !overflow;
 }
 
 } // namespace vorlane::host

@@ -82,7 +82,8 @@ public:
     virtual bool start_processing() = 0;
     virtual void stop_processing() = 0;
     virtual void reset() = 0;
-    // tempo: the transport's tempo, or none for a block without transport.
+    // tempo: the transport's tempo, or none for a block without transport. False when the
+    // plug-in failed, or when the events did not fit what bind() was told.
     virtual bool process(std::uint32_t frames, std::span<const HostEvent> events,
                          std::optional<double> tempo) = 0;
 };

@@ -320,7 +320,7 @@ void Vst3Instance::bind(PortSet& ports, std::size_t max_events_per_block) {
     const std::size_t points = max_events_per_block + pending_.size() + 1;
     input_changes_.reserve(queues, points);
     output_changes_.reserve(queues, 64);
-    input_events_.reserve(max_events_per_block);
+    input_events_.reserve(max_events_per_block + 128); // room for one wildcard note off
     output_events_.reserve(256);
 }
 
@@ -359,48 +359,58 @@ void Vst3Instance::reset() {
     processor_->set_processing(1);
 }
 
+void Vst3Instance::add_change(vst3::ParamId id, std::int32_t offset, double value) {
+    overflow_ |= !input_changes_.add(id, offset, value);
+}
+
 void Vst3Instance::add_controller(std::int16_t channel, vst3::CtrlNumber controller,
                                   std::uint32_t time, double value) {
     vst3::ParamId id = 0;
-    if (midi_mapping_ != nullptr && midi_mapping_->get_midi_controller_assignment(
-                                        0, channel, controller, id) == vst3::result_ok)
-        input_changes_.add(id, static_cast<std::int32_t>(time), value);
+    if (midi_mapping_ != nullptr &&
+        midi_mapping_->get_midi_controller_assignment(0, channel, controller, id) ==
+            vst3::result_ok)
+        add_change(id, static_cast<std::int32_t>(time), value);
+}
+
+void Vst3Instance::add_note(bool on, std::int16_t channel, std::int16_t key, double velocity,
+                            std::int32_t offset) {
+    if (channel < 0 || channel > 15 || key < 0 || key > 127)
+        return;
+    vst3::Event event{};
+    event.sample_offset = offset;
+    if (on) {
+        event.type = vst3::event_note_on;
+        event.note_on = {channel, key, 0, static_cast<float>(velocity), 0, -1};
+    } else {
+        event.type = vst3::event_note_off;
+        event.note_off = {channel, key, static_cast<float>(velocity), -1, 0};
+    }
+    sounding_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(key)] = on;
+    overflow_ |= input_events_.add_event(event) != vst3::result_ok;
 }
 
 void Vst3Instance::add_event(const HostEvent& e) {
-    vst3::Event event{};
-    event.sample_offset = static_cast<std::int32_t>(e.time);
-    auto note = [&](bool on, std::int16_t channel, std::int16_t key, double velocity) {
-        if (on) {
-            event.type = vst3::event_note_on;
-            event.note_on = {channel, key, 0, static_cast<float>(velocity), 0, -1};
-        } else {
-            event.type = vst3::event_note_off;
-            event.note_off = {channel, key, static_cast<float>(velocity), -1, 0};
-        }
-        input_events_.add_event(event);
-    };
+    const auto offset = static_cast<std::int32_t>(e.time);
     switch (e.kind) {
-    case HostEventKind::note_on:
-        note(true, e.channel, e.key, e.velocity);
-        break;
-    // VST3 has no choke and no key wildcard: those become a note off of each key.
+    case HostEventKind::note_on: add_note(true, e.channel, e.key, e.velocity, offset); break;
+    // VST3 has no choke and no key wildcard: those end each sounding key of the channel.
     case HostEventKind::note_off:
     case HostEventKind::choke:
-        if (e.key >= 0)
-            note(false, e.channel, e.key, e.velocity);
-        else
+        if (e.key >= 0) {
+            add_note(false, e.channel, e.key, e.velocity, offset);
+        } else if (e.channel >= 0 && e.channel < 16) {
             for (std::int16_t key = 0; key < 128; ++key)
-                note(false, e.channel, key, 0);
+                if (sounding_[static_cast<std::size_t>(e.channel)][static_cast<std::size_t>(key)])
+                    add_note(false, e.channel, key, 0, offset);
+        }
         break;
-    case HostEventKind::param:
-        input_changes_.add(e.param.id, event.sample_offset, e.param.value);
-        break;
+    case HostEventKind::param: add_change(e.param.id, offset, e.param.value); break;
     case HostEventKind::midi: {
         const int status = e.midi[0] & 0xF0;
         const auto channel = static_cast<std::int16_t>(e.midi[0] & 0x0F);
         if (status == 0x90 || status == 0x80)
-            note(status == 0x90 && e.midi[2] > 0, channel, e.midi[1], e.midi[2] / 127.0);
+            add_note(status == 0x90 && e.midi[2] > 0, channel, e.midi[1], e.midi[2] / 127.0,
+                     offset);
         else if (status == 0xB0)
             add_controller(channel, e.midi[1], e.time, e.midi[2] / 127.0);
         else if (status == 0xD0)
@@ -419,8 +429,9 @@ bool Vst3Instance::process(std::uint32_t frames, std::span<const HostEvent> even
     output_changes_.clear();
     input_events_.clear();
     output_events_.clear();
+    overflow_ = false;
     for (const ParamChange& change : pending_)
-        input_changes_.add(change.id, 0, change.value);
+        add_change(change.id, 0, change.value);
     pending_.clear();
     for (const HostEvent& event : events)
         add_event(event);
@@ -450,7 +461,7 @@ bool Vst3Instance::process(std::uint32_t frames, std::span<const HostEvent> even
     data.output_events = &output_events_;
     data.process_context = &context_;
     position_ += frames;
-    return processor_->process(data) == vst3::result_ok;
+    return processor_->process(data) == vst3::result_ok && !overflow_;
 }
 
 } // namespace vorlane::host

@@ -7,6 +7,8 @@
 #include "platform/plugin/vst3/factory.hpp"
 #include "platform/plugin/vst3/unit_info.hpp"
 
+#include <array>
+#include <bitset>
 #include <map>
 
 namespace vorlane::host {
@@ -72,6 +74,9 @@ private:
     Vst3Instance(std::shared_ptr<Vst3Library> library, std::string id, std::string name);
     std::string unit_path(platform::plugin::vst3::UnitId unit);
     void add_event(const HostEvent& event);
+    void add_note(bool on, std::int16_t channel, std::int16_t key, double velocity,
+                  std::int32_t offset);
+    void add_change(platform::plugin::vst3::ParamId id, std::int32_t offset, double value);
     void add_controller(std::int16_t channel, platform::plugin::vst3::CtrlNumber controller,
                         std::uint32_t time, double value);
 
@@ -97,6 +102,8 @@ private:
     EventList input_events_;
     EventList output_events_;
     std::vector<ParamChange> pending_; // sent at the start of the next block
+    std::array<std::bitset<128>, 16> sounding_{}; // keys per channel, for wildcard note offs
+    bool overflow_ = false;
     platform::plugin::vst3::ProcessContext context_{};
 };
 

@@ -300,3 +300,28 @@ TEST(HostCli, ExplainsItselfAndItsErrors) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
+
+TEST(Host, ProcessSaysSoWhenEventsExceedWhatWasBound) {
+    auto plugin = open_fixture();
+    ASSERT_TRUE(plugin);
+    ASSERT_TRUE(plugin->activate(48000, 16));
+    PortSet ports;
+    for (auto* set : {&ports.inputs, &ports.outputs}) {
+        set->emplace_back();
+        set->back().channels.assign(2, std::vector<float>(16));
+        for (auto& channel : set->back().channels)
+            set->back().pointers.push_back(channel.data());
+    }
+    plugin->bind(ports, 1);
+    ASSERT_TRUE(plugin->start_processing());
+    HostEvent events[2];
+    events[0].key = 60;
+    events[0].velocity = 0.5;
+    events[1].kind = HostEventKind::note_off;
+    events[1].time = 8;
+    EXPECT_TRUE(plugin->process(16, {events, 1}, std::nullopt));
+    EXPECT_FALSE(plugin->process(16, events, std::nullopt));
+    EXPECT_EQ(ports.outputs[0].channels[0][15], 0.5f) << "the events that fit still play";
+    plugin->stop_processing();
+    plugin->deactivate();
+}
