@@ -9,6 +9,7 @@
 #include "platform/plugin/vst3/factory.hpp"
 #include "platform/plugin/vst3/host_application.hpp"
 #include "platform/plugin/vst3/plug_view.hpp"
+#include "platform/plugin/vst3/run_loop.hpp"
 #include "platform/plugin/vst3/unit_info.hpp"
 
 #include <travesty/audio_processor.h>
@@ -90,6 +91,10 @@ TEST(Vst3Abi, InterfaceIdsMatch) {
     EXPECT_TRUE(same_id(vst3::IPlugView::iid, v3_plugin_view_iid));
     EXPECT_TRUE(same_id(vst3::IPlugFrame::iid, v3_plugin_frame_iid));
     EXPECT_TRUE(same_id(vst3::IHostApplication::iid, v3_host_application_iid));
+    EXPECT_TRUE(same_id(vst3::IPlugViewContentScaleSupport::iid, v3_plugin_view_content_scale_iid));
+    EXPECT_TRUE(same_id(vst3::IEventHandler::iid, v3_event_handler_iid));
+    EXPECT_TRUE(same_id(vst3::ITimerHandler::iid, v3_timer_handler_iid));
+    EXPECT_TRUE(same_id(vst3::IRunLoop::iid, v3_run_loop_iid));
 }
 
 TEST(Vst3Abi, UidMatchesOnlyItsOwnBytes) {
@@ -144,8 +149,8 @@ TEST(Vst3Abi, VtablesMatch) {
 
     using E = v3_edit_controller;
     EXPECT_SAME_METHOD(vst3::IEditController, set_component_state, cb, E, set_component_state);
-    EXPECT_SAME_METHOD(vst3::IEditController, set_state, cb, E, set_state);
-    EXPECT_SAME_METHOD(vst3::IEditController, get_state, cb, E, get_state);
+    EXPECT_SAME_METHOD(vst3::IEditController, set_controller_state, cb, E, set_state);
+    EXPECT_SAME_METHOD(vst3::IEditController, get_controller_state, cb, E, get_state);
     EXPECT_SAME_METHOD(vst3::IEditController, get_parameter_count, cb, E, get_parameter_count);
     EXPECT_SAME_METHOD(vst3::IEditController, get_parameter_info, cb, E, get_parameter_info);
     EXPECT_SAME_METHOD(vst3::IEditController, get_param_string_by_value, cb, E,
@@ -220,6 +225,16 @@ TEST(Vst3Abi, VtablesMatch) {
     EXPECT_SAME_METHOD(vst3::IPlugView, can_resize, u, V, can_resize);
     EXPECT_SAME_METHOD(vst3::IPlugView, check_size_constraint, u, V, check_size_constraint);
     EXPECT_SAME_METHOD(vst3::IPlugFrame, resize_view, u, v3_plugin_frame, resize_view);
+    EXPECT_SAME_METHOD(vst3::IPlugViewContentScaleSupport, set_content_scale_factor, u,
+                       v3_plugin_view_content_scale, set_content_scale_factor);
+
+    EXPECT_SAME_METHOD(vst3::IEventHandler, on_fd_is_set, u, v3_event_handler, on_fd_is_set);
+    EXPECT_SAME_METHOD(vst3::ITimerHandler, on_timer, u, v3_timer_handler, on_timer);
+    using R = v3_run_loop;
+    EXPECT_SAME_METHOD(vst3::IRunLoop, register_event_handler, u, R, register_event_handler);
+    EXPECT_SAME_METHOD(vst3::IRunLoop, unregister_event_handler, u, R, unregister_event_handler);
+    EXPECT_SAME_METHOD(vst3::IRunLoop, register_timer, u, R, register_timer);
+    EXPECT_SAME_METHOD(vst3::IRunLoop, unregister_timer, u, R, unregister_timer);
 
     using HA = v3_host_application;
     EXPECT_SAME_METHOD(vst3::IHostApplication, get_name, u, HA, get_name);
