@@ -9,6 +9,7 @@
 #include "platform/plugin/vst3/factory.hpp"
 #include "platform/plugin/vst3/host_application.hpp"
 #include "platform/plugin/vst3/plug_view.hpp"
+#include "platform/plugin/vst3/run_loop.hpp"
 #include "platform/plugin/vst3/unit_info.hpp"
 
 #include <travesty/audio_processor.h>
@@ -41,7 +42,8 @@ using abi_check::vtable_slot;
     do {                                                                                           \
         EXPECT_EQ(offsetof(ours, our_field), offsetof(theirs, their_field))                        \
             << #ours "::" #our_field;                                                              \
-        EXPECT_EQ(shape_of<decltype(ours::our_field)>(), shape_of<decltype(theirs::their_field)>()) \
+        EXPECT_EQ(shape_of<decltype(ours::our_field)>(),                                           \
+                  shape_of<decltype(theirs::their_field)>())                                       \
             << #ours "::" #our_field;                                                              \
     } while (false)
 
@@ -76,8 +78,8 @@ TEST(Vst3Abi, InterfaceIdsMatch) {
     EXPECT_TRUE(same_id(vst3::IPluginFactory2::iid, v3_plugin_factory_2_iid));
     EXPECT_TRUE(same_id(vst3::IComponent::iid, v3_component_iid));
     EXPECT_TRUE(same_id(vst3::IAudioProcessor::iid, v3_audio_processor_iid));
-    EXPECT_TRUE(same_id(vst3::IProcessContextRequirements::iid,
-                        v3_process_context_requirements_iid));
+    EXPECT_TRUE(
+        same_id(vst3::IProcessContextRequirements::iid, v3_process_context_requirements_iid));
     EXPECT_TRUE(same_id(vst3::IEditController::iid, v3_edit_controller_iid));
     EXPECT_TRUE(same_id(vst3::IComponentHandler::iid, v3_component_handler_iid));
     EXPECT_TRUE(same_id(vst3::IMidiMapping::iid, v3_midi_mapping_iid));
@@ -89,6 +91,10 @@ TEST(Vst3Abi, InterfaceIdsMatch) {
     EXPECT_TRUE(same_id(vst3::IPlugView::iid, v3_plugin_view_iid));
     EXPECT_TRUE(same_id(vst3::IPlugFrame::iid, v3_plugin_frame_iid));
     EXPECT_TRUE(same_id(vst3::IHostApplication::iid, v3_host_application_iid));
+    EXPECT_TRUE(same_id(vst3::IPlugViewContentScaleSupport::iid, v3_plugin_view_content_scale_iid));
+    EXPECT_TRUE(same_id(vst3::IEventHandler::iid, v3_event_handler_iid));
+    EXPECT_TRUE(same_id(vst3::ITimerHandler::iid, v3_timer_handler_iid));
+    EXPECT_TRUE(same_id(vst3::IRunLoop::iid, v3_run_loop_iid));
 }
 
 TEST(Vst3Abi, UidMatchesOnlyItsOwnBytes) {
@@ -143,8 +149,8 @@ TEST(Vst3Abi, VtablesMatch) {
 
     using E = v3_edit_controller;
     EXPECT_SAME_METHOD(vst3::IEditController, set_component_state, cb, E, set_component_state);
-    EXPECT_SAME_METHOD(vst3::IEditController, set_state, cb, E, set_state);
-    EXPECT_SAME_METHOD(vst3::IEditController, get_state, cb, E, get_state);
+    EXPECT_SAME_METHOD(vst3::IEditController, set_controller_state, cb, E, set_state);
+    EXPECT_SAME_METHOD(vst3::IEditController, get_controller_state, cb, E, get_state);
     EXPECT_SAME_METHOD(vst3::IEditController, get_parameter_count, cb, E, get_parameter_count);
     EXPECT_SAME_METHOD(vst3::IEditController, get_parameter_info, cb, E, get_parameter_info);
     EXPECT_SAME_METHOD(vst3::IEditController, get_param_string_by_value, cb, E,
@@ -219,6 +225,16 @@ TEST(Vst3Abi, VtablesMatch) {
     EXPECT_SAME_METHOD(vst3::IPlugView, can_resize, u, V, can_resize);
     EXPECT_SAME_METHOD(vst3::IPlugView, check_size_constraint, u, V, check_size_constraint);
     EXPECT_SAME_METHOD(vst3::IPlugFrame, resize_view, u, v3_plugin_frame, resize_view);
+    EXPECT_SAME_METHOD(vst3::IPlugViewContentScaleSupport, set_content_scale_factor, u,
+                       v3_plugin_view_content_scale, set_content_scale_factor);
+
+    EXPECT_SAME_METHOD(vst3::IEventHandler, on_fd_is_set, u, v3_event_handler, on_fd_is_set);
+    EXPECT_SAME_METHOD(vst3::ITimerHandler, on_timer, u, v3_timer_handler, on_timer);
+    using R = v3_run_loop;
+    EXPECT_SAME_METHOD(vst3::IRunLoop, register_event_handler, u, R, register_event_handler);
+    EXPECT_SAME_METHOD(vst3::IRunLoop, unregister_event_handler, u, R, unregister_event_handler);
+    EXPECT_SAME_METHOD(vst3::IRunLoop, register_timer, u, R, register_timer);
+    EXPECT_SAME_METHOD(vst3::IRunLoop, unregister_timer, u, R, unregister_timer);
 
     using HA = v3_host_application;
     EXPECT_SAME_METHOD(vst3::IHostApplication, get_name, u, HA, get_name);
@@ -312,8 +328,7 @@ TEST(Vst3Abi, RecordsMatch) {
     EXPECT_SAME_FIELD(vst3::ProcessSetup, process_mode, v3_process_setup, process_mode);
     EXPECT_SAME_FIELD(vst3::ProcessSetup, symbolic_sample_size, v3_process_setup,
                       symbolic_sample_size);
-    EXPECT_SAME_FIELD(vst3::ProcessSetup, max_samples_per_block, v3_process_setup,
-                      max_block_size);
+    EXPECT_SAME_FIELD(vst3::ProcessSetup, max_samples_per_block, v3_process_setup, max_block_size);
     EXPECT_SAME_FIELD(vst3::ProcessSetup, sample_rate, v3_process_setup, sample_rate);
 
     EXPECT_SAME_RECORD(vst3::AudioBusBuffers, v3_audio_bus_buffers);
@@ -346,8 +361,7 @@ TEST(Vst3Abi, RecordsMatch) {
     EXPECT_SAME_FIELD(vst3::ProcessContext, sample_rate, X, sample_rate);
     EXPECT_SAME_FIELD(vst3::ProcessContext, project_time_samples, X, project_time_in_samples);
     EXPECT_SAME_FIELD(vst3::ProcessContext, system_time, X, system_time_ns);
-    EXPECT_SAME_FIELD(vst3::ProcessContext, continous_time_samples, X,
-                      continuous_time_in_samples);
+    EXPECT_SAME_FIELD(vst3::ProcessContext, continous_time_samples, X, continuous_time_in_samples);
     EXPECT_SAME_FIELD(vst3::ProcessContext, project_time_music, X, project_time_quarters);
     EXPECT_SAME_FIELD(vst3::ProcessContext, bar_position_music, X, bar_position_quarters);
     EXPECT_SAME_FIELD(vst3::ProcessContext, cycle_start_music, X, cycle_start_quarters);
@@ -410,8 +424,7 @@ TEST(Vst3Abi, EventRecordsMatch) {
     EXPECT_SAME_FIELD(vst3::PolyPressureEvent, pressure, v3_event_poly_pressure, pressure);
     EXPECT_SAME_FIELD(vst3::PolyPressureEvent, note_id, v3_event_poly_pressure, note_id);
     EXPECT_SAME_RECORD(vst3::NoteExpressionValueEvent, v3_event_note_expression_value);
-    EXPECT_SAME_FIELD(vst3::NoteExpressionValueEvent, value, v3_event_note_expression_value,
-                      value);
+    EXPECT_SAME_FIELD(vst3::NoteExpressionValueEvent, value, v3_event_note_expression_value, value);
     EXPECT_SAME_RECORD(vst3::ChordEvent, v3_event_chord);
     EXPECT_SAME_FIELD(vst3::ChordEvent, text, v3_event_chord, text);
     EXPECT_SAME_RECORD(vst3::ScaleEvent, v3_event_scale);
