@@ -41,8 +41,8 @@ TEST(SynthPluginLifecycle, ActivationSetsRateAndDcCoefficient) {
         double rate;
         float coefficient;
     };
-    for (const Case c : {Case{44100.0, 0.99786514f}, Case{48000.0, 0.99803841f},
-                         Case{96000.0, 0.99901873f}}) {
+    for (const Case c :
+         {Case{44100.0, 0.99786514f}, Case{48000.0, 0.99803841f}, Case{96000.0, 0.99901873f}}) {
         auto p = build_synth_plugin();
         EXPECT_TRUE(activate_synth_plugin(*p, c.rate));
         EXPECT_FLOAT_EQ(p->dc_coefficient, c.coefficient) << c.rate;
