@@ -1,3 +1,4 @@
+#include "platform/plugin/state_document.hpp"
 #include "src/lib/note_handling.hpp"
 #include "src/lib/synth_plugin.hpp"
 #include "tests/support/synth_runner.hpp"
@@ -78,6 +79,18 @@ TEST(SynthPluginLifecycle, ResetEndsPedalHeldVoicesSoALaterPedalReleaseHasNothin
         r.render(512);
     }
     EXPECT_EQ(r.active_voices(), 0u);
+}
+
+// A host change is in the state at once, before any block ran, and survives a fresh instance.
+TEST(SynthPluginLifecycle, StateHoldsAHostChangeMadeBeforeAnyBlock) {
+    SynthRunner saved(48000.0, false);
+    ASSERT_TRUE(saved.instance().apply_param_change(saved.param_index("strike_pos"), 0.75f));
+    const std::string document = platform::plugin::save_state(saved.instance().param_record());
+    SynthRunner restored(48000.0, false);
+    ASSERT_EQ(platform::plugin::load_state(restored.instance().param_record(), document),
+              std::nullopt);
+    EXPECT_EQ(restored.params().strike_pos.normalized_value(), 0.75f);
+    EXPECT_EQ(platform::plugin::save_state(restored.instance().param_record()), document);
 }
 
 } // namespace
