@@ -538,3 +538,32 @@ TEST(Vst3Abi, ConstantsMatch) {
         EXPECT_EQ(values[i].first, values[i].second) << "constant #" << i;
     EXPECT_STREQ(vst3::platform_type_x11_embed_window_id, V3_VIEW_PLATFORM_TYPE_X11);
 }
+
+// Not in the C interface: the values of the VST3 documentation, written out here.
+TEST(Vst3Abi, DeclarationsItLacksMatchTheDocumentation) {
+    const std::pair<long long, long long> values[] = {
+        {vst3::ctrl_mod_wheel, 1},
+        {vst3::ctrl_breath, 2},
+        {vst3::ctrl_expression, 11},
+        {vst3::ctrl_sustain_on_off, 64},
+        {vst3::ctrl_after_touch, 128},
+        {vst3::ctrl_pitch_bend, 129},
+        {vst3::ctrl_count, 130},
+        {static_cast<long long>(vst3::arrangement_stereo), 3},
+        {static_cast<long long>(vst3::arrangement_mono), 1 << 19},
+        {vst3::many_instances, 0x7FFFFFFF},
+        {vst3::factory_flags_classes_discardable, 1},
+        {vst3::factory_flags_license_check, 2},
+        {vst3::factory_flags_component_non_discardable, 8},
+        {vst3::factory_flags_unicode, 16},
+        {vst3::root_unit_id, 0},
+        {vst3::no_parent_unit_id, -1},
+        {vst3::no_program_list_id, -1},
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(values[i].first, values[i].second) << "value #" << i;
+    EXPECT_STREQ(vst3::audio_module_class, "Audio Module Class");
+    EXPECT_STREQ(vst3::component_controller_class, "Component Controller Class");
+    EXPECT_EQ(sizeof(vst3::Tuid), 16u);
+    EXPECT_EQ(sizeof(vst3::String128), 256u);
+}
