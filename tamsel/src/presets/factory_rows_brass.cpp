@@ -7,7 +7,7 @@ constexpr PresetRecord brass_base = [] {
     PresetRecord r = factory_row_base();
     set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.4f)});
     r.strike_amount = 0.5f;
-    r.drive_depth = 0.45f;
+    r.drive_depth = 0.7f;
     r.drive_rate = 3.0f;
     r.drive_shape = choice_byte(LfoShape::Saw);
     r.env1_attack = 0.06f;
@@ -20,6 +20,9 @@ constexpr PresetRecord brass_base = [] {
     r.env2_decay = 0.3f;
     r.detune = 0.35f;
     r.gain_db = -12.0f;
+    r.strike_width = 0.4f;
+    r.tension = 0.05f;
+    r.drive_width = 0.6f;
     return r;
 }();
 
@@ -30,17 +33,20 @@ void put_brass_rows(FactoryBank& bank) {
         r.env1_attack = 0.4f;
         r.env2_attack = 0.5f;
         r.fx.reverb_mix = 0.2f;
+        r.gain_db = -12.8f;
     });
     bank[row("vintage_brass")] = derive(brass_base, [](PresetRecord& r) {
         r.tension = 0.3f;
         r.filter_cutoff = 2000.0f;
         r.fx.chorus_mix = 0.15f;
+        r.gain_db = -5.6f;
     });
     bank[row("pressure_brass")] = derive(brass_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.3f),
                        preset_route(ModSource::Aftertouch, ModTarget::FilterCutoff, 0.3f)});
         r.drive_depth = 0.55f;
         r.filter_cutoff = 3000.0f;
+        r.gain_db = -11.2f;
     });
 }
 

@@ -30,6 +30,7 @@ void put_keys_rows(FactoryBank& bank) {
         r.filter_cutoff = 3500.0f;
         r.lfo2_rate = 5.0f;
         r.lfo2_shape = choice_byte(LfoShape::Sine);
+        r.gain_db = -3.5f;
     });
     bank[row("hammond")] = derive(keys_base, [](PresetRecord& r) {
         r.drive_depth = 0.35f;
@@ -38,14 +39,18 @@ void put_keys_rows(FactoryBank& bank) {
         r.env1_release = 0.08f;
         r.octave_mix = 0.6f;
         r.fx.chorus_mix = 0.25f;
+        r.gain_db = -4.1f;
     });
     bank[row("harpsichord")] = derive(keys_base, [](PresetRecord& r) {
-        r.strike_amount = 0.4f;
-        r.pluck_amount = 1.2f;
+        r.strike_amount = 1.0f;
+        r.pluck_amount = 2.0f;
         r.strike_shape = choice_byte(StrikeShape::Pluck);
         r.env1_sustain = 0.0f;
         r.env1_decay = 1.5f;
-        r.filter_cutoff = 7000.0f;
+        r.filter_cutoff = 10000.0f;
+        r.tension = 0.1f;
+        r.strike_pos = 0.05f;
+        r.gain_db = -5.3f;
     });
     bank[row("grand_hammer")] = derive(keys_base, [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Square);
@@ -54,6 +59,7 @@ void put_keys_rows(FactoryBank& bank) {
         r.env1_sustain = 0.1f;
         r.env1_release = 0.8f;
         r.fx.reverb_mix = 0.15f;
+        r.gain_db = -7.3f;
     });
     bank[row("prepared_piano")] = derive(keys_base, [](PresetRecord& r) {
         r.stiffness_scatter = 0.4f;
@@ -61,6 +67,8 @@ void put_keys_rows(FactoryBank& bank) {
         r.damping = 0.3f;
         r.env1_sustain = 0.0f;
         r.env1_decay = 0.9f;
+        r.strike_amount = 1.5f;
+        r.gain_db = -5.0f;
     });
 }
 

@@ -7,7 +7,7 @@ constexpr PresetRecord lead_base = [] {
     PresetRecord r = factory_row_base();
     set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::Pitch, 0.003f)});
     r.strike_amount = 0.6f;
-    r.drive_depth = 0.3f;
+    r.drive_depth = 0.6f;
     r.env1_attack = 0.005f;
     r.env1_decay = 0.3f;
     r.env1_sustain = 0.8f;
@@ -18,6 +18,9 @@ constexpr PresetRecord lead_base = [] {
     r.detune = 0.3f;
     r.gain_db = -12.0f;
     r.fx.delay_mix = 0.15f;
+    r.strike_width = 0.4f;
+    r.tension = 0.05f;
+    r.drive_width = 0.4f;
     return r;
 }();
 
@@ -41,6 +44,7 @@ void put_lead_rows(FactoryBank& bank) {
         r.drive_depth = 0.45f;
         r.drive_rate = 5.5f;
         r.filter_resonance = 0.35f;
+        r.gain_db = -5.6f;
     });
     bank[row("velvet_glass_lead")] = derive(lead_base, [](PresetRecord& r) {
         r.stiffness = 0.65f;
@@ -48,6 +52,7 @@ void put_lead_rows(FactoryBank& bank) {
         r.env1_attack = 0.04f;
         r.filter_cutoff = 4200.0f;
         r.fx.chorus_mix = 0.15f;
+        r.gain_db = -7.8f;
     });
 }
 

@@ -1,0 +1,119 @@
+#include "tamsel/src/params/factory_preset_choice.hpp"
+#include "tamsel/src/presets/factory_bank.hpp"
+#include "tamsel/src/presets/preset_category.hpp"
+#include "tests/src/presets/sound_features.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vorlane {
+namespace {
+
+using testing::SoundFeatures;
+using testing::kHeld;
+using testing::kRate;
+
+
+struct Measured {
+    std::string name;
+    tamsel::PresetCategory category;
+    SoundFeatures features;
+};
+
+const std::vector<Measured>& bank_sounds() {
+    static const std::vector<Measured> sounds = [] {
+        std::vector<Measured> out;
+        for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
+            out.push_back({std::string(tamsel::factory_preset_name(i)), tamsel::preset_category(i),
+                           testing::measure_sound(testing::render_preset(tamsel::factory_preset_record(i), i), kHeld, kRate)});
+        }
+        if (std::getenv("VORLANE_SOUND_TABLE") != nullptr) {
+            std::printf("%-3s %-20s %-10s %6s %7s %7s %7s %6s %6s %6s %7s %7s\n", "#", "name",
+                        "type", "peak", "rms", "loud", "centr", "atk", "@0.5", "end", "rel",
+                        "pitch");
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const SoundFeatures& f = out[i].features;
+                const std::string type(tamsel::preset_category_name(out[i].category));
+                std::printf("%-3zu %-20s %-10s %6.3f %7.1f %7.1f %7.0f %6.2f %6.1f %6.1f %7.1f "
+                            "%7.1f\n",
+                            i, out[i].name.c_str(), type.c_str(), f.peak, f.rms_db, f.loudness_db,
+                            f.centroid_hz, f.attack_s, f.held_db, f.end_db, f.release_db,
+                            f.pitch_hz);
+            }
+        }
+        return out;
+    }();
+    return sounds;
+}
+
+float median(std::vector<float> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+TEST(FactorySounds, EverySoundIsAudibleFiniteAndBelowFullScale) {
+    for (const Measured& m : bank_sounds()) {
+        SCOPED_TRACE(m.name);
+        EXPECT_TRUE(m.features.finite);
+        EXPECT_LT(m.features.peak, 1.0f);
+        EXPECT_GT(m.features.loudness_db, -50.0f);
+    }
+}
+
+TEST(FactorySounds, LoudnessStaysWithinABandAroundTheBank) {
+    std::vector<float> loudness;
+    for (const Measured& m : bank_sounds()) {
+        loudness.push_back(m.features.loudness_db);
+    }
+    const float middle = median(loudness);
+    for (const Measured& m : bank_sounds()) {
+        EXPECT_NEAR(m.features.loudness_db, middle, 9.0f) << m.name;
+    }
+}
+
+TEST(FactorySounds, EachTypeHasItsCharacter) {
+    using C = tamsel::PresetCategory;
+    for (const Measured& m : bank_sounds()) {
+        SCOPED_TRACE(m.name);
+        const SoundFeatures& f = m.features;
+        switch (m.category) {
+        case C::Bass:
+            // An octave or more below the key, and dark.
+            EXPECT_LT(f.pitch_hz, 140.0f);
+            EXPECT_LT(f.centroid_hz, 2000.0f);
+            break;
+        case C::Bell:
+        case C::Pluck:
+            EXPECT_LT(f.end_db, -12.0f);
+            break;
+        case C::Pad:
+        case C::Drone:
+            EXPECT_GT(f.end_db, -15.0f);
+            break;
+        case C::Percussion:
+            EXPECT_LT(f.held_db, -24.0f);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+TEST(FactorySounds, NoTwoSoundAlike) {
+    const auto& sounds = bank_sounds();
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_GT(testing::feature_distance(sounds[i].features, sounds[j].features), 0.6f)
+                << sounds[i].name << " and " << sounds[j].name;
+        }
+    }
+}
+
+} // namespace
+} // namespace vorlane
