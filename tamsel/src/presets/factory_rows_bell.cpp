@@ -88,7 +88,7 @@ void put_bell_rows(FactoryBank& bank) {
         r.detune = 0.45f;
         r.env1_decay = 1.2f;
         r.strike_pos = 0.4f;
-        r.gain_db = -4.8f;
+        r.gain_db = -0.8f;
     });
     bank[row("granite_bell")] = derive(bell_base, [](PresetRecord& r) {
         r.weight = 0.9f;

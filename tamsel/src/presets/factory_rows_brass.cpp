@@ -7,7 +7,7 @@ constexpr PresetRecord brass_base = [] {
     PresetRecord r = factory_row_base();
     set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.4f)});
     r.strike_amount = 0.5f;
-    r.drive_depth = 0.7f;
+    r.drive_depth = 0.3f;
     r.drive_rate = 3.0f;
     r.drive_shape = choice_byte(LfoShape::Saw);
     r.env1_attack = 0.06f;
@@ -20,9 +20,13 @@ constexpr PresetRecord brass_base = [] {
     r.env2_decay = 0.3f;
     r.detune = 0.35f;
     r.gain_db = -12.0f;
-    r.strike_width = 0.4f;
+    r.strike_width = 0.35f;
     r.tension = 0.05f;
     r.drive_width = 0.6f;
+    r.bow_pressure = 0.6f;
+    r.bow_speed = 0.8f;
+    r.stiffness = 0.15f;
+    r.scan_rate = 400.0f;
     return r;
 }();
 
@@ -33,20 +37,29 @@ void put_brass_rows(FactoryBank& bank) {
         r.env1_attack = 0.4f;
         r.env2_attack = 0.5f;
         r.fx.reverb_mix = 0.2f;
-        r.gain_db = -12.8f;
+        r.gain_db = -18.1f;
     });
     bank[row("vintage_brass")] = derive(brass_base, [](PresetRecord& r) {
-        r.tension = 0.3f;
+        r.tension = 0.1f;
         r.filter_cutoff = 2000.0f;
         r.fx.chorus_mix = 0.15f;
-        r.gain_db = -5.6f;
+        r.bow_pressure = 0.5f;
+        r.bow_speed = 0.7f;
+        r.strike_width = 0.32f;
+        r.stiffness = 0.25f;
+        r.scan_rate = 300.0f;
+        r.drive_depth = 0.0f;
+        r.detune = 0.5f;
+        r.gain_db = -13.3f;
     });
     bank[row("pressure_brass")] = derive(brass_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.3f),
                        preset_route(ModSource::Aftertouch, ModTarget::FilterCutoff, 0.3f)});
-        r.drive_depth = 0.55f;
+        r.drive_depth = 0.0f;
         r.filter_cutoff = 3000.0f;
-        r.gain_db = -11.2f;
+        r.stiffness = 0.2f;
+        r.scan_rate = 600.0f;
+        r.gain_db = -19.8f;
     });
 }
 

@@ -33,13 +33,18 @@ void put_keys_rows(FactoryBank& bank) {
         r.gain_db = -3.5f;
     });
     bank[row("hammond")] = derive(keys_base, [](PresetRecord& r) {
-        r.drive_depth = 0.35f;
-        r.drive_rate = 6.0f;
-        r.env1_sustain = 0.9f;
-        r.env1_release = 0.08f;
+        r.drive_depth = 0.9f;
+        r.drive_rate = 12.0f;
+        r.env1_sustain = 1.0f;
+        r.env1_release = 0.06f;
         r.octave_mix = 0.6f;
         r.fx.chorus_mix = 0.25f;
-        r.gain_db = -4.1f;
+        r.drive_shape = choice_byte(LfoShape::Square);
+        r.drive_width = 0.2f;
+        r.stiffness = 0.3f;
+        r.tension = 0.02f;
+        r.strike_amount = 0.2f;
+        r.gain_db = -16.7f;
     });
     bank[row("harpsichord")] = derive(keys_base, [](PresetRecord& r) {
         r.strike_amount = 1.0f;

@@ -114,7 +114,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.octave_mix = 0.5f;
         r.env1_attack = 0.15f;
         r.stiffness = 0.15f;
-        r.gain_db = -12.2f;
+        r.gain_db = -6.9f;
     });
     bank[row("shapeshifter")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::Stiffness, 0.3f),

@@ -74,12 +74,12 @@ void put_strings_rows(FactoryBank& bank) {
         r.fx.reverb_mix = 0.35f;
     });
     bank[row("bowed_glass")] = derive(bowed_base, [](PresetRecord& r) {
-        r.stiffness = 0.9f;
+        r.stiffness = 0.1f;
         r.damping = 0.03f;
         r.filter_cutoff = 9000.0f;
         r.bow_speed = 0.7f;
-        r.strike_width = 0.35f;
-        r.scan_rate = 3000.0f;
+        r.strike_width = 0.3f;
+        r.scan_rate = 300.0f;
         r.gain_db = -10.8f;
     });
     bank[row("hollow_body")] = derive(bowed_base, [](PresetRecord& r) {
