@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -34,17 +35,25 @@ const std::vector<Measured>& bank_sounds() {
                            testing::measure_sound(testing::render_preset(tamsel::factory_preset_record(i), i), kHeld, kRate)});
         }
         if (std::getenv("VORLANE_SOUND_TABLE") != nullptr) {
-            std::printf("%-3s %-20s %-10s %6s %7s %7s %7s %6s %6s %6s %7s %7s\n", "#", "name",
-                        "type", "peak", "rms", "loud", "centr", "atk", "@0.5", "end", "rel",
-                        "pitch");
+            std::printf("%-3s %-20s %-10s %6s %7s %7s %7s %6s %6s %6s %7s %7s  %s\n", "#",
+                        "name", "type", "peak", "rms", "loud", "centr", "atk", "@0.5", "end", "rel",
+                        "pitch", "nearest");
             for (std::size_t i = 0; i < out.size(); ++i) {
                 const SoundFeatures& f = out[i].features;
                 const std::string type(tamsel::preset_category_name(out[i].category));
+                std::size_t nearest = i == 0 ? 1 : 0;
+                for (std::size_t j = 0; j < out.size(); ++j) {
+                    if (j != i && testing::feature_distance(f, out[j].features) <
+                                      testing::feature_distance(f, out[nearest].features)) {
+                        nearest = j;
+                    }
+                }
                 std::printf("%-3zu %-20s %-10s %6.3f %7.1f %7.1f %7.0f %6.2f %6.1f %6.1f %7.1f "
-                            "%7.1f\n",
+                            "%7.1f  %s %.2f\n",
                             i, out[i].name.c_str(), type.c_str(), f.peak, f.rms_db, f.loudness_db,
                             f.centroid_hz, f.attack_s, f.held_db, f.end_db, f.release_db,
-                            f.pitch_hz);
+                            f.pitch_hz, out[nearest].name.c_str(),
+                            testing::feature_distance(f, out[nearest].features));
             }
         }
         return out;
@@ -77,11 +86,26 @@ TEST(FactorySounds, LoudnessStaysWithinABandAroundTheBank) {
     }
 }
 
+// The readout repeats once per pass of the heads, so a tonal sound's period is the key's or a
+// whole multiple of it (an octave head, or the chain's own motion locking in).
+bool sounds_the_key(float pitch_hz) {
+    constexpr float middle_c = 261.6256f;
+    for (int n = 1; n <= 6; ++n) {
+        if (std::fabs(pitch_hz * static_cast<float>(n) / middle_c - 1.0f) < 0.03f) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(FactorySounds, EachTypeHasItsCharacter) {
     using C = tamsel::PresetCategory;
     for (const Measured& m : bank_sounds()) {
         SCOPED_TRACE(m.name);
         const SoundFeatures& f = m.features;
+        if (m.category != C::Percussion && m.category != C::Fx) {
+            EXPECT_TRUE(sounds_the_key(f.pitch_hz)) << f.pitch_hz;
+        }
         switch (m.category) {
         case C::Bass:
             // An octave or more below the key, and dark.
@@ -92,6 +116,10 @@ TEST(FactorySounds, EachTypeHasItsCharacter) {
         case C::Pluck:
             EXPECT_LT(f.end_db, -12.0f);
             break;
+        case C::Lead:
+        case C::Strings:
+        case C::Brass:
+        case C::Vocal:
         case C::Pad:
         case C::Drone:
             EXPECT_GT(f.end_db, -15.0f);
