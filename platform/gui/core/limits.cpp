@@ -86,11 +86,6 @@ Limits Limits::loose() const {
     return l;
 }
 
-Size Limits::clamp(Size s) const {
-    return {clamp_length(s.width, min_.width, max_.width),
-            clamp_length(s.height, min_.height, max_.height)};
-}
-
 Size Limits::resolve(Length width, Length height, Size intrinsic) const {
     return {resolve_axis(width, compressed_x_, min_.width, max_.width, intrinsic.width),
             resolve_axis(height, compressed_y_, min_.height, max_.height, intrinsic.height)};

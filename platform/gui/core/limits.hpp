@@ -29,7 +29,6 @@ public:
     Limits compress_y(bool on = true) const;
     Limits shrink(const Padding&) const;
     Limits loose() const;
-    Size clamp(Size) const;
     Size resolve(Length width, Length height, Size intrinsic) const;
 
 private:

@@ -14,7 +14,6 @@ public:
     static Cursor unavailable() { return Cursor(); }
     std::optional<Point> position() const { return position_; }
     bool is_over(const Rect& r) const { return position_ && r.contains(*position_); }
-    Cursor translated(Vector v) const { return position_ ? Cursor(*position_ + v) : Cursor(); }
     bool operator==(const Cursor&) const = default;
 
 private:

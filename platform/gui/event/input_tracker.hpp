@@ -48,8 +48,6 @@ public:
     void release_all();
 
     Cursor cursor() const;
-    bool button_held() const { return !buttons_.empty(); }
-    Modifiers current_modifiers() const { return modifiers_; }
 
 private:
     struct HeldKey {

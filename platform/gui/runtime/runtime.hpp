@@ -12,7 +12,6 @@
 namespace platform::gui {
 
 void log_rebuild_overflow();
-void draw_overlay_group(Renderer&, NodeId owner_index, FunctionRef<void()> draw);
 
 // update -> view -> reconcile -> layout -> draw. The view is rebuilt after every event that
 // published, before the next event, so every event meets widget records of the latest state.
@@ -82,29 +81,22 @@ public:
         }
         if (!draw_needed_)
             return std::nullopt;
+        draw_needed_ = false;
         return record();
     }
 
     DisplayList record() override {
-        draw_needed_ = false;
         Renderer renderer(text_);
         const Rect viewport{{0, 0}, logical_};
         root_.draw(tree_, renderer, Style{}, Layout(node_), base_cursor(cursor_), viewport);
-        for (size_t i = 0; i < overlays_.size(); ++i) {
-            const Layout layout(overlay_nodes_[i]);
-            draw_overlay_group(renderer, overlay_owner(i),
-                               [&] { overlays_[i]->draw(renderer, Style{}, layout, cursor_); });
-        }
+        if (overlay_)
+            overlay_->draw_grouped(renderer, Style{}, Layout(overlay_node_), cursor_);
         return renderer.take();
     }
 
     Interaction interaction() const override {
-        for (size_t k = overlays_.size(); k-- > 0;) {
-            const Layout layout(overlay_nodes_[k]);
-            if (overlays_[k]->is_over(layout, cursor_)) {
-                return overlays_[k]->mouse_interaction(layout, cursor_);
-            }
-        }
+        if (overlay_ && overlay_->is_over(Layout(overlay_node_), cursor_))
+            return overlay_->mouse_interaction(Layout(overlay_node_), cursor_);
         const Rect viewport{{0, 0}, logical_};
         return root_.widget().mouse_interaction(tree_, Layout(node_), cursor_, viewport);
     }
@@ -119,8 +111,7 @@ public:
     void close() override {
         if (closed_)
             return;
-        overlays_.clear();
-        overlay_nodes_.clear();
+        overlay_.reset();
         ShellFlags flags;
         auto shell = make_shell(flags);
         root_.widget().dropped(tree_, shell);
@@ -129,12 +120,6 @@ public:
         queue_.clear();
         closed_ = true;
     }
-
-    const Tree& tree() const { return tree_; }
-    const Node& node() const { return node_; }
-    bool draw_needed() const { return draw_needed_; }
-    uint64_t passes() const { return passes_; }
-    const Subscription<Msg>& subscription() const { return subscription_; }
 
 private:
     struct QueueSink {
@@ -148,17 +133,16 @@ private:
 
     // Under an interactive overlay the base sees no pointer, so nothing beneath hovers.
     Cursor base_cursor(Cursor cursor) const {
-        for (size_t k = 0; k < overlays_.size(); ++k)
-            if (overlays_[k]->is_over(Layout(overlay_nodes_[k]), cursor))
-                return Cursor::unavailable();
+        if (overlay_ && overlay_->is_over(Layout(overlay_node_), cursor))
+            return Cursor::unavailable();
         return cursor;
     }
 
     void deliver(const Event& event, Cursor cursor, ShellFlags& flags) {
         auto shell = make_shell(flags);
         const bool broadcast = is_broadcast(event);
-        for (size_t k = overlays_.size(); k-- > 0;) {
-            overlays_[k]->update(event, Layout(overlay_nodes_[k]), cursor, shell);
+        if (overlay_) {
+            overlay_->update(event, Layout(overlay_node_), cursor, shell);
             if (!broadcast && flags.captured)
                 return;
         }
@@ -186,8 +170,7 @@ private:
     void rebuild() {
         ++passes_;
         std::vector<Task<Msg>> tasks;
-        overlays_.clear(); // they point into the tree and the old elements
-        overlay_nodes_.clear();
+        overlay_.reset(); // it points into the tree and the old elements
         for (int round = 0;; ++round) {
             auto pending = std::move(queue_);
             queue_.clear();
@@ -236,16 +219,12 @@ private:
         return changed;
     }
 
+    // Overlays are collected in tree order; containers gather their children's into one group.
     void collect_overlays() {
-        overlays_.clear();
-        overlay_nodes_.clear();
-        if (auto o = root_.widget().overlay(tree_, Layout(node_), text_, {})) {
-            overlay_nodes_.push_back(o->layout(text_, logical_));
-            overlays_.push_back(std::move(o));
-        }
+        overlay_ = root_.widget().overlay(tree_, Layout(node_), text_, {});
+        if (overlay_)
+            overlay_node_ = overlay_->layout(text_, logical_);
     }
-
-    NodeId overlay_owner(size_t i) const { return static_cast<NodeId>(i + 1); }
 
     void run(std::vector<Task<Msg>>& tasks) {
         bool focus_changed = false;
@@ -284,8 +263,8 @@ private:
     Element<Msg> root_;
     Tree tree_;
     Node node_;
-    std::vector<std::unique_ptr<Overlay<Msg>>> overlays_;
-    std::vector<Node> overlay_nodes_;
+    std::unique_ptr<Overlay<Msg>> overlay_;
+    Node overlay_node_;
     Subscription<Msg> subscription_;
     WindowWish wish_;
     Size logical_;

@@ -72,7 +72,6 @@ public:
     }
 
     bool wants_frames() const { return wants_frames_; }
-    size_t listener_count() const { return filters_.size(); }
 
     // In batch order.
     void collect(const Event& e, Status status, std::vector<Msg>& out) const {

@@ -55,7 +55,6 @@ public:
         return out;
     }
 
-    bool empty() const { return steps_.empty(); }
     std::vector<Step>& steps() { return steps_; }
 
 private:

@@ -133,7 +133,6 @@ public:
     Interaction cursor() const { return runtime_->interaction(); }
     Cursor pointer() const { return input_.cursor(); }
     AnyRuntime& runtime() { return *runtime_; }
-    const Clock& clock() const { return clock_; }
     TextEngine& text() { return *text_; }
 
     std::optional<Rect> find(std::string_view content) {

@@ -33,3 +33,14 @@ void sanitise(Node& node) {
 }
 
 } // namespace platform::gui::detail
+
+namespace platform::gui {
+
+void begin_overlay_group(Renderer& r, NodeId owner) {
+    r.begin_group(overlay_group_flag | owner);
+}
+void end_overlay_group(Renderer& r) {
+    r.end_group();
+}
+
+} // namespace platform::gui

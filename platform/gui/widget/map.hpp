@@ -25,6 +25,10 @@ public:
     }
     bool interactive() const override { return inner_->interactive(); }
     bool is_over(Layout l, Cursor c) const override { return inner_->is_over(l, c); }
+    NodeId owner() const override { return inner_->owner(); }
+    void draw_grouped(Renderer& r, const Style& s, Layout l, Cursor c) const override {
+        inner_->draw_grouped(r, s, l, c);
+    }
 
 private:
     std::unique_ptr<Overlay<From>> inner_;

@@ -8,11 +8,17 @@
 #include "platform/gui/event/event.hpp"
 #include "platform/gui/widget/shell.hpp"
 #include "platform/gui/widget/style.hpp"
+#include "platform/gui/widget/tree.hpp"
 
 namespace platform::gui {
 
 class Renderer;
 class TextEngine;
+
+// Overlay groups live apart from element ids, which count up from 1.
+constexpr NodeId overlay_group_flag = NodeId{1} << 63;
+void begin_overlay_group(Renderer&, NodeId owner);
+void end_overlay_group(Renderer&);
 
 // Content drawn above the base tree (menus, tooltips). Built from tree state after each layout and
 // discarded before the next reconciliation, so it may point into the state.
@@ -27,6 +33,14 @@ public:
     // Whether the cursor is over something this overlay owns (the base then sees no cursor).
     virtual bool is_over(Layout layout, Cursor cursor) const {
         return interactive() && cursor.is_over(layout.bounds());
+    }
+    // The NodeId of the widget whose state it shows: its damage group is keyed by it.
+    virtual NodeId owner() const { return 0; }
+    // Each overlay draws in a damage group of its own.
+    virtual void draw_grouped(Renderer& r, const Style& s, Layout l, Cursor c) const {
+        begin_overlay_group(r, owner());
+        draw(r, s, l, c);
+        end_overlay_group(r);
     }
 };
 

@@ -38,6 +38,10 @@ public:
                 return;
         }
     }
+    void draw_grouped(Renderer& r, const Style& s, Layout l, Cursor c) const override {
+        for (size_t i = 0; i < items_.size(); ++i)
+            items_[i]->draw_grouped(r, s, l.child(i), c);
+    }
     Interaction mouse_interaction(Layout l, Cursor c) const override {
         for (size_t k = items_.size(); k-- > 0;)
             if (auto i = items_[k]->mouse_interaction(l.child(k), c); i != Interaction::None)

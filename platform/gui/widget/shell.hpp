@@ -51,8 +51,6 @@ public:
     void invalidate_layout() { flags_->layout_invalid = true; }
     Instant now() const { return clock_->now(); }
     Clipboard* clipboard() const { return clipboard_; }
-    const Clock& clock() const { return *clock_; }
-    ShellFlags& flags() const { return *flags_; }
 
     // Used by Map: `to_parent` must outlive the returned shell.
     template <class Child, class F> Shell<Child> mapped(F& to_parent) const {

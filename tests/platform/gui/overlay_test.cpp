@@ -17,6 +17,8 @@ using Strings = std::vector<std::string>;
 // A menu-like overlay over (0, 0, 40, 40): takes presses inside it and draws one quad.
 class Menu final : public Overlay<std::string> {
 public:
+    explicit Menu(NodeId owner) : owner_(owner) {}
+    NodeId owner() const override { return owner_; }
     Node layout(const TextEngine&, Size) override { return Node::leaf({40, 40}); }
     void draw(Renderer& r, const Style&, Layout l, Cursor) const override {
         r.fill_quad(Quad{l.bounds(), {}, true}, Color{0, 0, 1, 1});
@@ -28,12 +30,15 @@ public:
         }
     }
     Interaction mouse_interaction(Layout, Cursor) const override { return Interaction::Pointer; }
+
+private:
+    NodeId owner_;
 };
 
 // A leaf that owns the menu and records the cursor it was given.
 class Owner final : public Widget<std::string> {
 public:
-    explicit Owner(std::vector<bool>* saw) : saw_(saw) {}
+    Owner(std::vector<bool>* saw, NodeId* id) : saw_(saw), id_(id) {}
     Axes<Length> size() const override { return {Length::fixed(5), Length::fixed(5)}; }
     Node layout(Tree&, const TextEngine&, const Limits& l) override {
         return Node::leaf(l.resolve(size().width, size().height, {}));
@@ -44,23 +49,28 @@ public:
         if (event_as<mouse::CursorMoved>(e))
             saw_->push_back(c.position().has_value());
     }
-    std::unique_ptr<Overlay<std::string>> overlay(Tree&, Layout, const TextEngine&,
+    std::unique_ptr<Overlay<std::string>> overlay(Tree& t, Layout, const TextEngine&,
                                                   Vector) override {
-        return std::make_unique<Menu>();
+        *id_ = t.id;
+        return std::make_unique<Menu>(t.id);
     }
 
 private:
     std::vector<bool>* saw_;
+    NodeId* id_;
 };
 
 TEST(Overlays, GetEventsFirstHideTheCursorFromTheBaseAndDrawLast) {
     std::vector<bool> saw;
+    NodeId owner = 0;
     testing::Simulator<std::string> sim(
         [&] {
             return Element<std::string>(
                 Row<std::string>()
                     .push(test::Tally<std::string>("under", test::same))
-                    .push(Element<std::string>(Owner(&saw)).map([](std::string s) { return s; })));
+                    .push(Element<std::string>(Owner(&saw, &owner)).map([](std::string s) {
+                        return s;
+                    })));
         },
         {}, {100, 100}, 1, std::make_unique<testing::FakeTextEngine>());
 
@@ -75,7 +85,9 @@ TEST(Overlays, GetEventsFirstHideTheCursorFromTheBaseAndDrawLast) {
     ASSERT_FALSE(list.commands.empty());
     const Command& last = list.commands.back();
     EXPECT_TRUE(std::holds_alternative<QuadCommand>(last.draw));
-    EXPECT_NE(list.groups[last.group].id >> 63, 0u) << "in an overlay group of its own";
+    ASSERT_NE(owner, 0u);
+    EXPECT_EQ(list.groups[last.group].id, overlay_group_flag | owner)
+        << "in its owner's overlay group";
 }
 
 TEST(SubscriptionsAndTasks, MapKeepsOrderFramesAndFocus) {

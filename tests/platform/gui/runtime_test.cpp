@@ -307,6 +307,7 @@ TEST(RuntimeRedraw, RequestsDrawAtTheNextTickOrAtTheirInstantWithoutAPass) {
         {}, {100, 100}, 1, std::make_unique<testing::FakeTextEngine>());
     EXPECT_TRUE(sim.frame(false));  // the first frame
     sim.move_to({5, 5});
+    (void)sim.display();  // a look at the pass does not count as drawing it
     EXPECT_TRUE(sim.frame(false));
     EXPECT_FALSE(sim.frame(false));
     sim.press();
