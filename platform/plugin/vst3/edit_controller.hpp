@@ -47,15 +47,13 @@ protected:
     ~IComponentHandler() = default;
 };
 
-// The controller's own state methods carry names of their own here (the documented ones equal
-// IComponent's), so that one object can implement both interfaces; the vtable is unchanged.
 class IEditController : public IPluginBase {
 public:
     static constexpr Uid iid = make_uid(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
 
     virtual TResult set_component_state(IBStream* state) = 0;
-    virtual TResult set_controller_state(IBStream* state) = 0;
-    virtual TResult get_controller_state(IBStream* state) = 0;
+    virtual TResult set_state(IBStream* state) = 0;
+    virtual TResult get_state(IBStream* state) = 0;
     virtual std::int32_t get_parameter_count() = 0;
     virtual TResult get_parameter_info(std::int32_t param_index, ParameterInfo& info) = 0;
     virtual TResult get_param_string_by_value(ParamId id, ParamValue value_normalized,

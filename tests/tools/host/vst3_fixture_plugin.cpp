@@ -39,9 +39,31 @@ std::string narrow(const vst3::TChar* text) {
     return out;
 }
 
-class Fixture final : public vst3::IComponent,
+// IComponent and IEditController both name get_state and set_state; these give each its own.
+class ComponentSide : public vst3::IComponent {
+public:
+    vst3::TResult set_state(vst3::IBStream* stream) final { return load_component(stream); }
+    vst3::TResult get_state(vst3::IBStream* stream) final { return save_component(stream); }
+    virtual vst3::TResult load_component(vst3::IBStream* stream) = 0;
+    virtual vst3::TResult save_component(vst3::IBStream* stream) = 0;
+
+protected:
+    ~ComponentSide() = default;
+};
+
+// The controller keeps no state of its own.
+class ControllerSide : public vst3::IEditController {
+public:
+    vst3::TResult set_state(vst3::IBStream*) final { return vst3::result_ok; }
+    vst3::TResult get_state(vst3::IBStream*) final { return vst3::result_ok; }
+
+protected:
+    ~ControllerSide() = default;
+};
+
+class Fixture final : public ComponentSide,
                       public vst3::IAudioProcessor,
-                      public vst3::IEditController,
+                      public ControllerSide,
                       public vst3::IMidiMapping {
 public:
     vst3::TResult query_interface(const vst3::Tuid iid, void** obj) override {
@@ -100,7 +122,7 @@ public:
         return vst3::result_ok;
     }
     vst3::TResult set_active(vst3::TBool) override { return vst3::result_ok; }
-    vst3::TResult set_state(vst3::IBStream* stream) override {
+    vst3::TResult load_component(vst3::IBStream* stream) override {
         std::string text;
         char buffer[16];
         for (std::int32_t n = 1; n > 0;) {
@@ -117,7 +139,7 @@ public:
         mode_ = mode;
         return vst3::result_ok;
     }
-    vst3::TResult get_state(vst3::IBStream* stream) override {
+    vst3::TResult save_component(vst3::IBStream* stream) override {
         char text[96];
         const int length =
             std::snprintf(text, sizeof text, "fixture gain=%.17g mode=%.17g\n", gain_, mode_);
@@ -148,9 +170,9 @@ public:
     vst3::TResult process(vst3::ProcessData& data) override;
     std::uint32_t get_tail_samples() override { return 0; }
 
-    vst3::TResult set_component_state(vst3::IBStream* stream) override { return set_state(stream); }
-    vst3::TResult set_controller_state(vst3::IBStream*) override { return vst3::result_ok; }
-    vst3::TResult get_controller_state(vst3::IBStream*) override { return vst3::result_ok; }
+    vst3::TResult set_component_state(vst3::IBStream* stream) override {
+        return load_component(stream);
+    }
     std::int32_t get_parameter_count() override { return 4; }
     vst3::TResult get_parameter_info(std::int32_t index, vst3::ParameterInfo& info) override {
         const struct {

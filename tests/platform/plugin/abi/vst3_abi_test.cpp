@@ -149,8 +149,8 @@ TEST(Vst3Abi, VtablesMatch) {
 
     using E = v3_edit_controller;
     EXPECT_SAME_METHOD(vst3::IEditController, set_component_state, cb, E, set_component_state);
-    EXPECT_SAME_METHOD(vst3::IEditController, set_controller_state, cb, E, set_state);
-    EXPECT_SAME_METHOD(vst3::IEditController, get_controller_state, cb, E, get_state);
+    EXPECT_SAME_METHOD(vst3::IEditController, set_state, cb, E, set_state);
+    EXPECT_SAME_METHOD(vst3::IEditController, get_state, cb, E, get_state);
     EXPECT_SAME_METHOD(vst3::IEditController, get_parameter_count, cb, E, get_parameter_count);
     EXPECT_SAME_METHOD(vst3::IEditController, get_parameter_info, cb, E, get_parameter_info);
     EXPECT_SAME_METHOD(vst3::IEditController, get_param_string_by_value, cb, E,
