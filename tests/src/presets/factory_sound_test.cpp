@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,10 +15,9 @@
 namespace vorlane {
 namespace {
 
-using testing::SoundFeatures;
 using testing::kHeld;
 using testing::kRate;
-
+using testing::SoundFeatures;
 
 struct Measured {
     std::string name;
@@ -27,34 +25,44 @@ struct Measured {
     SoundFeatures features;
 };
 
+std::size_t nearest_to(const std::vector<Measured>& sounds, std::size_t i) {
+    std::size_t nearest = i == 0 ? 1 : 0;
+    for (std::size_t j = 0; j < sounds.size(); ++j) {
+        if (j != i && testing::feature_distance(sounds[i].features, sounds[j].features) <
+                          testing::feature_distance(sounds[i].features, sounds[nearest].features)) {
+            nearest = j;
+        }
+    }
+    return nearest;
+}
+
+// The sound designer's view of the bank, printed when VORLANE_SOUND_TABLE is set.
+void print_feature_table(const std::vector<Measured>& sounds) {
+    std::printf("%-3s %-20s %-10s %6s %7s %7s %7s %6s %6s %6s %7s %7s  %s\n", "#", "name", "type",
+                "peak", "rms", "loud", "centr", "atk", "@0.5", "end", "rel", "pitch", "nearest");
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const SoundFeatures& f = sounds[i].features;
+        const std::string type(tamsel::preset_category_name(sounds[i].category));
+        const Measured& nearest = sounds[nearest_to(sounds, i)];
+        std::printf("%-3zu %-20s %-10s %6.3f %7.1f %7.1f %7.0f %6.2f %6.1f %6.1f %7.1f %7.1f  %s "
+                    "%.2f\n",
+                    i, sounds[i].name.c_str(), type.c_str(), f.peak, f.rms_db, f.loudness_db,
+                    f.centroid_hz, f.attack_s, f.held_db, f.end_db, f.release_db, f.pitch_hz,
+                    nearest.name.c_str(), testing::feature_distance(f, nearest.features));
+    }
+}
+
+// Every factory sound, rendered once for all the tests below.
 const std::vector<Measured>& bank_sounds() {
     static const std::vector<Measured> sounds = [] {
         std::vector<Measured> out;
         for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
+            const auto mono = testing::render_preset(tamsel::factory_preset_record(i), i);
             out.push_back({std::string(tamsel::factory_preset_name(i)), tamsel::preset_category(i),
-                           testing::measure_sound(testing::render_preset(tamsel::factory_preset_record(i), i), kHeld, kRate)});
+                           testing::measure_sound(mono, kHeld, kRate)});
         }
         if (std::getenv("VORLANE_SOUND_TABLE") != nullptr) {
-            std::printf("%-3s %-20s %-10s %6s %7s %7s %7s %6s %6s %6s %7s %7s  %s\n", "#",
-                        "name", "type", "peak", "rms", "loud", "centr", "atk", "@0.5", "end", "rel",
-                        "pitch", "nearest");
-            for (std::size_t i = 0; i < out.size(); ++i) {
-                const SoundFeatures& f = out[i].features;
-                const std::string type(tamsel::preset_category_name(out[i].category));
-                std::size_t nearest = i == 0 ? 1 : 0;
-                for (std::size_t j = 0; j < out.size(); ++j) {
-                    if (j != i && testing::feature_distance(f, out[j].features) <
-                                      testing::feature_distance(f, out[nearest].features)) {
-                        nearest = j;
-                    }
-                }
-                std::printf("%-3zu %-20s %-10s %6.3f %7.1f %7.1f %7.0f %6.2f %6.1f %6.1f %7.1f "
-                            "%7.1f  %s %.2f\n",
-                            i, out[i].name.c_str(), type.c_str(), f.peak, f.rms_db, f.loudness_db,
-                            f.centroid_hz, f.attack_s, f.held_db, f.end_db, f.release_db,
-                            f.pitch_hz, out[nearest].name.c_str(),
-                            testing::feature_distance(f, out[nearest].features));
-            }
+            print_feature_table(out);
         }
         return out;
     }();

@@ -136,13 +136,12 @@ float pitch_estimate(std::span<const float> x, float sample_rate) {
 
 } // namespace
 
-// A preset as the browser loads it, then one middle C: the mono mix of both outputs.
 std::vector<float> render_preset(const tamsel::PresetRecord& record, std::uint8_t index) {
     SynthRunner runner(kRate, false);
     RecordingParamContext context;
     platform::plugin::apply_param_changes(
-        context, preset_to_param_changes(tamsel::with_default_routes(record), runner.params(),
-                                         index));
+        context,
+        preset_to_param_changes(tamsel::with_default_routes(record), runner.params(), index));
     runner.activate(kRate);
     std::vector<float> mono;
     mono.reserve(kHeld + kReleased);
@@ -187,13 +186,13 @@ SoundFeatures measure_sound(std::span<const float> mono, std::size_t held, float
     const auto window = static_cast<std::size_t>(0.1f * sample_rate);
     double loudest = 0.0;
     for (std::size_t start = 0; start + window <= held; start += window / 2) {
-        loudest = std::max(loudest, mean_square(std::span<const float>(weighted).subspan(start, window)));
+        loudest =
+            std::max(loudest, mean_square(std::span<const float>(weighted).subspan(start, window)));
     }
     f.loudness_db = to_db(loudest, true);
     f.centroid_hz = spectral_centroid(held_part, sample_rate);
-    f.pitch_hz = pitch_estimate(held_part.first(std::min(held, static_cast<std::size_t>(
-                                                                   0.5f * sample_rate))),
-                                sample_rate);
+    f.pitch_hz = pitch_estimate(
+        held_part.first(std::min(held, static_cast<std::size_t>(0.5f * sample_rate))), sample_rate);
 
     const auto hop = static_cast<std::size_t>(0.01f * sample_rate);
     std::vector<float> envelope;
@@ -221,8 +220,8 @@ SoundFeatures measure_sound(std::span<const float> mono, std::size_t held, float
     const float at_release = over(release_at - 0.2f, release_at);
     f.held_db = to_db(over(0.4f, 0.6f) / top, false);
     f.end_db = to_db(at_release / top, false);
-    f.release_db = to_db(over(release_at + 0.2f, release_at + 0.4f) / std::fmax(at_release, 1e-12f),
-                         false);
+    f.release_db =
+        to_db(over(release_at + 0.2f, release_at + 0.4f) / std::fmax(at_release, 1e-12f), false);
     return f;
 }
 

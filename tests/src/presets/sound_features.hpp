@@ -14,7 +14,7 @@ constexpr std::uint32_t kHeld = 24000; // 1 s with the key down
 // Listening proxies of one rendered note: levels in dB relative to full scale, times in seconds.
 struct SoundFeatures {
     float peak = 0.0f;
-    float rms_db = 0.0f;      // over the held part
+    float rms_db = 0.0f; // over the held part
     // The loudest 100 ms after a first-order high-pass near 150 Hz (the ear weighs bass less), so
     // that a short hit and a slow swell compare by what one hears of them.
     float loudness_db = 0.0f;
