@@ -83,6 +83,18 @@ TEST(FactorySounds, EverySoundIsAudibleFiniteAndBelowFullScale) {
     }
 }
 
+// The default routes put the mod wheel and pressure on the drive or the bow: fully open, with a
+// hard key, no sound may reach full scale.
+TEST(FactorySounds, FullExpressionStaysBelowFullScale) {
+    const testing::NotePlay full{.velocity = 1.0f, .mod_wheel = 1.0f, .pressure = 1.0f};
+    for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
+        const auto mono = testing::render_preset(tamsel::factory_preset_record(i), i, full);
+        const SoundFeatures f = testing::measure_sound(mono, kHeld, kRate);
+        EXPECT_TRUE(f.finite) << tamsel::factory_preset_name(i);
+        EXPECT_LT(f.peak, 1.0f) << tamsel::factory_preset_name(i);
+    }
+}
+
 TEST(FactorySounds, LoudnessStaysWithinABandAroundTheBank) {
     std::vector<float> loudness;
     for (const Measured& m : bank_sounds()) {

@@ -136,7 +136,8 @@ float pitch_estimate(std::span<const float> x, float sample_rate) {
 
 } // namespace
 
-std::vector<float> render_preset(const tamsel::PresetRecord& record, std::uint8_t index) {
+std::vector<float> render_preset(const tamsel::PresetRecord& record, std::uint8_t index,
+                                 const NotePlay& play) {
     SynthRunner runner(kRate, false);
     RecordingParamContext context;
     platform::plugin::apply_param_changes(
@@ -148,7 +149,9 @@ std::vector<float> render_preset(const tamsel::PresetRecord& record, std::uint8_
     for (std::uint32_t done = 0; done < kHeld + kReleased; done += kBlock) {
         std::vector<HostNoteEvent> events;
         if (done == 0) {
-            events.push_back(note_on(0, kMiddleC, 0.8f));
+            events.push_back(control(0, 1, play.mod_wheel));
+            events.push_back(event_of(HostEventKind::ChannelPressure, 0, play.pressure));
+            events.push_back(note_on(0, kMiddleC, play.velocity));
         }
         if (done == kHeld) {
             events.push_back(note_off(0, kMiddleC));

@@ -27,9 +27,17 @@ struct SoundFeatures {
     bool finite = true;
 };
 
+// How the note is played: velocity, and the mod wheel and channel pressure set before it.
+struct NotePlay {
+    float velocity = 0.8f;
+    float mod_wheel = 0.0f;
+    float pressure = 0.0f;
+};
+
 // A preset as the browser loads it (with the default routes), then one middle C held for
 // kHeld samples and released: the mono mix of both outputs.
-std::vector<float> render_preset(const tamsel::PresetRecord& record, std::uint8_t index);
+std::vector<float> render_preset(const tamsel::PresetRecord& record, std::uint8_t index,
+                                 const NotePlay& play = {});
 
 // `mono` holds `held` samples with the key down followed by the release.
 SoundFeatures measure_sound(std::span<const float> mono, std::size_t held, float sample_rate);
