@@ -56,10 +56,12 @@ void put_fx_rows(FactoryBank& bank) {
     });
     bank[row("liquid_metal")] = derive(fx_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::Stiffness, 0.4f)});
-        r.lfo1_rate = 1.5f;
+        r.lfo1_rate = 3.0f;
         r.stiffness = 0.7f;
         r.strike_amount = 1.2f;
         r.tension = 0.1f;
+        r.filter_cutoff = 8000.0f;
+        r.hardening = 0.5f;
         r.gain_db = -4.7f;
     });
     bank[row("modular_bleeps")] = derive(fx_base, [](PresetRecord& r) {

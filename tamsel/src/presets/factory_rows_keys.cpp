@@ -69,9 +69,9 @@ void put_keys_rows(FactoryBank& bank) {
     bank[row("prepared_piano")] = derive(keys_base, [](PresetRecord& r) {
         r.stiffness_scatter = 0.4f;
         r.weight_scatter = 0.3f;
-        r.damping = 0.3f;
+        r.damping = 0.2f;
         r.env1_sustain = 0.0f;
-        r.env1_decay = 0.9f;
+        r.env1_decay = 1.5f;
         r.strike_amount = 1.5f;
         r.gain_db = -5.0f;
     });

@@ -64,6 +64,8 @@ void put_pad_rows(FactoryBank& bank) {
         r.lfo2_shape = choice_byte(LfoShape::Sine);
         r.stiffness = 0.6f;
         r.drive_width = 0.25f;
+        r.env1_attack = 0.3f;
+        r.filter_cutoff = 5000.0f;
         r.gain_db = -5.2f;
     });
     bank[row("glass_cathedral")] = derive(pad_base, [](PresetRecord& r) {
@@ -77,11 +79,12 @@ void put_pad_rows(FactoryBank& bank) {
     bank[row("whispering_hollow")] = derive(pad_base, [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Noise);
         r.filter_mode = choice_byte(FilterMode::Bandpass);
-        r.filter_cutoff = 2000.0f;
-        r.filter_resonance = 0.4f;
+        r.filter_cutoff = 2800.0f;
+        r.filter_resonance = 0.6f;
         r.tension = 0.0f;
-        r.drive_width = 0.7f;
-        r.gain_db = -4.4f;
+        r.drive_width = 0.25f;
+        r.stiffness = 0.15f;
+        r.gain_db = 0.0f;
     });
     bank[row("frozen_lake")] = derive(pad_base, [](PresetRecord& r) {
         r.damping = 0.03f;
@@ -102,9 +105,12 @@ void put_pad_rows(FactoryBank& bank) {
     });
     bank[row("static_cathedral")] = derive(pad_base, [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Noise);
-        r.stiffness_scatter = 0.3f;
+        r.stiffness_scatter = 0.5f;
         r.fx.reverb_mix = 0.45f;
-        r.gain_db = -13.9f;
+        r.octave_mix = 0.5f;
+        r.env1_attack = 1.5f;
+        r.drive_width = 0.3f;
+        r.gain_db = -3.4f;
     });
     bank[row("soft_machine")] = derive(pad_base, [](PresetRecord& r) {
         r.drive_shape = choice_byte(LfoShape::Square);

@@ -47,11 +47,13 @@ void put_pluck_rows(FactoryBank& bank) {
     });
     bank[row("kalimba")] = derive(pluck_base, [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Triangle);
-        r.stiffness = 0.5f;
+        r.stiffness = 0.25f;
         r.weight = 0.5f;
-        r.env1_decay = 0.8f;
+        r.env1_decay = 1.2f;
         r.strike_amount = 2.0f;
         r.pluck_amount = 1.5f;
+        r.filter_cutoff = 9000.0f;
+        r.hardening = 0.3f;
         r.gain_db = -10.9f;
     });
 }
