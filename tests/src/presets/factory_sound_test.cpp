@@ -133,6 +133,8 @@ TEST(FactorySounds, EachTypeHasItsCharacter) {
             EXPECT_LT(f.centroid_hz, 2000.0f);
             break;
         case C::Bell:
+            EXPECT_LT(f.end_db, -9.0f);
+            break;
         case C::Pluck:
             EXPECT_LT(f.end_db, -12.0f);
             break;
