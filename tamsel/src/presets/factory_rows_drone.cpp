@@ -44,7 +44,6 @@ void put_drone_rows(FactoryBank& bank) {
     });
     bank[row("solar_wind")] = derive(drone_base, [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Noise);
-        r.filter_mode = choice_byte(FilterMode::Lowpass);
         r.filter_cutoff = 3000.0f;
         r.drive_width = 0.25f;
         r.gain_db = 0.0f;
