@@ -22,18 +22,14 @@ struct Edges {
     double l, t, r, b;
 };
 
-// Rounded to the device grid, keeping at least one pixel of a non-empty quad.
+// The origin is rounded to the device grid and the size to whole pixels (at least one), so equal
+// quads, a 1-px rule among them, keep one thickness wherever they fall.
 Edges device_edges(const Rect& bounds, double s, bool snapped) {
-    Edges e{bounds.x * s, bounds.y * s, (bounds.x + bounds.width) * s,
-            (bounds.y + bounds.height) * s};
     if (!snapped)
-        return e;
-    e = {snap(e.l), snap(e.t), snap(e.r), snap(e.b)};
-    if (e.r <= e.l)
-        e.r = e.l + 1;
-    if (e.b <= e.t)
-        e.b = e.t + 1;
-    return e;
+        return {bounds.x * s, bounds.y * s, (bounds.x + bounds.width) * s,
+                (bounds.y + bounds.height) * s};
+    const double l = snap(bounds.x * s), t = snap(bounds.y * s);
+    return {l, t, l + std::max(1.0, snap(bounds.width * s)), t + std::max(1.0, snap(bounds.height * s))};
 }
 
 void rounded_rect(cairo_t* cr, const Edges& e, const double radius[4]) {
@@ -284,10 +280,28 @@ int CairoRaster::height() const { return impl_->height; }
 float CairoRaster::scale() const { return impl_->scale; }
 
 void CairoRaster::paint(const DisplayList& list, std::span<const PixelRect> rects) {
+    const int columns = (impl_->width + raster_tile - 1) / raster_tile;
+    const int rows = (impl_->height + raster_tile - 1) / raster_tile;
+    std::vector<uint8_t> done(static_cast<size_t>(columns) * rows, 0);
     // A fresh context per frame: an error latched while drawing cannot outlive the frame.
     cairo_t* cr = cairo_create(impl_->surface);
-    for (const PixelRect& r : rects)
-        impl_->paint_area(cr, list, r);
+    for (const PixelRect& r : rects) {
+        const int x0 = std::clamp(r.x / raster_tile, 0, columns);
+        const int y0 = std::clamp(r.y / raster_tile, 0, rows);
+        const int x1 = std::clamp((r.x + r.width + raster_tile - 1) / raster_tile, 0, columns);
+        const int y1 = std::clamp((r.y + r.height + raster_tile - 1) / raster_tile, 0, rows);
+        for (int ty = y0; ty < y1; ++ty)
+            for (int tx = x0; tx < x1; ++tx) {
+                uint8_t& d = done[static_cast<size_t>(ty) * columns + tx];
+                if (d)
+                    continue;
+                d = 1;
+                const int x = tx * raster_tile, y = ty * raster_tile;
+                impl_->paint_area(cr, list,
+                                  {x, y, std::min(raster_tile, impl_->width - x),
+                                   std::min(raster_tile, impl_->height - y)});
+            }
+    }
     cairo_destroy(cr);
     cairo_surface_flush(impl_->surface);
 }
@@ -320,7 +334,7 @@ std::span<const PixelRect> BackBuffer::draw(DisplayList next) {
         painted_ = {{0, 0, raster_->width(), raster_->height()}};
     else
         painted_ = to_pixel_rects(damaged_regions(current_, next), raster_->scale(),
-                                  raster_->width(), raster_->height());
+                                  raster_->width(), raster_->height(), raster_tile);
     raster_->paint(next, painted_);
     current_ = std::move(next);
     full_ = false;

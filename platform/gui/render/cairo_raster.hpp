@@ -11,9 +11,14 @@
 
 namespace platform::gui {
 
+// Device pixels are always painted in whole tiles of this size, each clipped to its own tile:
+// cairo's anti-aliasing of a shape cut by a clip depends slightly on where the cut falls, so a
+// pixel must meet the same clip in a partial repaint as in a full one to come out identical.
+constexpr int raster_tile = 64;
+
 // The persistent back buffer: a cairo image surface at the physical size, drawn with the root
-// transform scale(s, s). Painting a rectangle clears it to the base colour and replays, in list
-// order, every command whose bounds meet it.
+// transform scale(s, s). Painting clears every tile that a rectangle meets to the base colour and
+// replays, in list order, every command whose bounds meet the tile.
 class CairoRaster {
 public:
     CairoRaster(int width, int height, float scale, Color base = {0, 0, 0, 1});

@@ -95,15 +95,21 @@ std::vector<Rect> damaged_regions(const DisplayList& previous, const DisplayList
 }
 
 std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale, int width,
-                                      int height) {
+                                      int height, int grid) {
+    grid = std::max(grid, 1);
     std::vector<Box> boxes;
     for (const Rect& r : logical) {
+        if (r.empty())
+            continue;
         const Box b{to_pixel(std::floor(r.x * scale) - 1, width),
                     to_pixel(std::floor(r.y * scale) - 1, height),
                     to_pixel(std::ceil((r.x + r.width) * scale) + 1, width),
                     to_pixel(std::ceil((r.y + r.height) * scale) + 1, height)};
-        if (b.x1 > b.x0 && b.y1 > b.y0)
-            boxes.push_back(b);
+        if (b.x1 <= b.x0 || b.y1 <= b.y0)
+            continue;
+        boxes.push_back({b.x0 / grid * grid, b.y0 / grid * grid,
+                         std::min(width, (b.x1 + grid - 1) / grid * grid),
+                         std::min(height, (b.y1 + grid - 1) / grid * grid)});
     }
     merge_touching(boxes);
     while (boxes.size() > 8) {

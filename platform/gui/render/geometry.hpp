@@ -13,13 +13,13 @@
 namespace platform::gui {
 
 struct FillOp {
-    Path path;
-    Color color;
+    Path path{};
+    Color color{};
     FillRule rule = FillRule::NonZero;
 };
 struct StrokeOp {
-    Path path;
-    Stroke stroke;
+    Path path{};
+    Stroke stroke{};
 };
 using GeometryOp = std::variant<FillOp, StrokeOp>;
 

@@ -21,13 +21,13 @@ struct Radius {
 struct Border {
     Color color{0, 0, 0, 0};
     float width = 0;
-    Radius radius;
+    Radius radius{};
     bool operator==(const Border&) const = default;
 };
 
 struct ColorStop {
     float offset = 0;
-    Color color;
+    Color color{};
     bool operator==(const ColorStop&) const = default;
 };
 
@@ -47,8 +47,8 @@ using Background = std::variant<Color, Linear>;
 // Radii are clamped to half the shorter side. With snap, the rasteriser rounds the edges to device
 // pixels (keeping at least one); the recorded quad keeps the caller's numbers.
 struct Quad {
-    Rect bounds;
-    Border border;
+    Rect bounds{};
+    Border border{};
     bool snap = true;
     bool operator==(const Quad&) const = default;
 };

@@ -20,11 +20,11 @@ struct Dash {
 };
 
 struct Stroke {
-    Color color;
+    Color color{};
     float width = 1;
     LineCap cap = LineCap::Butt;
     LineJoin join = LineJoin::Miter;
-    std::optional<Dash> dash;
+    std::optional<Dash> dash{};
     bool operator==(const Stroke&) const = default;
 };
 
