@@ -13,6 +13,7 @@ class Clipboard;
 
 struct ShellFlags {
     bool captured = false, redraw = false, layout_invalid = false;
+    bool focus_changed = false;  // a text input took or lost the keyboard focus
     std::optional<Instant> redraw_at;
 
     void request_redraw_at(Instant t) {
