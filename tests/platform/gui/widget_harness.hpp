@@ -14,21 +14,19 @@ namespace platform::gui::test {
 using Strings = std::vector<std::string>;
 using Sim = testing::Simulator<std::string>;
 
-// A program over a view function for widget scripts. "focus <id>" becomes the focus task; a
-// listener reports presses, keys and wheel turns with their final status ("key Enter captured").
+// A program over a view function for widget scripts; its update is on_message. A listener reports
+// presses, keys and wheel turns with their final status ("key Enter captured").
 struct Harness {
     std::function<Element<std::string>()> view;
-    std::function<void(const std::string&)> on_message = [](const std::string&) {};
+    std::function<Task<std::string>(const std::string&)> on_message = [](const std::string&) {
+        return Task<std::string>::none();
+    };
     Size window{200, 100};
 };
 
 class HarnessProgram final : public Program<Harness, std::string> {
 public:
-    Task<std::string> update(Harness& h, std::string m) override {
-        h.on_message(m);
-        if (m.rfind("focus ", 0) == 0) return Task<std::string>::focus(WidgetId(m.substr(6)));
-        return Task<std::string>::none();
-    }
+    Task<std::string> update(Harness& h, std::string m) override { return h.on_message(m); }
     Element<std::string> view(const Harness& h) const override { return h.view(); }
     Subscription<std::string> subscription(const Harness&) const override {
         return Subscription<std::string>::listen([](const Event& e, Status s) -> std::optional<std::string> {
