@@ -69,7 +69,7 @@ TEST(PickList, TheMenuOpensAboveWithoutRoomBelow) {
 TEST(PickList, ALongMenuShowsTwelveRowsScrollsByWheelAndRevealsTheSelection) {
     std::vector<std::string> many;
     for (int i = 0; i < 42; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "o%d", i);
         many.emplace_back(name);
     }
