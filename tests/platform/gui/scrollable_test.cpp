@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/layout/flex_box.hpp"
+#include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/button.hpp"
+#include "platform/gui/widgets/pick_list.hpp"
 #include "platform/gui/widgets/scrollable.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "tests/platform/gui/widget_harness.hpp"
@@ -80,6 +82,32 @@ TEST(Scrollable, TheWheelIsCapturedOnlyWhileTheContentCanScroll) {
         sim->scroll(mouse::Lines{0, -1});
         EXPECT_EQ(sim->messages(), (Strings{expected})) << count;
     }
+}
+
+}  // namespace
+}  // namespace platform::gui
+
+namespace platform::gui {
+namespace {
+
+TEST(Scrollable, OverlaysOfScrolledContentOpenWhereTheirOwnerIsDrawn) {
+    auto sim = test::fake_sim(
+        [] {
+            Column<std::string> list;
+            list.push(Space::height(Length::fixed(60)));
+            list.push(PickList<std::string, std::string>({"a", "b"}, "a", [](std::string s) { return s; },
+                                                         [](const std::string& s) { return s; }));
+            list.push(Space::height(Length::fixed(200)));
+            return Element<std::string>(Scrollable<std::string>(std::move(list)).height(Length::fixed(100)));
+        },
+        {}, {200, 200});
+    sim->move_to({10, 50});
+    sim->scroll(mouse::Lines{0, -1});  // the field now sits at y = 20
+    sim->click({10, 30});
+    ASSERT_TRUE(sim->find("b"));
+    EXPECT_NEAR(sim->find("b")->y, 20 + 30.8f + 28.8f + 4, 1e-3);
+    sim->click({10, 20 + 30.8f + 28.8f + 10});
+    EXPECT_EQ(sim->messages(), (test::Strings{"b"}));
 }
 
 }  // namespace
