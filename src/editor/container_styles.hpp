@@ -24,4 +24,4 @@ ContainerStyle tinted_background_style(Color c);
 ContainerStyle bordered_panel_style_r8();
 ContainerStyle bordered_panel_style_r12();
 
-}  // namespace vorlane
+} // namespace vorlane

@@ -12,4 +12,4 @@ platform::gui::Settings build_editor_settings(platform::gui::Settings settings) 
     return settings;
 }
 
-}  // namespace vorlane
+} // namespace vorlane

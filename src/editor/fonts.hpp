@@ -14,4 +14,4 @@ inline constexpr platform::gui::Font geist_mono_medium{"Geist Mono", platform::g
 // Regular, Medium), Geist at normal weight by default, default text size 16.
 platform::gui::Settings build_editor_settings(platform::gui::Settings settings);
 
-}  // namespace vorlane
+} // namespace vorlane

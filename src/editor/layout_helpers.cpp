@@ -17,24 +17,30 @@ struct Expansion {
     const char* to;
 };
 constexpr Expansion expansions[] = {
-    {U'\u00DF', "SS"}, {U'\u0149', "\u02BCN"}, {U'\u01F0', "J\u030C"}, {U'\u0587', "\u0535\u0552"},
-    {U'\uFB00', "FF"}, {U'\uFB01', "FI"}, {U'\uFB02', "FL"}, {U'\uFB03', "FFI"},
-    {U'\uFB04', "FFL"}, {U'\uFB05', "ST"}, {U'\uFB06', "ST"},
+    {U'\u00DF', "SS"},  {U'\u0149', "\u02BCN"}, {U'\u01F0', "J\u030C"}, {U'\u0587', "\u0535\u0552"},
+    {U'\uFB00', "FF"},  {U'\uFB01', "FI"},      {U'\uFB02', "FL"},      {U'\uFB03', "FFI"},
+    {U'\uFB04', "FFL"}, {U'\uFB05', "ST"},      {U'\uFB06', "ST"},
 };
 
 // Decodes one code point; invalid bytes come back as themselves with `valid` false.
 char32_t decode(std::string_view s, size_t& i, bool& valid) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b0 = byte(i);
-    const size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+    const size_t len = b0 < 0x80         ? 1
+                       : (b0 >> 5) == 6  ? 2
+                       : (b0 >> 4) == 14 ? 3
+                       : (b0 >> 3) == 30 ? 4
+                                         : 0;
     valid = len != 0 && i + len <= s.size();
-    for (size_t k = 1; valid && k < len; ++k) valid = (byte(i + k) & 0xC0) == 0x80;
+    for (size_t k = 1; valid && k < len; ++k)
+        valid = (byte(i + k) & 0xC0) == 0x80;
     if (!valid) {
         ++i;
         return b0;
     }
     char32_t cp = len == 1 ? b0 : b0 & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+    for (size_t k = 1; k < len; ++k)
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
     i += len;
     return cp;
 }
@@ -60,11 +66,12 @@ void encode(char32_t cp, std::string& out) {
 // The mapping comes from the C.UTF-8 tables by name, never from the process locale.
 char32_t upper(char32_t cp) {
     static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    if (unicode) return static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), unicode));
+    if (unicode)
+        return static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), unicode));
     return cp >= U'a' && cp <= U'z' ? cp - 32 : cp;
 }
 
-}  // namespace
+} // namespace
 
 std::string to_upper(std::string_view utf8) {
     std::string out;
@@ -78,9 +85,12 @@ std::string to_upper(std::string_view utf8) {
         }
         const Expansion* special = nullptr;
         for (const Expansion& e : expansions)
-            if (e.from == cp) special = &e;
-        if (special) out += special->to;
-        else encode(upper(cp), out);
+            if (e.from == cp)
+                special = &e;
+        if (special)
+            out += special->to;
+        else
+            encode(upper(cp), out);
     }
     return out;
 }
@@ -96,7 +106,11 @@ std::string format_zoom_percent(float zoom) {
 }
 
 gui::Text build_caption(std::string_view text) {
-    return gui::text(to_upper(text)).font(geist_mono_medium).size(10.5f).line_height(1.3f).color(palette::muted);
+    return gui::text(to_upper(text))
+        .font(geist_mono_medium)
+        .size(10.5f)
+        .line_height(1.3f)
+        .color(palette::muted);
 }
 
-}  // namespace vorlane
+} // namespace vorlane

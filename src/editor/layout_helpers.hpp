@@ -26,8 +26,7 @@ std::string format_zoom_percent(float zoom);
 gui::Text build_caption(std::string_view text);
 
 // An 8 x 8 box of the colour with corner radius 4: a dot.
-template <class Msg>
-gui::Element<Msg> build_colour_dot(gui::Color colour) {
+template <class Msg> gui::Element<Msg> build_colour_dot(gui::Color colour) {
     return gui::Container<Msg>(gui::Element<Msg>())
         .width(gui::Length::fixed(8))
         .height(gui::Length::fixed(8))
@@ -43,22 +42,22 @@ gui::Element<Msg> build_titled_section(std::string_view title, gui::Element<Msg>
 template <class Msg>
 gui::Element<Msg> build_section_card(std::string_view title, std::string subtitle,
                                      gui::Column<Msg> content) {
-    auto header = gui::Row<Msg>()
-                      .spacing(8)
-                      .align_y(gui::Align::Center)
-                      .push(build_caption(title))
-                      .push(gui::Space(gui::Length::fill(), gui::Length::shrink()))
-                      .push(gui::text(std::move(subtitle)).size(11).line_height(1.3f).color(palette::subtle));
+    auto header =
+        gui::Row<Msg>()
+            .spacing(8)
+            .align_y(gui::Align::Center)
+            .push(build_caption(title))
+            .push(gui::Space(gui::Length::fill(), gui::Length::shrink()))
+            .push(gui::text(std::move(subtitle)).size(11).line_height(1.3f).color(palette::subtle));
     return gui::Column<Msg>().spacing(12).push(std::move(header)).push(std::move(content));
 }
 
 // A vertical divider: 1 px wide, the available height, in the track colour.
-template <class Msg>
-gui::Element<Msg> build_separator() {
+template <class Msg> gui::Element<Msg> build_separator() {
     return gui::Container<Msg>(gui::Element<Msg>())
         .width(gui::Length::fixed(1))
         .height(gui::Length::fill())
         .style(tinted_background_style(palette::track));
 }
 
-}  // namespace vorlane
+} // namespace vorlane

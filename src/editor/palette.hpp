@@ -20,4 +20,4 @@ inline constexpr Color accent = Color::rgb8(255, 138, 61);
 inline constexpr Color teal = Color::rgb8(34, 201, 220);
 inline constexpr Color white = Color::rgb8(255, 255, 255);
 
-}  // namespace vorlane::palette
+} // namespace vorlane::palette

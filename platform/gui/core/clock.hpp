@@ -21,10 +21,9 @@ class FakeClock final : public Clock {
 public:
     Instant now() const override { return now_; }
     void advance(std::chrono::steady_clock::duration d) { now_ += d; }
-    void set(Instant t) { now_ = t; }
 
 private:
     Instant now_ = Instant{} + std::chrono::hours(1);
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -15,4 +15,4 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

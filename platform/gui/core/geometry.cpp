@@ -8,7 +8,9 @@ bool Rect::contains(Point p) const {
     return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
 }
 
-Point Rect::center() const { return {x + width / 2, y + height / 2}; }
+Point Rect::center() const {
+    return {x + width / 2, y + height / 2};
+}
 
 Rect Rect::intersect(const Rect& other) const {
     const float left = std::max(x, other.x);
@@ -19,8 +21,10 @@ Rect Rect::intersect(const Rect& other) const {
 }
 
 Rect Rect::unite(const Rect& other) const {
-    if (other.empty()) return *this;
-    if (empty()) return other;
+    if (other.empty())
+        return *this;
+    if (empty())
+        return other;
     const float left = std::min(x, other.x);
     const float top = std::min(y, other.y);
     return {left, top, std::max(right(), other.right()) - left,
@@ -36,4 +40,4 @@ Rect Rect::shrink(const Padding& p) const {
             std::max(0.0f, height - p.vertical())};
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -15,10 +15,18 @@ struct Vector {
     bool operator==(const Vector&) const = default;
 };
 
-constexpr Point operator+(Point p, Vector v) { return {p.x + v.x, p.y + v.y}; }
-constexpr Point operator-(Point p, Vector v) { return {p.x - v.x, p.y - v.y}; }
-constexpr Vector operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vector operator+(Vector a, Vector b) { return {a.x + b.x, a.y + b.y}; }
+constexpr Point operator+(Point p, Vector v) {
+    return {p.x + v.x, p.y + v.y};
+}
+constexpr Point operator-(Point p, Vector v) {
+    return {p.x - v.x, p.y - v.y};
+}
+constexpr Vector operator-(Point a, Point b) {
+    return {a.x - b.x, a.y - b.y};
+}
+constexpr Vector operator+(Vector a, Vector b) {
+    return {a.x + b.x, a.y + b.y};
+}
 
 struct Size {
     float width = 0, height = 0;
@@ -63,4 +71,9 @@ struct Rect {
 
 enum class Align : uint8_t { Start, Center, End };
 
-}  // namespace platform::gui
+// Where something `size` long starts inside `space` when aligned.
+constexpr float align_offset(Align a, float space, float size) {
+    return a == Align::Center ? (space - size) / 2 : a == Align::End ? space - size : 0;
+}
+
+} // namespace platform::gui

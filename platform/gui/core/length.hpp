@@ -30,10 +30,9 @@ private:
     float value_;
 };
 
-template <class T>
-struct Axes {
+template <class T> struct Axes {
     T width, height;
     bool operator==(const Axes&) const = default;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -5,21 +5,26 @@
 namespace platform::gui {
 
 float clamp_length(float value, float lo, float hi) {
-    if (!(value >= lo)) return lo;  // also catches NaN
+    if (!(value >= lo))
+        return lo; // also catches NaN
     return value > hi ? hi : value;
 }
 
 namespace {
 
-float non_negative(float v) { return v > 0 ? v : 0; }  // NaN -> 0
+float non_negative(float v) {
+    return v > 0 ? v : 0;
+} // NaN -> 0
 
 float resolve_axis(Length length, bool compressed, float min, float max, float intrinsic) {
-    if (auto px = length.fixed_px()) return clamp_length(*px, min, max);
-    if (length.fills() && !compressed && std::isfinite(max)) return max;
+    if (auto px = length.fixed_px())
+        return clamp_length(*px, min, max);
+    if (length.fills() && !compressed && std::isfinite(max))
+        return max;
     return clamp_length(intrinsic, min, max);
 }
 
-}  // namespace
+} // namespace
 
 Limits::Limits(Size min, Size max) {
     min_ = {non_negative(min.width), non_negative(min.height)};
@@ -27,50 +32,33 @@ Limits::Limits(Size min, Size max) {
             std::isnan(max.height) ? min_.height : std::fmax(max.height, min_.height)};
 }
 
+Limits Limits::with_length(float Size::*axis, bool Limits::*compressed, Length length) const {
+    Limits l = *this;
+    if (auto px = length.fixed_px()) {
+        l.min_.*axis = l.max_.*axis = clamp_length(*px, min_.*axis, max_.*axis);
+    } else if (length.is_shrink()) {
+        l.*compressed = true;
+    }
+    return l;
+}
+
+Limits Limits::with_max(float Size::*axis, float value) const {
+    Limits l = *this;
+    l.max_.*axis = clamp_length(value, min_.*axis, max_.*axis);
+    return l;
+}
+
 Limits Limits::width(Length length) const {
-    Limits l = *this;
-    if (auto px = length.fixed_px()) {
-        const float w = clamp_length(*px, min_.width, max_.width);
-        l.min_.width = l.max_.width = w;
-    } else if (length.is_shrink()) {
-        l.compressed_x_ = true;
-    }
-    return l;
+    return with_length(&Size::width, &Limits::compressed_x_, length);
 }
-
 Limits Limits::height(Length length) const {
-    Limits l = *this;
-    if (auto px = length.fixed_px()) {
-        const float h = clamp_length(*px, min_.height, max_.height);
-        l.min_.height = l.max_.height = h;
-    } else if (length.is_shrink()) {
-        l.compressed_y_ = true;
-    }
-    return l;
+    return with_length(&Size::height, &Limits::compressed_y_, length);
 }
-
 Limits Limits::max_width(float w) const {
-    Limits l = *this;
-    l.max_.width = clamp_length(w, min_.width, max_.width);
-    return l;
+    return with_max(&Size::width, w);
 }
-
 Limits Limits::max_height(float h) const {
-    Limits l = *this;
-    l.max_.height = clamp_length(h, min_.height, max_.height);
-    return l;
-}
-
-Limits Limits::min_width(float w) const {
-    Limits l = *this;
-    l.min_.width = clamp_length(w, min_.width, max_.width);
-    return l;
-}
-
-Limits Limits::min_height(float h) const {
-    Limits l = *this;
-    l.min_.height = clamp_length(h, min_.height, max_.height);
-    return l;
+    return with_max(&Size::height, h);
 }
 
 Limits Limits::compress_x(bool on) const {
@@ -98,14 +86,9 @@ Limits Limits::loose() const {
     return l;
 }
 
-Size Limits::clamp(Size s) const {
-    return {clamp_length(s.width, min_.width, max_.width),
-            clamp_length(s.height, min_.height, max_.height)};
-}
-
 Size Limits::resolve(Length width, Length height, Size intrinsic) const {
     return {resolve_axis(width, compressed_x_, min_.width, max_.width, intrinsic.width),
             resolve_axis(height, compressed_y_, min_.height, max_.height, intrinsic.height)};
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -13,7 +13,7 @@ class Limits {
 public:
     static constexpr float inf = std::numeric_limits<float>::infinity();
 
-    Limits(Size min, Size max);  // normalises so that max >= min on each axis, both >= 0
+    Limits(Size min, Size max); // normalises so that max >= min on each axis, both >= 0
     static Limits exact(Size size) { return {size, size}; }
 
     Size min() const { return min_; }
@@ -25,16 +25,16 @@ public:
     Limits height(Length) const;
     Limits max_width(float) const;
     Limits max_height(float) const;
-    Limits min_width(float) const;
-    Limits min_height(float) const;
     Limits compress_x(bool on = true) const;
     Limits compress_y(bool on = true) const;
     Limits shrink(const Padding&) const;
     Limits loose() const;
-    Size clamp(Size) const;
     Size resolve(Length width, Length height, Size intrinsic) const;
 
 private:
+    Limits with_length(float Size::*axis, bool Limits::*compressed, Length) const;
+    Limits with_max(float Size::*axis, float) const;
+
     Size min_, max_;
     bool compressed_x_ = false, compressed_y_ = false;
 };
@@ -42,4 +42,4 @@ private:
 // NaN-ignoring clamp: a NaN value gives lo.
 float clamp_length(float value, float lo, float hi);
 
-}  // namespace platform::gui
+} // namespace platform::gui

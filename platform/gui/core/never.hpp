@@ -5,4 +5,4 @@ namespace platform::gui {
 // The message type of widgets that publish nothing; such elements fit any parent.
 struct Never {};
 
-}  // namespace platform::gui
+} // namespace platform::gui

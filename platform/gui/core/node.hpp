@@ -27,9 +27,7 @@ struct Node {
 class Layout {
 public:
     explicit Layout(const Node& node, Vector offset = {}) : node_(&node), offset_(offset) {}
-    Rect bounds() const {
-        return {node_->position + offset_, node_->size};
-    }
+    Rect bounds() const { return {node_->position + offset_, node_->size}; }
     size_t child_count() const { return node_->children.size(); }
     Layout child(size_t i) const {
         const Rect b = bounds();
@@ -42,4 +40,4 @@ private:
     Vector offset_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

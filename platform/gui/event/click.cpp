@@ -13,16 +13,16 @@ bool continues(const Click& previous, Point p, mouse::Button button, Instant now
     if (previous.button != button || now < previous.time || now - previous.time > max_interval)
         return false;
     const float dx = p.x - previous.position.x, dy = p.y - previous.position.y;
-    return dx * dx + dy * dy < max_distance * max_distance;  // false for NaN
+    return dx * dx + dy * dy < max_distance * max_distance; // false for NaN
 }
 
 Click::Kind advance(Click::Kind kind) {
-    return kind == Click::Kind::Single ? Click::Kind::Double : kind == Click::Kind::Double
-                                                                   ? Click::Kind::Triple
-                                                                   : Click::Kind::Double;
+    return kind == Click::Kind::Single   ? Click::Kind::Double
+           : kind == Click::Kind::Double ? Click::Kind::Triple
+                                         : Click::Kind::Double;
 }
 
-}  // namespace
+} // namespace
 
 Click Click::classify(Point p, mouse::Button button, Instant now,
                       const std::optional<Click>& previous) {
@@ -31,4 +31,4 @@ Click Click::classify(Point p, mouse::Button button, Instant now,
     return {p, button, now, kind};
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

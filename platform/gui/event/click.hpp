@@ -22,4 +22,4 @@ struct Click {
     static Click classify(Point, mouse::Button, Instant now, const std::optional<Click>& previous);
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

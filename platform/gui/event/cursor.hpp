@@ -14,9 +14,6 @@ public:
     static Cursor unavailable() { return Cursor(); }
     std::optional<Point> position() const { return position_; }
     bool is_over(const Rect& r) const { return position_ && r.contains(*position_); }
-    Cursor translated(Vector v) const {
-        return position_ ? Cursor(*position_ + v) : Cursor();
-    }
     bool operator==(const Cursor&) const = default;
 
 private:
@@ -27,7 +24,14 @@ private:
 
 // The pointer shapes a widget may ask for.
 enum class Interaction : uint8_t {
-    None, Pointer, Crosshair, Grab, Grabbing, ResizeHorizontal, ResizeVertical, Text
+    None,
+    Pointer,
+    Crosshair,
+    Grab,
+    Grabbing,
+    ResizeHorizontal,
+    ResizeVertical,
+    Text
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -34,9 +34,9 @@ struct ButtonReleased {
 struct WheelScrolled {
     std::variant<Lines, Pixels> delta;
 };
-using Event =
-    std::variant<CursorEntered, CursorLeft, CursorMoved, ButtonPressed, ButtonReleased, WheelScrolled>;
-}  // namespace mouse
+using Event = std::variant<CursorEntered, CursorLeft, CursorMoved, ButtonPressed, ButtonReleased,
+                           WheelScrolled>;
+} // namespace mouse
 
 namespace touch {
 struct FingerPressed {
@@ -56,7 +56,7 @@ struct FingerLost {
     Point position;
 };
 using Event = std::variant<FingerPressed, FingerMoved, FingerLifted, FingerLost>;
-}  // namespace touch
+} // namespace touch
 
 namespace window {
 struct Resized {
@@ -69,7 +69,7 @@ struct Frame {
     Instant at;
 };
 using Event = std::variant<Resized, Focused, Unfocused, Frame>;
-}  // namespace window
+} // namespace window
 
 using Event = std::variant<mouse::Event, touch::Event, keyboard::Event, window::Event>;
 
@@ -78,14 +78,13 @@ enum class Status : uint8_t { Ignored, Captured };
 // Events every widget sees whatever was captured: modifiers, crossings, window events.
 bool is_broadcast(const Event&);
 
-template <class T, class V>
-struct is_alternative;
+template <class T, class V> struct is_alternative;
 template <class T, class... Ts>
-struct is_alternative<T, std::variant<Ts...>> : std::bool_constant<(std::is_same_v<T, Ts> || ...)> {};
+struct is_alternative<T, std::variant<Ts...>> : std::bool_constant<(std::is_same_v<T, Ts> || ...)> {
+};
 
 // The leaf event of type T inside a toolkit event, or null.
-template <class T>
-const T* event_as(const Event& e) {
+template <class T> const T* event_as(const Event& e) {
     if constexpr (is_alternative<T, mouse::Event>::value) {
         const auto* m = std::get_if<mouse::Event>(&e);
         return m ? std::get_if<T>(m) : nullptr;
@@ -102,4 +101,4 @@ const T* event_as(const Event& e) {
     }
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -7,14 +7,18 @@ namespace platform::gui {
 InputTracker::InputTracker(Sink sink, Size window) : sink_(std::move(sink)), window_(window) {}
 
 Cursor InputTracker::cursor() const {
-    if (inside_ || !buttons_.empty() || primary_finger_) return Cursor::available(last_);
+    if (inside_ || !buttons_.empty() || primary_finger_)
+        return Cursor::available(last_);
     return Cursor::unavailable();
 }
 
-void InputTracker::emit(Event e) { sink_(e, cursor()); }
+void InputTracker::emit(Event e) {
+    sink_(e, cursor());
+}
 
 void InputTracker::refresh(Modifiers m) {
-    if (modifiers_sent_ && m == modifiers_) return;
+    if (modifiers_sent_ && m == modifiers_)
+        return;
     modifiers_ = m;
     modifiers_sent_ = true;
     emit(keyboard::Event{keyboard::ModifiersChanged{m}});
@@ -30,39 +34,47 @@ void InputTracker::entered(Point p, Modifiers m) {
     const bool was_inside = inside_;
     inside_ = true;
     refresh(m);
-    if (!was_inside) emit(mouse::Event{mouse::CursorEntered{}});
+    if (!was_inside)
+        emit(mouse::Event{mouse::CursorEntered{}});
 }
 
 void InputTracker::moved(Point p, Modifiers m) {
     const Rect window{{0, 0}, window_};
-    if (!inside_ && buttons_.empty() && window.contains(p)) entered(p, m);
-    if (!inside_ && buttons_.empty()) return;  // outside with nothing held: no pointer
+    if (!inside_ && buttons_.empty() && window.contains(p))
+        entered(p, m);
+    if (!inside_ && buttons_.empty())
+        return; // outside with nothing held: no pointer
     refresh(m);
     last_ = p;
     emit(mouse::Event{mouse::CursorMoved{p}});
 }
 
 void InputTracker::leave_if_gone() {
-    if (inside_ || !buttons_.empty()) return;
+    if (inside_ || !buttons_.empty())
+        return;
     emit(mouse::Event{mouse::CursorLeft{}});
 }
 
 void InputTracker::left(bool grab_broken) {
-    if (!inside_ && buttons_.empty()) return;
-    if (grab_broken) release_buttons();
+    if (!inside_ && buttons_.empty())
+        return;
+    if (grab_broken)
+        release_buttons();
     inside_ = false;
     leave_if_gone();
 }
 
 void InputTracker::pressed(mouse::Button b, Modifiers m) {
-    if (holds(b)) return;  // never a second press without its release
+    if (holds(b))
+        return; // never a second press without its release
     refresh(m);
     buttons_.push_back(b);
     emit(mouse::Event{mouse::ButtonPressed{b}});
 }
 
 void InputTracker::released(mouse::Button b, Modifiers m) {
-    if (!holds(b)) return;
+    if (!holds(b))
+        return;
     refresh(m);
     buttons_.erase(std::find(buttons_.begin(), buttons_.end(), b));
     // The release still carries the available cursor at its out-of-window position.
@@ -83,7 +95,9 @@ void InputTracker::scrolled(std::variant<mouse::Lines, mouse::Pixels> delta, Mod
     emit(mouse::Event{mouse::WheelScrolled{delta}});
 }
 
-void InputTracker::modifiers(Modifiers m) { refresh(m); }
+void InputTracker::modifiers(Modifiers m) {
+    refresh(m);
+}
 
 void InputTracker::key_pressed(keyboard::Key key, keyboard::Physical physical, Modifiers m,
                                std::string text) {
@@ -92,15 +106,18 @@ void InputTracker::key_pressed(keyboard::Key key, keyboard::Physical physical, M
     const bool repeat = tracked && std::any_of(keys_.begin(), keys_.end(), [&](const HeldKey& k) {
                             return k.physical == physical;
                         });
-    if (tracked && !repeat) keys_.push_back({key, physical});
-    emit(keyboard::Event{keyboard::KeyPressed{std::move(key), physical, m, std::move(text), repeat}});
+    if (tracked && !repeat)
+        keys_.push_back({key, physical});
+    emit(keyboard::Event{
+        keyboard::KeyPressed{std::move(key), physical, m, std::move(text), repeat}});
 }
 
 void InputTracker::key_released(keyboard::Key key, keyboard::Physical physical, Modifiers m) {
     const auto held = std::find_if(keys_.begin(), keys_.end(),
                                    [&](const HeldKey& k) { return k.physical == physical; });
     if (physical != keyboard::Physical::Unidentified) {
-        if (held == keys_.end()) return;  // its press was never seen, or it was already released
+        if (held == keys_.end())
+            return; // its press was never seen, or it was already released
         keys_.erase(held);
     }
     refresh(m);
@@ -115,8 +132,13 @@ void InputTracker::release_keys() {
     }
 }
 
+std::vector<InputTracker::Finger>::iterator InputTracker::find_finger(uint64_t id) {
+    return std::find_if(fingers_.begin(), fingers_.end(),
+                        [&](const Finger& f) { return f.id == id; });
+}
+
 void InputTracker::finger_pressed(uint64_t id, Point p) {
-    if (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }))
+    if (find_finger(id) != fingers_.end())
         return;
     fingers_.push_back({id, p});
     if (!primary_finger_) {
@@ -127,29 +149,36 @@ void InputTracker::finger_pressed(uint64_t id, Point p) {
 }
 
 void InputTracker::finger_moved(uint64_t id, Point p) {
-    auto f = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; });
-    if (f == fingers_.end()) return;
+    auto f = find_finger(id);
+    if (f == fingers_.end())
+        return;
     f->position = p;
-    if (primary_finger_ == id) last_ = p;
+    if (primary_finger_ == id)
+        last_ = p;
     emit(touch::Event{touch::FingerMoved{id, p}});
 }
 
 void InputTracker::finger_lifted(uint64_t id, Point p) {
-    auto f = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; });
-    if (f == fingers_.end()) return;
-    fingers_.erase(f);
-    if (primary_finger_ == id) last_ = p;
-    emit(touch::Event{touch::FingerLifted{id, p}});
-    if (primary_finger_ == id) primary_finger_.reset();
+    end_finger(id, p);
+}
+void InputTracker::finger_lost(uint64_t id) {
+    end_finger(id, std::nullopt);
 }
 
-void InputTracker::finger_lost(uint64_t id) {
-    auto f = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; });
-    if (f == fingers_.end()) return;
-    const Finger lost = *f;
+void InputTracker::end_finger(uint64_t id, std::optional<Point> lifted_at) {
+    auto f = find_finger(id);
+    if (f == fingers_.end())
+        return;
+    const Point at = lifted_at.value_or(f->position);
     fingers_.erase(f);
-    emit(touch::Event{touch::FingerLost{lost.id, lost.position}});
-    if (primary_finger_ == id) primary_finger_.reset();
+    if (primary_finger_ == id)
+        last_ = at;
+    if (lifted_at)
+        emit(touch::Event{touch::FingerLifted{id, at}});
+    else
+        emit(touch::Event{touch::FingerLost{id, at}});
+    if (primary_finger_ == id)
+        primary_finger_.reset();
 }
 
 void InputTracker::focus_in(Modifiers m) {
@@ -178,4 +207,4 @@ void InputTracker::release_all() {
     focus_out();
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

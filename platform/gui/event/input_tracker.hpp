@@ -48,8 +48,6 @@ public:
     void release_all();
 
     Cursor cursor() const;
-    bool button_held() const { return !buttons_.empty(); }
-    Modifiers current_modifiers() const { return modifiers_; }
 
 private:
     struct HeldKey {
@@ -60,6 +58,7 @@ private:
         uint64_t id;
         Point position;
     };
+    std::vector<Finger>::iterator find_finger(uint64_t id);
 
     void emit(Event);
     void refresh(Modifiers);
@@ -67,6 +66,7 @@ private:
     void release_keys();
     void leave_if_gone();
     bool holds(mouse::Button) const;
+    void end_finger(uint64_t id, std::optional<Point> lifted_at);
 
     Sink sink_;
     Size window_;
@@ -80,4 +80,4 @@ private:
     std::optional<uint64_t> primary_finger_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

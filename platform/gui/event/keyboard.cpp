@@ -18,17 +18,19 @@ constexpr std::array entries{
 #undef VORLANE_GUI_TABLE_ENTRY
 };
 
-}  // namespace
+} // namespace
 
 std::string_view name(Physical key) {
     const auto index = static_cast<size_t>(key);
-    if (index == 0 || index > entries.size()) return "Unidentified";
+    if (index == 0 || index > entries.size())
+        return "Unidentified";
     return entries[index - 1].name;
 }
 
 Physical from_evdev(uint32_t code) {
     for (const Entry& e : entries)
-        if (e.evdev == code) return e.key;
+        if (e.evdev == code)
+            return e.key;
     return Physical::Unidentified;
 }
 
@@ -37,4 +39,4 @@ bool is_named(const Key& key, Named named) {
     return n != nullptr && *n == named;
 }
 
-}  // namespace platform::gui::keyboard
+} // namespace platform::gui::keyboard

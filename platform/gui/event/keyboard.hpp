@@ -13,6 +13,7 @@ struct Modifiers {
 };
 
 // Physical keys named by their US position, listed with their evdev codes.
+// clang-format off
 #define VORLANE_GUI_PHYSICAL_KEYS(X)                                                             \
     X(Escape, 1) X(Digit1, 2) X(Digit2, 3) X(Digit3, 4) X(Digit4, 5) X(Digit5, 6) X(Digit6, 7)   \
     X(Digit7, 8) X(Digit8, 9) X(Digit9, 10) X(Digit0, 11) X(Minus, 12) X(Equal, 13)              \
@@ -33,6 +34,7 @@ struct Modifiers {
     X(ArrowRight, 106) X(End, 107) X(ArrowDown, 108) X(PageDown, 109) X(Insert, 110)             \
     X(Delete, 111) X(NumpadEqual, 117) X(Pause, 119) X(MetaLeft, 125) X(MetaRight, 126)          \
     X(ContextMenu, 127)
+// clang-format on
 
 enum class Physical : uint16_t {
     Unidentified,
@@ -41,11 +43,21 @@ enum class Physical : uint16_t {
 #undef VORLANE_GUI_ENUM_ENTRY
 };
 
-std::string_view name(Physical);          // "KeyA", "Semicolon", ...; "Unidentified"
-Physical from_evdev(uint32_t code);       // the X keycode minus 8; unknown codes give Unidentified
+std::string_view name(Physical);    // "KeyA", "Semicolon", ...; "Unidentified"
+Physical from_evdev(uint32_t code); // the X keycode minus 8; unknown codes give Unidentified
 
 enum class Named : uint8_t {
-    Escape, Enter, Tab, Backspace, Delete, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End,
+    Escape,
+    Enter,
+    Tab,
+    Backspace,
+    Delete,
+    ArrowUp,
+    ArrowDown,
+    ArrowLeft,
+    ArrowRight,
+    Home,
+    End,
     Other
 };
 // The logical key: named, or the character(s) it types.
@@ -70,4 +82,4 @@ using Event = std::variant<KeyPressed, KeyReleased, ModifiersChanged>;
 
 bool is_named(const Key&, Named);
 
-}  // namespace platform::gui::keyboard
+} // namespace platform::gui::keyboard

@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "platform/gui/render/renderer.hpp"
-#include "platform/gui/widget/parent.hpp"
 #include "platform/gui/widget/fluent.hpp"
+#include "platform/gui/widget/parent.hpp"
 
 namespace platform::gui {
 
 struct ContainerStyle {
-    std::optional<Color> text_color;  // none: inherited
+    std::optional<Color> text_color; // none: inherited
     std::optional<Background> background;
     Border border;
 };
@@ -21,8 +21,7 @@ Node container_layout(const Limits& limits, Length width, Length height, float m
 void draw_container_background(Renderer&, const Rect& bounds, const ContainerStyle&);
 
 // One child with padding, alignment, a style value and an optional clip.
-template <class Msg>
-class Container final : public Parent<Msg> {
+template <class Msg> class Container final : public Parent<Msg> {
 public:
     explicit Container(Element<Msg> content) { this->items_.push_back(std::move(content)); }
 
@@ -44,7 +43,9 @@ public:
     }
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         const auto own = size();
-        auto lay = [&](const Limits& l) { return this->items_[0].layout(tree.children[0], text, l); };
+        auto lay = [&](const Limits& l) {
+            return this->items_[0].layout(tree.children[0], text, l);
+        };
         return container_layout(limits, own.width, own.height, max_width_, max_height_, padding_,
                                 align_x_, align_y_, lay);
     }
@@ -52,13 +53,10 @@ public:
               const Rect& vp) const override {
         draw_container_background(r, l.bounds(), style_);
         Style inner = s;
-        if (style_.text_color) inner.text_color = *style_.text_color;
-        if (!clip_) return Parent<Msg>::draw(tree, r, inner, l, c, vp);
-        const Rect clipped = l.bounds().intersect(vp);
-        r.with_clip(l.bounds(), [&] { Parent<Msg>::draw(tree, r, inner, l, c, clipped); });
+        if (style_.text_color)
+            inner.text_color = *style_.text_color;
+        this->draw_children(tree, r, inner, l, c, vp, clip_);
     }
-
-
 
 private:
     std::optional<Length> width_, height_;
@@ -69,4 +67,4 @@ private:
     ContainerStyle style_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

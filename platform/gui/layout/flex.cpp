@@ -12,8 +12,12 @@ struct AxisView {
     Axis axis;
     float main(Size s) const { return axis == Axis::Horizontal ? s.width : s.height; }
     float cross(Size s) const { return axis == Axis::Horizontal ? s.height : s.width; }
-    Length main(const Axes<Length>& l) const { return axis == Axis::Horizontal ? l.width : l.height; }
-    Length cross(const Axes<Length>& l) const { return axis == Axis::Horizontal ? l.height : l.width; }
+    Length main(const Axes<Length>& l) const {
+        return axis == Axis::Horizontal ? l.width : l.height;
+    }
+    Length cross(const Axes<Length>& l) const {
+        return axis == Axis::Horizontal ? l.height : l.width;
+    }
     Size pack(float main, float cross) const {
         return axis == Axis::Horizontal ? Size{main, cross} : Size{cross, main};
     }
@@ -28,23 +32,15 @@ struct AxisView {
     }
     Limits limits(float min_main, float min_cross, float max_main, float max_cross,
                   bool compress_main) const {
-        Limits l(pack(min_main, min_cross), pack(std::max(max_main, 0.0f), std::max(max_cross, 0.0f)));
+        Limits l(pack(min_main, min_cross),
+                 pack(std::max(max_main, 0.0f), std::max(max_cross, 0.0f)));
         return axis == Axis::Horizontal ? l.compress_x(compress_main) : l.compress_y(compress_main);
     }
 };
 
-float align_offset(Align a, float space, float size) {
-    switch (a) {
-        case Align::Start: return 0;
-        case Align::Center: return (space - size) / 2;
-        case Align::End: return space - size;
-    }
-    return 0;
-}
-
 enum class Phase : uint8_t { Rigid, Fill, CrossFill };
 
-}  // namespace
+} // namespace
 
 Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length>> sizes,
           FunctionRef<Node(size_t, const Limits&)> layout_child) {
@@ -77,7 +73,8 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
     }
 
     for (size_t i = 0; i < n; ++i) {
-        if (phase[i] != Phase::Rigid) continue;
+        if (phase[i] != Phase::Rigid)
+            continue;
         nodes[i] = layout_child(i, ax.limits(0, 0, main_room, cross_room, squeezed_main));
         main_room -= ax.main(nodes[i].size);
         cross = std::max(cross, ax.cross(nodes[i].size));
@@ -90,7 +87,8 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
     };
     float cross_fill_room = main_room;
     for (size_t i = 0; i < n; ++i) {
-        if (phase[i] != Phase::CrossFill) continue;
+        if (phase[i] != Phase::CrossFill)
+            continue;
         nodes[i] = layout_cross_fill(i, cross_fill_room);
         cross_fill_room -= ax.main(nodes[i].size);
     }
@@ -98,7 +96,8 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
 
     const float remaining = squeezed_main ? 0 : std::max(cross_fill_room, 0.0f);
     for (size_t i = 0; i < n; ++i) {
-        if (phase[i] != Phase::Fill) continue;
+        if (phase[i] != Phase::Fill)
+            continue;
         const float share = remaining * static_cast<float>(ax.main(sizes[i]).fill_factor()) /
                             static_cast<float>(total_factor);
         const bool fills_cross = ax.cross(sizes[i]).fills();
@@ -110,7 +109,8 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
     if (cross != cross_before_fill) {
         float room = main_room;
         for (size_t i = 0; i < n; ++i) {
-            if (phase[i] != Phase::CrossFill) continue;
+            if (phase[i] != Phase::CrossFill)
+                continue;
             nodes[i] = layout_cross_fill(i, room);
             room -= ax.main(nodes[i].size);
         }
@@ -118,7 +118,8 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
 
     float walked = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i > 0) walked += p.spacing;
+        if (i > 0)
+            walked += p.spacing;
         walked += ax.main(nodes[i].size);
     }
     const Size inner = own.resolve(p.width, p.height, ax.pack(walked, cross));
@@ -143,8 +144,12 @@ Axes<Length> inherit_lengths(std::optional<Length> width, std::optional<Length> 
             return horizontal ? h.width.fills() : h.height.fills();
         });
     };
-    return {width ? *width : fills(true) ? Length::fill() : Length::shrink(),
-            height ? *height : fills(false) ? Length::fill() : Length::shrink()};
+    return {width         ? *width
+            : fills(true) ? Length::fill()
+                          : Length::shrink(),
+            height         ? *height
+            : fills(false) ? Length::fill()
+                           : Length::shrink()};
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -11,7 +11,7 @@
 
 namespace platform::gui {
 
-enum class Axis : uint8_t { Horizontal, Vertical };  // a row's main axis, a column's
+enum class Axis : uint8_t { Horizontal, Vertical }; // a row's main axis, a column's
 
 struct FlexParams {
     Axis axis = Axis::Horizontal;
@@ -30,4 +30,4 @@ Node flex(const FlexParams&, const Limits&, std::span<const Axes<Length>> sizes,
 Axes<Length> inherit_lengths(std::optional<Length> width, std::optional<Length> height,
                              std::span<const Axes<Length>> child_hints);
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -5,14 +5,13 @@
 
 #include "platform/gui/layout/flex.hpp"
 #include "platform/gui/render/renderer.hpp"
-#include "platform/gui/widget/parent.hpp"
 #include "platform/gui/widget/fluent.hpp"
+#include "platform/gui/widget/parent.hpp"
 
 namespace platform::gui {
 
 // Rows and columns: children follow the main axis (flex); events go to them in order.
-template <class Msg, Axis A>
-class FlexBox final : public Parent<Msg> {
+template <class Msg, Axis A> class FlexBox final : public Parent<Msg> {
 public:
     FlexBox() = default;
     explicit FlexBox(std::vector<Element<Msg>> children) { this->items_ = std::move(children); }
@@ -50,12 +49,8 @@ public:
     }
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
-        if (!clip_) return Parent<Msg>::draw(tree, r, s, l, c, vp);
-        const Rect clipped = l.bounds().intersect(vp);
-        r.with_clip(l.bounds(), [&] { Parent<Msg>::draw(tree, r, s, l, c, clipped); });
+        this->draw_children(tree, r, s, l, c, vp, clip_);
     }
-
-
 
 private:
     std::optional<Length> width_, height_;
@@ -65,9 +60,7 @@ private:
     bool clip_ = false;
 };
 
-template <class Msg>
-using Row = FlexBox<Msg, Axis::Horizontal>;
-template <class Msg>
-using Column = FlexBox<Msg, Axis::Vertical>;
+template <class Msg> using Row = FlexBox<Msg, Axis::Horizontal>;
+template <class Msg> using Column = FlexBox<Msg, Axis::Vertical>;
 
-}  // namespace platform::gui
+} // namespace platform::gui

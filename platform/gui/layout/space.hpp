@@ -22,4 +22,4 @@ private:
     Length width_, height_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

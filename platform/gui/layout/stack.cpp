@@ -7,11 +7,13 @@ Node stack_layout(const Limits& limits, Length width, Length height, size_t laye
     const Limits own = limits.width(width).height(height);
     std::vector<Node> nodes;
     nodes.reserve(layers);
-    if (layers == 0) return Node::leaf(own.resolve(width, height, {}));
+    if (layers == 0)
+        return Node::leaf(own.resolve(width, height, {}));
     nodes.push_back(layout_layer(0, own));
     const Size size = own.resolve(width, height, nodes[0].size);
-    for (size_t i = 1; i < layers; ++i) nodes.push_back(layout_layer(i, Limits({0, 0}, size)));
+    for (size_t i = 1; i < layers; ++i)
+        nodes.push_back(layout_layer(i, Limits({0, 0}, size)));
     return Node::with_children(size, std::move(nodes));
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -5,8 +5,8 @@
 
 #include "platform/gui/layout/flex.hpp"
 #include "platform/gui/render/renderer.hpp"
-#include "platform/gui/widget/parent.hpp"
 #include "platform/gui/widget/fluent.hpp"
+#include "platform/gui/widget/parent.hpp"
 
 namespace platform::gui {
 
@@ -15,8 +15,7 @@ Node stack_layout(const Limits& limits, Length width, Length height, size_t laye
                   FunctionRef<Node(size_t, const Limits&)> layout_layer);
 
 // Layers drawn bottom to top; events and cursor questions go topmost first.
-template <class Msg>
-class Stack final : public Parent<Msg> {
+template <class Msg> class Stack final : public Parent<Msg> {
 public:
     Stack() : Parent<Msg>(true) {}
 
@@ -38,19 +37,18 @@ public:
     }
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         const auto own = size();
-        auto lay = [&](size_t i, const Limits& l) { return this->items_[i].layout(tree.children[i], text, l); };
+        auto lay = [&](size_t i, const Limits& l) {
+            return this->items_[i].layout(tree.children[i], text, l);
+        };
         return stack_layout(limits, own.width, own.height, this->items_.size(), lay);
     }
-
-
 
 private:
     std::optional<Length> width_, height_;
 };
 
 // Fills its stack layer and places its child, laid out unbounded, at (x, y) inside it.
-template <class Msg>
-class Pin final : public Parent<Msg> {
+template <class Msg> class Pin final : public Parent<Msg> {
 public:
     explicit Pin(Element<Msg> child) { this->items_.push_back(std::move(child)); }
     VORLANE_GUI_SETTER(Pin, x, float, at_.x = value)
@@ -59,17 +57,16 @@ public:
     Axes<Length> size() const override { return {Length::fill(), Length::fill()}; }
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         Node child = this->items_[0].layout(tree.children[0], text,
-                                      Limits({0, 0}, {Limits::inf, Limits::inf}));
+                                            Limits({0, 0}, {Limits::inf, Limits::inf}));
         child.move_to(at_);
         std::vector<Node> nodes;
         nodes.push_back(std::move(child));
-        return Node::with_children(limits.resolve(Length::fill(), Length::fill(), {}), std::move(nodes));
+        return Node::with_children(limits.resolve(Length::fill(), Length::fill(), {}),
+                                   std::move(nodes));
     }
-
-
 
 private:
     Point at_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

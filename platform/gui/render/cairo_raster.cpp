@@ -16,7 +16,9 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-double snap(double v) { return std::floor(v + 0.5); }
+double snap(double v) {
+    return std::floor(v + 0.5);
+}
 
 struct Edges {
     double l, t, r, b;
@@ -29,7 +31,8 @@ Edges device_edges(const Rect& bounds, double s, bool snapped) {
         return {bounds.x * s, bounds.y * s, (bounds.x + bounds.width) * s,
                 (bounds.y + bounds.height) * s};
     const double l = snap(bounds.x * s), t = snap(bounds.y * s);
-    return {l, t, l + std::max(1.0, snap(bounds.width * s)), t + std::max(1.0, snap(bounds.height * s))};
+    return {l, t, l + std::max(1.0, snap(bounds.width * s)),
+            t + std::max(1.0, snap(bounds.height * s))};
 }
 
 void rounded_rect(cairo_t* cr, const Edges& e, const double radius[4]) {
@@ -45,7 +48,9 @@ void rounded_rect(cairo_t* cr, const Edges& e, const double radius[4]) {
     cairo_close_path(cr);
 }
 
-void set_color(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void set_color(cairo_t* cr, Color c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void set_background(cairo_t* cr, const Background& background, const Edges& e) {
     if (const Color* c = std::get_if<Color>(&background)) {
@@ -102,30 +107,42 @@ void trace(cairo_t* cr, const Path& path) {
     cairo_new_path(cr);
     for (const PathSegment& seg : path.segments()) {
         switch (seg.kind) {
-        case PathSegment::Kind::MoveTo: cairo_move_to(cr, seg.point.x, seg.point.y); break;
-        case PathSegment::Kind::LineTo: cairo_line_to(cr, seg.point.x, seg.point.y); break;
+        case PathSegment::Kind::MoveTo:
+            cairo_move_to(cr, seg.point.x, seg.point.y);
+            break;
+        case PathSegment::Kind::LineTo:
+            cairo_line_to(cr, seg.point.x, seg.point.y);
+            break;
         case PathSegment::Kind::Arc:
             cairo_arc(cr, seg.point.x, seg.point.y, std::max(seg.radius, 0.0f), seg.start, seg.end);
             break;
-        case PathSegment::Kind::Close: cairo_close_path(cr); break;
+        case PathSegment::Kind::Close:
+            cairo_close_path(cr);
+            break;
         }
     }
 }
 
 cairo_line_cap_t cap_of(LineCap c) {
     switch (c) {
-    case LineCap::Butt: return CAIRO_LINE_CAP_BUTT;
-    case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
-    case LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::Butt:
+        return CAIRO_LINE_CAP_BUTT;
+    case LineCap::Round:
+        return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square:
+        return CAIRO_LINE_CAP_SQUARE;
     }
     return CAIRO_LINE_CAP_BUTT;
 }
 
 cairo_line_join_t join_of(LineJoin j) {
     switch (j) {
-    case LineJoin::Miter: return CAIRO_LINE_JOIN_MITER;
-    case LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
-    case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::Miter:
+        return CAIRO_LINE_JOIN_MITER;
+    case LineJoin::Round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
     }
     return CAIRO_LINE_JOIN_MITER;
 }
@@ -166,6 +183,7 @@ void draw_ops(cairo_t* cr, const Geometry& geometry, Point origin) {
 
 struct CairoRaster::Impl {
     cairo_surface_t* surface = nullptr;
+    cairo_surface_t* scratch = nullptr;  // partial repaints are composed here first
     cairo_font_options_t* font_options = nullptr;
     std::vector<cairo_glyph_t> glyphs;
     int width, height;
@@ -212,46 +230,140 @@ struct CairoRaster::Impl {
         }
     }
 
-    // Clips are snapped like quads, so a container's clip cuts on whole device pixels.
-    bool clip_to(cairo_t* cr, const Rect& clip, const PixelRect& area) {
-        const Edges e = device_edges(clip, scale, true);
-        const double l = std::max<double>(e.l, area.x), t = std::max<double>(e.t, area.y);
-        const double r = std::min<double>(e.r, area.x + area.width);
-        const double b = std::min<double>(e.b, area.y + area.height);
-        if (!(r > l) || !(b > t) || clip.empty())
-            return false;
-        cairo_rectangle(cr, l, t, r - l, b - t);
-        cairo_clip(cr);
-        return true;
-    }
+    // Clips are snapped like quads, so a container's clip cuts on whole device pixels. A run of
+    // commands under one effective clip shares one cairo clip, and none is set for the whole
+    // surface.
+    class Clipper {
+    public:
+        Clipper(cairo_t* cr, const Impl& raster) : cr_(cr), raster_(raster) {}
+        ~Clipper() { reset(); }
+        // False when nothing of the area is left to draw in.
+        bool use(const Rect& clip, const PixelRect& area) {
+            const Edges e = device_edges(clip, raster_.scale, true);
+            const Edges cut{std::max<double>(e.l, area.x), std::max<double>(e.t, area.y),
+                            std::min<double>(e.r, area.x + area.width),
+                            std::min<double>(e.b, area.y + area.height)};
+            if (clip.empty() || !(cut.r > cut.l) || !(cut.b > cut.t))
+                return false;
+            if (active_ && same(cut, current_))
+                return true;
+            reset();
+            if (!same(cut, {0, 0, static_cast<double>(raster_.width),
+                            static_cast<double>(raster_.height)})) {
+                cairo_save(cr_);
+                cairo_rectangle(cr_, cut.l, cut.t, cut.r - cut.l, cut.b - cut.t);
+                cairo_clip(cr_);
+                saved_ = true;
+            }
+            current_ = cut;
+            active_ = true;
+            return true;
+        }
 
-    void paint_area(cairo_t* cr, const DisplayList& list, const PixelRect& area) {
+    private:
+        static bool same(const Edges& a, const Edges& b) {
+            return a.l == b.l && a.t == b.t && a.r == b.r && a.b == b.b;
+        }
+        void reset() {
+            if (saved_)
+                cairo_restore(cr_);
+            saved_ = active_ = false;
+        }
+        cairo_t* cr_;
+        const Impl& raster_;
+        Edges current_{};
+        bool active_ = false, saved_ = false;
+    };
+
+    void clear(cairo_t* cr, const PixelRect& area) {
         cairo_save(cr);
         cairo_rectangle(cr, area.x, area.y, area.width, area.height);
-        cairo_clip(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         set_color(cr, base);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        const Rect logical{area.x / scale, area.y / scale, area.width / scale, area.height / scale};
-        const Rect* current = nullptr;
-        bool visible = false;
-        for (const Command& c : list.commands) {
-            if (c.bounds.intersect(logical).empty())
-                continue;
-            if (!current || !(*current == c.clip)) {
-                if (current)
-                    cairo_restore(cr);
-                cairo_save(cr);
-                current = &c.clip;
-                visible = clip_to(cr, c.clip, area);
-            }
-            if (visible)
-                draw(cr, c);
-        }
-        if (current)
-            cairo_restore(cr);
+        cairo_fill(cr);
         cairo_restore(cr);
+    }
+
+
+    Rect logical(const PixelRect& r) const {
+        return {r.x / scale, r.y / scale, r.width / scale, r.height / scale};
+    }
+
+    PixelRect whole() const { return {0, 0, width, height}; }
+
+    // True when the context ended without an error.
+    static bool finish(cairo_t* cr) {
+        const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        return ok;
+    }
+
+    bool paint_everything(const DisplayList& list) {
+        cairo_t* cr = cairo_create(surface);
+        clear(cr, whole());
+        {
+            Clipper clipper(cr, *this);
+            for (const Command& c : list.commands)
+                if (clipper.use(c.clip, whole()))
+                    draw(cr, c);
+        }
+        return finish(cr);
+    }
+
+    // Cairo's anti-aliasing of a curved shape cut by a clip depends slightly on where the cut
+    // falls. So shapes that are not pixel-aligned boxes are drawn whole, cut only by their own
+    // clip as in a full repaint, into a scratch surface; the damage is then copied over. Boxes and
+    // glyphs come out the same under any pixel-aligned clip and are drawn cut to the damage.
+    bool paint_damage(const DisplayList& list, std::span<const PixelRect> rects) {
+        if (!scratch)
+            scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(scratch);
+        std::vector<Rect> areas;
+        for (const PixelRect& r : rects) {
+            clear(cr, r);
+            areas.push_back(logical(r));
+        }
+        {
+            Clipper clipper(cr, *this);
+            for (const Command& c : list.commands) {
+                bool meets = false;
+                for (const Rect& a : areas)
+                    meets = meets || !c.bounds.intersect(a).empty();
+                if (!meets)
+                    continue;
+                if (!boxes_only(c)) {
+                    if (clipper.use(c.clip, whole()))
+                        draw(cr, c);
+                    continue;
+                }
+                for (size_t i = 0; i < rects.size(); ++i)
+                    if (!c.bounds.intersect(areas[i]).empty() && clipper.use(c.clip, rects[i]))
+                        draw(cr, c);
+            }
+        }
+        const bool drawn = finish(cr);
+        cairo_surface_flush(scratch);
+        cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, scratch, 0, 0);
+        for (const PixelRect& r : rects)
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
+        return finish(cr) && drawn;
+    }
+
+    static bool boxes_only(const Command& c) {
+        if (const QuadCommand* q = std::get_if<QuadCommand>(&c.draw)) {
+            const Radius& r = q->quad.border.radius;
+            return !(r.tl > 0) && !(r.tr > 0) && !(r.br > 0) && !(r.bl > 0);
+        }
+        if (const TextCommand* t = std::get_if<TextCommand>(&c.draw)) {
+            for (const ShapedLine& line : t->run->lines)
+                if (!line.builtins.empty())
+                    return false;
+            return true;
+        }
+        return false;
     }
 };
 
@@ -273,49 +385,43 @@ CairoRaster::CairoRaster(int width, int height, float scale, Color base)
 CairoRaster::~CairoRaster() {
     cairo_font_options_destroy(impl_->font_options);
     cairo_surface_destroy(impl_->surface);
+    if (impl_->scratch)
+        cairo_surface_destroy(impl_->scratch);
 }
 
-int CairoRaster::width() const { return impl_->width; }
-int CairoRaster::height() const { return impl_->height; }
-float CairoRaster::scale() const { return impl_->scale; }
+int CairoRaster::width() const {
+    return impl_->width;
+}
+int CairoRaster::height() const {
+    return impl_->height;
+}
+float CairoRaster::scale() const {
+    return impl_->scale;
+}
 
-void CairoRaster::paint(const DisplayList& list, std::span<const PixelRect> rects) {
-    const int columns = (impl_->width + raster_tile - 1) / raster_tile;
-    const int rows = (impl_->height + raster_tile - 1) / raster_tile;
-    std::vector<uint8_t> done(static_cast<size_t>(columns) * rows, 0);
-    // A fresh context per frame: an error latched while drawing cannot outlive the frame.
-    cairo_t* cr = cairo_create(impl_->surface);
-    for (const PixelRect& r : rects) {
-        const int x0 = std::clamp(r.x / raster_tile, 0, columns);
-        const int y0 = std::clamp(r.y / raster_tile, 0, rows);
-        const int x1 = std::clamp((r.x + r.width + raster_tile - 1) / raster_tile, 0, columns);
-        const int y1 = std::clamp((r.y + r.height + raster_tile - 1) / raster_tile, 0, rows);
-        for (int ty = y0; ty < y1; ++ty)
-            for (int tx = x0; tx < x1; ++tx) {
-                uint8_t& d = done[static_cast<size_t>(ty) * columns + tx];
-                if (d)
-                    continue;
-                d = 1;
-                const int x = tx * raster_tile, y = ty * raster_tile;
-                impl_->paint_area(cr, list,
-                                  {x, y, std::min(raster_tile, impl_->width - x),
-                                   std::min(raster_tile, impl_->height - y)});
-            }
-    }
-    cairo_destroy(cr);
+bool CairoRaster::paint(const DisplayList& list, std::span<const PixelRect> rects) {
+    // Fresh contexts per frame: an error latched while drawing cannot outlive the frame.
+    bool ok = true;
+    if (rects.size() == 1 && rects[0] == impl_->whole())
+        ok = impl_->paint_everything(list);
+    else if (!rects.empty())
+        ok = impl_->paint_damage(list, rects);
     cairo_surface_flush(impl_->surface);
+    return ok;
 }
 
-void CairoRaster::paint_all(const DisplayList& list) {
+bool CairoRaster::paint_all(const DisplayList& list) {
     const PixelRect all{0, 0, impl_->width, impl_->height};
-    paint(list, {&all, 1});
+    return paint(list, {&all, 1});
 }
 
 const unsigned char* CairoRaster::data() const {
     return cairo_image_surface_get_data(impl_->surface);
 }
 
-int CairoRaster::stride() const { return cairo_image_surface_get_stride(impl_->surface); }
+int CairoRaster::stride() const {
+    return cairo_image_surface_get_stride(impl_->surface);
+}
 
 Image CairoRaster::image() const {
     Image out{impl_->width, impl_->height, impl_->scale, {}};
@@ -334,10 +440,10 @@ std::span<const PixelRect> BackBuffer::draw(DisplayList next) {
         painted_ = {{0, 0, raster_->width(), raster_->height()}};
     else
         painted_ = to_pixel_rects(damaged_regions(current_, next), raster_->scale(),
-                                  raster_->width(), raster_->height(), raster_tile);
-    raster_->paint(next, painted_);
+                                  raster_->width(), raster_->height());
+    // A frame cairo failed on is repainted whole next time.
+    full_ = !raster_->paint(next, painted_);
     current_ = std::move(next);
-    full_ = false;
     return painted_;
 }
 
@@ -346,7 +452,9 @@ void BackBuffer::resize(int width, int height, float scale) {
     full_ = true;
 }
 
-void BackBuffer::invalidate() { full_ = true; }
+void BackBuffer::invalidate() {
+    full_ = true;
+}
 
 Image render_image(const DisplayList& list, Size logical, float scale) {
     CairoRaster raster(static_cast<int>(std::lround(logical.width * scale)),

@@ -11,14 +11,9 @@
 
 namespace platform::gui {
 
-// Device pixels are always painted in whole tiles of this size, each clipped to its own tile:
-// cairo's anti-aliasing of a shape cut by a clip depends slightly on where the cut falls, so a
-// pixel must meet the same clip in a partial repaint as in a full one to come out identical.
-constexpr int raster_tile = 64;
-
 // The persistent back buffer: a cairo image surface at the physical size, drawn with the root
-// transform scale(s, s). Painting clears every tile that a rectangle meets to the base colour and
-// replays, in list order, every command whose bounds meet the tile.
+// transform scale(s, s). Painting rectangles clears them to the base colour and replays, in list
+// order, every command whose bounds meet them; the pixels come out as a full repaint's would.
 class CairoRaster {
 public:
     CairoRaster(int width, int height, float scale, Color base = {0, 0, 0, 1});
@@ -29,8 +24,9 @@ public:
     int width() const;
     int height() const;
     float scale() const;
-    void paint(const DisplayList& list, std::span<const PixelRect> rects);
-    void paint_all(const DisplayList& list);
+    // False when cairo reported an error: the pixels painted may be wrong.
+    bool paint(const DisplayList& list, std::span<const PixelRect> rects);
+    bool paint_all(const DisplayList& list);
     const unsigned char* data() const;  // ARGB32 rows
     int stride() const;
     Image image() const;

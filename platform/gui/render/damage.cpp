@@ -79,7 +79,8 @@ std::vector<Rect> damaged_regions(const DisplayList& previous, const DisplayList
     std::vector<Rect> out;
     size_t i = 0, j = 0;
     while (i < old_groups.size() || j < new_groups.size()) {
-        if (j == new_groups.size() || (i < old_groups.size() && old_groups[i].id < new_groups[j].id)) {
+        if (j == new_groups.size() ||
+            (i < old_groups.size() && old_groups[i].id < new_groups[j].id)) {
             add(out, old_groups[i++].bounds);
         } else if (i == old_groups.size() || new_groups[j].id < old_groups[i].id) {
             add(out, new_groups[j++].bounds);
@@ -95,8 +96,7 @@ std::vector<Rect> damaged_regions(const DisplayList& previous, const DisplayList
 }
 
 std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale, int width,
-                                      int height, int grid) {
-    grid = std::max(grid, 1);
+                                      int height) {
     std::vector<Box> boxes;
     for (const Rect& r : logical) {
         if (r.empty())
@@ -105,11 +105,16 @@ std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale
                     to_pixel(std::floor(r.y * scale) - 1, height),
                     to_pixel(std::ceil((r.x + r.width) * scale) + 1, width),
                     to_pixel(std::ceil((r.y + r.height) * scale) + 1, height)};
-        if (b.x1 <= b.x0 || b.y1 <= b.y0)
-            continue;
-        boxes.push_back({b.x0 / grid * grid, b.y0 / grid * grid,
-                         std::min(width, (b.x1 + grid - 1) / grid * grid),
-                         std::min(height, (b.y1 + grid - 1) / grid * grid)});
+        if (b.x1 > b.x0 && b.y1 > b.y0)
+            boxes.push_back(b);
+    }
+    // Pairwise merging is cubic: a pass that changed most groups (a page switch) takes the box
+    // around them all instead.
+    if (boxes.size() > 64) {
+        Box all = boxes[0];
+        for (const Box& b : boxes)
+            all = all.unite(b);
+        boxes.assign(1, all);
     }
     merge_touching(boxes);
     while (boxes.size() > 8) {
@@ -117,7 +122,8 @@ std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale
         int64_t best = INT64_MAX;
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const int64_t added = boxes[i].unite(boxes[j]).area() - boxes[i].area() - boxes[j].area();
+                const int64_t added =
+                    boxes[i].unite(boxes[j]).area() - boxes[i].area() - boxes[j].area();
                 if (added < best) {
                     best = added;
                     best_i = i;

@@ -10,7 +10,9 @@ namespace platform::gui {
 
 namespace {
 
-float unit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+float unit(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 
 // cairo's default miter limit: a miter reaches at most this many half widths from its point.
 constexpr float miter_limit = 10;
@@ -43,20 +45,34 @@ bool usable(const Stroke& s) {
 
 }  // namespace
 
-Color sanitize(Color c) { return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)}; }
+Color sanitize(Color c) {
+    return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
+}
 
 struct Geometry::Data {
     std::vector<GeometryOp> ops;
     Rect bounds;
+    Size frame_size;
     uint64_t hash = Fnv().value();
 };
 
 Geometry::Geometry() : data_(std::make_shared<const Data>()) {}
 
-const std::vector<GeometryOp>& Geometry::ops() const { return data_->ops; }
-bool Geometry::empty() const { return data_->ops.empty(); }
-Rect Geometry::bounds() const { return data_->bounds; }
-uint64_t Geometry::hash() const { return data_->hash; }
+const std::vector<GeometryOp>& Geometry::ops() const {
+    return data_->ops;
+}
+bool Geometry::empty() const {
+    return data_->ops.empty();
+}
+Rect Geometry::bounds() const {
+    return data_->bounds;
+}
+Size Geometry::frame_size() const {
+    return data_->frame_size;
+}
+uint64_t Geometry::hash() const {
+    return data_->hash;
+}
 
 Frame::Frame(Size size) : size_(size) {}
 
@@ -102,6 +118,7 @@ Geometry Frame::into_geometry() && {
     if (x0 <= x1)
         data->bounds = {x0, y0, x1 - x0, y1 - y0};
     data->hash = h.value();
+    data->frame_size = size_;
     data->ops = std::move(ops_);
     Geometry g;
     g.data_ = std::move(data);

@@ -31,6 +31,7 @@ public:
     const std::vector<GeometryOp>& ops() const;
     bool empty() const;
     Rect bounds() const;
+    Size frame_size() const;  // the size of the frame it was drawn in
     uint64_t hash() const;
     struct Data;  // defined beside Frame, which fills it
 
@@ -58,8 +59,7 @@ private:
 // keeps its hash meanwhile, so an unchanged body adds no damage.
 class Cache {
 public:
-    template <class F>
-    const Geometry& draw(Size size, F&& build) {
+    template <class F> const Geometry& draw(Size size, F&& build) {
         if (!valid_ || !(size == size_)) {
             Frame frame(size);
             build(frame);

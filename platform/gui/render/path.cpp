@@ -10,7 +10,9 @@ namespace platform::gui {
 
 namespace {
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 }  // namespace
 
@@ -32,8 +34,7 @@ Path::Builder& Path::Builder::line_to(Point p) {
 }
 
 Path::Builder& Path::Builder::arc(Point center, float radius, float start, float end) {
-    if (!finite(center) || !std::isfinite(radius) || !std::isfinite(start) ||
-        !std::isfinite(end)) {
+    if (!finite(center) || !std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(end)) {
         open_ = false;
         return *this;
     }
@@ -77,6 +78,14 @@ Rect Path::bounds() const {
     if (x0 > x1)
         return {};
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Path Path::translated(Vector offset) const {
+    Path out = *this;
+    for (auto& s : out.segments_)
+        if (s.kind != PathSegment::Kind::Close)
+            s.point = s.point + offset;
+    return out;
 }
 
 uint64_t Path::hash() const {

@@ -40,6 +40,7 @@ public:
     // From the segments; an arc counts as centre +- radius. Zero-sized for a single point.
     Rect bounds() const;
     uint64_t hash() const;
+    Path translated(Vector offset) const;
     bool operator==(const Path& other) const { return segments_ == other.segments_; }
 
 private:

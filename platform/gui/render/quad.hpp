@@ -12,8 +12,10 @@ namespace platform::gui {
 struct Radius {
     float tl = 0, tr = 0, br = 0, bl = 0;
     constexpr Radius() = default;
-    constexpr Radius(float all) : tl(all), tr(all), br(all), bl(all) {}  // NOLINT: implicit by design
-    constexpr Radius(float tl_, float tr_, float br_, float bl_) : tl(tl_), tr(tr_), br(br_), bl(bl_) {}
+    constexpr Radius(float all)
+        : tl(all), tr(all), br(all), bl(all) {}  // NOLINT: implicit by design
+    constexpr Radius(float tl_, float tr_, float br_, float bl_)
+        : tl(tl_), tr(tr_), br(br_), bl(bl_) {}
     bool operator==(const Radius&) const = default;
 };
 

@@ -10,12 +10,18 @@ namespace {
 
 constexpr float far_edge = 1e9f;
 
-bool finite(float v) { return std::isfinite(v); }
-bool finite(Point p) { return finite(p.x) && finite(p.y); }
+bool finite(float v) {
+    return std::isfinite(v);
+}
+bool finite(Point p) {
+    return finite(p.x) && finite(p.y);
+}
 bool finite(const Rect& r) {
     return finite(r.x) && finite(r.y) && finite(r.width) && finite(r.height);
 }
-bool finite(const Radius& r) { return finite(r.tl) && finite(r.tr) && finite(r.br) && finite(r.bl); }
+bool finite(const Radius& r) {
+    return finite(r.tl) && finite(r.tr) && finite(r.br) && finite(r.bl);
+}
 
 // An infinite side is unbounded; a NaN side reads as unbounded too, since only the clip's
 // owner could know better.
@@ -29,11 +35,15 @@ Rect finite_clip(const Rect& r) {
     return {left, top, std::fmax(0.0f, right - left), std::fmax(0.0f, bottom - top)};
 }
 
-Rect moved(const Rect& r, Vector v) { return {r.x + v.x, r.y + v.y, r.width, r.height}; }
+Rect moved(const Rect& r, Vector v) {
+    return {r.x + v.x, r.y + v.y, r.width, r.height};
+}
 
-Fnv& hash_radius(Fnv& h, const Radius& r) { return h.f(r.tl).f(r.tr).f(r.br).f(r.bl); }
+Fnv& hash_radius(Fnv& h, const Radius& r) {
+    return h.f(r.tl).f(r.tr).f(r.br).f(r.bl);
+}
 
-Background sanitize(const Background& background) {
+Background clean(const Background& background) {
     if (const Color* c = std::get_if<Color>(&background))
         return platform::gui::sanitize(*c);
     Linear g = std::get<Linear>(background);
@@ -48,9 +58,13 @@ Background sanitize(const Background& background) {
 
 }  // namespace
 
-Rect unbounded_clip() { return {-far_edge, -far_edge, 2 * far_edge, 2 * far_edge}; }
+Rect unbounded_clip() {
+    return {-far_edge, -far_edge, 2 * far_edge, 2 * far_edge};
+}
 
-Renderer::Renderer(TextEngine& text) : text_(text) { take(); }
+Renderer::Renderer(TextEngine& text) : text_(text) {
+    take();
+}
 
 DisplayList Renderer::take() {
     DisplayList out = std::move(list_);
@@ -69,7 +83,7 @@ void Renderer::fill_quad(const Quad& quad, const Background& background) {
         return;
     if (const Linear* g = std::get_if<Linear>(&background); g && !finite(g->angle))
         return;
-    QuadCommand cmd{q, sanitize(background)};
+    QuadCommand cmd{q, clean(background)};
     cmd.quad.border.color = platform::gui::sanitize(q.border.color);
 
     Fnv h;
@@ -92,14 +106,22 @@ void Renderer::fill_text(const TextSpec& spec, Point anchor, Color color, const 
     const Point at{anchor.x + t.x, anchor.y + t.y};
     if (!finite(at) || !finite(spec.size) || !(spec.size > 0) || !finite(spec.line_height))
         return;
-    TextCommand cmd{text_.shape(spec), spec.bounds,  spec.line_height, spec.align_x,
-                    spec.align_y,      at,          platform::gui::sanitize(color)};
+    TextCommand cmd{text_.shape(spec),
+                    spec.bounds,
+                    spec.line_height,
+                    spec.align_x,
+                    spec.align_y,
+                    at,
+                    platform::gui::sanitize(color)};
     const Rect text_clip = finite_clip(moved(finite_clip(clip), t)).intersect(clips_.back());
     const Rect bounds =
         cmd.run->placed_bounds(at, spec.align_x, spec.align_y, spec.line_height).expand(1);
 
     Fnv h;
-    h.byte(1).text(cmd.content()).text(cmd.face().family).byte(static_cast<uint8_t>(cmd.face().weight));
+    h.byte(1)
+        .text(cmd.content())
+        .text(cmd.face().family)
+        .byte(static_cast<uint8_t>(cmd.face().weight));
     h.f(cmd.size()).f(spec.line_height).byte(static_cast<uint8_t>(spec.align_x));
     h.byte(static_cast<uint8_t>(spec.align_y)).point(at).color(cmd.color);
     record({std::move(cmd), text_clip, bounds, 0}, h.value());
@@ -113,12 +135,16 @@ void Renderer::draw_geometry(const Geometry& geometry, Point origin) {
     const Rect b = geometry.bounds();
     Fnv h;
     h.byte(2).u64(geometry.hash()).point(at);
-    record({GeometryCommand{geometry, at}, clips_.back(), {b.x + at.x, b.y + at.y, b.width, b.height}, 0},
+    record({GeometryCommand{geometry, at},
+            clips_.back(),
+            {b.x + at.x, b.y + at.y, b.width, b.height},
+            0},
            h.value());
 }
 
 void Renderer::push_clip(const Rect& clip) {
-    clips_.push_back(finite_clip(moved(finite_clip(clip), translations_.back())).intersect(clips_.back()));
+    clips_.push_back(
+        finite_clip(moved(finite_clip(clip), translations_.back())).intersect(clips_.back()));
 }
 
 void Renderer::pop_clip() {

@@ -28,14 +28,12 @@ public:
     void pop_clip();
     void push_translation(Vector offset);
     void pop_translation();
-    template <class F>
-    void with_clip(const Rect& r, F&& f) {
+    template <class F> void with_clip(const Rect& r, F&& f) {
         push_clip(r);
         f();
         pop_clip();
     }
-    template <class F>
-    void with_translation(Vector v, F&& f) {
+    template <class F> void with_translation(Vector v, F&& f) {
         push_translation(v);
         f();
         pop_translation();

@@ -19,7 +19,7 @@ public:
     // The shell's frame clock. `redraw_flag`: the plug-in's "shared inputs may have changed".
     // Returns the pass to draw when one is due.
     virtual std::optional<DisplayList> tick(Instant now, bool redraw_flag) = 0;
-    // Records the current pass without any gating (tests, the first frame).
+    // Records the current pass; leaves the frame gating alone (tests, the first frame).
     virtual DisplayList record() = 0;
     virtual Interaction interaction() const = 0;
     virtual WindowWish wish() const = 0;
@@ -28,4 +28,4 @@ public:
     virtual void close() = 0;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -17,8 +17,7 @@ struct WindowWish {
     bool operator==(const WindowWish&) const = default;
 };
 
-template <class S, class M>
-class Program {
+template <class S, class M> class Program {
 public:
     using State = S;
     using Message = M;
@@ -33,4 +32,4 @@ public:
     virtual bool needs_frames(const S&) const = 0;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

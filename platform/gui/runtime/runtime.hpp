@@ -12,20 +12,17 @@
 namespace platform::gui {
 
 void log_rebuild_overflow();
-void draw_overlay_group(Renderer&, NodeId owner_index, FunctionRef<void()> draw);
 
 // update -> view -> reconcile -> layout -> draw. The view is rebuilt after every event that
 // published, before the next event, so every event meets widget records of the latest state.
-template <class P>
-class Runtime final : public AnyRuntime {
+template <class P> class Runtime final : public AnyRuntime {
 public:
     using State = typename P::State;
     using Msg = typename P::Message;
 
     Runtime(P& program, State& state, TextEngine& text, const Clock& clock,
             Clipboard* clipboard = nullptr)
-        : program_(program), state_(state), text_(text), clock_(clock),
-          clipboard_(clipboard) {
+        : program_(program), state_(state), text_(text), clock_(clock), clipboard_(clipboard) {
         wish_ = program_.window(state_);
         logical_ = wish_.logical;
         root_ = program_.view(state_);
@@ -37,7 +34,8 @@ public:
     }
 
     void dispatch(const Event& event, Cursor cursor) override {
-        if (closed_) return;
+        if (closed_)
+            return;
         track_pointer(event, cursor);
         ShellFlags flags;
         Status status = Status::Ignored;
@@ -47,17 +45,20 @@ public:
                 flags.layout_invalid = true;
             }
             deliver(event, cursor, flags);
-            if (!is_broadcast(event) && flags.captured) status = Status::Captured;
+            if (!is_broadcast(event) && flags.captured)
+                status = Status::Captured;
         }
         subscription_.collect(event, status, queue_);
         absorb(flags);
         if (flags.focus_changed) refresh_focus();
-        if (queue_.empty() && !flags.layout_invalid) return;
+        if (queue_.empty() && !flags.layout_invalid)
+            return;
         rebuild();
     }
 
     std::optional<DisplayList> tick(Instant now, bool redraw_flag) override {
-        if (closed_) return std::nullopt;
+        if (closed_)
+            return std::nullopt;
         bool refresh = !queue_.empty() || program_.needs_frames(state_) ||
                        now - last_pass_ >= std::chrono::seconds(1);
         if (redraw_flag) {
@@ -74,34 +75,29 @@ public:
         if (refresh || draw_needed_) {
             last_pass_ = now;
             const uint64_t passes = passes_;
-            if (subscription_.wants_frames()) dispatch(window::Event{window::Frame{now}}, cursor_);
-            if (refresh && passes == passes_) rebuild();  // shared inputs or deadlines may have moved
+            if (subscription_.wants_frames())
+                dispatch(window::Event{window::Frame{now}}, cursor_);
+            if (refresh && passes == passes_)
+                rebuild(); // shared inputs or deadlines may have moved
         }
-        if (!draw_needed_) return std::nullopt;
+        if (!draw_needed_)
+            return std::nullopt;
+        draw_needed_ = false;
         return record();
     }
 
     DisplayList record() override {
-        draw_needed_ = false;
         Renderer renderer(text_);
         const Rect viewport{{0, 0}, logical_};
         root_.draw(tree_, renderer, Style{}, Layout(node_), base_cursor(cursor_), viewport);
-        for (size_t i = 0; i < overlays_.size(); ++i) {
-            const Layout layout(overlay_nodes_[i]);
-            draw_overlay_group(renderer, overlay_owner(i), [&] {
-                overlays_[i]->draw(renderer, Style{}, layout, cursor_);
-            });
-        }
+        if (overlay_)
+            overlay_->draw_grouped(renderer, Style{}, Layout(overlay_node_), cursor_);
         return renderer.take();
     }
 
     Interaction interaction() const override {
-        for (size_t k = overlays_.size(); k-- > 0;) {
-            const Layout layout(overlay_nodes_[k]);
-            if (overlays_[k]->is_over(layout, cursor_)) {
-                return overlays_[k]->mouse_interaction(layout, cursor_);
-            }
-        }
+        if (overlay_ && overlay_->is_over(Layout(overlay_node_), cursor_))
+            return overlay_->mouse_interaction(Layout(overlay_node_), cursor_);
         const Rect viewport{{0, 0}, logical_};
         return root_.widget().mouse_interaction(tree_, Layout(node_), cursor_, viewport);
     }
@@ -114,22 +110,17 @@ public:
     Size logical() const override { return logical_; }
 
     void close() override {
-        if (closed_) return;
-        overlays_.clear();
-        overlay_nodes_.clear();
+        if (closed_)
+            return;
+        overlay_.reset();
         ShellFlags flags;
         auto shell = make_shell(flags);
         root_.widget().dropped(tree_, shell);
-        for (auto& m : queue_) (void)program_.update(state_, std::move(m));
+        for (auto& m : queue_)
+            (void)program_.update(state_, std::move(m));
         queue_.clear();
         closed_ = true;
     }
-
-    const Tree& tree() const { return tree_; }
-    const Node& node() const { return node_; }
-    bool draw_needed() const { return draw_needed_; }
-    uint64_t passes() const { return passes_; }
-    const Subscription<Msg>& subscription() const { return subscription_; }
 
 private:
     struct QueueSink {
@@ -138,55 +129,62 @@ private:
     };
 
     Shell<Msg> make_shell(ShellFlags& flags) {
-        return Shell<Msg>(flags, FunctionRef<void(Msg&&)>(sink_), clock_, clipboard_);
+        return Shell<Msg>(flags, FunctionRef<void(Msg &&)>(sink_), clock_, clipboard_);
     }
 
     // Under an interactive overlay the base sees no pointer, so nothing beneath hovers.
     Cursor base_cursor(Cursor cursor) const {
-        for (size_t k = 0; k < overlays_.size(); ++k)
-            if (overlays_[k]->is_over(Layout(overlay_nodes_[k]), cursor)) return Cursor::unavailable();
+        if (overlay_ && overlay_->is_over(Layout(overlay_node_), cursor))
+            return Cursor::unavailable();
         return cursor;
     }
 
     void deliver(const Event& event, Cursor cursor, ShellFlags& flags) {
         auto shell = make_shell(flags);
         const bool broadcast = is_broadcast(event);
-        for (size_t k = overlays_.size(); k-- > 0;) {
-            overlays_[k]->update(event, Layout(overlay_nodes_[k]), cursor, shell);
-            if (!broadcast && flags.captured) return;
+        if (overlay_) {
+            overlay_->update(event, Layout(overlay_node_), cursor, shell);
+            if (!broadcast && flags.captured)
+                return;
         }
         const Rect viewport{{0, 0}, logical_};
         root_.widget().update(tree_, event, Layout(node_), base_cursor(cursor), shell, viewport);
     }
 
     void absorb(const ShellFlags& flags) {
-        if (flags.redraw) draw_needed_ = true;
-        if (flags.redraw_at && (!redraw_at_ || *flags.redraw_at < *redraw_at_)) redraw_at_ = flags.redraw_at;
+        if (flags.redraw)
+            draw_needed_ = true;
+        if (flags.redraw_at && (!redraw_at_ || *flags.redraw_at < *redraw_at_))
+            redraw_at_ = flags.redraw_at;
     }
 
     void track_pointer(const Event& event, Cursor cursor) {
-        if (event_as<window::Frame>(event)) return;
+        if (event_as<window::Frame>(event))
+            return;
         cursor_ = cursor;
-        if (event_as<mouse::ButtonPressed>(event)) ++buttons_held_;
-        if (event_as<mouse::ButtonReleased>(event) && buttons_held_ > 0) --buttons_held_;
+        if (event_as<mouse::ButtonPressed>(event))
+            ++buttons_held_;
+        if (event_as<mouse::ButtonReleased>(event) && buttons_held_ > 0)
+            --buttons_held_;
     }
 
     void rebuild() {
         ++passes_;
         std::vector<Task<Msg>> tasks;
-        overlays_.clear();  // they point into the tree and the old elements
-        overlay_nodes_.clear();
+        overlay_.reset(); // it points into the tree and the old elements
         for (int round = 0;; ++round) {
             auto pending = std::move(queue_);
             queue_.clear();
-            for (auto& m : pending) tasks.push_back(program_.update(state_, std::move(m)));
+            for (auto& m : pending)
+                tasks.push_back(program_.update(state_, std::move(m)));
             Element<Msg> next = program_.view(state_);
             ShellFlags flags;
             auto drops = make_shell(flags);
             DiffContext<Msg> cx{drops, ids_};
             reconcile(tree_, next.widget(), &root_.widget(), cx);
-            root_ = std::move(next);  // the previous element tree dies here
-            if (queue_.empty()) break;
+            root_ = std::move(next); // the previous element tree dies here
+            if (queue_.empty())
+                break;
             if (round == 3) {
                 log_rebuild_overflow();
                 break;
@@ -197,7 +195,8 @@ private:
         wish_ = program_.window(state_);
         run(tasks);
         draw_needed_ = true;
-        if (moved && cursor_.position() && buttons_held_ == 0 && Rect({0, 0}, logical_).contains(*cursor_.position()))
+        if (moved && cursor_.position() && buttons_held_ == 0 &&
+            Rect({0, 0}, logical_).contains(*cursor_.position()))
             hover_again();
     }
 
@@ -221,16 +220,12 @@ private:
         return changed;
     }
 
+    // Overlays are collected in tree order; containers gather their children's into one group.
     void collect_overlays() {
-        overlays_.clear();
-        overlay_nodes_.clear();
-        if (auto o = root_.widget().overlay(tree_, Layout(node_), text_, {})) {
-            overlay_nodes_.push_back(o->layout(text_, logical_));
-            overlays_.push_back(std::move(o));
-        }
+        overlay_ = root_.widget().overlay(tree_, Layout(node_), text_, {});
+        if (overlay_)
+            overlay_node_ = overlay_->layout(text_, logical_);
     }
-
-    NodeId overlay_owner(size_t i) const { return static_cast<NodeId>(i + 1); }
 
     void run(std::vector<Task<Msg>>& tasks) {
         for (auto& t : tasks) {
@@ -269,8 +264,8 @@ private:
     Element<Msg> root_;
     Tree tree_;
     Node node_;
-    std::vector<std::unique_ptr<Overlay<Msg>>> overlays_;
-    std::vector<Node> overlay_nodes_;
+    std::unique_ptr<Overlay<Msg>> overlay_;
+    Node overlay_node_;
     Subscription<Msg> subscription_;
     WindowWish wish_;
     Size logical_;
@@ -286,4 +281,4 @@ private:
     Instant last_pass_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -8,7 +8,9 @@ namespace platform::gui::testing {
 
 namespace {
 
-int channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+int channel(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ std::optional<PixelRect> Probe::bbox(Color color, int tolerance, const Rect& wit
     return box_where(within, [&](Color c) { return near(c, color, tolerance); });
 }
 
-std::optional<PixelRect> Probe::ink_bbox(Color background, int tolerance, const Rect& within) const {
+std::optional<PixelRect> Probe::ink_bbox(Color background, int tolerance,
+                                         const Rect& within) const {
     return box_where(within, [&](Color c) { return !near(c, background, tolerance); });
 }
 

@@ -18,7 +18,8 @@ public:
 
     // The device pixel holding the logical point (transparent black outside the image).
     Color color_at(Point logical) const;
-    // Device-pixel box of the pixels inside `within` that match (or, for ink, differ from) a colour.
+    // Device-pixel box of the pixels inside `within` that match (or, for ink, differ from) a
+    // colour.
     std::optional<PixelRect> bbox(Color color, int tolerance, const Rect& within) const;
     std::optional<PixelRect> ink_bbox(Color background, int tolerance, const Rect& within) const;
     int count(Color color, int tolerance, const Rect& within) const;

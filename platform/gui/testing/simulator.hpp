@@ -21,25 +21,29 @@ Rect text_box(const TextCommand&);
 
 // Runs the real runtime headless with a fake clock and scripted input; inputs pass through the
 // same InputTracker a window shell uses, so every press gets its release and modifiers refresh.
-template <class Msg>
-class Simulator {
+template <class Msg> class Simulator {
 public:
     using View = std::function<Element<Msg>()>;
 
     Simulator(View view, std::function<void(Msg)> update = {}, Size logical = {1100, 700},
               float scale = 1, std::unique_ptr<TextEngine> text = nullptr, Clipboard* clipboard = nullptr)
         : Simulator(logical, scale, std::move(text)) {
-        auto program = std::make_shared<ViewProgram>(std::move(view), std::move(update), logical, messages_);
-        runtime_ = std::make_unique<Runtime<ViewProgram>>(*program, program->state, *text_, clock_, clipboard);
+        auto program =
+            std::make_shared<ViewProgram>(std::move(view), std::move(update), logical, messages_);
+        runtime_ = std::make_unique<Runtime<ViewProgram>>(*program, program->state, *text_, clock_,
+                                                          clipboard);
         program_ = std::move(program);
     }
 
     template <class P>
     static std::unique_ptr<Simulator> of(P& program, typename P::State& state,
-                                         std::unique_ptr<TextEngine> text = nullptr, float scale = 1) {
-        std::unique_ptr<Simulator> sim(new Simulator(program.window(state).logical, scale, std::move(text)));
+                                         std::unique_ptr<TextEngine> text = nullptr,
+                                         float scale = 1) {
+        std::unique_ptr<Simulator> sim(
+            new Simulator(program.window(state).logical, scale, std::move(text)));
         auto recording = std::make_shared<Recording<P>>(program, sim->messages_);
-        sim->runtime_ = std::make_unique<Runtime<Recording<P>>>(*recording, state, *sim->text_, sim->clock_);
+        sim->runtime_ =
+            std::make_unique<Runtime<Recording<P>>>(*recording, state, *sim->text_, sim->clock_);
         sim->program_ = std::move(recording);
         return sim;
     }
@@ -58,7 +62,8 @@ public:
     // Clicks the centre of the first text drawn with this content; false when none is drawn.
     bool click(std::string_view content) {
         auto box = find(content);
-        if (!box) return false;
+        if (!box)
+            return false;
         click(box->center());
         return true;
     }
@@ -77,32 +82,41 @@ public:
         modifiers_ = m;
         input_.modifiers(m);
     }
+    // `m` holds for this key only; modifiers() sets the ones that stay held.
     void key(keyboard::Physical physical, keyboard::Modifiers m = {}, std::string text = {}) {
-        modifiers_ = m;
         input_.key_pressed(us_key(physical, text), physical, m, std::move(text));
     }
     void key_release(keyboard::Physical physical) {
         input_.key_released(us_key(physical, {}), physical, modifiers_);
     }
     void finger(const touch::Event& e) {
-        std::visit([&](const auto& f) {
-            using F = std::decay_t<decltype(f)>;
-            if constexpr (std::is_same_v<F, touch::FingerPressed>) input_.finger_pressed(f.id, f.position);
-            else if constexpr (std::is_same_v<F, touch::FingerMoved>) input_.finger_moved(f.id, f.position);
-            else if constexpr (std::is_same_v<F, touch::FingerLifted>) input_.finger_lifted(f.id, f.position);
-            else input_.finger_lost(f.id);
-        }, e);
+        std::visit(
+            [&](const auto& f) {
+                using F = std::decay_t<decltype(f)>;
+                if constexpr (std::is_same_v<F, touch::FingerPressed>)
+                    input_.finger_pressed(f.id, f.position);
+                else if constexpr (std::is_same_v<F, touch::FingerMoved>)
+                    input_.finger_moved(f.id, f.position);
+                else if constexpr (std::is_same_v<F, touch::FingerLifted>)
+                    input_.finger_lifted(f.id, f.position);
+                else
+                    input_.finger_lost(f.id);
+            },
+            e);
     }
     void leave(bool grab_broken = false) { input_.left(grab_broken); }
     void focus(bool focused) {
-        if (focused) input_.focus_in(modifiers_);
-        else input_.focus_out();
+        if (focused)
+            input_.focus_in(modifiers_);
+        else
+            input_.focus_out();
     }
     void advance(std::chrono::milliseconds d) { clock_.advance(d); }
     // One tick of the shell's frame clock; true when it produced a pass to draw.
     bool frame(bool redraw_flag = true) {
         auto list = runtime_->tick(clock_.now(), redraw_flag);
-        if (list) display_ = std::move(*list);
+        if (list)
+            display_ = std::move(*list);
         return list.has_value();
     }
     void resize(Size logical, float system_scale = 1) {
@@ -120,12 +134,12 @@ public:
     Interaction cursor() const { return runtime_->interaction(); }
     Cursor pointer() const { return input_.cursor(); }
     AnyRuntime& runtime() { return *runtime_; }
-    const Clock& clock() const { return clock_; }
     TextEngine& text() { return *text_; }
 
     std::optional<Rect> find(std::string_view content) {
         for (const auto* t : display().template all<TextCommand>())
-            if (t->content() == content) return text_box(*t);
+            if (t->content() == content)
+                return text_box(*t);
         return std::nullopt;
     }
     // A fresh recording of the current pass.
@@ -144,11 +158,14 @@ private:
             : view_(std::move(view)), update_(std::move(update)), logical_(logical), log_(log) {}
         Task<Msg> update(Unit&, Msg m) override {
             log_.push_back(m);
-            if (update_) update_(std::move(m));
+            if (update_)
+                update_(std::move(m));
             return Task<Msg>::none();
         }
         Element<Msg> view(const Unit&) const override { return view_(); }
-        Subscription<Msg> subscription(const Unit&) const override { return Subscription<Msg>::none(); }
+        Subscription<Msg> subscription(const Unit&) const override {
+            return Subscription<Msg>::none();
+        }
         WindowWish window(const Unit&) const override { return {logical_, 1, false}; }
         uint64_t external_revision(const Unit&) const override { return 0; }
         bool needs_frames(const Unit&) const override { return false; }
@@ -161,8 +178,7 @@ private:
         std::vector<Msg>& log_;
     };
 
-    template <class P>
-    class Recording final : public Program<typename P::State, Msg> {
+    template <class P> class Recording final : public Program<typename P::State, Msg> {
     public:
         using S = typename P::State;
         Recording(P& inner, std::vector<Msg>& log) : inner_(inner), log_(log) {}
@@ -173,7 +189,9 @@ private:
         Element<Msg> view(const S& s) const override { return inner_.view(s); }
         Subscription<Msg> subscription(const S& s) const override { return inner_.subscription(s); }
         WindowWish window(const S& s) const override { return inner_.window(s); }
-        uint64_t external_revision(const S& s) const override { return inner_.external_revision(s); }
+        uint64_t external_revision(const S& s) const override {
+            return inner_.external_revision(s);
+        }
         bool needs_frames(const S& s) const override { return inner_.needs_frames(s); }
 
     private:
@@ -197,4 +215,4 @@ private:
     DisplayList display_;
 };
 
-}  // namespace platform::gui::testing
+} // namespace platform::gui::testing

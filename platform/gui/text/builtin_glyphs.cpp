@@ -9,7 +9,9 @@ constexpr char32_t chevron = 0xE800;
 
 }  // namespace
 
-bool is_builtin_glyph(char32_t code_point) { return code_point == grip || code_point == chevron; }
+bool is_builtin_glyph(char32_t code_point) {
+    return code_point == grip || code_point == chevron;
+}
 
 float builtin_glyph_advance(char32_t code_point, float size) {
     return code_point == chevron ? 0.75f * size : 0.6f * size;

@@ -16,24 +16,31 @@ FreeTypeLibrary::~FreeTypeLibrary() {
         FT_Done_FreeType(library_);
 }
 
+FT_Face FreeTypeLibrary::open(FontBytes bytes) {
+    std::lock_guard lock(faces_);
+    FT_Face face = nullptr;
+    if (!library_ ||
+        FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.data.data()),
+                           static_cast<FT_Long>(bytes.data.size()), 0, &face) != 0)
+        return nullptr;
+    return face;
+}
+
+void FreeTypeLibrary::close(FT_Face face) {
+    std::lock_guard lock(faces_);
+    FT_Done_Face(face);
+}
+
 namespace {
 
 // What cairo's face owns: freed when cairo drops its last reference.
 struct CairoFaceOwner {
     std::shared_ptr<FreeTypeLibrary> library;
     FT_Face face;
-    ~CairoFaceOwner() { FT_Done_Face(face); }
+    ~CairoFaceOwner() { library->close(face); }
 };
 
 const cairo_user_data_key_t owner_key{};
-
-FT_Face open_face(const FreeTypeLibrary& library, FontBytes bytes) {
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library.get(), reinterpret_cast<const FT_Byte*>(bytes.data.data()),
-                           static_cast<FT_Long>(bytes.data.size()), 0, &face) != 0)
-        return nullptr;
-    return face;
-}
 
 Weight weight_of(int weight_class) {
     if (weight_class >= 550)
@@ -45,12 +52,13 @@ Weight weight_of(int weight_class) {
 
 }  // namespace
 
-std::shared_ptr<FontFace> FontFace::load(std::shared_ptr<FreeTypeLibrary> library, FontBytes bytes) {
-    if (!library || !library->get())
+std::shared_ptr<FontFace> FontFace::load(std::shared_ptr<FreeTypeLibrary> library,
+                                         FontBytes bytes) {
+    if (!library)
         return nullptr;
     std::shared_ptr<FontFace> face(new FontFace());
     face->library_ = library;
-    face->shaping_face_ = open_face(*library, bytes);
+    face->shaping_face_ = library->open(bytes);
     if (!face->shaping_face_ || !FT_IS_SCALABLE(face->shaping_face_))
         return nullptr;
     FT_Face ft = face->shaping_face_;
@@ -68,14 +76,14 @@ std::shared_ptr<FontFace> FontFace::load(std::shared_ptr<FreeTypeLibrary> librar
     face->hb_font_ = hb_ft_font_create_referenced(ft);
     hb_ft_font_set_load_flags(face->hb_font_, FT_LOAD_NO_HINTING);
 
-    FT_Face drawn = open_face(*library, bytes);
+    FT_Face drawn = library->open(bytes);
     if (!drawn)
         return nullptr;
     auto* owner = new CairoFaceOwner{library, drawn};
     face->cairo_face_ = cairo_ft_font_face_create_for_ft_face(drawn, FT_LOAD_NO_HINTING);
-    if (cairo_font_face_set_user_data(face->cairo_face_, &owner_key, owner,
-                                      [](void* p) { delete static_cast<CairoFaceOwner*>(p); }) !=
-        CAIRO_STATUS_SUCCESS) {
+    if (cairo_font_face_set_user_data(face->cairo_face_, &owner_key, owner, [](void* p) {
+            delete static_cast<CairoFaceOwner*>(p);
+        }) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(face->cairo_face_);
         face->cairo_face_ = nullptr;
         delete owner;
@@ -90,7 +98,7 @@ FontFace::~FontFace() {
     if (hb_font_)
         hb_font_destroy(hb_font_);
     if (shaping_face_)
-        FT_Done_Face(shaping_face_);
+        library_->close(shaping_face_);
 }
 
 uint32_t FontFace::glyph_for(char32_t code_point) const {

@@ -6,23 +6,27 @@
 #include <hb.h>
 
 #include <memory>
+#include <mutex>
 
 #include "platform/gui/text/font.hpp"
 
 namespace platform::gui {
 
 // One engine's FreeType library; every face keeps it alive, since cairo may release its faces
-// after the engine has gone.
+// after the engine has gone, and from whichever thread trims cairo's font cache: opening and
+// closing faces therefore take the library's lock.
 class FreeTypeLibrary {
 public:
     FreeTypeLibrary();
     ~FreeTypeLibrary();
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
-    FT_Library get() const { return library_; }
+    FT_Face open(FontBytes bytes);
+    void close(FT_Face face);
 
 private:
     FT_Library library_ = nullptr;
+    std::mutex faces_;
 };
 
 // A face loaded twice over the same bytes: one FT_Face for HarfBuzz, sized once to one pixel per
@@ -30,7 +34,8 @@ private:
 // never resize each other's face.
 class FontFace {
 public:
-    static std::shared_ptr<FontFace> load(std::shared_ptr<FreeTypeLibrary> library, FontBytes bytes);
+    static std::shared_ptr<FontFace> load(std::shared_ptr<FreeTypeLibrary> library,
+                                          FontBytes bytes);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -47,7 +52,7 @@ public:
 private:
     FontFace() = default;
     std::shared_ptr<FreeTypeLibrary> library_;
-    FT_Face shaping_face_ = nullptr;
+    FT_Face shaping_face_ = nullptr;  // owned through library_
     hb_font_t* hb_font_ = nullptr;
     cairo_font_face_t* cairo_face_ = nullptr;
     FaceInfo info_;

@@ -8,9 +8,12 @@ namespace {
 
 float aligned_start(Align align, float anchor, float extent) {
     switch (align) {
-    case Align::Start: return anchor;
-    case Align::Center: return anchor - extent / 2;
-    case Align::End: return anchor - extent;
+    case Align::Start:
+        return anchor;
+    case Align::Center:
+        return anchor - extent / 2;
+    case Align::End:
+        return anchor - extent;
     }
     return anchor;
 }

@@ -21,9 +21,12 @@ constexpr size_t cache_capacity = 2048;
 
 int weight_class(Weight w) {
     switch (w) {
-    case Weight::Normal: return 400;
-    case Weight::Medium: return 500;
-    case Weight::SemiBold: return 600;
+    case Weight::Normal:
+        return 400;
+    case Weight::Medium:
+        return 500;
+    case Weight::SemiBold:
+        return 600;
     }
     return 400;
 }
@@ -37,8 +40,11 @@ struct Key {
 
 struct KeyHash {
     size_t operator()(const Key& k) const {
-        return Fnv().u64(reinterpret_cast<uintptr_t>(k.face)).u64(static_cast<uint32_t>(k.size64))
-            .text(k.text).value();
+        return Fnv()
+            .u64(reinterpret_cast<uintptr_t>(k.face))
+            .u64(static_cast<uint32_t>(k.size64))
+            .text(k.text)
+            .value();
     }
 };
 
@@ -49,7 +55,9 @@ int32_t size_key(float size) {
     return static_cast<int32_t>(std::lround(size * 64));
 }
 
-void add_ink(Rect& ink, const Rect& glyph) { ink = ink.unite(glyph); }
+void add_ink(Rect& ink, const Rect& glyph) {
+    ink = ink.unite(glyph);
+}
 
 }  // namespace
 
@@ -127,8 +135,8 @@ struct TextEngine::Impl {
             hb_glyph_extents_t e;
             if (hb_font_get_glyph_extents(face.hb_font(), glyph, &e) && e.width != 0) {
                 const float k = size / (64 * face.units_per_em());
-                add_ink(line.ink, {x + e.x_bearing * k, y - e.y_bearing * k, e.width * k,
-                                   -e.height * k});
+                add_ink(line.ink,
+                        {x + e.x_bearing * k, y - e.y_bearing * k, e.width * k, -e.height * k});
             }
         };
         for (unsigned i = 0; i < count; ++i) {
@@ -230,9 +238,17 @@ FaceInfo TextEngine::resolve(const Font& font) const {
     return face ? face->info() : FaceInfo{};
 }
 
-Font TextEngine::default_font() const { return {default_family_, default_weight_}; }
-float TextEngine::default_text_size() const { return default_size_; }
-float TextEngine::default_line_height() const { return default_line_height_; }
-size_t TextEngine::cached_runs() const { return impl_ ? impl_->lru.size() : 0; }
+Font TextEngine::default_font() const {
+    return {default_family_, default_weight_};
+}
+float TextEngine::default_text_size() const {
+    return default_size_;
+}
+float TextEngine::default_line_height() const {
+    return default_line_height_;
+}
+size_t TextEngine::cached_runs() const {
+    return impl_ ? impl_->lru.size() : 0;
+}
 
 }  // namespace platform::gui

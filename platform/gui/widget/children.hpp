@@ -14,28 +14,29 @@ namespace platform::gui {
 // them out as node.children in the same order.
 namespace children {
 
-template <class Msg>
-std::vector<Tree> trees(std::span<const Element<Msg>> items) {
+template <class Msg> std::vector<Tree> trees(std::span<const Element<Msg>> items) {
     std::vector<Tree> out;
     out.reserve(items.size());
-    for (const auto& e : items) out.push_back(Tree::fresh(e.widget()));
+    for (const auto& e : items)
+        out.push_back(Tree::fresh(e.widget()));
     return out;
 }
 
+// Every child's lengths: `size()` for layout, `size_hint()` for inheritance.
 template <class Msg>
-std::vector<Axes<Length>> sizes(std::span<const Element<Msg>> items) {
+std::vector<Axes<Length>> lengths(std::span<const Element<Msg>> items,
+                                  Axes<Length> (Widget<Msg>::*of)() const) {
     std::vector<Axes<Length>> out;
     out.reserve(items.size());
-    for (const auto& e : items) out.push_back(e.widget().size());
+    for (const auto& e : items)
+        out.push_back((e.widget().*of)());
     return out;
 }
-
-template <class Msg>
-std::vector<Axes<Length>> hints(std::span<const Element<Msg>> items) {
-    std::vector<Axes<Length>> out;
-    out.reserve(items.size());
-    for (const auto& e : items) out.push_back(e.widget().size_hint());
-    return out;
+template <class Msg> std::vector<Axes<Length>> sizes(std::span<const Element<Msg>> items) {
+    return lengths<Msg>(items, &Widget<Msg>::size);
+}
+template <class Msg> std::vector<Axes<Length>> hints(std::span<const Element<Msg>> items) {
+    return lengths<Msg>(items, &Widget<Msg>::size_hint);
 }
 
 // By position: the common prefix is reconciled, trees past the new count are dropped through
@@ -44,7 +45,8 @@ template <class Msg>
 void diff(Tree& tree, std::span<Element<Msg>> items, Widget<Msg>* previous, DiffContext<Msg>& cx) {
     const size_t common = std::min(tree.children.size(), items.size());
     for (size_t i = 0; i < common; ++i)
-        reconcile(tree.children[i], items[i].widget(), previous ? previous->child_widget(i) : nullptr, cx);
+        reconcile(tree.children[i], items[i].widget(),
+                  previous ? previous->child_widget(i) : nullptr, cx);
     for (size_t i = items.size(); i < tree.children.size(); ++i)
         if (auto* old = previous ? previous->child_widget(i) : nullptr)
             old->dropped(tree.children[i], cx.drops);
@@ -62,7 +64,8 @@ void update(Tree& tree, std::span<Element<Msg>> items, const Event& event, Layou
     for (size_t k = 0; k < n; ++k) {
         const size_t i = topmost_first ? n - 1 - k : k;
         items[i].widget().update(tree.children[i], event, layout.child(i), cursor, shell, viewport);
-        if (!broadcast && shell.is_event_captured()) return;
+        if (!broadcast && shell.is_event_captured())
+            return;
     }
 }
 
@@ -79,10 +82,11 @@ Interaction mouse_interaction(const Tree& tree, std::span<const Element<Msg>> it
                               Cursor cursor, const Rect& viewport) {
     const size_t n = std::min(items.size(), layout.child_count());
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = n - 1 - k;  // topmost first
-        const auto kind =
-            items[i].widget().mouse_interaction(tree.children[i], layout.child(i), cursor, viewport);
-        if (kind != Interaction::None) return kind;
+        const size_t i = n - 1 - k; // topmost first
+        const auto kind = items[i].widget().mouse_interaction(tree.children[i], layout.child(i),
+                                                              cursor, viewport);
+        if (kind != Interaction::None)
+            return kind;
     }
     return Interaction::None;
 }
@@ -90,7 +94,8 @@ Interaction mouse_interaction(const Tree& tree, std::span<const Element<Msg>> it
 template <class Msg>
 void operate(Tree& tree, std::span<Element<Msg>> items, Layout layout, Operation& op) {
     const size_t n = std::min(items.size(), layout.child_count());
-    for (size_t i = 0; i < n; ++i) items[i].widget().operate(tree.children[i], layout.child(i), op);
+    for (size_t i = 0; i < n; ++i)
+        items[i].widget().operate(tree.children[i], layout.child(i), op);
 }
 
 template <class Msg>
@@ -99,15 +104,15 @@ std::unique_ptr<Overlay<Msg>> overlay(Tree& tree, std::span<Element<Msg>> items,
     std::vector<std::unique_ptr<Overlay<Msg>>> found;
     const size_t n = std::min(items.size(), layout.child_count());
     for (size_t i = 0; i < n; ++i)
-        if (auto o = items[i].widget().overlay(tree.children[i], layout.child(i), text, translation))
+        if (auto o =
+                items[i].widget().overlay(tree.children[i], layout.child(i), text, translation))
             found.push_back(std::move(o));
     return OverlayGroup<Msg>::of(std::move(found));
 }
 
-template <class Msg>
-Widget<Msg>* widget_at(std::span<Element<Msg>> items, size_t i) {
+template <class Msg> Widget<Msg>* widget_at(std::span<Element<Msg>> items, size_t i) {
     return i < items.size() ? &items[i].widget() : nullptr;
 }
 
-}  // namespace children
-}  // namespace platform::gui
+} // namespace children
+} // namespace platform::gui

@@ -10,8 +10,7 @@
 
 namespace platform::gui {
 
-template <class From, class To>
-class Map;
+template <class From, class To> class Map;
 
 namespace detail {
 // Damage groups and sanitising live in element.cpp, so this header needs no renderer.
@@ -20,8 +19,7 @@ void end_group(Renderer&);
 bool drawable(const Rect& bounds);
 void sanitise(Node&);
 
-template <class Msg>
-class Empty final : public Widget<Msg> {
+template <class Msg> class Empty final : public Widget<Msg> {
 public:
     Axes<Length> size() const override { return {Length::fixed(0), Length::fixed(0)}; }
     Node layout(Tree&, const TextEngine&, const Limits& l) override {
@@ -29,18 +27,17 @@ public:
     }
     void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
 };
-}  // namespace detail
+} // namespace detail
 
 // Owns one type-erased widget. Message-free widgets fit any parent.
-template <class Msg>
-class Element {
+template <class Msg> class Element {
 public:
     Element() : widget_(std::make_unique<detail::Empty<Msg>>()) {}
 
     template <class W>
-        requires std::derived_from<std::remove_cvref_t<W>, Widget<Msg>> ||
-                 std::derived_from<std::remove_cvref_t<W>, Widget<Never>>
-    Element(W&& widget) {  // NOLINT: implicit by design
+    requires std::derived_from<std::remove_cvref_t<W>, Widget<Msg>> ||
+        std::derived_from<std::remove_cvref_t<W>, Widget<Never>>
+        Element(W&& widget) { // NOLINT: implicit by design
         using Plain = std::remove_cvref_t<W>;
         if constexpr (std::derived_from<Plain, Widget<Msg>>) {
             widget_ = std::make_unique<Plain>(std::forward<W>(widget));
@@ -49,29 +46,25 @@ public:
         }
     }
 
-    Element(Element<Never>&& display)
-        requires(!std::is_same_v<Msg, Never>)
+    Element(Element<Never>&& display) requires(!std::is_same_v<Msg, Never>)
         : Element(std::move(display).template map_into<Msg>()) {}
 
     explicit Element(std::unique_ptr<Widget<Msg>> widget) : widget_(std::move(widget)) {
-        if (!widget_) widget_ = std::make_unique<detail::Empty<Msg>>();
+        if (!widget_)
+            widget_ = std::make_unique<detail::Empty<Msg>>();
     }
 
     Element(Element&&) noexcept = default;
     Element& operator=(Element&&) noexcept = default;
 
     // The child publishes Msg, the parent receives To.
-    template <class F, class To = std::invoke_result_t<F&, Msg&&>>
-    Element<To> map(F&& wrap) && {
-        return Element<To>(std::make_unique<Map<Msg, To>>(std::move(*this),
-                                                          std::function<To(Msg&&)>(std::forward<F>(wrap))));
+    template <class F, class To = std::invoke_result_t<F&, Msg&&>> Element<To> map(F&& wrap) && {
+        return Element<To>(std::make_unique<Map<Msg, To>>(
+            std::move(*this), std::function<To(Msg &&)>(std::forward<F>(wrap))));
     }
 
     // A message-free element as an element of any message type; its mapping is never called.
-    template <class To>
-    Element<To> map_into() &&
-        requires std::is_same_v<Msg, Never>
-    {
+    template <class To> Element<To> map_into() && requires std::is_same_v<Msg, Never> {
         return std::move(*this).map([](Never&&) -> To { std::terminate(); });
     }
 
@@ -84,9 +77,10 @@ public:
         return node;
     }
 
-    void draw(const Tree& tree, Renderer& renderer, const Style& style, Layout layout, Cursor cursor,
-              const Rect& viewport) const {
-        if (!detail::drawable(layout.bounds())) return;
+    void draw(const Tree& tree, Renderer& renderer, const Style& style, Layout layout,
+              Cursor cursor, const Rect& viewport) const {
+        if (!detail::drawable(layout.bounds()))
+            return;
         if (widget_->transparent()) {
             widget_->draw(tree, renderer, style, layout, cursor, viewport);
             return;
@@ -100,6 +94,6 @@ private:
     std::unique_ptr<Widget<Msg>> widget_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui
 
 #include "platform/gui/widget/map.hpp"

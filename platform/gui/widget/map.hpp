@@ -8,13 +8,14 @@
 
 namespace platform::gui {
 
-template <class From, class To>
-class MappedOverlay final : public Overlay<To> {
+template <class From, class To> class MappedOverlay final : public Overlay<To> {
 public:
     MappedOverlay(std::unique_ptr<Overlay<From>> inner, const std::function<To(From&&)>& wrap)
         : inner_(std::move(inner)), wrap_(&wrap) {}
     Node layout(const TextEngine& t, Size window) override { return inner_->layout(t, window); }
-    void draw(Renderer& r, const Style& s, Layout l, Cursor c) const override { inner_->draw(r, s, l, c); }
+    void draw(Renderer& r, const Style& s, Layout l, Cursor c) const override {
+        inner_->draw(r, s, l, c);
+    }
     void update(const Event& e, Layout l, Cursor c, Shell<To>& shell) override {
         auto inner = shell.template mapped<From>(*wrap_);
         inner_->update(e, l, c, inner);
@@ -24,6 +25,10 @@ public:
     }
     bool interactive() const override { return inner_->interactive(); }
     bool is_over(Layout l, Cursor c) const override { return inner_->is_over(l, c); }
+    NodeId owner() const override { return inner_->owner(); }
+    void draw_grouped(Renderer& r, const Style& s, Layout l, Cursor c) const override {
+        inner_->draw_grouped(r, s, l, c);
+    }
 
 private:
     std::unique_ptr<Overlay<From>> inner_;
@@ -32,8 +37,7 @@ private:
 
 // What Element::map builds. Transparent: its tag, key, state and children are its child's, so
 // wrapping or unwrapping an element in a map never resets its state.
-template <class From, class To>
-class Map final : public Widget<To> {
+template <class From, class To> class Map final : public Widget<To> {
 public:
     Map(Element<From> child, std::function<To(From&&)> wrap)
         : child_(std::move(child)), wrap_(std::move(wrap)) {}
@@ -66,14 +70,16 @@ public:
         auto inner = shell.template mapped<From>(wrap_);
         child_.widget().update(t, e, l, c, inner, vp);
     }
-    Interaction mouse_interaction(const Tree& t, Layout l, Cursor c, const Rect& vp) const override {
+    Interaction mouse_interaction(const Tree& t, Layout l, Cursor c,
+                                  const Rect& vp) const override {
         return child_.widget().mouse_interaction(t, l, c, vp);
     }
     void operate(Tree& t, Layout l, Operation& op) override { child_.widget().operate(t, l, op); }
     std::unique_ptr<Overlay<To>> overlay(Tree& t, Layout l, const TextEngine& text,
                                          Vector translation) override {
         auto inner = child_.widget().overlay(t, l, text, translation);
-        if (!inner) return nullptr;
+        if (!inner)
+            return nullptr;
         return std::make_unique<MappedOverlay<From, To>>(std::move(inner), wrap_);
     }
     void dropped(Tree& t, Shell<To>& shell) override {
@@ -87,4 +93,4 @@ private:
     std::function<To(From&&)> wrap_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

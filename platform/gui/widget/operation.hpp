@@ -33,8 +33,10 @@ class FocusOperation final : public Operation {
 public:
     explicit FocusOperation(WidgetId id) : id_(std::move(id)) {}
     void focusable(Focusable& f, const WidgetId* id) override {
-        if (id && *id == id_) f.focus();
-        else f.unfocus();
+        if (id && *id == id_)
+            f.focus();
+        else
+            f.unfocus();
     }
 
 private:
@@ -52,4 +54,4 @@ public:
     bool found = false;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

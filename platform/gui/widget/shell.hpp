@@ -17,14 +17,14 @@ struct ShellFlags {
     std::optional<Instant> redraw_at;
 
     void request_redraw_at(Instant t) {
-        if (!redraw_at || t < *redraw_at) redraw_at = t;
+        if (!redraw_at || t < *redraw_at)
+            redraw_at = t;
     }
 };
 
 // What a widget may do while it handles an event or is dropped. Maps make a child shell that
 // publishes through the parent's, sharing the flags; nothing here allocates.
-template <class Msg>
-class Shell {
+template <class Msg> class Shell {
 public:
     Shell(ShellFlags& flags, FunctionRef<void(Msg&&)> sink, const Clock& clock,
           Clipboard* clipboard = nullptr)
@@ -52,12 +52,11 @@ public:
     void invalidate_layout() { flags_->layout_invalid = true; }
     Instant now() const { return clock_->now(); }
     Clipboard* clipboard() const { return clipboard_; }
-    const Clock& clock() const { return *clock_; }
+    // For the stock widgets' non-template cores, which capture and ask for redraws directly.
     ShellFlags& flags() const { return *flags_; }
 
     // Used by Map: `to_parent` must outlive the returned shell.
-    template <class Child, class F>
-    Shell<Child> mapped(F& to_parent) const {
+    template <class Child, class F> Shell<Child> mapped(F& to_parent) const {
         Shell<Child> child(*flags_, *clock_, clipboard_);
         child.target_ = const_cast<Shell*>(this);
         child.wrap_ = static_cast<const void*>(std::addressof(to_parent));
@@ -70,8 +69,7 @@ public:
     }
 
 private:
-    template <class>
-    friend class Shell;
+    template <class> friend class Shell;
 
     Shell(ShellFlags& flags, const Clock& clock, Clipboard* clipboard)
         : flags_(&flags), clock_(&clock), clipboard_(clipboard) {}
@@ -85,4 +83,4 @@ private:
     void (*emit_)(const Shell&, Msg&&) = nullptr;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -9,4 +9,4 @@ struct Style {
     Color text_color{0.9f, 0.9f, 0.9f, 1};
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

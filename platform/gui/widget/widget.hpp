@@ -21,30 +21,29 @@ namespace platform::gui {
 class Renderer;
 class TextEngine;
 
-template <class Msg>
-struct DiffContext {
-    Shell<Msg>& drops;  // where dropped widgets publish
+template <class Msg> struct DiffContext {
+    Shell<Msg>& drops; // where dropped widgets publish
     NodeIds& ids;
 };
 
 // The custom-widget interface. A widget is a record rebuilt by every view; what must survive a
 // pass lives in its Tree.
-template <class Msg>
-class Widget {
+template <class Msg> class Widget {
 public:
     virtual ~Widget() = default;
     virtual Axes<Length> size() const = 0;
-    virtual Axes<Length> size_hint() const { return size(); }  // read by parents for inheritance
+    virtual Axes<Length> size_hint() const { return size(); } // read by parents for inheritance
     virtual Node layout(Tree&, const TextEngine&, const Limits&) = 0;
     virtual void draw(const Tree&, Renderer&, const Style&, Layout, Cursor,
                       const Rect& viewport) const = 0;
     virtual Tag tag() const { return Tag::stateless(); }
     virtual std::any state() const { return {}; }
-    virtual uint64_t key() const { return 0; }                 // optional identity; 0 = none
-    virtual std::vector<Tree> children() const { return {}; }  // fresh child trees
+    virtual uint64_t key() const { return 0; }                // optional identity; 0 = none
+    virtual std::vector<Tree> children() const { return {}; } // fresh child trees
     virtual void diff(Tree&, Widget* /*previous*/, DiffContext<Msg>&) {}
-    virtual Widget* child_widget(size_t) { return nullptr; }  // same-Msg children, for drops
-    virtual void update(Tree&, const Event&, Layout, Cursor, Shell<Msg>&, const Rect& /*viewport*/) {}
+    virtual Widget* child_widget(size_t) { return nullptr; } // same-Msg children, for drops
+    virtual void update(Tree&, const Event&, Layout, Cursor, Shell<Msg>&,
+                        const Rect& /*viewport*/) {}
     virtual Interaction mouse_interaction(const Tree&, Layout, Cursor, const Rect&) const {
         return Interaction::None;
     }
@@ -55,13 +54,13 @@ public:
     // The state is being discarded: close whatever is open (a gesture, a hover, a held note).
     virtual void dropped(Tree& t, Shell<Msg>& s) {
         for (size_t i = 0; i < t.children.size(); ++i)
-            if (auto* c = child_widget(i)) c->dropped(t.children[i], s);
+            if (auto* c = child_widget(i))
+                c->dropped(t.children[i], s);
     }
-    virtual bool transparent() const { return false; }  // Map: no own damage group
+    virtual bool transparent() const { return false; } // Map: no own damage group
 };
 
-template <class Msg>
-Tree Tree::fresh(const Widget<Msg>& w) {
+template <class Msg> Tree Tree::fresh(const Widget<Msg>& w) {
     Tree t;
     t.tag = w.tag();
     t.key = w.key();
@@ -70,8 +69,7 @@ Tree Tree::fresh(const Widget<Msg>& w) {
     return t;
 }
 
-template <class Msg>
-Tree Tree::create(const Widget<Msg>& w, NodeIds& ids) {
+template <class Msg> Tree Tree::create(const Widget<Msg>& w, NodeIds& ids) {
     Tree t = fresh(w);
     t.assign_ids(ids);
     return t;
@@ -85,8 +83,9 @@ void reconcile(Tree& tree, Widget<Msg>& next, Widget<Msg>* previous, DiffContext
         next.diff(tree, previous, cx);
         return;
     }
-    if (previous) previous->dropped(tree, cx.drops);
+    if (previous)
+        previous->dropped(tree, cx.drops);
     tree = Tree::create(next, cx.ids);
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -82,7 +82,7 @@ private:
         if (auto thumb = scrollbar_thumb(state, bounds, bar_width_);
             thumb && c.position()->x >= bounds.right() - bar_width_)
             return Cursor::unavailable();
-        return c.translated({0, state.offset});
+        return Cursor::available(*c.position() + Vector{0, state.offset});
     }
 
     Length width_ = Length::fill(), height_ = Length::fill();

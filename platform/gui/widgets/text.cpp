@@ -4,20 +4,14 @@
 
 namespace platform::gui {
 
-namespace {
-float anchor_axis(Align a, float start, float extent) {
-    switch (a) {
-        case Align::Start: return start;
-        case Align::Center: return start + extent / 2;
-        case Align::End: return start + extent;
-    }
-    return start;
-}
-}  // namespace
-
 TextSpec Text::spec(const TextEngine& engine, Size bounds) const {
-    return {content_, bounds, size_.value_or(engine.default_text_size()), line_height_,
-            font_.value_or(engine.default_font()), align_x_, align_y_};
+    return {content_,
+            bounds,
+            size_.value_or(engine.default_text_size()),
+            line_height_,
+            font_.value_or(engine.default_font()),
+            align_x_,
+            align_y_};
 }
 
 Node Text::layout(Tree&, const TextEngine& engine, const Limits& limits) {
@@ -28,8 +22,9 @@ Node Text::layout(Tree&, const TextEngine& engine, const Limits& limits) {
 void Text::draw(const Tree&, Renderer& r, const Style& style, Layout layout, Cursor,
                 const Rect& viewport) const {
     const Rect b = layout.bounds();
-    const Point anchor{anchor_axis(align_x_, b.x, b.width), anchor_axis(align_y_, b.y, b.height)};
+    const Point anchor{b.x + align_offset(align_x_, b.width, 0),
+                       b.y + align_offset(align_y_, b.height, 0)};
     r.fill_text(spec(r.text(), b.size()), anchor, color_.value_or(style.text_color), viewport);
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -17,7 +17,7 @@ public:
     explicit Text(std::string content) : content_(std::move(content)) {}
 
     VORLANE_GUI_SETTER(Text, size, float, size_ = value)
-    VORLANE_GUI_SETTER(Text, line_height, float, line_height_ = value)  // relative to the size
+    VORLANE_GUI_SETTER(Text, line_height, float, line_height_ = value) // relative to the size
     VORLANE_GUI_SETTER(Text, font, Font, font_ = value)
     VORLANE_GUI_SETTER(Text, color, Color, color_ = value)
     VORLANE_GUI_SETTER(Text, align_x, Align, align_x_ = value)
@@ -43,6 +43,8 @@ private:
     Length width_ = Length::shrink(), height_ = Length::shrink();
 };
 
-inline Text text(std::string content) { return Text(std::move(content)); }
+inline Text text(std::string content) {
+    return Text(std::move(content));
+}
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -25,15 +25,18 @@ DisplayList groups(std::initializer_list<std::pair<GroupId, Rect>> quads, TextEn
 
 TEST(Damage, GroupsThatChangedAppearOrVanishedDamageTheirBounds) {
     TextEngine engine(test::geist_settings());
-    const DisplayList before = groups({{1, {0, 0, 10, 10}}, {2, {20, 0, 10, 10}}, {3, {40, 0, 10, 10}}}, engine);
+    const DisplayList before =
+        groups({{1, {0, 0, 10, 10}}, {2, {20, 0, 10, 10}}, {3, {40, 0, 10, 10}}}, engine);
     EXPECT_TRUE(damaged_regions(before, before).empty());
 
-    const DisplayList after = groups({{1, {0, 0, 10, 10}}, {2, {25, 0, 10, 10}}, {4, {60, 0, 10, 10}}}, engine);
+    const DisplayList after =
+        groups({{1, {0, 0, 10, 10}}, {2, {25, 0, 10, 10}}, {4, {60, 0, 10, 10}}}, engine);
     EXPECT_EQ(damaged_regions(before, after),
-              (std::vector<Rect>{{19, -1, 12, 12}, {24, -1, 12, 12}, {39, -1, 12, 12}, {59, -1, 12, 12}}));
+              (std::vector<Rect>{
+                  {19, -1, 12, 12}, {24, -1, 12, 12}, {39, -1, 12, 12}, {59, -1, 12, 12}}));
 
-    const DisplayList recoloured = groups({{1, {0, 0, 10, 10}}, {2, {20, 0, 10, 10}}, {3, {40, 0, 10, 10}}},
-                                          engine, {1, 0, 0, 1});
+    const DisplayList recoloured = groups(
+        {{1, {0, 0, 10, 10}}, {2, {20, 0, 10, 10}}, {3, {40, 0, 10, 10}}}, engine, {1, 0, 0, 1});
     EXPECT_EQ(damaged_regions(before, recoloured).size(), 6u);  // old and new bounds of each
 }
 
@@ -58,9 +61,10 @@ TEST(Damage, PixelRectanglesAreInflatedMergedAndBounded) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(to_pixel_rects(c.logical, c.scale, 400, 100), c.pixels) << c.name;
-    const std::vector<Rect> near_tiles = {{70, 10, 5, 5}, {200, 70, 5, 5}};
-    EXPECT_EQ(to_pixel_rects(near_tiles, 1, 400, 100, 64),
-              (std::vector<PixelRect>{{64, 0, 64, 64}, {192, 64, 64, 36}}));
+    std::vector<Rect> many;
+    for (int i = 0; i < 100; ++i)
+        many.push_back({static_cast<float>(i % 10) * 10, static_cast<float>(i / 10) * 5, 1, 1});
+    EXPECT_EQ(to_pixel_rects(many, 1, 400, 100), (std::vector<PixelRect>{{0, 0, 92, 47}}));
     const auto merged = to_pixel_rects(scattered, 1, 400, 100);
     EXPECT_EQ(merged.size(), 8u);
     int64_t area = 0;
@@ -81,7 +85,8 @@ struct Scene {
 DisplayList record(const Scene& s, TextEngine& engine) {
     Renderer r(engine);
     r.begin_group(1);
-    r.fill_quad({{0, 0, 160, 100}, {Color::rgb8(36, 40, 45), 1, Radius(8)}}, Color::rgb8(14, 15, 17));
+    r.fill_quad({{0, 0, 160, 100}, {Color::rgb8(36, 40, 45), 1, Radius(8)}},
+                Color::rgb8(14, 15, 17));
     r.begin_group(2);
     Linear keys;
     keys.angle = std::numbers::pi_v<float>;
@@ -108,7 +113,11 @@ DisplayList record(const Scene& s, TextEngine& engine) {
     r.end_group();
     r.begin_group(6);
     Frame wave({60, 20});
-    wave.stroke(std::move(Path::Builder().move_to({0, 10 + s.offset}).line_to({30, 12}).line_to({60, 10 - s.offset})).build(),
+    wave.stroke(std::move(Path::Builder()
+                              .move_to({0, 10 + s.offset})
+                              .line_to({30, 12})
+                              .line_to({60, 10 - s.offset}))
+                    .build(),
                 {Color{1, 1, 1, 1}, 6, LineCap::Butt, LineJoin::Bevel, std::nullopt});
     r.draw_geometry(std::move(wave).into_geometry(), {60, 35});
     r.end_group();
@@ -129,11 +138,16 @@ TEST(Damage, PaintingOnlyTheDamageEqualsAFullRepaint) {
         [](Scene& s) { s.extra = false; },
         [](Scene& s) { s.label = "Gain 12.5 dB, long"; },
         [](Scene& s) { s.accent = Color::rgb8(34, 201, 220); },
-        [](Scene& s) { s.extra = true; s.offset = 0.4f; s.knob = 0.1f; },
+        [](Scene& s) {
+            s.extra = true;
+            s.offset = 0.4f;
+            s.knob = 0.1f;
+        },
         [](Scene&) {},
     };
     for (float scale : {1.0f, 1.25f, 2.0f}) {
-        const int w = static_cast<int>(std::lround(420 * scale)), h = static_cast<int>(std::lround(300 * scale));
+        const int w = static_cast<int>(std::lround(420 * scale)),
+                  h = static_cast<int>(std::lround(300 * scale));
         BackBuffer buffer(w, h, scale);
         Scene scene;
         buffer.draw(record(scene, engine));
@@ -152,7 +166,8 @@ TEST(Damage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     }
 }
 
-// Tiles hide small errors from the test above; this one holds every command to its bounds.
+// A bounds error smaller than the merged damage hides from the test above; this one holds every
+// command to its bounds.
 TEST(Damage, EveryCommandInksOnlyInsideItsBounds) {
     TextEngine engine(test::geist_settings());
     Scene scene;
@@ -171,8 +186,10 @@ TEST(Damage, EveryCommandInksOnlyInsideItsBounds) {
             const PixelRect allowed = probe.device_area(c.bounds);
             EXPECT_GE(ink->x, allowed.x) << c.draw.index() << " at " << scale;
             EXPECT_GE(ink->y, allowed.y) << c.draw.index() << " at " << scale;
-            EXPECT_LE(ink->x + ink->width, allowed.x + allowed.width) << c.draw.index() << " at " << scale;
-            EXPECT_LE(ink->y + ink->height, allowed.y + allowed.height) << c.draw.index() << " at " << scale;
+            EXPECT_LE(ink->x + ink->width, allowed.x + allowed.width)
+                << c.draw.index() << " at " << scale;
+            EXPECT_LE(ink->y + ink->height, allowed.y + allowed.height)
+                << c.draw.index() << " at " << scale;
         }
     }
 }

@@ -12,7 +12,8 @@ inline Settings geist_settings() {
     return s;
 }
 
-inline TextSpec spec(std::string_view content, float size, Font font = {}, float line_height = 1.3f) {
+inline TextSpec spec(std::string_view content, float size, Font font = {},
+                     float line_height = 1.3f) {
     TextSpec t;
     t.content = content;
     t.size = size;

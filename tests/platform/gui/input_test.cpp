@@ -24,13 +24,13 @@ TEST(Click, ClassifiesByTimeDistanceAndButton) {
         Button button;
         Kind expected;
     } cases[] = {
-        {300ms, {100, 100}, Button::Left, Kind::Double},     // 300 ms is still a double
+        {300ms, {100, 100}, Button::Left, Kind::Double}, // 300 ms is still a double
         {301ms, {100, 100}, Button::Left, Kind::Single},
-        {10ms, {105.9f, 100}, Button::Left, Kind::Double},   // under 6 px
-        {10ms, {106, 100}, Button::Left, Kind::Single},      // 6 px is too far
-        {10ms, {104.3f, 104.3f}, Button::Left, Kind::Single},  // Euclidean: 6.08 px
+        {10ms, {105.9f, 100}, Button::Left, Kind::Double},    // under 6 px
+        {10ms, {106, 100}, Button::Left, Kind::Single},       // 6 px is too far
+        {10ms, {104.3f, 104.3f}, Button::Left, Kind::Single}, // Euclidean: 6.08 px
         {10ms, {100, 100}, Button::Right, Kind::Single},
-        {-1ms, {100, 100}, Button::Left, Kind::Single},      // a clock running backwards
+        {-1ms, {100, 100}, Button::Left, Kind::Single}, // a clock running backwards
     };
     for (const Case& c : cases)
         EXPECT_EQ(Click::classify(c.at, c.button, t0 + c.after, first).kind, c.expected)
@@ -43,30 +43,46 @@ TEST(Click, ClassifiesByTimeDistanceAndButton) {
         last = Click::classify({1, 1}, Button::Left, t0 + i * 200ms, last);
         kinds.push_back(last->kind);
     }
-    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Single, Kind::Double, Kind::Triple, Kind::Double, Kind::Triple}));
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Single, Kind::Double, Kind::Triple, Kind::Double,
+                                        Kind::Triple}));
 }
 
 // Names every delivered event, with whether the cursor was available.
 struct Log {
     std::vector<std::string> events;
-    InputTracker tracker{[this](const Event& e, Cursor c) { events.push_back(describe(e, c)); }, {100, 100}};
+    InputTracker tracker{[this](const Event& e, Cursor c) { events.push_back(describe(e, c)); },
+                         {100, 100}};
 
     static std::string describe(const Event& e, Cursor c) {
         std::string s;
-        if (event_as<mouse::CursorEntered>(e)) s = "enter";
-        else if (event_as<mouse::CursorLeft>(e)) s = "leave";
-        else if (event_as<mouse::CursorMoved>(e)) s = "move";
-        else if (event_as<mouse::ButtonPressed>(e)) s = "press";
-        else if (const auto* r = event_as<mouse::ButtonReleased>(e)) s = r->button == Button::Left ? "release" : "release right";
-        else if (const auto* m = event_as<keyboard::ModifiersChanged>(e)) s = m->modifiers.control ? "mods ctrl" : "mods none";
-        else if (const auto* k = event_as<keyboard::KeyPressed>(e)) s = k->repeat ? "key repeat" : "key";
-        else if (event_as<keyboard::KeyReleased>(e)) s = "key up";
-        else if (event_as<touch::FingerLost>(e)) s = "finger lost";
-        else if (event_as<touch::FingerPressed>(e)) s = "finger";
-        else if (event_as<window::Unfocused>(e)) s = "unfocused";
-        else if (event_as<window::Focused>(e)) s = "focused";
-        else s = "other";
-        if (auto p = c.position()) s += " @" + std::to_string(static_cast<int>(p->x));
+        if (event_as<mouse::CursorEntered>(e))
+            s = "enter";
+        else if (event_as<mouse::CursorLeft>(e))
+            s = "leave";
+        else if (event_as<mouse::CursorMoved>(e))
+            s = "move";
+        else if (event_as<mouse::ButtonPressed>(e))
+            s = "press";
+        else if (const auto* r = event_as<mouse::ButtonReleased>(e))
+            s = r->button == Button::Left ? "release" : "release right";
+        else if (const auto* m = event_as<keyboard::ModifiersChanged>(e))
+            s = m->modifiers.control ? "mods ctrl" : "mods none";
+        else if (const auto* k = event_as<keyboard::KeyPressed>(e))
+            s = k->repeat ? "key repeat" : "key";
+        else if (event_as<keyboard::KeyReleased>(e))
+            s = "key up";
+        else if (event_as<touch::FingerLost>(e))
+            s = "finger lost";
+        else if (event_as<touch::FingerPressed>(e))
+            s = "finger";
+        else if (event_as<window::Unfocused>(e))
+            s = "unfocused";
+        else if (event_as<window::Focused>(e))
+            s = "focused";
+        else
+            s = "other";
+        if (auto p = c.position())
+            s += " @" + std::to_string(static_cast<int>(p->x));
         return s;
     }
 };
@@ -77,13 +93,14 @@ TEST(InputTracker, EveryPressGetsExactlyOneRelease) {
     Log log;
     log.tracker.moved({10, 10}, none);
     log.tracker.pressed(Button::Left, none);
-    log.tracker.pressed(Button::Left, none);  // cannot happen twice: ignored
-    log.tracker.left();                       // implicit grab: the pointer stays available
+    log.tracker.pressed(Button::Left, none); // cannot happen twice: ignored
+    log.tracker.left();                      // implicit grab: the pointer stays available
     log.tracker.moved({150, 10}, none);
     log.tracker.released(Button::Left, none);
-    log.tracker.released(Button::Left, none);  // no second release
-    EXPECT_EQ(log.events, (std::vector<std::string>{"mods none @10", "enter @10", "move @10", "press @10",
-                                                    "move @150", "release @150", "leave"}));
+    log.tracker.released(Button::Left, none); // no second release
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"mods none @10", "enter @10", "move @10", "press @10",
+                                        "move @150", "release @150", "leave"}));
 }
 
 TEST(InputTracker, ABrokenGrabSynthesisesTheReleaseBeforeLeaving) {
@@ -94,7 +111,7 @@ TEST(InputTracker, ABrokenGrabSynthesisesTheReleaseBeforeLeaving) {
     log.events.clear();
     log.tracker.left(/*grab_broken=*/true);
     EXPECT_EQ(log.events, (std::vector<std::string>{"release right @20", "release @20", "leave"}));
-    log.tracker.released(Button::Left, none);  // the server's late release is not a second one
+    log.tracker.released(Button::Left, none); // the server's late release is not a second one
     EXPECT_EQ(log.events.size(), 3u);
 }
 
@@ -106,9 +123,9 @@ TEST(InputTracker, ModifiersRefreshFromPointerEventsAndOnEnterAndFocus) {
     log.tracker.entered({30, 30}, none);
     log.tracker.pressed(Button::Left, none);
     log.tracker.focus_in(none);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"mods ctrl @10", "enter @10", "move @10", "leave",
-                                                    "mods none @30", "enter @30", "press @30", "focused @30",
-                                                    "mods none @30"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"mods ctrl @10", "enter @10", "move @10",
+                                                    "leave", "mods none @30", "enter @30",
+                                                    "press @30", "focused @30", "mods none @30"}));
 }
 
 TEST(InputTracker, CloseLetsGoOfEverythingHeldInOrder) {
@@ -120,7 +137,8 @@ TEST(InputTracker, CloseLetsGoOfEverythingHeldInOrder) {
     log.tracker.key_pressed(std::string("a"), keyboard::Physical::KeyA, none, "a");
     log.events.clear();
     log.tracker.release_all();
-    EXPECT_EQ(log.events, (std::vector<std::string>{"release @50", "finger lost @50", "leave", "key up", "unfocused"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"release @50", "finger lost @50", "leave",
+                                                    "key up", "unfocused"}));
     EXPECT_FALSE(log.tracker.cursor().position());
 }
 
@@ -129,8 +147,9 @@ TEST(InputTracker, HeldKeysRepeatWithoutReleasesAndAreReleasedOnFocusLoss) {
     log.tracker.key_pressed(std::string("a"), keyboard::Physical::KeyA, none, "a");
     log.tracker.key_pressed(std::string("a"), keyboard::Physical::KeyA, none, "a");
     log.tracker.focus_out();
-    log.tracker.key_released(std::string("a"), keyboard::Physical::KeyA, none);  // already released
-    EXPECT_EQ(log.events, (std::vector<std::string>{"mods none", "key", "key repeat", "key up", "unfocused"}));
+    log.tracker.key_released(std::string("a"), keyboard::Physical::KeyA, none); // already released
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"mods none", "key", "key repeat", "key up", "unfocused"}));
 }
 
 TEST(InputTracker, TheFirstFingerDrivesTheCursor) {
@@ -154,5 +173,5 @@ TEST(Keyboard, PhysicalKeysFollowEvdevCodesAndUsNames) {
     EXPECT_EQ(keyboard::name(keyboard::Physical::Unidentified), "Unidentified");
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <thread>
 
 #include "geist_engine.hpp"
 #include "platform/gui/render/cairo_raster.hpp"
@@ -36,7 +38,7 @@ TEST_F(Raster, ABorderedRoundedQuadPaintsItsBorderInsideAndItsFillWithin) {
     EXPECT_TRUE(Probe::near(probe.color_at({40, 10.5f}), edge));  // top edge, inside the bounds
     EXPECT_TRUE(Probe::near(probe.color_at({69.5f, 30}), edge));  // right edge
     EXPECT_TRUE(Probe::near(probe.color_at({40, 30}), panel));
-    EXPECT_TRUE(Probe::near(probe.color_at({40, 9.5f}), black));  // nothing outside
+    EXPECT_TRUE(Probe::near(probe.color_at({40, 9.5f}), black));      // nothing outside
     EXPECT_TRUE(Probe::near(probe.color_at({10.5f, 10.5f}), black));  // the rounded corner
 }
 
@@ -104,6 +106,34 @@ TEST_F(Raster, TextInksInsideItsBoxAndScalesWithTheZoom) {
     EXPECT_NEAR(at125->height, at1->height * 1.25f, 2);
 }
 
+TEST_F(Raster, TextAlignsOnItsAnchor) {
+    struct Case {
+        Align x, y;
+    };
+    for (const Case c : {Case{Align::Start, Align::Start}, Case{Align::Center, Align::Center},
+                         Case{Align::End, Align::End}}) {
+        TextSpec spec = test::spec("Wide Text", 16);
+        spec.align_x = c.x;
+        spec.align_y = c.y;
+        const Size box = engine.measure(spec);
+        const Point anchor{100, 30};
+        renderer.fill_text(spec, anchor, white, unbounded_clip());
+        const Image image = draw({200, 60});
+        const auto ink = Probe(image).ink_bbox(black, 0, {0, 0, 200, 60});
+        ASSERT_TRUE(ink);
+        const float k = c.x == Align::Start ? 0 : c.x == Align::Center ? 0.5f : 1;
+        const float left = anchor.x - k * box.width;
+        const float top = anchor.y - (c.y == Align::Start    ? 0
+                                      : c.y == Align::Center ? 0.5f
+                                                             : 1) *
+                                         box.height;
+        EXPECT_NEAR(ink->x, left, 2) << static_cast<int>(c.x);
+        EXPECT_NEAR(ink->x + ink->width, left + box.width, 2) << static_cast<int>(c.x);
+        EXPECT_GE(ink->y, top) << static_cast<int>(c.y);
+        EXPECT_LE(ink->y + ink->height, top + box.height) << static_cast<int>(c.y);
+    }
+}
+
 TEST_F(Raster, TextIsClippedToItsClip) {
     renderer.fill_text(test::spec("Clipped label", 20), {10, 10}, white, {10, 10, 30, 40});
     const Image image = draw({200, 60});
@@ -138,7 +168,8 @@ TEST_F(Raster, TheGripIsSixDotsInTwoColumns) {
         int count = 0;
         bool inked = false;
         for (int i = 0; i < n; ++i) {
-            const bool now = !Probe::near(probe.color_at(from + Vector{step.x * i, step.y * i}), black, 40);
+            const bool now =
+                !Probe::near(probe.color_at(from + Vector{step.x * i, step.y * i}), black, 40);
             count += now && !inked ? 1 : 0;
             inked = now;
         }
@@ -159,17 +190,41 @@ TEST_F(Raster, StrokedPathsPaintTheirColour) {
     EXPECT_TRUE(Probe::near(probe.color_at({50, 34}), black));
 }
 
+// Two editor windows run two threads, each with its own engine: they must not share a face.
+TEST(RasterThreads, EnginesOnTwoThreadsDrawTheSameText) {
+    auto work = [](Image& out) {
+        for (int round = 0; round < 5; ++round) {
+            TextEngine engine(test::geist_settings());
+            Renderer renderer(engine);
+            for (int i = 0; i < 20; ++i)
+                renderer.fill_text(test::spec("Glass Harp " + std::to_string(i), 11 + i % 5),
+                                   {4, 4.0f + i * 14}, white, unbounded_clip());
+            out = render_image(renderer.take(), {160, 300}, 1.25f);
+        }
+    };
+    Image a, b;
+    std::thread first(work, std::ref(a)), second(work, std::ref(b));
+    first.join();
+    second.join();
+    EXPECT_FALSE(a.pixels.empty());
+    EXPECT_EQ(a, b);
+}
+
 TEST_F(Raster, BadValuesNeverStopLaterDrawing) {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     renderer.with_translation({nan, nan}, [&] { renderer.fill_quad({{0, 0, 50, 50}}, white); });
     renderer.fill_quad({{nan, 0, 10, 10}}, white);
     renderer.fill_text(test::spec("x", nan), {0, 0}, white, unbounded_clip());
     Frame frame({10, 10});
-    frame.stroke(std::move(Path::Builder().move_to({0, 0}).line_to({nan, 5}).line_to({5, 5}).line_to({5, 9})).build(),
-                 {Color{nan, 1, 1, 1}, 1, LineCap::Butt, LineJoin::Miter, std::nullopt});
+    frame.stroke(
+        std::move(Path::Builder().move_to({0, 0}).line_to({nan, 5}).line_to({5, 5}).line_to({5, 9}))
+            .build(),
+        {Color{nan, 1, 1, 1}, 1, LineCap::Butt, LineJoin::Miter, std::nullopt});
     renderer.draw_geometry(std::move(frame).into_geometry(), {0, 0});
     renderer.fill_quad({{60, 20, 20, 20}}, Color{nan, 1, 0, 1});
-    const Image image = draw();
+    CairoRaster raster(100, 60, 1);
+    EXPECT_TRUE(raster.paint_all(renderer.take()));  // cairo never latched an error
+    const Image image = raster.image();
     const Probe probe(image);
     EXPECT_TRUE(Probe::near(probe.color_at({70, 30}), Color{0, 1, 0, 1}));
     EXPECT_TRUE(Probe::near(probe.color_at({30, 30}), black));

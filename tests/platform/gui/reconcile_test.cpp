@@ -19,12 +19,15 @@ struct Outer {
     bool operator==(const Outer&) const = default;
 };
 
-Tally<std::string> tally(std::string name, uint64_t key = 0) { return {std::move(name), test::same, key}; }
+Tally<std::string> tally(std::string name, uint64_t key = 0) {
+    return {std::move(name), test::same, key};
+}
 
 // Reconciles successive views the way the runtime does and keeps what dropped widgets publish.
-template <class Msg>
-struct Reconciler {
-    explicit Reconciler(Element<Msg> first) : root(std::move(first)) { tree = Tree::create(root.widget(), ids); }
+template <class Msg> struct Reconciler {
+    explicit Reconciler(Element<Msg> first) : root(std::move(first)) {
+        tree = Tree::create(root.widget(), ids);
+    }
     void next(Element<Msg> view) {
         ShellFlags flags;
         auto drops = Shell<Msg>::recording(published, flags, clock);
@@ -91,9 +94,12 @@ TEST(Reconcile, KeysKeepStatesFromMovingToAnotherRow) {
 
 TEST(Reconcile, MapIsTransparentAndDropsPublishThroughIt) {
     const auto wrap = [](std::string s) { return Outer{std::move(s)}; };
-    const auto mapped = [&](std::string name) { return Element<std::string>(tally(std::move(name))).map(wrap); };
+    const auto mapped = [&](std::string name) {
+        return Element<std::string>(tally(std::move(name))).map(wrap);
+    };
     const auto unmapped = [](std::string name) {
-        return Element<Outer>(Tally<Outer>(std::move(name), [](std::string s) { return Outer{std::move(s)}; }));
+        return Element<Outer>(
+            Tally<Outer>(std::move(name), [](std::string s) { return Outer{std::move(s)}; }));
     };
 
     Reconciler<Outer> r(Row<Outer>().push(mapped("a")).push(mapped("b")));
@@ -126,5 +132,5 @@ TEST(Reconcile, NestedMapsComposeTheirWraps) {
     EXPECT_EQ(r.published, (std::vector<Outer>{{"outer(inner(k dropped))"}}));
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

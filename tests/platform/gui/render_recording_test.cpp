@@ -39,7 +39,9 @@ TEST_F(Recording, QuadsAreRecordedInWindowCoordinatesWithTheirClip) {
 
 TEST_F(Recording, NonFiniteQuadsAreSkippedAndColoursClamped) {
     const Quad bad[] = {
-        {{nan, 0, 10, 10}}, {{0, 0, inf, 10}}, {{0, 0, 10, 10}, {Color{}, nan, {}}},
+        {{nan, 0, 10, 10}},
+        {{0, 0, inf, 10}},
+        {{0, 0, 10, 10}, {Color{}, nan, {}}},
         {{0, 0, 10, 10}, {Color{}, 1, Radius(nan)}},
     };
     for (const Quad& q : bad)
@@ -70,7 +72,9 @@ TEST_F(Recording, ANonFiniteTranslationDropsWhatItWouldMove) {
         renderer.with_translation({1, 1}, [&] { renderer.fill_quad({{0, 0, 4, 4}}, Color{}); });
     });
     renderer.with_translation({3.4e38f, 0}, [&] {
-        renderer.with_translation({3.4e38f, 0}, [&] { renderer.fill_quad({{0, 0, 4, 4}}, Color{}); });
+        renderer.with_translation({3.4e38f, 0}, [&] {
+            renderer.fill_quad({{0, 0, 4, 4}}, Color{});
+        });
     });
     renderer.fill_quad({{0, 0, 4, 4}}, Color{});
     ASSERT_EQ(quads().size(), 1u);
@@ -113,7 +117,8 @@ TEST(Path, ANonFinitePointEndsTheSubPath) {
     };
     const Case cases[] = {
         {"finite", {{0, 0}, {1, 1}, {2, 0}}, {K::MoveTo, K::LineTo, K::LineTo}},
-        {"nan in the middle", {{0, 0}, {1, 1}, {nan, 2}, {3, 3}, {4, 4}},
+        {"nan in the middle",
+         {{0, 0}, {1, 1}, {nan, 2}, {3, 3}, {4, 4}},
          {K::MoveTo, K::LineTo, K::MoveTo, K::LineTo}},
         {"infinite first", {{inf, 0}, {1, 1}, {2, 2}}, {K::MoveTo, K::LineTo}},
         {"all bad", {{nan, nan}, {0, inf}}, {}},
@@ -132,8 +137,10 @@ TEST(Path, ANonFinitePointEndsTheSubPath) {
 }
 
 TEST(Path, BoundsComeFromFiniteSegmentsWithArcsAsCentrePlusRadius) {
-    const Path lines = std::move(Path::Builder().move_to({2, 5}).line_to({nan, 9}).line_to({8, inf}).line_to({6, 1}))
-                           .build();
+    const Path lines =
+        std::move(
+            Path::Builder().move_to({2, 5}).line_to({nan, 9}).line_to({8, inf}).line_to({6, 1}))
+            .build();
     EXPECT_EQ(lines.bounds(), (Rect{2, 1, 4, 4}));
     const Path arc = std::move(Path::Builder().arc({10, 10}, 3, 0, 0.1f)).build();
     EXPECT_EQ(arc.bounds(), (Rect{7, 7, 6, 6}));
@@ -156,9 +163,9 @@ TEST(Frame, StrokesWithUnusableWidthOrDashAreSkipped) {
         bool kept;
     };
     const Case cases[] = {
-        {"plain", 1.5f, std::nullopt, true},       {"dashed", 1, dash({3, 2}), true},
-        {"nan width", nan, std::nullopt, false},   {"infinite width", inf, std::nullopt, false},
-        {"zero width", 0, std::nullopt, false},    {"nan dash", 1, dash({3, nan}), false},
+        {"plain", 1.5f, std::nullopt, true},         {"dashed", 1, dash({3, 2}), true},
+        {"nan width", nan, std::nullopt, false},     {"infinite width", inf, std::nullopt, false},
+        {"zero width", 0, std::nullopt, false},      {"nan dash", 1, dash({3, nan}), false},
         {"nan offset", 1, dash({3, 2}, nan), false}, {"negative dash", 1, dash({3, -1}), false},
         {"all-zero dash", 1, dash({0, 0}), false},
     };
@@ -232,7 +239,9 @@ TEST_F(Recording, CommandsBelongToTheInnermostGroup) {
 TEST_F(Recording, GroupHashesFollowEveryRecordedNumber) {
     auto pass = [&](Color fill, Rect clip, float radius) {
         renderer.begin_group(1);
-        renderer.with_clip(clip, [&] { renderer.fill_quad({{0, 0, 10, 10}, {Color{}, 0, Radius(radius)}}, fill); });
+        renderer.with_clip(clip, [&] {
+            renderer.fill_quad({{0, 0, 10, 10}, {Color{}, 0, Radius(radius)}}, fill);
+        });
         renderer.end_group();
         return renderer.take().groups[1].hash;
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "geist_engine.hpp"
 #include "platform/gui/text/builtin_glyphs.hpp"
@@ -29,7 +30,9 @@ TEST(TextEngine, MatchesFacesByFamilyAndNearestWeight) {
 
 TEST(TextEngine, FacesDifferBetweenWeightsAndFamilies) {
     const TextEngine engine(test::geist_settings());
-    auto width = [&](Font font) { return engine.measure(test::spec("Wide words 0123", 20, font)).width; };
+    auto width = [&](Font font) {
+        return engine.measure(test::spec("Wide words 0123", 20, font)).width;
+    };
     EXPECT_LT(width({"Geist", Weight::Normal}), width({"Geist", Weight::SemiBold}));
     EXPECT_NE(width({"Geist", Weight::Normal}), width({"Geist Mono", Weight::Normal}));
     // Monospaced: every glyph advances the same.
@@ -86,6 +89,21 @@ TEST(TextEngine, CachesRunsByFaceSizeAndString) {
     EXPECT_EQ(engine.shape(test::spec("Drive", 13, {}, 2.0f)), first);
 }
 
+TEST(TextEngine, TheCacheForgetsTheLeastRecentlyUsedRun) {
+    const TextEngine engine(test::geist_settings());
+    const auto oldest = engine.shape(test::spec("label 0", 12));
+    const auto kept = engine.shape(test::spec("label 1", 12));
+    for (int i = 2; i <= 2048; ++i) {
+        const std::string text = "label " + std::to_string(i);
+        engine.shape(test::spec(text, 12));
+        if (i == 1000)
+            engine.shape(test::spec("label 1", 12));  // touched: stays
+    }
+    EXPECT_EQ(engine.cached_runs(), 2048u);
+    EXPECT_EQ(engine.shape(test::spec("label 1", 12)), kept);
+    EXPECT_NE(engine.shape(test::spec("label 0", 12)), oldest);
+}
+
 TEST(TextEngine, UnusableSizesMeasureNothing) {
     const TextEngine engine(test::geist_settings());
     for (float size : {0.0f, -3.0f, NAN, INFINITY})
@@ -103,7 +121,8 @@ TEST(TextEngine, EnginesOwnTheirFacesAndOutliveEachOther) {
     // A run from a destroyed engine still holds its faces.
     ASSERT_FALSE(kept->lines[0].spans.empty());
     EXPECT_NE(kept->lines[0].spans[0].face, nullptr);
-    EXPECT_FLOAT_EQ(second.measure(test::spec("Gain", 16, {}, 1.3f)).width, kept->extent(1.3f).width);
+    EXPECT_FLOAT_EQ(second.measure(test::spec("Gain", 16, {}, 1.3f)).width,
+                    kept->extent(1.3f).width);
 }
 
 }  // namespace

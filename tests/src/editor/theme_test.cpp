@@ -24,7 +24,8 @@ TEST(EditorSettings, LoadsTheFiveFacesWithGeistSixteenByDefault) {
     const Settings s = build_editor_settings(given);
     const auto faces = embedded_geist_faces();
     ASSERT_EQ(s.fonts.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(s.fonts[i].data.data(), faces[i].data.data()) << i;
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(s.fonts[i].data.data(), faces[i].data.data()) << i;
     EXPECT_EQ(s.default_font, (Font{"Geist", Weight::Normal}));
     EXPECT_EQ(s.default_text_size, 16);
     EXPECT_EQ(s.default_line_height, 1.5f) << "the framework's other settings are kept";
@@ -37,10 +38,11 @@ TEST(EditorSettings, LoadsTheFiveFacesWithGeistSixteenByDefault) {
 
 TEST(FormatZoomPercent, RoundsHalfAwayFromZeroWithoutDecimals) {
     const std::pair<float, const char*> cases[] = {
-        {0.5f, "50%"}, {0.75f, "75%"}, {0.9f, "90%"}, {1.0f, "100%"}, {1.25f, "125%"},
-        {1.1f, "110%"}, {0.125f, "13%"}, {0.0f, "0%"}, {-0.125f, "-13%"},
+        {0.5f, "50%"},  {0.75f, "75%"},  {0.9f, "90%"}, {1.0f, "100%"},    {1.25f, "125%"},
+        {1.1f, "110%"}, {0.125f, "13%"}, {0.0f, "0%"},  {-0.125f, "-13%"},
     };
-    for (const auto& [zoom, text] : cases) EXPECT_EQ(format_zoom_percent(zoom), text) << zoom;
+    for (const auto& [zoom, text] : cases)
+        EXPECT_EQ(format_zoom_percent(zoom), text) << zoom;
 }
 
 TEST(Caption, UpperCasesEveryLetter) {
@@ -67,7 +69,8 @@ struct Recorded {
     }
     Rect at(std::initializer_list<size_t> path) const {
         Layout l(node);
-        for (size_t i : path) l = l.child(i);
+        for (size_t i : path)
+            l = l.child(i);
         return l.bounds();
     }
 };
@@ -92,7 +95,8 @@ TEST(Caption, IsMonoMediumTenAndAHalfInMuted) {
 }
 
 TEST(LayoutHelpers, SectionCardPutsTheSubtitleAtTheRightEdge) {
-    Recorded r{build_section_card<int>("Strike", "hann", Column<int>().push(Space(Length::fill(), Length::fixed(40))))};
+    Recorded r{build_section_card<int>(
+        "Strike", "hann", Column<int>().push(Space(Length::fill(), Length::fixed(40))))};
     // the header row is as tall as the subtitle's line box; the caption is centred in it
     EXPECT_EQ(r.at({0}), (Rect{0, 0, 400, 11 * 1.3f}));
     EXPECT_EQ(r.at({0, 0}).width, 6 * 0.5f * 10.5f);
@@ -109,7 +113,8 @@ TEST(LayoutHelpers, SectionCardPutsTheSubtitleAtTheRightEdge) {
 }
 
 TEST(LayoutHelpers, TitledSectionSeparatorAndDot) {
-    Recorded section{build_titled_section<int>("Mix", Element<int>(Space(Length::fixed(30), Length::fixed(30))))};
+    Recorded section{build_titled_section<int>(
+        "Mix", Element<int>(Space(Length::fixed(30), Length::fixed(30))))};
     EXPECT_FLOAT_EQ(section.at({1}).y, 10.5f * 1.3f + 12);
 
     // the separator spans the row's tallest neighbour, the dot is a circle of the colour
@@ -134,8 +139,10 @@ TEST(ContainerStyles, BordersAndBackgroundsByFlag) {
     EXPECT_EQ(std::get<Color>(*panel_style_r4(true).background), palette::panel);
     EXPECT_EQ(tinted_panel_style_r4(std::nullopt, palette::accent, false).border,
               (Border{palette::track, 0, 4}));
-    EXPECT_EQ(tinted_panel_style_r4(palette::teal, palette::accent, false).border, (Border{palette::teal, 1, 4}));
-    EXPECT_EQ(tinted_panel_style_r4(palette::teal, palette::accent, true).border, (Border{palette::accent, 1, 4}));
+    EXPECT_EQ(tinted_panel_style_r4(palette::teal, palette::accent, false).border,
+              (Border{palette::teal, 1, 4}));
+    EXPECT_EQ(tinted_panel_style_r4(palette::teal, palette::accent, true).border,
+              (Border{palette::accent, 1, 4}));
     EXPECT_EQ(card_style_r10(palette::accent, true).border, (Border{palette::accent, 1, 10}));
     EXPECT_EQ(std::get<Color>(*card_style_r10(palette::accent, false).background), palette::panel);
     EXPECT_EQ(bordered_panel_style_r12().text_color, palette::text);
@@ -143,5 +150,5 @@ TEST(ContainerStyles, BordersAndBackgroundsByFlag) {
     EXPECT_FALSE(panel_style_r6().text_color);
 }
 
-}  // namespace
-}  // namespace vorlane
+} // namespace
+} // namespace vorlane

@@ -1,0 +1,214 @@
+#include "src/dsp/mass_chain.hpp"
+
+#include "tamsel/src/effects/finite_math.hpp"
+
+#include <cmath>
+
+namespace vorlane {
+
+bool same_coefficient_inputs(const ChainSettings& a, const ChainSettings& b) {
+    return a.stiffness == b.stiffness && a.stiffness_slope == b.stiffness_slope &&
+           a.stiffness_scatter == b.stiffness_scatter && a.tension == b.tension &&
+           a.tension_slope == b.tension_slope && a.tension_scatter == b.tension_scatter &&
+           a.damping == b.damping && a.damping_slope == b.damping_slope &&
+           a.damping_scatter == b.damping_scatter && a.mass == b.mass &&
+           a.weight_slope == b.weight_slope && a.weight_scatter == b.weight_scatter &&
+           a.drive_pos == b.drive_pos && a.drive_width == b.drive_width &&
+           a.hardening == b.hardening && a.damping_highs == b.damping_highs &&
+           a.bow_pressure == b.bow_pressure && a.bow_pos == b.bow_pos &&
+           a.bow_width == b.bow_width && a.fixed_ends == b.fixed_ends;
+}
+
+WindowCoord window_coord(float centre, float width, int mass_index) {
+    const float c = 64.0f * centre;
+    const float h = tamsel::at_least(32.0f * tamsel::at_least(width, 0.001f), 0.5f);
+    float d = static_cast<float>(mass_index) - c;
+    if (d > 32.0f) {
+        d -= 64.0f;
+    } else if (d < -32.0f) {
+        d += 64.0f;
+    }
+    return {std::fabs(d) / h, d / h};
+}
+
+float raised_cosine(float a) {
+    return 0.5f * (1.0f + std::cos(3.14159265f * a));
+}
+
+float mass_window(float centre, float width, int mass_index) {
+    const float a = window_coord(centre, width, mass_index).a;
+    return a < 1.0f ? raised_cosine(a) : 0.0f;
+}
+
+namespace {
+
+// Scatter can push a factor negative; a spring never turns into a repeller.
+float scattered(float base, float slope, float cosine, float scatter, float table_value,
+                float floor_value) {
+    return base * (1.0f + 0.75f * slope * cosine) *
+           std::fmax(floor_value, 1.0f + scatter * table_value);
+}
+
+float hardened(float force, float hardening, float q) {
+    return force * (1.0f + hardening * q / (q + 1.0f));
+}
+
+struct Neighbours {
+    float left_pos;
+    float right_pos;
+    float left_vel;
+    float right_vel;
+    int left_link;
+};
+
+// The force on mass i from the positions and velocities at the start of the step. The optional
+// terms are template switches so the interior loop has no branches and can be vectorised.
+template <bool Hard, bool Highs, bool Bow>
+inline float mass_force(const MassChain& c, const ChainSettings& s, float drive,
+                        const MassArray& v_old, int i, const Neighbours& n) {
+    const float x = c.pos[i];
+    const float v = v_old[i];
+    float force = drive * c.drive_window[i];
+    if (Bow && c.bow_window[i] > 0.0f) {
+        const float u = (s.bow_speed - v) / 0.1f;
+        force += s.bow_pressure * c.bow_window[i] * 2.0f * u / (1.0f + u * u);
+    }
+    const float dl = n.left_pos - x;
+    const float dr = n.right_pos - x;
+    float link_l = c.link_stiffness[n.left_link] * dl;
+    float link_r = c.link_stiffness[i] * dr;
+    float anchor = -c.anchor_tension[i] * x;
+    if (Hard) {
+        link_l = hardened(link_l, s.hardening, dl * dl / 0.04f);
+        link_r = hardened(link_r, s.hardening, dr * dr / 0.04f);
+        anchor = hardened(anchor, s.hardening, 4.0f * x * x);
+    }
+    force += link_l + link_r + anchor - c.mass_damping[i] * v;
+    if (Highs) {
+        force += s.damping_highs * (n.left_vel - 2.0f * v + n.right_vel);
+    }
+    return force;
+}
+
+template <bool Hard, bool Highs, bool Bow>
+void accumulate_forces(MassChain& c, const ChainSettings& s, float drive, const MassArray& v_old) {
+    constexpr int last = kMassCount - 1;
+    float forces[kMassCount];
+    for (int i = 1; i < last; ++i) {
+        forces[i] = mass_force<Hard, Highs, Bow>(
+            c, s, drive, v_old, i, {c.pos[i - 1], c.pos[i + 1], v_old[i - 1], v_old[i + 1], i - 1});
+    }
+    // A wall at a fixed end has displacement and velocity 0; a ring joins mass 63 and mass 0.
+    const bool fixed = s.fixed_ends == 1;
+    forces[0] = mass_force<Hard, Highs, Bow>(
+        c, s, drive, v_old, 0,
+        {fixed ? 0.0f : c.pos[last], c.pos[1], fixed ? 0.0f : v_old[last], v_old[1], last});
+    forces[last] =
+        mass_force<Hard, Highs, Bow>(c, s, drive, v_old, last,
+                                     {c.pos[last - 1], fixed ? 0.0f : c.pos[0], v_old[last - 1],
+                                      fixed ? 0.0f : v_old[0], last - 1});
+    for (int i = 0; i < kMassCount; ++i) {
+        c.vel[i] += forces[i] * c.inv_mass[i];
+    }
+}
+
+// pos += vel for every mass, then the rare repairs: a non-finite result rests the mass, a large
+// one is soft-limited below 5.
+void move_masses(MassChain& c) {
+    bool repair = false;
+    for (int i = 0; i < kMassCount; ++i) {
+        c.pos[i] += c.vel[i];
+        repair |= !(std::fabs(c.pos[i]) <= 3.5f);
+    }
+    if (!repair) {
+        return;
+    }
+    for (int i = 0; i < kMassCount; ++i) {
+        const float p = c.pos[i];
+        if (!std::isfinite(p)) {
+            c.pos[i] = 0.0f;
+            c.vel[i] = 0.0f;
+        } else if (std::fabs(p) > 3.5f) {
+            c.pos[i] = std::copysign(3.5f + 1.5f * std::tanh((std::fabs(p) - 3.5f) / 1.5f), p);
+        }
+    }
+}
+
+} // namespace
+
+void compute_chain_coefficients(MassChain& chain, const ChainSettings& s) {
+    const CosineTables& cos = cosine_tables();
+    const float m0 = std::fmax(s.mass, 0.05f);
+    const float hard = 1.0f + s.hardening;
+    for (int i = 0; i < kMassCount; ++i) {
+        chain.link_stiffness[i] =
+            scattered(s.stiffness, s.stiffness_slope, cos.at_link[i], s.stiffness_scatter,
+                      chain.stiffness_scatter_table[i], 0.0f);
+    }
+    for (int i = 0; i < kMassCount; ++i) {
+        const float g = cos.at_mass[i];
+        const float bow_window = mass_window(s.bow_pos, s.bow_width, i);
+        const float bow_term = s.bow_pressure <= 0.0f ? 0.0f : 20.0f * s.bow_pressure * bow_window;
+        chain.anchor_tension[i] = scattered(s.tension, s.tension_slope, g, s.tension_scatter,
+                                            chain.tension_scatter_table[i], 0.0f);
+        chain.mass_damping[i] = scattered(s.damping, s.damping_slope, g, s.damping_scatter,
+                                          chain.damping_scatter_table[i], 0.0f);
+        const float raw_mass =
+            scattered(m0, s.weight_slope, g, s.weight_scatter, chain.weight_scatter_table[i], 0.1f);
+        const float left_link = chain.link_stiffness[(i + kMassCount - 1) % kMassCount];
+        const float floor_mass =
+            (2.0f * (4.0f * s.damping_highs + chain.mass_damping[i] + bow_term) +
+             hard * (chain.anchor_tension[i] + 2.0f * (left_link + chain.link_stiffness[i]))) /
+            2.25f;
+        const float lifted = std::isnan(floor_mass) ? raw_mass : std::fmax(raw_mass, floor_mass);
+        chain.mass[i] = std::fmax(0.1f, lifted);
+        chain.inv_mass[i] = 1.0f / chain.mass[i];
+        chain.drive_window[i] = mass_window(s.drive_pos, s.drive_width, i);
+        chain.bow_window[i] = bow_window;
+    }
+}
+
+void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
+    if (chain.cached_settings.fixed_ends == kNoCachedSettings ||
+        !same_coefficient_inputs(settings, chain.cached_settings)) {
+        compute_chain_coefficients(chain, settings);
+        chain.cached_settings = settings;
+        chain.cached_settings.scan_rate = 0.0f;
+        chain.cached_settings.bow_speed = 0.0f;
+    }
+
+    const MassArray v_old = chain.vel;
+    const bool hard = settings.hardening > 0.0f;
+    const bool highs = settings.damping_highs > 0.0f;
+    const bool bowing = settings.bow_pressure > 0.0f;
+    const int variant = (hard ? 4 : 0) | (highs ? 2 : 0) | (bowing ? 1 : 0);
+    switch (variant) {
+    case 0:
+        accumulate_forces<false, false, false>(chain, settings, drive, v_old);
+        break;
+    case 1:
+        accumulate_forces<false, false, true>(chain, settings, drive, v_old);
+        break;
+    case 2:
+        accumulate_forces<false, true, false>(chain, settings, drive, v_old);
+        break;
+    case 3:
+        accumulate_forces<false, true, true>(chain, settings, drive, v_old);
+        break;
+    case 4:
+        accumulate_forces<true, false, false>(chain, settings, drive, v_old);
+        break;
+    case 5:
+        accumulate_forces<true, false, true>(chain, settings, drive, v_old);
+        break;
+    case 6:
+        accumulate_forces<true, true, false>(chain, settings, drive, v_old);
+        break;
+    default:
+        accumulate_forces<true, true, true>(chain, settings, drive, v_old);
+        break;
+    }
+    move_masses(chain);
+}
+
+} // namespace vorlane

@@ -1,0 +1,106 @@
+#include "src/lib/mod_routes.hpp"
+
+namespace vorlane {
+
+namespace {
+
+using tamsel::ModSource;
+using tamsel::ModTarget;
+
+constexpr std::uint32_t kTwoWaySources =
+    1u << source_index(ModSource::Lfo1) | 1u << source_index(ModSource::Lfo2) |
+    1u << source_index(ModSource::KeyTrack) | 1u << source_index(ModSource::PitchBend) |
+    1u << source_index(ModSource::Random);
+
+constexpr std::uint32_t kChainTargets =
+    1u << target_index(ModTarget::StrikePos) | 1u << target_index(ModTarget::StrikeWidth) |
+    1u << target_index(ModTarget::Tension) | 1u << target_index(ModTarget::Stiffness) |
+    1u << target_index(ModTarget::Damping) | 1u << target_index(ModTarget::Weight) |
+    1u << target_index(ModTarget::ScanRate) | 1u << target_index(ModTarget::DrivePos);
+static_assert(kTwoWaySources == 0x2AC && kChainTargets == 0x17CC0);
+
+constexpr std::int64_t kLastTarget = tamsel::mod_target_count - 1;
+
+} // namespace
+
+SourceValues source_values(const SourceInputs& in) {
+    return {in.env1,      in.env2,       in.lfo1,
+            in.lfo2,      in.velocity,   (static_cast<float>(in.key) - 60.0f) / 60.0f,
+            in.mod_wheel, in.pitch_bend, in.aftertouch,
+            in.random,    in.breath};
+}
+
+bool route_is_active(const ModRoute& route) {
+    return !route.bypass && route.target != 0 && route.amount != 0.0f;
+}
+
+ModRoute route_from_slot(std::int64_t source, std::int64_t target, float amount, std::int64_t via,
+                         bool flip, bool bypass) {
+    ModRoute r;
+    r.source = source >= 1 && source < static_cast<std::int64_t>(kSourceCount)
+                   ? static_cast<std::uint8_t>(source)
+                   : 0;
+    r.target = target >= 1 && target <= kLastTarget ? static_cast<std::uint8_t>(target) : 0;
+    r.via = via >= 1 && via <= static_cast<std::int64_t>(kSourceCount)
+                ? static_cast<std::uint8_t>(via - 1)
+                : kNoVia;
+    r.amount = amount;
+    r.flip = flip;
+    r.bypass = bypass;
+    return r;
+}
+
+namespace {
+
+template <typename AmountOf>
+ModRouteTable route_table(const tamsel::ModMatrixParams& matrix, AmountOf amount_of) {
+    ModRouteTable table{};
+    for (std::size_t i = 0; i < kRouteCount; ++i) {
+        const tamsel::ModSlotParams& slot = matrix.slots[i];
+        table[i] = route_from_slot(slot.source.value(), slot.target.value(), amount_of(i),
+                                   slot.via.value(), slot.flip.value(), slot.bypass.value());
+    }
+    return table;
+}
+
+} // namespace
+
+ModRouteTable smoothed_route_table(tamsel::ModMatrixParams& matrix) {
+    return route_table(matrix,
+                       [&](std::size_t i) { return matrix.slots[i].amount.next_smoothed(); });
+}
+
+ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix) {
+    return route_table(matrix, [&](std::size_t i) { return matrix.slots[i].amount.value(); });
+}
+
+TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes) {
+    TargetValues targets{};
+    for (const ModRoute& r : routes) {
+        // Targets past the table would write outside it; they count as none.
+        if (!route_is_active(r) || r.target > kLastTarget) {
+            continue;
+        }
+        const std::uint8_t source = r.source < kSourceCount ? r.source : 0;
+        float x = sources[source];
+        if (r.flip) {
+            x = (kTwoWaySources >> source & 1u) != 0 ? (x + 1.0f) * 0.5f : 2.0f * x - 1.0f;
+        }
+        if (r.via < kSourceCount) {
+            x *= sources[r.via];
+        }
+        targets[r.target] += r.amount * x;
+    }
+    return targets;
+}
+
+bool routes_reach_chain(const ModRouteTable& routes) {
+    for (const ModRoute& r : routes) {
+        if (route_is_active(r) && r.target <= 16 && (kChainTargets >> r.target & 1u) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vorlane

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "tamsel/src/params/mod_choices.hpp"
+#include "tamsel/src/params/mod_slot_params.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace vorlane {
+
+inline constexpr std::size_t kSourceCount = tamsel::mod_source_count;
+inline constexpr std::size_t kTargetSlots = 64;
+inline constexpr std::size_t kRouteCount = 8;
+inline constexpr std::uint8_t kNoVia = 255;
+
+using SourceValues = std::array<float, kSourceCount>;
+using TargetValues = std::array<float, kTargetSlots>;
+
+// One modulation slot in the form the engine evaluates.
+struct ModRoute {
+    float amount = 0.0f;
+    std::uint8_t target = 0;   // ModTarget 1..42; 0 does nothing
+    std::uint8_t via = kNoVia; // second ModSource, or none
+    std::uint8_t source = 0;
+    bool flip = false;
+    bool bypass = false;
+};
+
+using ModRouteTable = std::array<ModRoute, kRouteCount>;
+
+// The 11 source values in ModSource order; key track is (key - 60)/60.
+struct SourceInputs {
+    float env1, env2, lfo1, lfo2, velocity;
+    std::uint8_t key;
+    float mod_wheel, pitch_bend, aftertouch, random, breath;
+};
+SourceValues source_values(const SourceInputs& in);
+
+// Not bypassed, aimed somewhere, and an amount that is not exactly 0 (NaN counts as not 0).
+bool route_is_active(const ModRoute& route);
+
+// Slot choice values to a route, mapping out-of-range values to Env 1 / none / no via.
+ModRoute route_from_slot(std::int64_t source, std::int64_t target, float amount, std::int64_t via,
+                         bool flip, bool bypass);
+
+// Audio thread, once per sample: each slot's amount smoother advances one step.
+ModRouteTable smoothed_route_table(tamsel::ModMatrixParams& matrix);
+
+// The slots' current values; touches no smoother (note starts, the preset text).
+ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix);
+
+// Sums every active route's contribution per target, in slot order; nothing is limited here.
+TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes);
+
+// True when an active route reaches one of the targets that shape the chain, so voices cannot
+// share the sample-wide chain settings.
+bool routes_reach_chain(const ModRouteTable& routes);
+
+constexpr std::size_t target_index(tamsel::ModTarget t) {
+    return static_cast<std::size_t>(t);
+}
+constexpr std::size_t source_index(tamsel::ModSource s) {
+    return static_cast<std::size_t>(s);
+}
+
+} // namespace vorlane

@@ -1,0 +1,185 @@
+#include "src/lib/render_voice.hpp"
+
+#include "src/dsp/scalar_math.hpp"
+#include "src/lib/start_voice.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
+
+#include <cmath>
+
+namespace vorlane {
+
+namespace {
+
+using tamsel::clamp_finite;
+using tamsel::ModTarget;
+
+constexpr float kPi = 3.14159265f;
+
+// Takes the queued start; returns the sample's gain (0 when the start was cancelled).
+float take_pending_start(Voice& v) {
+    const NoteStart start = *v.pending_start;
+    v.pending_start.reset();
+    v.handover_fade = 1.0f;
+    const bool release_now = v.release_after_start;
+    v.release_after_start = false;
+    if (v.cancel_pending) {
+        v.cancel_pending = false;
+        v.active = false;
+        return 0.0f;
+    }
+    start_voice(v, start);
+    if (release_now) {
+        v.released = true;
+    }
+    return 1.0f;
+}
+
+// Hands the stored retrigger deltas to the chain along a raised cosine, exactly once in total.
+void advance_retrigger_crossfade(MassChain& c, float step) {
+    const float from = c.retrigger_xfade;
+    if (!(from < 1.0f)) {
+        return;
+    }
+    const float to = tamsel::at_most(from + step, 1.0f);
+    c.retrigger_xfade = to;
+    const float k = 0.5f * (std::cos(kPi * tamsel::at_least(from, 0.0f)) -
+                            std::cos(kPi * clamp_finite(to, 0.0f, 1.0f)));
+    for (int i = 0; i < kMassCount; ++i) {
+        c.pos[i] += k * c.strike_dx[i];
+        c.prev_pos[i] += k * c.strike_dx[i];
+        c.vel[i] += k * c.strike_dv[i];
+    }
+}
+
+void step_chain_for_sample(MassChain& c, const ChainSettings& s, float drive, float sample_rate) {
+    c.step_phase += s.scan_rate / sample_rate;
+    if (c.step_phase < 1.0f) {
+        return;
+    }
+    c.prev_pos = c.pos;
+    while (c.step_phase >= 1.0f) {
+        c.step_phase -= 1.0f;
+        step_chain(c, s, drive);
+    }
+}
+
+const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const TargetValues& t) {
+    VoiceChainCache& cache = v.chain_cache;
+    const ChainParamValues inputs = voice_chain_inputs(f, t);
+    if (!cache.valid || !(inputs == cache.inputs) || !(f.level_comp == cache.level_comp)) {
+        cache.inputs = inputs;
+        cache.level_comp = f.level_comp;
+        cache.settings = scale_chain_settings(inputs);
+        cache.compensation = level_compensation(cache.settings, f.level_comp);
+        cache.valid = true;
+    }
+    return cache;
+}
+
+} // namespace
+
+void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
+    float g = 1.0f;
+    if (v.pending_start) {
+        v.handover_fade -= f.kill_step;
+        g = v.handover_fade > 0.0f ? v.handover_fade : take_pending_start(v);
+    }
+    if (v.kill_fade) {
+        *v.kill_fade -= f.kill_step;
+        if (*v.kill_fade > 0.0f) {
+            g *= *v.kill_fade;
+        } else if (!v.pending_start) {
+            v.active = false;
+            return;
+        } else {
+            g = take_pending_start(v);
+        }
+    }
+
+    tick_envelope(v.env1, v.released, f.env1_times, f.sample_rate);
+    if (v.released && v.env1.stage == EnvelopeStage::Idle) {
+        if (!v.pending_start) {
+            v.active = false;
+            return;
+        }
+        g = take_pending_start(v);
+    }
+    tick_envelope(v.env2, v.released, f.env2_times, f.sample_rate);
+
+    const float lfo1 = advance_osc(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape) *
+                       lfo_delay_fade(v.time_since_start, true, f.lfo1_delay);
+    const float lfo2 = advance_osc(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape) *
+                       lfo_delay_fade(v.time_since_start, true, f.lfo2_delay);
+    v.time_since_start += f.inv_sample_rate;
+
+    const SourceValues sources =
+        source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key, f.midi_wheel,
+                       f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
+    const TargetValues t = evaluate_routes(sources, f.routes);
+    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
+    if (f.any_active && v.age == f.newest_age) {
+        mix.published_sources = sources;
+        mix.published_targets = t;
+        mix.fx_targets = t;
+        mix.newest_rendered = true;
+    }
+
+    const float drive_rate = clamp_finite(
+        f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f, 40.0f);
+    const float d =
+        advance_osc(v.drive_osc, v.drive_phase_offset, drive_rate / f.sample_rate, f.drive_shape);
+    const float depth = clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
+
+    ChainSettings settings;
+    float h = f.shared_level_comp;
+    if (f.shared_chain) {
+        settings = *f.shared_chain;
+    } else {
+        const VoiceChainCache& own = own_chain_values(v, f, t);
+        settings = own.settings;
+        if (!f.level_comp_shared) {
+            h = own.compensation;
+        }
+    }
+    v.bow_gate = v.released ? tamsel::at_least(v.bow_gate - f.bow_fall_step, 0.0f)
+                            : tamsel::at_most(v.bow_gate + f.bow_rise_step, 1.0f);
+    settings.bow_pressure =
+        0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;
+    settings.bow_speed = 0.5f * clamp_finite(f.bow_speed + at(ModTarget::BowSpeed), 0.0f, 1.0f);
+    settings.bow_pos = wrap_unit(f.strike_pos + at(ModTarget::StrikePos));
+    settings.bow_width = clamp_finite(f.strike_width + at(ModTarget::StrikeWidth), 0.05f, 1.0f);
+
+    const float drive = h * (f.excite + 0.05f * depth * d);
+    v.drive_position = settings.drive_pos;
+    v.drive_signal = drive;
+    v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
+
+    advance_retrigger_crossfade(v.chain, f.retrigger_step);
+    step_chain_for_sample(v.chain, settings, drive, f.sample_rate);
+
+    const float freq = v.base_freq * octave_factor(at(ModTarget::Pitch)) * f.bend_factor;
+    float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, freq * f.detune_up, f.sample_rate,
+                               f.octave_mix, -f.tap_offset);
+    float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, freq * f.detune_down, f.sample_rate,
+                                f.octave_mix, f.tap_offset);
+
+    const float level = clamp_finite(at(ModTarget::Amp), 0.0f, 4.0f);
+    left *= level;
+    right *= level;
+
+    const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
+    const float cutoff =
+        clamp_finite(f.filter_cutoff * std::exp2(4.0f * at(ModTarget::FilterCutoff) + key_octaves),
+                     20.0f, f.filter_max_hz);
+    const float q = clamp_finite(f.filter_resonance + at(ModTarget::FilterResonance), 0.0f, 0.99f);
+    v.filter_l.mode = f.filter_mode;
+    v.filter_r.mode = f.filter_mode;
+    left = tamsel::process_svf(v.filter_l, left, cutoff, q, f.sample_rate);
+    right = tamsel::process_svf(v.filter_r, right, cutoff, q, f.sample_rate);
+
+    const float pan = clamp_finite(at(ModTarget::Pan), -1.0f, 1.0f);
+    mix.left += (1.0f - tamsel::at_least(pan, 0.0f)) * left * g;
+    mix.right += (1.0f + tamsel::at_most(pan, 0.0f)) * right * g;
+}
+
+} // namespace vorlane

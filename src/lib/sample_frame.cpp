@@ -1,0 +1,77 @@
+#include "src/lib/sample_frame.hpp"
+
+#include "src/dsp/excitation.hpp"
+#include "src/dsp/scalar_math.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/params/choices.hpp"
+
+#include <cmath>
+
+namespace vorlane {
+
+namespace {
+
+using tamsel::clamp_finite;
+using tamsel::ModTarget;
+
+} // namespace
+
+void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<double> tempo,
+                          std::int64_t scan_path, std::int64_t scan_stride,
+                          std::int64_t drive_sync) {
+    f.sample_rate = sample_rate;
+    f.inv_sample_rate = 1.0f / sample_rate;
+    f.kill_step = 1.0f / (0.003f * sample_rate);
+    f.retrigger_step = 1.0f / (0.004f * sample_rate);
+    f.bow_rise_step = 1.0f / (0.015f * sample_rate);
+    f.bow_fall_step = 1.0f / (0.06f * sample_rate);
+    f.transient_step = 1.0f / (0.2f * sample_rate);
+    f.filter_max_hz = 0.45f * sample_rate;
+    // An infinite tempo would turn every synced phase into NaN for the rest of the note.
+    const float bpm =
+        tempo && std::isfinite(static_cast<float>(*tempo)) ? static_cast<float>(*tempo) : 120.0f;
+    f.beats_per_second = bpm / 60.0f;
+    f.drive_synced = tamsel::is_tempo_synced(drive_sync);
+    f.synced_drive_rate_hz =
+        f.drive_synced ? f.beats_per_second / tamsel::sync_beats_per_cycle[drive_sync] : 0.0f;
+    f.scan_order = scan_order_for_choices(scan_path, scan_stride);
+}
+
+ChainParamValues voice_chain_inputs(const SampleFrame& f, const TargetValues& t) {
+    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
+    ChainParamValues v = f.chain;
+    v.scan_rate =
+        clamp_finite(v.scan_rate * octave_factor(4.0f * at(ModTarget::ScanRate)), 0.05f, 5000.0f);
+    v.stiffness += at(ModTarget::Stiffness);
+    v.tension += at(ModTarget::Tension);
+    v.damping += at(ModTarget::Damping);
+    v.weight += at(ModTarget::Weight);
+    v.drive_pos = wrap_unit(v.drive_pos + at(ModTarget::StrikePos) + at(ModTarget::DrivePos));
+    v.drive_width += at(ModTarget::StrikeWidth);
+    return v;
+}
+
+ChainSettings voice_chain_settings(const SampleFrame& f, const TargetValues& t) {
+    return scale_chain_settings(voice_chain_inputs(f, t));
+}
+
+float level_compensation(const ChainSettings& settings, float level_comp) {
+    if (!(level_comp > 0.0f)) {
+        return 1.0f;
+    }
+    return std::pow(mode_frequency_ratio(settings, settings.drive_width), level_comp);
+}
+
+void share_chain_if_unmodulated(SampleFrame& f) {
+    if (routes_reach_chain(f.routes)) {
+        f.shared_chain.reset();
+        f.shared_level_comp = 1.0f;
+        f.level_comp_shared = !(f.level_comp > 0.0f);
+        return;
+    }
+    f.shared_chain = voice_chain_settings(f, TargetValues{});
+    f.shared_level_comp = level_compensation(*f.shared_chain, f.level_comp);
+    f.level_comp_shared = true;
+}
+
+} // namespace vorlane

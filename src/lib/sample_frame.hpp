@@ -1,0 +1,96 @@
+#pragma once
+
+#include "src/dsp/chain_settings.hpp"
+#include "src/dsp/scan.hpp"
+#include "src/lib/envelope.hpp"
+#include "src/lib/mod_routes.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace vorlane {
+
+// Everything a voice reads for one sample, built once per sample by the block loop and shared
+// by all voices of that sample. Voices never write it.
+struct SampleFrame {
+    // Fixed once per block.
+    float sample_rate = 44100.0f;
+    float inv_sample_rate = 1.0f / 44100.0f;
+    float kill_step = 0.0f;      // 3 ms fades
+    float retrigger_step = 0.0f; // 4 ms retrigger crossfade
+    float bow_rise_step = 0.0f;
+    float bow_fall_step = 0.0f;
+    float transient_step = 0.0f;
+    float filter_max_hz = 0.0f;
+    float beats_per_second = 2.0f;
+    float synced_drive_rate_hz = 0.0f; // used when drive_synced
+    bool drive_synced = false;
+    ScanOrder scan_order = build_scan_order(0, 1);
+    std::uint64_t newest_age = 0;
+    bool any_active = false;
+
+    // Rebuilt every sample.
+    ChainParamValues chain{}; // smoothed chain parameters
+    float drive_depth = 0.25f;
+    float bow_pressure = 0.0f;
+    float bow_speed = 0.5f;
+    float strike_pos = 0.25f;
+    float strike_width = 0.2f;
+    float octave_mix = 0.0f;
+    float filter_cutoff = 8000.0f;
+    float filter_resonance = 0.1f;
+    float filter_key_track = 0.0f;
+    float level_comp = 1.0f;
+    float sidechain_input = 0.0f;
+    EnvelopeTimes env1_times{};
+    EnvelopeTimes env2_times{0.005f, 0.2f, 0.0f, 0.2f};
+    float drive_rate_hz = 1.5f;
+    std::uint8_t drive_shape = 0;
+    std::uint8_t lfo1_shape = 0;
+    std::uint8_t lfo2_shape = 0;
+    float lfo1_step = 0.0f;
+    float lfo2_step = 0.0f;
+    // LFO delay times in seconds (0 when the set does not expose a delay).
+    float lfo1_delay = 0.0f;
+    float lfo2_delay = 0.0f;
+    std::uint8_t filter_mode = 0;
+    ModRouteTable routes{};
+    float midi_bend = 0.0f;
+    float midi_wheel = 0.0f;
+    float midi_pressure = 0.0f;
+    float midi_breath = 0.0f;
+    float bend_factor = 1.0f;
+    float detune_up = 1.0f;
+    float detune_down = 1.0f;
+    float tap_offset = 0.0f;
+    float excite = 0.0f;
+    std::optional<ChainSettings> shared_chain;
+    float shared_level_comp = 1.0f;
+    bool level_comp_shared = true;
+};
+
+// 2^octaves, skipping the power when there is no modulation.
+inline float octave_factor(float octaves) {
+    return octaves != 0.0f ? std::exp2(octaves) : 1.0f;
+}
+
+// Block-wide fields from the rate, the tempo (absent or not finite: 120 BPM), the scan choices
+// and the drive sync choice.
+void prepare_block_fields(SampleFrame& frame, float sample_rate, std::optional<double> tempo,
+                          std::int64_t scan_path, std::int64_t scan_stride,
+                          std::int64_t drive_sync);
+
+// A voice's chain parameters: the frame's smoothed values with its target values added.
+ChainParamValues voice_chain_inputs(const SampleFrame& frame, const TargetValues& targets);
+
+// Those scaled into chain settings (bow fields left at their defaults; the voice fills them).
+ChainSettings voice_chain_settings(const SampleFrame& frame, const TargetValues& targets);
+
+// Drive level compensation: 1 when level_comp ≤ 0.
+float level_compensation(const ChainSettings& settings, float level_comp);
+
+// The sample-wide chain values, when no active route reaches the chain.
+void share_chain_if_unmodulated(SampleFrame& frame);
+
+} // namespace vorlane

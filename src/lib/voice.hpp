@@ -1,0 +1,64 @@
+#pragma once
+
+#include "src/dsp/mass_chain.hpp"
+#include "src/dsp/scan.hpp"
+#include "src/lib/envelope.hpp"
+#include "src/lib/note_start.hpp"
+#include "src/lib/oscillator.hpp"
+#include "tamsel/src/effects/svf.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace vorlane {
+
+// A voice's own chain settings and level compensation for the inputs they came from: both are
+// pure functions of those, so a voice whose modulation holds still skips the scaling, a sine
+// and a power per sample.
+struct VoiceChainCache {
+    ChainParamValues inputs{};
+    float level_comp = 0.0f;
+    ChainSettings settings{};
+    float compensation = 1.0f;
+    bool valid = false;
+};
+
+// One of the eight voices. A default-constructed voice is idle, as the plug-in builds it.
+struct Voice {
+    std::optional<float> kill_fade;         // choke gain, 1 → 0 in 3 ms
+    std::optional<NoteStart> pending_start; // a start queued behind the handover fade
+    float handover_fade = 1.0f;
+    bool release_after_start = false;
+    MassChain chain{};
+    EnvelopeState env1{};
+    EnvelopeState env2{};
+    tamsel::SvfState filter_l{};
+    tamsel::SvfState filter_r{};
+    std::uint64_t age = 0;
+    TapPhases tap_l{};
+    TapPhases tap_r{};
+    float base_freq = 0.0f;
+    float velocity = 0.0f;
+    float note_random = 0.0f;
+    OscState drive_osc{};
+    OscState lfo1{};
+    OscState lfo2{};
+    float drive_phase_offset = 0.0f;
+    float lfo1_phase_offset = 0.0f;
+    float time_since_start = 0.0f;
+    float lfo2_phase_offset = 0.0f;
+    // Written for the editor's string view only.
+    float drive_position = 0.5f;
+    float drive_signal = 0.0f;
+    float strike_flash = 0.0f;
+    float strike_pos_shown = 0.25f;
+    float strike_width_shown = 0.2f;
+    float bow_gate = 0.0f;
+    bool active = false;
+    bool released = false;
+    bool cancel_pending = false;
+    std::uint8_t key = 0;
+    VoiceChainCache chain_cache{};
+};
+
+} // namespace vorlane

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace tamsel {
+
+// One channel of the drive, anti-aliased saturation, tone and level-match stage.
+struct DistortionState {
+    float tone_state = 0.0f;
+    float prev_driven = 0.0f;
+    float tone_coef = 0.0f;
+    float cached_rate = 0.0f;
+    float in_power = 0.0f;
+    float out_power = 0.0f;
+    float follower_coef = 0.0f;
+    float auto_gain = 1.0f;
+    // ln(cosh(prev_driven)), kept so each sample evaluates the curve's antiderivative once.
+    double prev_log_cosh = 0.0;
+};
+
+// Clears the memories and the level match; the coefficients stay.
+void reset_distortion(DistortionState& state);
+
+// One output sample, mixed with the dry input by mix (0..1). Audio thread; never allocates.
+float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
+                         float sample_rate);
+
+} // namespace tamsel

@@ -1,0 +1,184 @@
+#include "tamsel/src/effects/effects_chain.hpp"
+
+#include "tamsel/src/effects/finite_math.hpp"
+
+#include <cmath>
+
+namespace tamsel {
+
+namespace {
+
+float mix_of(EffectKind kind, const FxSettings& s) {
+    switch (kind) {
+    case EffectKind::Filter:
+        return s.fxfilter_mix;
+    case EffectKind::Distortion:
+        return s.dist_mix;
+    case EffectKind::Chorus:
+        return s.chorus_mix;
+    case EffectKind::Flanger:
+        return s.flanger_mix;
+    case EffectKind::Delay:
+        return s.delay_mix;
+    case EffectKind::Reverb:
+        return s.reverb_mix;
+    case EffectKind::Eq:
+        return s.eq_mix;
+    }
+    return 0.0f;
+}
+
+StereoSample run_effect(EffectsChain& chain, EffectKind kind, StereoSample dry,
+                        const FxSettings& s) {
+    const float sr = chain.sample_rate;
+    switch (kind) {
+    case EffectKind::Filter:
+        chain.filter_l.mode = s.fxfilter_mode;
+        chain.filter_r.mode = s.fxfilter_mode;
+        return {process_svf(chain.filter_l, dry.left, s.fxfilter_cutoff, s.fxfilter_res, sr),
+                process_svf(chain.filter_r, dry.right, s.fxfilter_cutoff, s.fxfilter_res, sr)};
+    case EffectKind::Distortion:
+        return {process_distortion(chain.dist_l, dry.left, s.dist_drive, s.dist_tone, s.dist_mix,
+                                   sr),
+                process_distortion(chain.dist_r, dry.right, s.dist_drive, s.dist_tone, s.dist_mix,
+                                   sr)};
+    case EffectKind::Chorus:
+        return process_chorus(chain.chorus, dry.left, dry.right, s.chorus_rate, s.chorus_depth,
+                              s.chorus_delay, sr);
+    case EffectKind::Flanger:
+        return process_flanger(chain.flanger, dry.left, dry.right, s.flanger_rate,
+                               s.flanger_depth, s.flanger_delay, s.flanger_feedback, sr);
+    case EffectKind::Delay: {
+        const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
+        // Fixed tape character: input drive, noise floor and tone.
+        return {process_delay_line(chain.delay_l, dry.left, s.delay_time, feedback, 1.0f, 1.5f,
+                                   0.002f, 0.001f),
+                process_delay_line(chain.delay_r, dry.right, s.delay_time, feedback, 1.0f, 1.5f,
+                                   0.002f, 0.001f)};
+    }
+    case EffectKind::Reverb:
+        return process_reverb(chain.reverb, dry.left, dry.right, s.reverb_size, s.reverb_damp,
+                              s.reverb_width);
+    case EffectKind::Eq:
+        process_eq(chain.eq, eq_settings(s), dry.left, dry.right);
+        return dry;
+    }
+    return dry;
+}
+
+// Moves the enable gain one step towards its switch; false once it has faded out.
+bool step_gain(EffectsChain& chain, std::size_t id, float step) {
+    float& gain = chain.gains[id];
+    if (chain.enabled[id]) {
+        gain = at_most(gain + step, 1.0f);
+        return true;
+    }
+    gain = at_least(gain - step, 0.0f);
+    if (gain == 0.0f) {
+        chain.active[id] = false;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+EffectsChain new_effects_chain(float sample_rate) {
+    EqState eq;
+    eq.sample_rate = sample_rate;
+    return EffectsChain{
+        .chorus = new_modulated_delay(0.04f, sample_rate),
+        .flanger = new_modulated_delay(0.03f, sample_rate),
+        .delay_l = new_delay_line(sample_rate),
+        .delay_r = new_delay_line(sample_rate),
+        .reverb = new_reverb(sample_rate),
+        .eq = eq,
+        .filter_l = {},
+        .filter_r = {},
+        .dist_l = {},
+        .dist_r = {},
+        .sample_rate = sample_rate,
+    };
+}
+
+void reset_effect(EffectsChain& chain, EffectKind kind) {
+    switch (kind) {
+    case EffectKind::Filter:
+        reset_svf(chain.filter_l);
+        reset_svf(chain.filter_r);
+        break;
+    case EffectKind::Distortion:
+        reset_distortion(chain.dist_l);
+        reset_distortion(chain.dist_r);
+        break;
+    case EffectKind::Chorus:
+        reset_modulated_delay(chain.chorus);
+        break;
+    case EffectKind::Flanger:
+        reset_modulated_delay(chain.flanger);
+        break;
+    case EffectKind::Delay:
+        reset_delay_line(chain.delay_l);
+        reset_delay_line(chain.delay_r);
+        break;
+    case EffectKind::Reverb:
+        reset_reverb(chain.reverb);
+        break;
+    case EffectKind::Eq:
+        reset_eq(chain.eq);
+        break;
+    }
+}
+
+void reset_effects_chain(EffectsChain& chain) {
+    for (EffectKind kind : default_effect_order) {
+        reset_effect(chain, kind);
+    }
+    chain.gains.fill(0.0f);
+    chain.active.fill(false);
+}
+
+void apply_chain_configuration(EffectsChain& chain, const EffectOrder& order,
+                               const EffectFlags& enabled, float reverb_predelay) {
+    chain.order = order;
+    chain.enabled = enabled;
+    set_reverb_predelay(chain.reverb, reverb_predelay);
+}
+
+StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,
+                             const FxSettings& settings) {
+    StereoSample signal{in_left, in_right};
+    const EffectOrder order = chain.order;
+    const float fade_step = 1.0f / (0.01f * chain.sample_rate);
+    for (EffectKind kind : order) {
+        const std::size_t id = effect_index(kind);
+        const float mix = mix_of(kind, settings);
+        // A NaN mix is not gated.
+        if (mix <= 0.0f) {
+            chain.active[id] = false;
+            chain.gains[id] = 0.0f;
+            continue;
+        }
+        if (!chain.active[id]) {
+            if (!chain.enabled[id]) {
+                continue;
+            }
+            // An effect comes in at full level with a fresh state.
+            reset_effect(chain, kind);
+            chain.active[id] = true;
+            chain.gains[id] = 1.0f;
+        }
+        if (!step_gain(chain, id, fade_step)) {
+            continue;
+        }
+        const StereoSample wet = run_effect(chain, kind, signal, settings);
+        // The distortion mixes its own dry signal.
+        const float m = kind == EffectKind::Distortion ? 1.0f : mix;
+        const float gain = chain.gains[id];
+        signal.left += (wet.left - signal.left) * m * gain;
+        signal.right += (wet.right - signal.right) * m * gain;
+    }
+    return signal;
+}
+
+} // namespace tamsel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tamsel/src/effects/delay_line.hpp"
+#include "tamsel/src/effects/distortion.hpp"
+#include "tamsel/src/effects/effect_kind.hpp"
+#include "tamsel/src/effects/eq.hpp"
+#include "tamsel/src/effects/modulated_delay.hpp"
+#include "tamsel/src/effects/reverb.hpp"
+#include "tamsel/src/effects/svf.hpp"
+#include "tamsel/src/params/fx_settings.hpp"
+
+namespace tamsel {
+
+// The seven effects' state, their order, switches and enable crossfades. Every buffer is
+// allocated by new_effects_chain; the audio thread only reads and writes them.
+struct EffectsChain {
+    ModulatedDelay chorus;
+    ModulatedDelay flanger;
+    DelayLine delay_l;
+    DelayLine delay_r;
+    ReverbState reverb;
+    EqState eq;
+    SvfState filter_l;
+    SvfState filter_r;
+    DistortionState dist_l;
+    DistortionState dist_r;
+    float sample_rate;
+    std::array<float, effect_count> gains{};
+    EffectFlags enabled{false, true, true, false, true, true, false};
+    EffectOrder order = default_effect_order;
+    EffectFlags active{};
+};
+
+// Allocates every buffer; main thread, while no processing runs.
+EffectsChain new_effects_chain(float sample_rate);
+
+// Audio thread. Clears every effect, gain and active flag; the order and switches stay.
+void reset_effects_chain(EffectsChain& chain);
+// Audio thread. Clears one effect's state, as when it is switched on.
+void reset_effect(EffectsChain& chain, EffectKind kind);
+
+// Audio thread, once per block: the order, switches and reverb pre-delay (seconds).
+void apply_chain_configuration(EffectsChain& chain, const EffectOrder& order,
+                               const EffectFlags& enabled, float reverb_predelay);
+
+// Audio thread, one stereo sample; never allocates.
+StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,
+                             const FxSettings& settings);
+
+} // namespace tamsel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cmath>
+
+namespace tamsel {
+
+// tanh within about 1e-7 of std::tanh, built on one expf: glibc's tanhf goes through expm1f and
+// costs several times as much, and the delay loop calls it four times per stereo sample.
+inline float fast_tanh(float x) {
+    const float a = std::fabs(x);
+    if (a < 0.0625f) {
+        // Taylor series; the first omitted term is below 1e-12 here.
+        const float x2 = x * x;
+        return x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (2.0f / 15.0f + x2 * (-17.0f / 315.0f))));
+    }
+    const float t = 1.0f - 2.0f / (std::exp(2.0f * a) + 1.0f);
+    return std::copysign(t, x);
+}
+
+} // namespace tamsel

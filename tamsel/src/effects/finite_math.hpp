@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace tamsel {
+
+// NaN-aware limits: a NaN value gives the bound, so no state can latch at NaN. Written as
+// comparisons (one instruction each) because std::fmin/fmax are library calls without
+// -ffast-math. Bounds are never NaN.
+inline float at_least(float value, float low) { return value > low ? value : low; }
+inline float at_most(float value, float high) { return value < high ? value : high; }
+
+// NaN gives the lower bound.
+inline float clamp_finite(float value, float low, float high) {
+    return at_most(at_least(value, low), high);
+}
+
+// Float-to-index conversion that saturates instead of overflowing (NaN gives 0).
+inline std::size_t saturating_index(float value, std::size_t max_index) {
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= static_cast<float>(max_index)) {
+        return max_index;
+    }
+    return static_cast<std::size_t>(value);
+}
+
+// Recursive filter memories go through this: once flush-to-zero removes their tiny decrement
+// they would stall at a small normal value instead of reaching zero. 1e-30 is -600 dB.
+inline float settle_to_zero(float value) { return std::fabs(value) < 1e-30f ? 0.0f : value; }
+
+} // namespace tamsel

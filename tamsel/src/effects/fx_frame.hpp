@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tamsel/src/params/fx_params.hpp"
+#include "tamsel/src/params/fx_settings.hpp"
+
+#include <optional>
+
+namespace tamsel {
+
+// Audio thread, once per sample: advances every effect smoother by one sample and applies tempo
+// sync (tempo in BPM; a non-finite tempo counts as 120). Never allocates.
+FxSettings next_fx_settings(FxParams& params, float tempo);
+
+// The delay time locked to the tempo, limited to the delay-time range; nothing when sync is
+// off. Any thread.
+std::optional<float> synced_delay_time(const DelayFxParams& delay, float tempo);
+
+} // namespace tamsel

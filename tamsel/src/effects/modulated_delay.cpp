@@ -1,0 +1,75 @@
+#include "tamsel/src/effects/modulated_delay.hpp"
+
+#include "tamsel/src/effects/finite_math.hpp"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace tamsel {
+
+namespace {
+
+constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
+
+float advance_phase(float& phase, float rate, float sample_rate) {
+    const float p = phase + rate / sample_rate;
+    phase = p - std::floor(p);
+    return phase;
+}
+
+} // namespace
+
+ModulatedDelay new_modulated_delay(float seconds, float sample_rate) {
+    const std::size_t length = std::max<std::size_t>(
+        saturating_index(seconds * sample_rate, std::numeric_limits<std::size_t>::max()), 2);
+    return ModulatedDelay{SampleRing(length), SampleRing(length)};
+}
+
+void reset_modulated_delay(ModulatedDelay& effect) {
+    effect.left.clear();
+    effect.right.clear();
+    effect.phase = 0.0f;
+}
+
+StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_right, float rate,
+                            float depth_ms, float delay_ms, float sample_rate) {
+    // Written first, so delay 0 reads this very sample.
+    chorus.left.samples[chorus.left.index] = in_left;
+    chorus.left.advance();
+    chorus.right.samples[chorus.right.index] = in_right;
+    chorus.right.advance();
+
+    const float p = advance_phase(chorus.phase, rate, sample_rate);
+    const float centre = sample_rate * delay_ms / 1000.0f;
+    const float depth = at_most(sample_rate * depth_ms / 1000.0f, at_least(centre - 1.0f, 0.0f));
+    const float longest = static_cast<float>(chorus.left.size() - 1);
+    // The right sweep is a quarter cycle ahead: its sine is the left one's cosine.
+    const float angle = two_pi * p;
+    const float delay_l = clamp_finite(std::sin(angle) * depth + centre, 0.0f, longest);
+    const float delay_r = clamp_finite(std::cos(angle) * depth + centre, 0.0f, longest);
+    return {chorus.left.read_delayed(delay_l), chorus.right.read_delayed(delay_r)};
+}
+
+StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_right, float rate,
+                             float depth_ms, float delay_ms, float feedback, float sample_rate) {
+    const float p = advance_phase(flanger.phase, rate, sample_rate);
+    const float depth = sample_rate * depth_ms / 1000.0f;
+    const float centre = sample_rate * delay_ms / 1000.0f;
+    const float longest = static_cast<float>(flanger.left.size() - 1);
+    // The right sweep is half a cycle ahead: the left one's sine negated.
+    const float sweep = std::sin(two_pi * p) * depth;
+    const float delay_l = at_most(at_least(centre + sweep, 1.0f), longest);
+    const float delay_r = at_most(at_least(centre - sweep, 1.0f), longest);
+
+    // Read before the write, so a delay x lands x + 1 samples behind this input.
+    const float wet_l = flanger.left.read_delayed(delay_l);
+    const float wet_r = flanger.right.read_delayed(delay_r);
+    flanger.left.samples[flanger.left.index] = in_left + feedback * wet_l;
+    flanger.left.advance();
+    flanger.right.samples[flanger.right.index] = in_right + feedback * wet_r;
+    flanger.right.advance();
+    return {wet_l, wet_r};
+}
+
+} // namespace tamsel

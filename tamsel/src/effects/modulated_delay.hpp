@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tamsel/src/effects/sample_ring.hpp"
+#include "tamsel/src/effects/stereo_sample.hpp"
+
+namespace tamsel {
+
+// A stereo pair of short rings swept by one LFO: the chorus (40 ms) and the flanger (30 ms).
+struct ModulatedDelay {
+    SampleRing left;
+    SampleRing right;
+    float phase = 0.0f;
+};
+
+// Rings of max(trunc(seconds * sample_rate), 2) samples. Not for the audio thread.
+ModulatedDelay new_modulated_delay(float seconds, float sample_rate);
+
+void reset_modulated_delay(ModulatedDelay& effect);
+
+// Audio thread; never allocate.
+StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_right, float rate,
+                            float depth_ms, float delay_ms, float sample_rate);
+StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_right, float rate,
+                             float depth_ms, float delay_ms, float feedback, float sample_rate);
+
+} // namespace tamsel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tamsel/src/effects/sample_ring.hpp"
+#include "tamsel/src/effects/stereo_sample.hpp"
+
+#include <array>
+#include <cstddef>
+
+namespace tamsel {
+
+struct CombFilter {
+    SampleRing buffer;
+    float store = 0.0f;
+};
+
+struct AllpassFilter {
+    SampleRing buffer;
+};
+
+inline constexpr std::size_t reverb_comb_count = 8;
+inline constexpr std::size_t reverb_allpass_count = 4;
+
+using CombBank = std::array<CombFilter, reverb_comb_count>;
+using AllpassBank = std::array<AllpassFilter, reverb_allpass_count>;
+
+struct ReverbState {
+    SampleRing predelay;
+    CombBank combs_l;
+    CombBank combs_r;
+    AllpassBank allpasses_l;
+    AllpassBank allpasses_r;
+    std::size_t predelay_samples = 0;
+    float sample_rate;
+};
+
+// Tunings are in samples at 44100 Hz; scale is sample_rate / 44100. Not for the audio thread.
+CombBank new_comb_bank(const std::array<float, reverb_comb_count>& tunings, float scale);
+AllpassBank new_allpass_bank(const std::array<float, reverb_allpass_count>& tunings, float scale);
+ReverbState new_reverb(float sample_rate);
+
+// Silences every buffer; the pre-delay length stays.
+void reset_reverb(ReverbState& state);
+
+// Pre-delay in seconds, limited to 0..0.25 s and to the ring (non-numeric counts as 0).
+void set_reverb_predelay(ReverbState& state, float seconds);
+
+// One stereo sample of wet signal. Audio thread; never allocates.
+StereoSample process_reverb(ReverbState& state, float in_left, float in_right, float size,
+                            float damp, float width);
+
+} // namespace tamsel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tamsel/src/effects/finite_math.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace tamsel {
+
+// A fixed-length ring of samples with its position; sized once at construction and never
+// resized on the audio thread.
+struct SampleRing {
+    std::vector<float> samples;
+    std::size_t index = 0;
+
+    explicit SampleRing(std::size_t length) : samples(length, 0.0f) {}
+
+    std::size_t size() const { return samples.size(); }
+
+    void clear() {
+        std::fill(samples.begin(), samples.end(), 0.0f);
+        index = 0;
+    }
+
+    void advance() {
+        if (++index >= samples.size()) {
+            index = 0;
+        }
+    }
+
+    // The sample `behind` (at most size()) positions before the current index.
+    float behind(std::size_t behind) const { return samples[position_behind(behind)]; }
+
+    // Linear interpolation `delay` (0 .. size() - 1) samples before the newest written one.
+    float read_delayed(float delay) const {
+        const std::size_t whole = saturating_index(delay, samples.size() - 1);
+        const float fraction = delay - static_cast<float>(whole);
+        const std::size_t newer = position_behind(whole + 1);
+        const float a = samples[newer];
+        const float b = samples[newer == 0 ? samples.size() - 1 : newer - 1];
+        return a + (b - a) * fraction;
+    }
+
+private:
+    std::size_t position_behind(std::size_t behind) const {
+        return index >= behind ? index - behind : index + samples.size() - behind;
+    }
+};
+
+} // namespace tamsel

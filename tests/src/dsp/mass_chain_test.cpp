@@ -1,0 +1,204 @@
+#include "src/dsp/mass_chain.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vorlane {
+namespace {
+
+ChainSettings default_settings() {
+    return ChainSettings{};
+}
+
+TEST(MassChainCoefficients, DefaultsAreUniform) {
+    MassChain chain;
+    compute_chain_coefficients(chain, default_settings());
+    for (int i = 0; i < kMassCount; ++i) {
+        EXPECT_NEAR(chain.link_stiffness[i], 0.185f, 1e-6f) << i;
+        EXPECT_NEAR(chain.anchor_tension[i], 0.125f, 1e-6f) << i;
+        EXPECT_FLOAT_EQ(chain.mass[i], 1.0f) << i;
+        EXPECT_FLOAT_EQ(chain.inv_mass[i], 1.0f) << i;
+    }
+}
+
+TEST(MassChainCoefficients, SlopeShapesAlongTheChain) {
+    ChainSettings s = default_settings();
+    s.tension_slope = 1.0f;
+    s.damping_slope = -1.0f;
+    MassChain chain;
+    compute_chain_coefficients(chain, s);
+    EXPECT_NEAR(chain.anchor_tension[0], 1.75f * 0.125f, 1e-6f);
+    EXPECT_NEAR(chain.anchor_tension[32], 0.25f * 0.125f, 1e-6f);
+    EXPECT_NEAR(chain.mass_damping[0], 0.25f * 0.0055f, 1e-7f);
+    EXPECT_NEAR(chain.mass_damping[32], 1.75f * 0.0055f, 1e-7f);
+}
+
+TEST(MassChainCoefficients, StiffHardChainIsRaisedToTheStabilityFloor) {
+    ChainSettings s = default_settings();
+    s.stiffness = 0.405f; // stiffness parameter 1
+    s.hardening = 3.0f;   // hardening parameter 1
+    MassChain chain;
+    compute_chain_coefficients(chain, s);
+    const float expected = (2.0f * 0.0055f + 4.0f * (0.125f + 1.62f)) / 2.25f;
+    for (int i = 0; i < kMassCount; ++i) {
+        EXPECT_NEAR(chain.mass[i], expected, 1e-4f) << i;
+        EXPECT_FLOAT_EQ(chain.inv_mass[i], 1.0f / chain.mass[i]);
+    }
+    EXPECT_NEAR(expected, 3.107f, 1e-3f);
+}
+
+TEST(MassChainCoefficients, NegativeScatterNeverDropsMassBelowFloor) {
+    ChainSettings s = default_settings();
+    s.weight_scatter = 1.6f;
+    s.stiffness_scatter = 1.6f;
+    s.tension = 0.0f;
+    s.stiffness = 0.0f;
+    s.damping = 0.0f;
+    MassChain chain;
+    chain.weight_scatter_table.fill(-0.5f);
+    chain.stiffness_scatter_table.fill(-0.5f);
+    compute_chain_coefficients(chain, s);
+    for (int i = 0; i < kMassCount; ++i) {
+        EXPECT_GE(chain.mass[i], 0.1f);
+        EXPECT_GE(chain.link_stiffness[i], 0.0f);
+    }
+}
+
+TEST(MassChainWindow, WidthsAndWrapping) {
+    // Width 0.05: half-width 1.6 masses.
+    EXPECT_FLOAT_EQ(mass_window(0.5f, 0.05f, 32), 1.0f);
+    EXPECT_NEAR(mass_window(0.5f, 0.05f, 33), 0.5f * (1.0f + std::cos(3.14159265f / 1.6f)), 1e-6f);
+    EXPECT_EQ(mass_window(0.5f, 0.05f, 34), 0.0f);
+    // 32·w below 0.5 counts as half-width 0.5: a quarter mass off centre is halfway down.
+    EXPECT_NEAR(mass_window(32.25f / 64.0f, 0.01f, 32), 0.5f, 1e-6f);
+    EXPECT_EQ(mass_window(32.25f / 64.0f, 0.01f, 33), 0.0f);
+
+    for (std::uint8_t fixed : {0, 1}) {
+        ChainSettings s = default_settings();
+        s.fixed_ends = fixed;
+        s.drive_pos = 0.0f;
+        s.drive_width = 0.2f;
+        s.bow_pos = 0.0f;
+        MassChain chain;
+        compute_chain_coefficients(chain, s);
+        EXPECT_FLOAT_EQ(chain.drive_window[0], 1.0f);
+        EXPECT_GT(chain.drive_window[63], 0.9f);
+        EXPECT_GT(chain.bow_window[60], 0.0f);
+        EXPECT_GT(chain.bow_window[3], 0.0f);
+        EXPECT_EQ(chain.drive_window[32], 0.0f);
+    }
+}
+
+TEST(StepChain, SoftLimitStaysAtOrBelowFive) {
+    MassChain chain;
+    chain.pos[20] = 100.0f;
+    step_chain(chain, default_settings(), 0.0f);
+    EXPECT_LE(chain.pos[20], 5.0f);
+    EXPECT_GT(chain.pos[20], 4.9f);
+    chain.pos[20] = -1e30f;
+    step_chain(chain, default_settings(), 0.0f);
+    EXPECT_GE(chain.pos[20], -5.0f);
+}
+
+TEST(StepChain, NanResetsTheMassAndItsNeighbours) {
+    MassChain chain;
+    for (int i = 0; i < kMassCount; ++i) {
+        chain.pos[i] = 0.1f * std::sin(0.3f * static_cast<float>(i));
+    }
+    chain.pos[10] = std::numeric_limits<float>::quiet_NaN();
+    step_chain(chain, default_settings(), 0.0f);
+    for (int i : {9, 10, 11}) {
+        EXPECT_EQ(chain.pos[i], 0.0f) << i;
+        EXPECT_EQ(chain.vel[i], 0.0f) << i;
+    }
+    for (int i = 0; i < kMassCount; ++i) {
+        EXPECT_TRUE(std::isfinite(chain.pos[i]) && std::isfinite(chain.vel[i])) << i;
+        if (i < 9 || i > 11) {
+            EXPECT_NE(chain.pos[i], 0.0f) << i;
+        }
+    }
+}
+
+TEST(StepChain, BoundaryDecidesWhetherTheEndsMeet) {
+    for (std::uint8_t fixed : {0, 1}) {
+        ChainSettings s = default_settings();
+        s.fixed_ends = fixed;
+        MassChain chain;
+        chain.pos[0] = 1.0f;
+        step_chain(chain, s, 0.0f);
+        EXPECT_GT(chain.vel[1], 0.0f) << int(fixed);
+        EXPECT_LT(chain.vel[0], 0.0f) << int(fixed);
+        if (fixed == 1) {
+            EXPECT_EQ(chain.vel[63], 0.0f);
+        } else {
+            EXPECT_GT(chain.vel[63], 0.0f);
+        }
+    }
+}
+
+TEST(StepChain, DriveIsWeightedByItsWindow) {
+    ChainSettings s = default_settings();
+    MassChain chain;
+    step_chain(chain, s, 0.5f);
+    for (int i = 0; i < kMassCount; ++i) {
+        EXPECT_FLOAT_EQ(chain.vel[i], 0.5f * chain.drive_window[i] * chain.inv_mass[i]) << i;
+    }
+}
+
+TEST(StepChain, CoefficientsFollowTheSettingsLazily) {
+    ChainSettings s = default_settings();
+    MassChain chain;
+    step_chain(chain, s, 0.0f);
+    EXPECT_FLOAT_EQ(chain.link_stiffness[5], 0.185f);
+
+    const float sentinel = 123.0f;
+    chain.link_stiffness[5] = sentinel;
+    s.scan_rate = 10.0f;
+    s.bow_speed = 0.9f;
+    step_chain(chain, s, 0.0f);
+    EXPECT_EQ(chain.link_stiffness[5], sentinel) << "scan rate and bow speed must not recompute";
+
+    s.tension = 0.2f;
+    step_chain(chain, s, 0.0f);
+    EXPECT_FLOAT_EQ(chain.link_stiffness[5], 0.185f);
+
+    chain.link_stiffness[5] = sentinel;
+    s.damping_highs = std::numeric_limits<float>::quiet_NaN();
+    step_chain(chain, s, 0.0f);
+    chain.link_stiffness[5] = sentinel;
+    step_chain(chain, s, 0.0f);
+    EXPECT_FLOAT_EQ(chain.link_stiffness[5], 0.185f) << "a NaN setting recomputes every step";
+}
+
+TEST(StepChain, ScatterAndBowRunFinite) {
+    ChainSettings s = default_settings();
+    s.stiffness_scatter = 1.6f;
+    s.tension_scatter = 1.5f;
+    s.damping_scatter = 1.6f;
+    s.weight_scatter = 1.6f;
+    s.hardening = 3.0f;
+    s.damping_highs = 0.03f;
+    s.bow_pressure = 0.05f;
+    s.bow_speed = 0.5f;
+    MassChain chain;
+    for (int i = 0; i < kMassCount; ++i) {
+        const float v = static_cast<float>((i * 37) % 64) / 64.0f - 0.5f;
+        chain.stiffness_scatter_table[i] = v;
+        chain.tension_scatter_table[i] = -v;
+        chain.weight_scatter_table[i] = v;
+        chain.damping_scatter_table[i] = -v;
+    }
+    chain.pos[7] = 2.0f;
+    for (int n = 0; n < 20000; ++n) {
+        step_chain(chain, s, 1.0f);
+    }
+    for (int i = 0; i < kMassCount; ++i) {
+        EXPECT_TRUE(std::isfinite(chain.pos[i]));
+        EXPECT_LE(std::fabs(chain.pos[i]), 5.0f);
+    }
+}
+
+} // namespace
+} // namespace vorlane

@@ -1,0 +1,371 @@
+#include "src/dsp/excitation.hpp"
+#include "src/lib/render_voice.hpp"
+#include "src/lib/start_voice.hpp"
+#include "tests/support/allocation_counter.hpp"
+#include "tests/support/voice_harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace vorlane {
+namespace {
+
+using tamsel::ModSource;
+using tamsel::ModTarget;
+using testing::VoiceHarness;
+
+void set_route(SynthParams& p, std::size_t slot, ModSource s, ModTarget t, float amount) {
+    p.mod_matrix.slots[slot].source.set_plain(static_cast<int>(s));
+    p.mod_matrix.slots[slot].target.set_plain(static_cast<int>(t));
+    p.mod_matrix.slots[slot].amount.set_plain(amount);
+}
+
+// Goertzel: the magnitude of one DFT bin.
+float magnitude_at(const std::vector<float>& x, float freq, float rate) {
+    const double w = 2.0 * M_PI * freq / rate;
+    const double coeff = 2.0 * std::cos(w);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (float v : x) {
+        const double s0 = v + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return static_cast<float>(std::sqrt(s1 * s1 + s2 * s2 - coeff * s1 * s2));
+}
+
+float peak(const std::vector<float>& x) {
+    float m = 0.0f;
+    for (float v : x) {
+        m = std::fmax(m, std::fabs(v));
+    }
+    return m;
+}
+
+TEST(Voice, IdleVoiceIsAsBuilt) {
+    const Voice v;
+    EXPECT_FALSE(v.active);
+    EXPECT_FALSE(v.kill_fade);
+    EXPECT_FALSE(v.pending_start);
+    EXPECT_EQ(v.handover_fade, 1.0f);
+    EXPECT_EQ(v.chain.retrigger_xfade, 1.0f);
+    EXPECT_EQ(v.chain.cached_settings.fixed_ends, kNoCachedSettings);
+    EXPECT_EQ(v.env1.stage, EnvelopeStage::Idle);
+    EXPECT_TRUE(std::isnan(v.filter_l.cached_cutoff));
+    EXPECT_EQ(v.tap_r.octave, 32.0f);
+    EXPECT_EQ(v.lfo2.rng, 0xCAFEBABEu);
+    EXPECT_EQ(v.drive_position, 0.5f);
+    EXPECT_EQ(v.strike_pos_shown, 0.25f);
+    EXPECT_EQ(v.strike_width_shown, 0.2f);
+}
+
+TEST(Voice, SilentWithoutAnAmpRouteWhileTheChainMoves) {
+    VoiceHarness h;
+    h.params().mod_matrix.slots[0].target.set_plain(0);
+    h.activate();
+    h.start(60, 0.8f);
+    const std::vector<float> out = h.render_left(2000);
+    EXPECT_EQ(peak(out), 0.0f);
+    float motion = 0.0f;
+    for (float p : h.voice().chain.pos) {
+        motion += std::fabs(p);
+    }
+    EXPECT_GT(motion, 0.0f);
+}
+
+TEST(Voice, Key69SoundsAt440HzWhenTheChainHoldsStill) {
+    VoiceHarness h;
+    h.params().detune.set_plain(0.0f);
+    h.params().stereo_width.set_plain(0.0f);
+    h.params().scan_rate.set_plain(0.05f);
+    h.activate();
+    h.start(69, 0.8f);
+    h.render_left(24000); // past the envelope's decay
+    const std::vector<float> out = h.render_left(48000);
+    ASSERT_GT(peak(out), 0.01f);
+    // The fundamental: the lowest spectral peak of any weight.
+    std::vector<float> mags;
+    float biggest = 0.0f;
+    for (int f = 100; f <= 2000; ++f) {
+        mags.push_back(magnitude_at(out, static_cast<float>(f), 48000.0f));
+        biggest = std::fmax(biggest, mags.back());
+    }
+    int fundamental = 0;
+    for (int f = 100; f <= 2000; ++f) {
+        if (mags[f - 100] > 0.1f * biggest) {
+            fundamental = f;
+            break;
+        }
+    }
+    EXPECT_NEAR(fundamental, 440, 1);
+    EXPECT_GT(magnitude_at(out, 440.0f, 48000.0f), 20.0f * magnitude_at(out, 220.0f, 48000.0f));
+}
+
+TEST(Voice, ReleaseEndsWithEnvelopeOne) {
+    VoiceHarness h;
+    h.params().env1.attack.set_plain(0.001f);
+    h.params().env1.decay.set_plain(0.01f);
+    h.params().env1.sustain.set_plain(0.6f);
+    h.params().env1.release.set_plain(1.0f);
+    h.activate();
+    h.start(60, 1.0f);
+    h.render_left(4800);
+    ASSERT_EQ(h.voice().env1.stage, EnvelopeStage::Sustain);
+    h.voice().released = true;
+    int n = 0;
+    while (h.voice().active && n < 100000) {
+        const VoiceMix mix = h.render();
+        ++n;
+        if (!h.voice().active) {
+            EXPECT_EQ(mix.left, 0.0f) << "adds nothing in its last sample";
+        }
+    }
+    EXPECT_NEAR(n, 28800, 15);
+}
+
+TEST(Voice, ChokeFadesOutIn3ms) {
+    VoiceHarness h(44100.0f);
+    h.start(60, 1.0f);
+    h.render_left(500);
+    h.voice().kill_fade = 1.0f;
+    int sounding = 0;
+    float prev_gain = 1.0f;
+    while (h.voice().active && sounding < 1000) {
+        h.render();
+        if (h.voice().active) {
+            ++sounding;
+            EXPECT_LT(*h.voice().kill_fade, prev_gain);
+            prev_gain = *h.voice().kill_fade;
+        }
+    }
+    EXPECT_EQ(sounding, 132);
+}
+
+TEST(Voice, HandoverFadeThenQueuedStart) {
+    VoiceHarness h(44100.0f);
+    h.start(60, 1.0f);
+    h.render_left(500);
+    h.voice().pending_start = h.note(64, 0.5f);
+    int n = 0;
+    while (h.voice().key == 60 && n < 1000) {
+        h.render();
+        ++n;
+    }
+    EXPECT_EQ(n, 133) << "the start runs in the sample in which the fade reaches 0";
+    EXPECT_FALSE(h.voice().pending_start);
+    EXPECT_EQ(h.voice().handover_fade, 1.0f);
+    EXPECT_TRUE(h.voice().active);
+}
+
+TEST(Voice, QueuedStartCancelledOrReleased) {
+    VoiceHarness h(44100.0f);
+    h.start(60, 1.0f);
+    h.voice().pending_start = h.note(64, 0.5f);
+    h.voice().cancel_pending = true;
+    VoiceMix mix;
+    for (int n = 0; n < 133; ++n) {
+        mix = h.render();
+    }
+    EXPECT_FALSE(h.voice().active);
+    EXPECT_EQ(mix.left, 0.0f);
+    EXPECT_EQ(h.voice().key, 60);
+
+    h.start(60, 1.0f);
+    h.voice().pending_start = h.note(64, 0.5f);
+    h.voice().release_after_start = true;
+    for (int n = 0; n < 133; ++n) {
+        h.render();
+    }
+    // Released at once from level 0, so the new note ends in the sample it starts.
+    EXPECT_EQ(h.voice().key, 64);
+    EXPECT_TRUE(h.voice().released);
+    EXPECT_FALSE(h.voice().active);
+}
+
+TEST(Voice, PanTargetSplitsTheChannels) {
+    struct Case {
+        float pan;
+        float left;
+        float right;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f}, {0.0f, 1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        VoiceHarness centred;
+        VoiceHarness panned;
+        for (VoiceHarness* h : {&centred, &panned}) {
+            h->params().detune.set_plain(0.0f);
+            h->params().stereo_width.set_plain(0.0f);
+        }
+        // Velocity 1 makes the route's value the amount itself.
+        set_route(panned.params(), 5, ModSource::Velocity, ModTarget::Pan, c.pan);
+        centred.activate();
+        panned.activate();
+        centred.start(60, 1.0f);
+        panned.start(60, 1.0f);
+        for (int n = 0; n < 2000; ++n) {
+            const VoiceMix a = centred.render();
+            const VoiceMix b = panned.render();
+            ASSERT_FLOAT_EQ(b.left, c.left * a.left) << c.pan;
+            ASSERT_FLOAT_EQ(b.right, c.right * a.right) << c.pan;
+        }
+    }
+}
+
+TEST(StartVoice, StrikeLevelCompensation) {
+    struct Case {
+        float stiffness; // parameter value
+        float level_comp;
+        float expected_factor;
+    };
+    const ChainSettings stiff = [] {
+        ChainParamValues v;
+        v.stiffness = 1.0f;
+        return scale_chain_settings(v);
+    }();
+    const float stiff_ratio = mode_frequency_ratio(stiff, 0.2f);
+    const Case cases[] = {
+        {0.45f, 1.0f, 1.0f},
+        {0.45f, 0.3f, 1.0f},
+        {1.0f, 1.0f, std::sqrt(stiff_ratio)},
+        {1.0f, 0.5f, std::pow(stiff_ratio, 0.25f)},
+    };
+    EXPECT_GT(stiff_ratio, 1.05f);
+    for (const Case& c : cases) {
+        ChainParamValues values;
+        values.stiffness = c.stiffness;
+        NoteStart s;
+        s.chain = scale_chain_settings(values);
+        s.velocity = 1.0f;
+        s.velocity_curved = 1.0f;
+        s.age = 5;
+        s.key = 60;
+        s.strike_width = 0.2f;
+        Voice plain;
+        s.level_comp = 0.0f;
+        start_voice(plain, s);
+        Voice compensated;
+        s.level_comp = c.level_comp;
+        start_voice(compensated, s);
+        const int centre = 16; // strike position 0.25
+        EXPECT_NEAR(compensated.chain.pos[centre] / plain.chain.pos[centre], c.expected_factor,
+                    1e-5f)
+            << c.stiffness << " " << c.level_comp;
+    }
+}
+
+TEST(StartVoice, FreshStartsDifferPerNote) {
+    VoiceHarness h;
+    h.params().strike_shape.set_plain(static_cast<int>(tamsel::StrikeShape::Noise));
+    h.params().stiffness_scatter.set_plain(1.0f);
+    h.activate();
+    h.start(60, 0.8f);
+    const Voice first = h.voice();
+    h.start(60, 0.8f);
+    EXPECT_NE(first.age, h.voice().age);
+    EXPECT_NE(first.note_random, h.voice().note_random);
+    EXPECT_NE(first.lfo1_phase_offset, h.voice().lfo1_phase_offset);
+    EXPECT_NE(first.chain.stiffness_scatter_table, h.voice().chain.stiffness_scatter_table);
+    EXPECT_NE(first.chain.pos, h.voice().chain.pos);
+    EXPECT_EQ(h.voice().chain.prev_pos, h.voice().chain.pos);
+
+    h.params().lfo_start.set_plain(static_cast<int>(tamsel::LfoStartPhase::Reset));
+    h.start(60, 0.8f);
+    EXPECT_EQ(h.voice().lfo1_phase_offset, 0.0f);
+    EXPECT_EQ(h.voice().drive_phase_offset, 0.0f);
+    EXPECT_NE(h.voice().note_random, first.note_random);
+}
+
+TEST(StartVoice, StrikePositionWrapsUnderModulation) {
+    VoiceHarness h;
+    set_route(h.params(), 5, ModSource::Velocity, ModTarget::StrikePos, 0.95f);
+    h.activate();
+    h.start(60, 1.0f);
+    EXPECT_NEAR(h.voice().strike_pos_shown, 0.2f, 1e-6f);
+    set_route(h.params(), 5, ModSource::Velocity, ModTarget::StrikePos, -0.35f);
+    h.start(60, 1.0f);
+    EXPECT_NEAR(h.voice().strike_pos_shown, 0.9f, 1e-6f);
+}
+
+TEST(StartVoice, ContinueDeliversTheDeltasExactlyOnce) {
+    VoiceHarness h;
+    h.params().retrigger.set_plain(static_cast<int>(tamsel::RetriggerMode::Continue));
+    h.params().scan_rate.set_plain(0.05f); // no chain step during the crossfade
+    h.params().pluck_amount.set_plain(0.5f);
+    h.activate();
+    h.start(60, 0.8f);
+    h.render_left(100);
+    const MassChain before = h.voice().chain;
+    h.start(60, 1.0f);
+    EXPECT_EQ(h.voice().chain.pos, before.pos) << "a continued start leaves pos untouched";
+    EXPECT_EQ(h.voice().chain.retrigger_xfade, 0.0f);
+    const MassArray dv = h.voice().chain.strike_dv;
+    const MassArray dx = h.voice().chain.strike_dx;
+    h.render_left(400); // well past the 4 ms crossfade
+    const MassChain& after = h.voice().chain;
+    EXPECT_EQ(after.retrigger_xfade, 1.0f);
+    for (int i = 0; i < kMassCount; ++i) {
+        EXPECT_NEAR(after.vel[i] - before.vel[i], dv[i], 1e-5f) << i;
+        EXPECT_NEAR(after.pos[i] - before.pos[i], dx[i], 1e-5f) << i;
+    }
+}
+
+TEST(StartVoice, SecondContinueKeepsTheUndeliveredRemainder) {
+    Voice v;
+    NoteStart s;
+    s.velocity_curved = 1.0f;
+    s.level_comp = 0.0f;
+    s.continue_chain = true;
+    start_voice(v, s); // idle voice: a fresh start
+    EXPECT_EQ(v.chain.retrigger_xfade, 1.0f);
+    start_voice(v, s);
+    const MassArray first = v.chain.strike_dv;
+    v.chain.retrigger_xfade = 0.5f; // halfway through
+    start_voice(v, s);
+    for (int i = 0; i < kMassCount; ++i) {
+        EXPECT_NEAR(v.chain.strike_dv[i], 1.5f * first[i], 1e-6f);
+    }
+}
+
+TEST(Voice, OnlyTheNewestVoiceAtBlockStartPublishes) {
+    VoiceHarness h(48000.0f, 2);
+    h.start(60, 0.3f, 0);
+    h.begin_block();
+    h.start(72, 0.9f, 1); // started during the block: newer, but not the publisher yet
+    const VoiceMix mix = h.render();
+    EXPECT_TRUE(mix.newest_rendered);
+    EXPECT_FLOAT_EQ(mix.published_sources[source_index(ModSource::Velocity)], 0.3f);
+    EXPECT_EQ(mix.fx_targets, mix.published_targets);
+    h.begin_block();
+    EXPECT_FLOAT_EQ(h.render().published_sources[source_index(ModSource::Velocity)], 0.9f);
+    h.voice(0).active = false;
+    h.voice(1).active = false;
+    h.begin_block();
+    EXPECT_FALSE(h.render().newest_rendered);
+}
+
+TEST(VoiceRealtime, RenderingAllocatesNothingAndStaysFinite) {
+    VoiceHarness h(48000.0f, 2);
+    h.params().hardening.set_plain(1.0f);
+    h.params().bow_pressure.set_plain(1.0f);
+    h.params().octave_mix.set_plain(1.0f);
+    h.activate();
+    const NoteStart queued = h.note(70, 1.0f);
+    h.start(60, 1.0f, 0);
+    h.start(67, 1.0f, 1);
+    vorlane::testing::AllocationCounter counter;
+    for (int n = 0; n < 20000; ++n) {
+        if (n == 5000) {
+            h.voice(1).pending_start = queued;
+        }
+        const VoiceMix mix = h.render();
+        ASSERT_TRUE(std::isfinite(mix.left) && std::isfinite(mix.right)) << n;
+    }
+    EXPECT_EQ(counter.allocations(), 0u);
+}
+
+} // namespace
+} // namespace vorlane

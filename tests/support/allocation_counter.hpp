@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+namespace vorlane::testing {
+
+// Counts operator new and delete calls made on the constructing thread while it is alive.
+// Linking the vorlane_test_alloc_hook target replaces the global allocation functions.
+class AllocationCounter {
+public:
+    AllocationCounter();
+    ~AllocationCounter();
+
+    AllocationCounter(const AllocationCounter&) = delete;
+    AllocationCounter& operator=(const AllocationCounter&) = delete;
+
+    std::size_t allocations() const;
+    std::size_t deallocations() const;
+
+private:
+    std::size_t start_allocations_;
+    std::size_t start_deallocations_;
+};
+
+} // namespace vorlane::testing

@@ -1,0 +1,60 @@
+#include "tamsel/src/osc_buffer/osc_buffer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tamsel {
+namespace {
+
+void push_n(OscBuffer& b, int n, float x) {
+    for (int k = 0; k < n; ++k) {
+        push_scope_sample(b, x);
+    }
+}
+
+TEST(OscBuffer, SilenceFreeRunsOneWindowAtATime) {
+    auto b = new_osc_buffer();
+    push_n(*b, 2046, 0.0f);
+    EXPECT_EQ(b->display_start.load(), 0u);
+    push_scope_sample(*b, 0.0f); // writes 2046, two short of index 0
+    EXPECT_EQ(b->display_start.load(), (2046u + 1025u) % 2048u);
+    EXPECT_EQ(b->pending_trigger.load(), -1);
+}
+
+TEST(OscBuffer, ArmsOnlyAboveTheLevelAfterANonPositiveSample) {
+    auto b = new_osc_buffer();
+    push_scope_sample(*b, 0.01f);
+    EXPECT_EQ(b->pending_trigger.load(), -1) << "exactly 0.01 does not arm";
+    push_scope_sample(*b, 0.0f);
+    push_scope_sample(*b, 0.5f);
+    EXPECT_EQ(b->pending_trigger.load(), 2);
+    push_n(*b, 1500, 0.5f);
+    EXPECT_EQ(b->display_start.load(), 2u);
+    push_n(*b, 1500, 0.5f);
+    EXPECT_EQ(b->pending_trigger.load(), -1) << "a constant level arms once";
+
+    auto n = new_osc_buffer();
+    push_scope_sample(*n, std::numeric_limits<float>::quiet_NaN());
+    push_scope_sample(*n, 0.5f);
+    EXPECT_EQ(n->pending_trigger.load(), -1) << "a NaN last sample prevents arming";
+}
+
+TEST(OscBuffer, TriggerCompletesAcrossTheRingWrap) {
+    auto b = new_osc_buffer();
+    push_n(*b, 2040, -0.5f);
+    push_scope_sample(*b, 0.5f); // index 2040 arms
+    EXPECT_EQ(b->pending_trigger.load(), 2040);
+    push_n(*b, 1022, 0.2f); // up to index 1014
+    EXPECT_EQ(b->pending_trigger.load(), 2040);
+    push_scope_sample(*b, 0.3f); // index 1015 completes the window
+    EXPECT_EQ(b->pending_trigger.load(), -1);
+    EXPECT_EQ(b->display_start.load(), 2040u);
+    const auto window = read_scope_window(*b);
+    EXPECT_EQ(window[0], 0.5f);
+    EXPECT_EQ(window[8], 0.2f) << "continues at ring index 0";
+    EXPECT_EQ(window[1023], 0.3f);
+}
+
+} // namespace
+} // namespace tamsel
