@@ -11,21 +11,29 @@ using platform::gui::Color;
 
 constexpr Color transparent{0, 0, 0, 0};
 
-bool lit(ButtonStatus s) { return s == ButtonStatus::Hovered || s == ButtonStatus::Pressed; }
+bool lit(ButtonStatus s) {
+    return s == ButtonStatus::Hovered || s == ButtonStatus::Pressed;
+}
 
-Border line(Color c, float radius) { return {c, 1, radius}; }
-Border none(float radius) { return {transparent, 0, radius}; }
+Border line(Color c, float radius) {
+    return {c, 1, radius};
+}
+Border none(float radius) {
+    return {transparent, 0, radius};
+}
 
-}  // namespace
+} // namespace
 
 ButtonStyle plain_button_style(ButtonStatus status) {
     const bool on = lit(status);
-    return {on ? palette::panel : palette::field, on ? palette::text : palette::muted, line(palette::track, 8)};
+    return {on ? palette::panel : palette::field, on ? palette::text : palette::muted,
+            line(palette::track, 8)};
 }
 
 platform::gui::ButtonStyleFn selectable_button_style(bool selected) {
     return [selected](ButtonStatus status) {
-        return ButtonStyle{selected || lit(status) ? palette::panel : palette::background, palette::text,
+        return ButtonStyle{selected || lit(status) ? palette::panel : palette::background,
+                           palette::text,
                            line(selected ? palette::accent.with_alpha(0.7f) : palette::track, 8)};
     };
 }
@@ -33,14 +41,16 @@ platform::gui::ButtonStyleFn selectable_button_style(bool selected) {
 ButtonStyle text_button_style(ButtonStatus status) {
     const bool on = lit(status);
     ButtonStyle s{std::nullopt, on ? palette::text : palette::muted, none(6)};
-    if (on) s.background = palette::panel;
+    if (on)
+        s.background = palette::panel;
     return s;
 }
 
 platform::gui::ButtonStyleFn selectable_text_button_style(bool selected) {
     return [selected](ButtonStatus status) {
         ButtonStyle s = text_button_style(status);
-        if (!selected) return s;
+        if (!selected)
+            return s;
         s.background = palette::track;
         s.text_color = palette::text;
         return s;
@@ -50,7 +60,8 @@ platform::gui::ButtonStyleFn selectable_text_button_style(bool selected) {
 platform::gui::PickListStyleFn pick_list_style(Color c) {
     return [c](PickListStatus status) {
         const Color edge = status == PickListStatus::Active ? palette::track : c.with_alpha(0.6f);
-        return PickListStyle{palette::text, palette::subtle, palette::subtle, palette::field, line(edge, 8)};
+        return PickListStyle{palette::text, palette::subtle, palette::subtle, palette::field,
+                             line(edge, 8)};
     };
 }
 
@@ -60,8 +71,8 @@ PickListMenuStyle pick_list_menu_style() {
 
 TextInputStyle search_input_style(TextInputStatus status) {
     const Color edge = status == TextInputStatus::Focused ? palette::hover : palette::track;
-    return {palette::field, line(edge, 8), palette::subtle, palette::subtle, palette::text,
-            palette::accent.with_alpha(0.35f)};
+    return {palette::field,  line(edge, 8), palette::subtle,
+            palette::subtle, palette::text, palette::accent.with_alpha(0.35f)};
 }
 
-}  // namespace vorlane
+} // namespace vorlane

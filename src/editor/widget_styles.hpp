@@ -27,4 +27,4 @@ PickListMenuStyle pick_list_menu_style();
 
 TextInputStyle search_input_style(TextInputStatus status);
 
-}  // namespace vorlane
+} // namespace vorlane

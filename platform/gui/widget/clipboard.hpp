@@ -10,8 +10,8 @@ namespace platform::gui {
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
-    virtual std::optional<std::string> read() = 0;  // none when nothing or no text is there
+    virtual std::optional<std::string> read() = 0; // none when nothing or no text is there
     virtual void write(std::string text) = 0;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

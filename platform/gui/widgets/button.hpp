@@ -25,17 +25,17 @@ ButtonStyle default_button_style(ButtonStatus);
 // The state machine behind every button: arming on a press inside, clicking on a release inside.
 struct ButtonState {
     bool armed = false;
-    ButtonStatus shown = ButtonStatus::Active;  // the status last drawn, to ask for redraws
+    ButtonStatus shown = ButtonStatus::Active; // the status last drawn, to ask for redraws
 };
 ButtonStatus button_status(const ButtonState&, bool enabled, const Rect& bounds, Cursor);
 // True when the press completed a click; captures what it consumes.
-bool update_button(ButtonState&, bool enabled, const Event&, const Rect& bounds, Cursor, ShellFlags&);
+bool update_button(ButtonState&, bool enabled, const Event&, const Rect& bounds, Cursor,
+                   ShellFlags&);
 void draw_button_background(Renderer&, const Rect& bounds, const ButtonStyle&);
 
 // A press inside captures and arms; the message goes out on the release inside, a release
 // outside only disarms. Without a message the button is disabled.
-template <class Msg>
-class Button final : public Parent<Msg> {
+template <class Msg> class Button final : public Parent<Msg> {
 public:
     explicit Button(Element<Msg> content) { this->items_.push_back(std::move(content)); }
 
@@ -49,13 +49,16 @@ public:
     std::any state() const override { return ButtonState{}; }
     Axes<Length> size() const override { return {width_, height_}; }
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
-        auto lay = [&](const Limits& l) { return this->items_[0].layout(tree.children[0], text, l); };
+        auto lay = [&](const Limits& l) {
+            return this->items_[0].layout(tree.children[0], text, l);
+        };
         return container_layout(limits, width_, height_, Limits::inf, Limits::inf, padding_,
                                 Align::Start, Align::Start, lay);
     }
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
-        const ButtonStyle look = style_(button_status(tree.get<ButtonState>(), enabled(), l.bounds(), c));
+        const ButtonStyle look =
+            style_(button_status(tree.get<ButtonState>(), enabled(), l.bounds(), c));
         draw_button_background(r, l.bounds(), look);
         Style inner = s;
         inner.text_color = look.text_color;
@@ -64,7 +67,8 @@ public:
     void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
                 const Rect& vp) override {
         Parent<Msg>::update(tree, e, l, c, shell, vp);
-        if (shell.is_event_captured() && !is_broadcast(e)) return;
+        if (shell.is_event_captured() && !is_broadcast(e))
+            return;
         if (update_button(tree.get<ButtonState>(), enabled(), e, l.bounds(), c, shell.flags()))
             shell.publish(*on_press_);
     }
@@ -81,4 +85,4 @@ private:
     ButtonStyleFn style_ = default_button_style;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -5,7 +5,8 @@
 namespace platform::gui {
 
 MouseAreaOutcome update_mouse_area(MouseAreaState& state, const Event& e, const Rect& bounds,
-                                   Cursor cursor, bool takes_press, bool takes_release, ShellFlags& flags) {
+                                   Cursor cursor, bool takes_press, bool takes_release,
+                                   ShellFlags& flags) {
     MouseAreaOutcome out;
     const bool moved = event_as<mouse::CursorMoved>(e) || event_as<touch::FingerMoved>(e);
     if (moved || event_as<mouse::CursorLeft>(e)) {
@@ -15,7 +16,8 @@ MouseAreaOutcome update_mouse_area(MouseAreaState& state, const Event& e, const 
         state.hovered = over;
         return out;
     }
-    if (flags.captured || !cursor.is_over(bounds)) return out;
+    if (flags.captured || !cursor.is_over(bounds))
+        return out;
     if (takes_press && is_primary_press(e)) {
         out.pressed = true;
         flags.captured = true;
@@ -26,4 +28,4 @@ MouseAreaOutcome update_mouse_area(MouseAreaState& state, const Event& e, const 
     return out;
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

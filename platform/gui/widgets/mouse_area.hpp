@@ -23,8 +23,7 @@ MouseAreaOutcome update_mouse_area(MouseAreaState&, const Event&, const Rect& bo
 // Messages for press, release, enter and exit around its content, and a cursor while hovered.
 // Hover follows every pointer move the area receives, captured or not, and the window leave; a
 // hovered area whose state is dropped still publishes its exit.
-template <class Msg>
-class MouseArea final : public Parent<Msg> {
+template <class Msg> class MouseArea final : public Parent<Msg> {
 public:
     explicit MouseArea(Element<Msg> content) { this->items_.push_back(std::move(content)); }
 
@@ -48,22 +47,30 @@ public:
     void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
                 const Rect& vp) override {
         Parent<Msg>::update(tree, e, l, c, shell, vp);
-        const auto out = update_mouse_area(tree.get<MouseAreaState>(), e, l.bounds(), c,
-                                           on_press_.has_value(), on_release_.has_value(), shell.flags());
-        if (out.exited && on_exit_) shell.publish(*on_exit_);
-        if (out.entered && on_enter_) shell.publish(*on_enter_);
-        if (out.pressed) shell.publish(*on_press_);
-        if (out.released) shell.publish(*on_release_);
+        const auto out =
+            update_mouse_area(tree.get<MouseAreaState>(), e, l.bounds(), c, on_press_.has_value(),
+                              on_release_.has_value(), shell.flags());
+        if (out.exited && on_exit_)
+            shell.publish(*on_exit_);
+        if (out.entered && on_enter_)
+            shell.publish(*on_enter_);
+        if (out.pressed)
+            shell.publish(*on_press_);
+        if (out.released)
+            shell.publish(*on_release_);
     }
     // The content's own cursor wins where it has one (a switch inside a grab row shows its hand).
-    Interaction mouse_interaction(const Tree& tree, Layout l, Cursor c, const Rect& vp) const override {
+    Interaction mouse_interaction(const Tree& tree, Layout l, Cursor c,
+                                  const Rect& vp) const override {
         const Interaction inner = Parent<Msg>::mouse_interaction(tree, l, c, vp);
-        if (inner != Interaction::None) return inner;
+        if (inner != Interaction::None)
+            return inner;
         return c.is_over(l.bounds()) ? interaction_ : Interaction::None;
     }
     void dropped(Tree& tree, Shell<Msg>& shell) override {
         auto& state = tree.get<MouseAreaState>();
-        if (state.hovered && on_exit_) shell.publish(*on_exit_);
+        if (state.hovered && on_exit_)
+            shell.publish(*on_exit_);
         state.hovered = false;
         Parent<Msg>::dropped(tree, shell);
     }
@@ -73,4 +80,4 @@ private:
     Interaction interaction_ = Interaction::None;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

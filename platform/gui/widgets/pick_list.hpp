@@ -42,7 +42,7 @@ PickListStyle default_pick_list_style(PickListStatus);
 
 struct PickListState {
     bool open = false;
-    bool hovered = false;  // the field, as last drawn
+    bool hovered = false; // the field, as last drawn
     std::optional<size_t> hovered_row;
     float scroll = 0;     // menu pixels above its top
     bool reveal = false;  // bring the hovered row into view at the next menu layout
@@ -52,7 +52,7 @@ struct PickListState {
 // Everything of a pick list but its option type: labels, the shown value, metrics and styles.
 struct PickListLook {
     std::vector<std::string> labels;
-    std::optional<std::string> selected_label;  // need not be one of the labels
+    std::optional<std::string> selected_label; // need not be one of the labels
     std::optional<size_t> selected_index;
     std::string placeholder;
     Length width = Length::shrink();
@@ -63,40 +63,41 @@ struct PickListLook {
     PickListMenuStyle menu;
 };
 
-inline constexpr size_t pick_list_menu_rows = 12;  // rows shown before the menu scrolls
+inline constexpr size_t pick_list_menu_rows = 12; // rows shown before the menu scrolls
 
 Node layout_pick_list(const PickListLook&, const TextEngine&, const Limits&);
-void draw_pick_list(const PickListLook&, const PickListState&, Renderer&, const Rect& bounds, Cursor);
+void draw_pick_list(const PickListLook&, const PickListState&, Renderer&, const Rect& bounds,
+                    Cursor);
 // A press on the field opens the menu (an open menu takes every press itself).
 void update_pick_list(PickListState&, const PickListLook&, const Event&, const Rect& bounds, Cursor,
                       ShellFlags&);
 
 // The menu is as wide as the field, below it, or above it when there is no room below.
-Node layout_pick_list_menu(const PickListLook&, PickListState&, const TextEngine&, const Rect& field,
-                           Size window);
+Node layout_pick_list_menu(const PickListLook&, PickListState&, const TextEngine&,
+                           const Rect& field, Size window);
 void draw_pick_list_menu(const PickListLook&, const PickListState&, Renderer&, const Rect& menu);
 // The row a press chose, even the current one; every press closes the menu and is consumed.
 std::optional<size_t> update_pick_list_menu(const PickListLook&, PickListState&, const Event&,
                                             const Rect& menu, Cursor, ShellFlags&);
 
-template <class T, class Msg>
-class PickListMenu;
+template <class T, class Msg> class PickListMenu;
 
 // A field showing the selected value, labelled directly, and a menu of the options.
-template <class T, class Msg>
-class PickList final : public Widget<Msg> {
+template <class T, class Msg> class PickList final : public Widget<Msg> {
 public:
     using OnSelect = std::function<Msg(T)>;
     using Label = std::function<std::string(const T&)>;
 
     PickList(std::vector<T> options, std::optional<T> selected, OnSelect on_select, Label label)
         : options_(std::move(options)), on_select_(std::move(on_select)) {
-        for (const T& o : options_) look_.labels.push_back(label(o));
+        for (const T& o : options_)
+            look_.labels.push_back(label(o));
         if (selected) {
             look_.selected_label = label(*selected);
             if constexpr (std::equality_comparable<T>) {
                 const auto at = std::find(options_.begin(), options_.end(), *selected);
-                if (at != options_.end()) look_.selected_index = static_cast<size_t>(at - options_.begin());
+                if (at != options_.end())
+                    look_.selected_index = static_cast<size_t>(at - options_.begin());
             }
         }
     }
@@ -115,20 +116,25 @@ public:
     Node layout(Tree&, const TextEngine& text, const Limits& limits) override {
         return layout_pick_list(look_, text, limits);
     }
-    void draw(const Tree& tree, Renderer& r, const Style&, Layout l, Cursor c, const Rect&) const override {
+    void draw(const Tree& tree, Renderer& r, const Style&, Layout l, Cursor c,
+              const Rect&) const override {
         draw_pick_list(look_, tree.get<PickListState>(), r, l.bounds(), c);
     }
-    void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell, const Rect&) override {
+    void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
+                const Rect&) override {
         update_pick_list(tree.get<PickListState>(), look_, e, l.bounds(), c, shell.flags());
     }
     Interaction mouse_interaction(const Tree&, Layout l, Cursor c, const Rect&) const override {
         return c.is_over(l.bounds()) ? Interaction::Pointer : Interaction::None;
     }
-    std::unique_ptr<Overlay<Msg>> overlay(Tree& tree, Layout l, const TextEngine&, Vector translation) override {
+    std::unique_ptr<Overlay<Msg>> overlay(Tree& tree, Layout l, const TextEngine&,
+                                          Vector translation) override {
         auto& state = tree.get<PickListState>();
-        if (!state.open) return nullptr;
+        if (!state.open)
+            return nullptr;
         const Rect b = l.bounds();
-        return std::make_unique<PickListMenu<T, Msg>>(*this, state, Rect{b.position() + translation, b.size()});
+        return std::make_unique<PickListMenu<T, Msg>>(*this, state,
+                                                      Rect{b.position() + translation, b.size()});
     }
 
 private:
@@ -139,8 +145,7 @@ private:
     PickListLook look_;
 };
 
-template <class T, class Msg>
-class PickListMenu final : public Overlay<Msg> {
+template <class T, class Msg> class PickListMenu final : public Overlay<Msg> {
 public:
     PickListMenu(PickList<T, Msg>& list, PickListState& state, Rect field)
         : list_(list), state_(state), field_(field) {}
@@ -165,4 +170,4 @@ private:
     Rect field_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

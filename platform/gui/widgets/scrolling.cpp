@@ -5,7 +5,8 @@
 namespace platform::gui {
 
 float wheel_pixels(const mouse::WheelScrolled& w) {
-    if (const auto* lines = std::get_if<mouse::Lines>(&w.delta)) return lines->y * 40;
+    if (const auto* lines = std::get_if<mouse::Lines>(&w.delta))
+        return lines->y * 40;
     return std::get<mouse::Pixels>(w.delta).y;
 }
 
@@ -14,4 +15,4 @@ float clamp_scroll(float offset, float content, float viewport) {
     return std::isnan(offset) ? 0.0f : std::fmax(0.0f, std::fmin(offset, most));
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

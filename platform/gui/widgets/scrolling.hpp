@@ -11,4 +11,4 @@ float wheel_pixels(const mouse::WheelScrolled&);
 // An offset kept within [0, content - viewport] (0 when everything fits; NaN reads as 0).
 float clamp_scroll(float offset, float content, float viewport);
 
-}  // namespace platform::gui
+} // namespace platform::gui

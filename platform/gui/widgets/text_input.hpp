@@ -35,12 +35,12 @@ struct TextInputState final : Focusable {
     size_t caret = 0, anchor = 0;
     float scroll = 0;
     std::optional<Click> last_click;
-    std::vector<size_t> boundaries{0};  // of the value, ascending
-    std::vector<float> stops{0};        // the x of each boundary from the text's start
+    std::vector<size_t> boundaries{0}; // of the value, ascending
+    std::vector<float> stops{0};       // the x of each boundary from the text's start
     float inner_width = 0;
 
     bool is_focused() const override { return focused; }
-    void focus() override;  // the caret goes to the end
+    void focus() override; // the caret goes to the end
     void unfocus() override;
 };
 
@@ -63,16 +63,16 @@ struct TextInputOutcome {
 // The caret and anchor back on the value's boundaries after the view changed it.
 void clamp_to_value(TextInputState&, const std::string& value);
 Node layout_text_input(TextInputState&, const TextInputLook&, const TextEngine&, const Limits&);
-void draw_text_input(const TextInputState&, const TextInputLook&, Renderer&, const Rect& bounds, Cursor,
-                     const Rect& viewport);
-TextInputOutcome update_text_input(TextInputState&, const TextInputLook&, const Event&, const Rect& bounds,
-                                   Cursor, Instant now, Clipboard*, ShellFlags&);
+void draw_text_input(const TextInputState&, const TextInputLook&, Renderer&, const Rect& bounds,
+                     Cursor, const Rect& viewport);
+TextInputOutcome update_text_input(TextInputState&, const TextInputLook&, const Event&,
+                                   const Rect& bounds, Cursor, Instant now, Clipboard*,
+                                   ShellFlags&);
 
 // A one-line field over a value the view owns. Typing publishes on_input with the whole new
 // text; Enter publishes on_submit and is captured; Escape and the up and down arrows are left to
 // the window's listeners. Without on_input the field is disabled.
-template <class Msg>
-class TextInput final : public Widget<Msg> {
+template <class Msg> class TextInput final : public Widget<Msg> {
 public:
     TextInput(std::string placeholder, std::string value) {
         look_.placeholder = std::move(placeholder);
@@ -98,14 +98,18 @@ public:
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         return layout_text_input(tree.get<TextInputState>(), look_, text, limits);
     }
-    void draw(const Tree& tree, Renderer& r, const Style&, Layout l, Cursor c, const Rect& vp) const override {
+    void draw(const Tree& tree, Renderer& r, const Style&, Layout l, Cursor c,
+              const Rect& vp) const override {
         draw_text_input(tree.get<TextInputState>(), look_, r, l.bounds(), c, vp);
     }
-    void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell, const Rect&) override {
-        auto out = update_text_input(tree.get<TextInputState>(), look_, e, l.bounds(), c, shell.now(),
-                                     shell.clipboard(), shell.flags());
-        if (out.input && on_input_) shell.publish(on_input_(std::move(*out.input)));
-        if (out.submit && on_submit_) shell.publish(*on_submit_);
+    void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
+                const Rect&) override {
+        auto out = update_text_input(tree.get<TextInputState>(), look_, e, l.bounds(), c,
+                                     shell.now(), shell.clipboard(), shell.flags());
+        if (out.input && on_input_)
+            shell.publish(on_input_(std::move(*out.input)));
+        if (out.submit && on_submit_)
+            shell.publish(*on_submit_);
     }
     Interaction mouse_interaction(const Tree&, Layout l, Cursor c, const Rect&) const override {
         return look_.enabled && c.is_over(l.bounds()) ? Interaction::Text : Interaction::None;
@@ -121,4 +125,4 @@ private:
     std::optional<Msg> on_submit_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -8,7 +8,8 @@ void update_tooltip(TooltipState& state, const Event& e, const Rect& content, Cu
                     bool follows, ShellFlags& flags) {
     if (event_as<mouse::CursorMoved>(e)) {
         state.over = cursor.is_over(content);
-        if (auto p = cursor.position()) state.cursor = *p;
+        if (auto p = cursor.position())
+            state.cursor = *p;
     } else if (event_as<mouse::CursorLeft>(e)) {
         state.over = false;
         state.held = false;
@@ -30,17 +31,29 @@ void update_tooltip(TooltipState& state, const Event& e, const Rect& content, Cu
     }
 }
 
-Point place_tooltip(const TooltipPlacement& p, const Rect& content, Size tip, Point cursor, Size window) {
+Point place_tooltip(const TooltipPlacement& p, const Rect& content, Size tip, Point cursor,
+                    Size window) {
     const Point c = content.center();
     Point at;
     switch (p.position) {
-        case TooltipPosition::Top: at = {c.x - tip.width / 2, content.y - p.gap - tip.height}; break;
-        case TooltipPosition::Bottom: at = {c.x - tip.width / 2, content.bottom() + p.gap}; break;
-        case TooltipPosition::Left: at = {content.x - p.gap - tip.width, c.y - tip.height / 2}; break;
-        case TooltipPosition::Right: at = {content.right() + p.gap, c.y - tip.height / 2}; break;
-        case TooltipPosition::FollowCursor: at = {cursor.x, cursor.y - p.gap - tip.height}; break;
+    case TooltipPosition::Top:
+        at = {c.x - tip.width / 2, content.y - p.gap - tip.height};
+        break;
+    case TooltipPosition::Bottom:
+        at = {c.x - tip.width / 2, content.bottom() + p.gap};
+        break;
+    case TooltipPosition::Left:
+        at = {content.x - p.gap - tip.width, c.y - tip.height / 2};
+        break;
+    case TooltipPosition::Right:
+        at = {content.right() + p.gap, c.y - tip.height / 2};
+        break;
+    case TooltipPosition::FollowCursor:
+        at = {cursor.x, cursor.y - p.gap - tip.height};
+        break;
     }
-    if (!p.snap_within_viewport) return at;
+    if (!p.snap_within_viewport)
+        return at;
     // The far edge first, so a tip larger than the window keeps its start visible.
     const auto inside = [](float v, float extent, float room) {
         return std::fmax(0.0f, std::fmin(v, room - extent));
@@ -48,4 +61,4 @@ Point place_tooltip(const TooltipPlacement& p, const Rect& content, Size tip, Po
     return {inside(at.x, tip.width, window.width), inside(at.y, tip.height, window.height)};
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

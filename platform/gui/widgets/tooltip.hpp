@@ -16,7 +16,8 @@ struct TooltipState {
 };
 // Shown while the cursor is over the content and no button is held; a change re-collects the
 // overlays (and a moving cursor does, when the tip follows it).
-void update_tooltip(TooltipState&, const Event&, const Rect& content, Cursor, bool follows, ShellFlags&);
+void update_tooltip(TooltipState&, const Event&, const Rect& content, Cursor, bool follows,
+                    ShellFlags&);
 
 struct TooltipPlacement {
     TooltipPosition position = TooltipPosition::Top;
@@ -25,10 +26,10 @@ struct TooltipPlacement {
     bool snap_within_viewport = true;
 };
 // Where the tip's box (its size with padding) goes in the window.
-Point place_tooltip(const TooltipPlacement&, const Rect& content, Size tip, Point cursor, Size window);
+Point place_tooltip(const TooltipPlacement&, const Rect& content, Size tip, Point cursor,
+                    Size window);
 
-template <class Msg>
-class TooltipOverlay final : public Overlay<Msg> {
+template <class Msg> class TooltipOverlay final : public Overlay<Msg> {
 public:
     TooltipOverlay(Element<Msg>& tip, Tree& tree, const TooltipPlacement& placement, Rect content,
                    Point cursor)
@@ -60,8 +61,7 @@ private:
 
 // A tip shown beside its content while the pointer rests on it: a non-interactive overlay,
 // centred on the content, moved back inside the window.
-template <class Msg>
-class Tooltip final : public Parent<Msg> {
+template <class Msg> class Tooltip final : public Parent<Msg> {
 public:
     Tooltip(Element<Msg> content, Element<Msg> tip, TooltipPosition position) {
         this->items_.push_back(std::move(content));
@@ -77,7 +77,8 @@ public:
     std::any state() const override { return TooltipState{}; }
     Axes<Length> size() const override { return content().widget().size(); }
     Axes<Length> size_hint() const override { return content().widget().size_hint(); }
-    // Only the content is laid out here, so the base walks (draw, events, cursor) never reach the tip.
+    // Only the content is laid out here, so the base walks (draw, events, cursor) never reach the
+    // tip.
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         Node node = this->items_[0].layout(tree.children[0], text, limits);
         const Size size = node.size;
@@ -94,13 +95,14 @@ public:
     std::unique_ptr<Overlay<Msg>> overlay(Tree& tree, Layout l, const TextEngine& text,
                                           Vector translation) override {
         std::vector<std::unique_ptr<Overlay<Msg>>> found;
-        if (auto inner = Parent<Msg>::overlay(tree, l, text, translation)) found.push_back(std::move(inner));
+        if (auto inner = Parent<Msg>::overlay(tree, l, text, translation))
+            found.push_back(std::move(inner));
         const auto& state = tree.get<TooltipState>();
         if (state.shown) {
             const Rect b = l.bounds();
             found.push_back(std::make_unique<TooltipOverlay<Msg>>(
-                this->items_[1], tree.children[1], placement_, Rect{b.position() + translation, b.size()},
-                state.cursor + translation));
+                this->items_[1], tree.children[1], placement_,
+                Rect{b.position() + translation, b.size()}, state.cursor + translation));
         }
         return OverlayGroup<Msg>::of(std::move(found));
     }
@@ -110,4 +112,4 @@ private:
     TooltipPlacement placement_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -16,7 +16,8 @@ using test::Strings;
 Element<std::string> go_button(bool enabled, ButtonStyleFn style = default_button_style) {
     Button<std::string> b(text("Go"));
     b.padding(10).style(std::move(style));
-    if (enabled) b.on_press("go");
+    if (enabled)
+        b.on_press("go");
     return b;
 }
 
@@ -79,7 +80,7 @@ TEST(Button, StatusFollowsThePointerAndAsksForADrawOnlyWhenItChanges) {
     EXPECT_EQ(sim->cursor(), Interaction::Pointer);
 
     enabled = false;
-    sim->click({5, 5});  // publishes nothing: rebuild by hand through a resize
+    sim->click({5, 5}); // publishes nothing: rebuild by hand through a resize
     sim->resize({200, 100});
     EXPECT_EQ(status(), ButtonStatus::Disabled);
     EXPECT_EQ(sim->cursor(), Interaction::None);
@@ -99,5 +100,5 @@ TEST(Button, TheStyleColoursItsContent) {
     EXPECT_EQ(quads[0]->quad.bounds, (Rect{0, 0, 36, 40.8f}));
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

@@ -12,7 +12,9 @@ namespace {
 
 using test::Strings;
 
-Element<std::string> box(float w = 40, float h = 20) { return Space(Length::fixed(w), Length::fixed(h)); }
+Element<std::string> box(float w = 40, float h = 20) {
+    return Space(Length::fixed(w), Length::fixed(h));
+}
 
 MouseArea<std::string> hover_area(Element<std::string> content) {
     return std::move(MouseArea<std::string>(std::move(content)).on_enter("enter").on_exit("exit"));
@@ -33,7 +35,8 @@ TEST(MouseArea, AHoveredAreaThatIsDroppedSendsItsExit) {
     bool shown = true;
     auto sim = test::fake_sim(
         [&] {
-            if (!shown) return test::at_origin(box());
+            if (!shown)
+                return test::at_origin(box());
             return test::at_origin(hover_area(Button<std::string>(text("x")).on_press("hide")));
         },
         [&](const std::string& m) { shown = shown && m != "hide"; });
@@ -46,8 +49,11 @@ TEST(MouseArea, AHoveredAreaThatIsDroppedSendsItsExit) {
 TEST(MouseArea, PressesAndReleasesOnlyWhatNoChildTook) {
     // The button's press is its own; the area's space beside it gives the area its press.
     auto sim = test::fake_sim([] {
-        auto content = Row<std::string>().push(Button<std::string>(text("b")).padding(0).on_press("button")).push(box());
-        return test::at_origin(MouseArea<std::string>(std::move(content)).on_press("down").on_release("up"));
+        auto content = Row<std::string>()
+                           .push(Button<std::string>(text("b")).padding(0).on_press("button"))
+                           .push(box());
+        return test::at_origin(
+            MouseArea<std::string>(std::move(content)).on_press("down").on_release("up"));
     });
     sim->click({2, 5});
     sim->click({20, 5});
@@ -57,16 +63,20 @@ TEST(MouseArea, PressesAndReleasesOnlyWhatNoChildTook) {
 
 TEST(MouseArea, ItsCursorAppliesWhereTheContentHasNone) {
     auto sim = test::fake_sim([] {
-        auto content = Row<std::string>().push(Button<std::string>(text("b")).padding(0).on_press("b")).push(box());
-        return test::at_origin(MouseArea<std::string>(std::move(content)).interaction(Interaction::Grab));
+        auto content = Row<std::string>()
+                           .push(Button<std::string>(text("b")).padding(0).on_press("b"))
+                           .push(box());
+        return test::at_origin(
+            MouseArea<std::string>(std::move(content)).interaction(Interaction::Grab));
     });
-    const std::pair<Point, Interaction> cases[] = {
-        {{2, 5}, Interaction::Pointer}, {{20, 5}, Interaction::Grab}, {{150, 80}, Interaction::None}};
+    const std::pair<Point, Interaction> cases[] = {{{2, 5}, Interaction::Pointer},
+                                                   {{20, 5}, Interaction::Grab},
+                                                   {{150, 80}, Interaction::None}};
     for (const auto& [at, kind] : cases) {
         sim->move_to(at);
         EXPECT_EQ(sim->cursor(), kind) << at.x;
     }
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

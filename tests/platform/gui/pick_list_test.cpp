@@ -18,12 +18,16 @@ using test::Strings;
 constexpr float field_height = 30.8f, row = 28.8f;
 
 PickList<std::string, std::string> waves(std::optional<std::string> selected,
-                                         std::vector<std::string> options = {"Saw", "Square", "Sine"}) {
-    return {std::move(options), std::move(selected), [](std::string s) { return s.insert(0, "picked "); },
+                                         std::vector<std::string> options = {"Saw", "Square",
+                                                                             "Sine"}) {
+    return {std::move(options), std::move(selected),
+            [](std::string s) { return s.insert(0, "picked "); },
             [](const std::string& s) { return s; }};
 }
 
-Point row_point(size_t i, float top = field_height) { return {20, top + row * static_cast<float>(i) + row / 2}; }
+Point row_point(size_t i, float top = field_height) {
+    return {20, top + row * static_cast<float>(i) + row / 2};
+}
 
 TEST(PickList, APressOnARowPublishesEvenTheCurrentOptionAndCloses) {
     auto sim = test::fake_sim([] { return test::at_origin(waves("Sine")); }, {}, {200, 200});
@@ -41,24 +45,30 @@ TEST(PickList, APressOnARowPublishesEvenTheCurrentOptionAndCloses) {
 TEST(PickList, APressOutsideClosesTheMenuAndIsConsumed) {
     auto sim = test::fake_sim(
         [] {
-            return Element<std::string>(Row<std::string>().push(waves("Saw")).push(Space::width(Length::fill()))
+            return Element<std::string>(Row<std::string>()
+                                            .push(waves("Saw"))
+                                            .push(Space::width(Length::fill()))
                                             .push(test::Tally<std::string>("t", test::same)));
         },
         {}, {200, 200});
     sim->click({10, 10});
-    sim->click({190, 5});  // on the tally, but the open menu takes it
+    sim->click({190, 5}); // on the tally, but the open menu takes it
     EXPECT_TRUE(sim->messages().empty());
     EXPECT_FALSE(sim->find("Square"));
     sim->click({190, 5});
     sim->click({10, 10});
-    sim->click({10, 10});  // the field itself is outside the menu: it closes
+    sim->click({10, 10}); // the field itself is outside the menu: it closes
     EXPECT_EQ(sim->messages(), (Strings{"t pressed"}));
     EXPECT_FALSE(sim->find("Square"));
 }
 
 TEST(PickList, TheMenuOpensAboveWithoutRoomBelow) {
-    auto sim = test::fake_sim([] { return Element<std::string>(Column<std::string>().padding({110, 0, 0, 0}).push(waves("Sine"))); },
-                              {}, {200, 150});
+    auto sim = test::fake_sim(
+        [] {
+            return Element<std::string>(
+                Column<std::string>().padding({110, 0, 0, 0}).push(waves("Sine")));
+        },
+        {}, {200, 150});
     sim->click({10, 120});
     ASSERT_TRUE(sim->find("Saw"));
     EXPECT_NEAR(sim->find("Saw")->y, 110 - 3 * row + 4, 1e-3);
@@ -74,15 +84,17 @@ TEST(PickList, ALongMenuShowsTwelveRowsScrollsByWheelAndRevealsTheSelection) {
         many.emplace_back(name);
     }
     std::string selected = "o5";
-    auto sim = test::fake_sim([&] { return test::at_origin(waves(selected, many)); }, {}, {200, 700});
+    auto sim =
+        test::fake_sim([&] { return test::at_origin(waves(selected, many)); }, {}, {200, 700});
     sim->click({10, 10});
     EXPECT_TRUE(sim->find("o11"));
     EXPECT_FALSE(sim->find("o12"));
     sim->move_to(row_point(3));
-    sim->scroll(mouse::Lines{0, -1});  // away from the top: 40 px
+    sim->scroll(mouse::Lines{0, -1}); // away from the top: 40 px
     EXPECT_FALSE(sim->find("o0"));
     EXPECT_NEAR(sim->find("o1")->y, field_height + row - 40 + 4, 1e-3);
-    for (int i = 0; i < 40; ++i) sim->scroll(mouse::Lines{0, -1});
+    for (int i = 0; i < 40; ++i)
+        sim->scroll(mouse::Lines{0, -1});
     EXPECT_NEAR(sim->find("o41")->bottom(), field_height + 12 * row - 4, 1e-3) << "held at the end";
     sim->click(row_point(11));
     EXPECT_EQ(sim->messages(), (Strings{"picked o41"}));
@@ -110,14 +122,17 @@ TEST(PickList, TheMenuOwnsTheCursorAndHidesThePointerFromWhatLiesBeneath) {
     auto sim = test::fake_sim(
         [] {
             auto below = MouseArea<std::string>(Space(Length::fill(), Length::fill()))
-                             .interaction(Interaction::Grab).on_enter("enter").on_exit("exit");
-            return Element<std::string>(Column<std::string>().push(waves("Saw")).push(std::move(below)));
+                             .interaction(Interaction::Grab)
+                             .on_enter("enter")
+                             .on_exit("exit");
+            return Element<std::string>(
+                Column<std::string>().push(waves("Saw")).push(std::move(below)));
         },
         {}, {200, 200});
     sim->click({10, 10});
     sim->move_to(row_point(1));
     EXPECT_EQ(sim->cursor(), Interaction::Pointer);
-    sim->move_to({150, 50});  // beside the menu, over the area
+    sim->move_to({150, 50}); // beside the menu, over the area
     EXPECT_EQ(sim->cursor(), Interaction::Grab);
     sim->move_to(row_point(1));
     sim->press();
@@ -127,5 +142,5 @@ TEST(PickList, TheMenuOwnsTheCursorAndHidesThePointerFromWhatLiesBeneath) {
     EXPECT_EQ(sim->messages(), (Strings{"enter", "exit", "picked Square", "enter"}));
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

@@ -18,7 +18,10 @@ Element<std::string> rows(int count = 10) {
     Column<std::string> list;
     for (int i = 0; i < count; ++i) {
         std::string name = std::to_string(i).insert(0, "row ");
-        list.push(Button<std::string>(text(name)).width(Length::fill()).height(Length::fixed(40)).on_press(name));
+        list.push(Button<std::string>(text(name))
+                      .width(Length::fill())
+                      .height(Length::fixed(40))
+                      .on_press(name));
     }
     return Column<std::string>()
         .push(Scrollable<std::string>(std::move(list)).height(Length::fixed(100)))
@@ -26,7 +29,9 @@ Element<std::string> rows(int count = 10) {
 }
 
 // The drawn top of a row's label; labels sit 5 px into their 40-px rows.
-float top_of(test::Sim& sim, int i) { return sim.find(std::to_string(i).insert(0, "row "))->y; }
+float top_of(test::Sim& sim, int i) {
+    return sim.find(std::to_string(i).insert(0, "row "))->y;
+}
 
 TEST(Scrollable, TheWheelScrollsWithinTheContent) {
     auto sim = test::fake_sim([] { return rows(); }, {}, {200, 200});
@@ -36,9 +41,9 @@ TEST(Scrollable, TheWheelScrollsWithinTheContent) {
         float offset;
     };
     const Step steps[] = {
-        {mouse::Lines{0, -1}, 40}, {mouse::Pixels{0, -25}, 65}, {mouse::Lines{0, 1}, 25},
-        {mouse::Lines{0, 3}, 0},  // held at the top
-        {mouse::Lines{0, -9}, 300},  // and at the end
+        {mouse::Lines{0, -1}, 40},  {mouse::Pixels{0, -25}, 65},
+        {mouse::Lines{0, 1}, 25},   {mouse::Lines{0, 3}, 0}, // held at the top
+        {mouse::Lines{0, -9}, 300},                          // and at the end
     };
     for (const auto& s : steps) {
         std::visit([&](auto d) { sim->scroll(d); }, s.delta);
@@ -49,7 +54,7 @@ TEST(Scrollable, TheWheelScrollsWithinTheContent) {
 
 TEST(Scrollable, TheContentSeesTheCursorScrolledAndNoneOutsideTheViewport) {
     auto sim = test::fake_sim([] { return rows(); }, {}, {200, 200});
-    sim->click({50, 50});  // row 1 at the start
+    sim->click({50, 50}); // row 1 at the start
     sim->scroll(mouse::Lines{0, -1});
     sim->click({50, 50});  // 40 px further down the content: row 2
     sim->click({20, 110}); // below the viewport, where row 3 would be unscrolled: the button below
@@ -68,12 +73,13 @@ TEST(Scrollable, TheThumbDragsAndTheRailJumps) {
     sim->drag({197, 10}, {197, 47.5f});
     EXPECT_NEAR(top_of(*sim, 4), 160 + 5 - 150, 1e-3);
     EXPECT_TRUE(sim->messages().empty()) << "the rows beneath the thumb saw nothing";
-    sim->click({197, 95});  // the rail below the thumb: the thumb's middle goes there
+    sim->click({197, 95}); // the rail below the thumb: the thumb's middle goes there
     EXPECT_NEAR(top_of(*sim, 9), 360 + 5 - 300, 1e-3);
 }
 
 TEST(Scrollable, TheWheelIsCapturedOnlyWhileTheContentCanScroll) {
-    for (const auto& [count, expected] : {std::pair{2, "wheel ignored"}, std::pair{10, "wheel captured"}}) {
+    for (const auto& [count, expected] :
+         {std::pair{2, "wheel ignored"}, std::pair{10, "wheel captured"}}) {
         test::HarnessProgram program;
         test::Harness h{[count = count] { return rows(count); }};
         h.window = {200, 200};
@@ -84,8 +90,8 @@ TEST(Scrollable, TheWheelIsCapturedOnlyWhileTheContentCanScroll) {
     }
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui
 
 namespace platform::gui {
 namespace {
@@ -95,14 +101,16 @@ TEST(Scrollable, OverlaysOfScrolledContentOpenWhereTheirOwnerIsDrawn) {
         [] {
             Column<std::string> list;
             list.push(Space::height(Length::fixed(60)));
-            list.push(PickList<std::string, std::string>({"a", "b"}, "a", [](std::string s) { return s; },
-                                                         [](const std::string& s) { return s; }));
+            list.push(PickList<std::string, std::string>(
+                {"a", "b"}, "a", [](std::string s) { return s; },
+                [](const std::string& s) { return s; }));
             list.push(Space::height(Length::fixed(200)));
-            return Element<std::string>(Scrollable<std::string>(std::move(list)).height(Length::fixed(100)));
+            return Element<std::string>(
+                Scrollable<std::string>(std::move(list)).height(Length::fixed(100)));
         },
         {}, {200, 200});
     sim->move_to({10, 50});
-    sim->scroll(mouse::Lines{0, -1});  // the field now sits at y = 20
+    sim->scroll(mouse::Lines{0, -1}); // the field now sits at y = 20
     sim->click({10, 30});
     ASSERT_TRUE(sim->find("b"));
     EXPECT_NEAR(sim->find("b")->y, 20 + 30.8f + 28.8f + 4, 1e-3);
@@ -110,5 +118,5 @@ TEST(Scrollable, OverlaysOfScrolledContentOpenWhereTheirOwnerIsDrawn) {
     EXPECT_EQ(sim->messages(), (test::Strings{"b"}));
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

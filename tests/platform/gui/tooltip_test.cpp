@@ -10,7 +10,7 @@ namespace platform::gui {
 namespace {
 
 struct TipSetup {
-    Point content{80, 40};  // a 40 x 20 box; the tip "tip" is 24 x 20.8
+    Point content{80, 40}; // a 40 x 20 box; the tip "tip" is 24 x 20.8
     TooltipPosition position = TooltipPosition::Top;
     std::optional<float> gap;
     Padding padding{0};
@@ -18,10 +18,13 @@ struct TipSetup {
 
 std::unique_ptr<test::Sim> tooltip_sim(const TipSetup& s) {
     return test::fake_sim([s] {
-        Tooltip<std::string> tip(Space(Length::fixed(40), Length::fixed(20)), text("tip"), s.position);
+        Tooltip<std::string> tip(Space(Length::fixed(40), Length::fixed(20)), text("tip"),
+                                 s.position);
         tip.padding(s.padding);
-        if (s.gap) tip.gap(*s.gap);
-        return Element<std::string>(Column<std::string>().padding({s.content.y, 0, 0, s.content.x}).push(std::move(tip)));
+        if (s.gap)
+            tip.gap(*s.gap);
+        return Element<std::string>(
+            Column<std::string>().padding({s.content.y, 0, 0, s.content.x}).push(std::move(tip)));
     });
 }
 
@@ -46,17 +49,23 @@ TEST(Tooltip, PlacedBesideItsContentAndKeptInsideTheWindow) {
     struct Case {
         const char* name;
         TipSetup setup;
-        Point tip;  // where the tip's text lands
+        Point tip; // where the tip's text lands
     };
     const Case cases[] = {
         {"top, default gap 4", {}, {88, 40 - 4 - 20.8f}},
         {"bottom", {{80, 40}, TooltipPosition::Bottom, std::nullopt, Padding(0)}, {88, 64}},
         {"left", {{80, 40}, TooltipPosition::Left, std::nullopt, Padding(0)}, {52, 50 - 10.4f}},
         {"right, gap 0", {{80, 40}, TooltipPosition::Right, 0.0f, Padding(0)}, {120, 50 - 10.4f}},
-        {"padding moves the text in", {{80, 40}, TooltipPosition::Bottom, std::nullopt, Padding(5)}, {88, 69}},
+        {"padding moves the text in",
+         {{80, 40}, TooltipPosition::Bottom, std::nullopt, Padding(5)},
+         {88, 69}},
         {"top edge", {{0, 0}, TooltipPosition::Top, std::nullopt, Padding(0)}, {8, 0}},
-        {"right edge", {{170, 40}, TooltipPosition::Right, std::nullopt, Padding(0)}, {176, 50 - 10.4f}},
-        {"bottom edge", {{80, 80}, TooltipPosition::Bottom, std::nullopt, Padding(0)}, {88, 100 - 20.8f}},
+        {"right edge",
+         {{170, 40}, TooltipPosition::Right, std::nullopt, Padding(0)},
+         {176, 50 - 10.4f}},
+        {"bottom edge",
+         {{80, 80}, TooltipPosition::Bottom, std::nullopt, Padding(0)},
+         {88, 100 - 20.8f}},
         {"left edge", {{0, 40}, TooltipPosition::Left, std::nullopt, Padding(0)}, {0, 50 - 10.4f}},
     };
     for (const auto& c : cases) {
@@ -77,5 +86,5 @@ TEST(Tooltip, FollowsTheCursorWhenAsked) {
     EXPECT_EQ(sim->find("tip")->position(), (Point{110, 50 - 4 - 20.8f}));
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

@@ -29,14 +29,17 @@ public:
     Task<std::string> update(Harness& h, std::string m) override { return h.on_message(m); }
     Element<std::string> view(const Harness& h) const override { return h.view(); }
     Subscription<std::string> subscription(const Harness&) const override {
-        return Subscription<std::string>::listen([](const Event& e, Status s) -> std::optional<std::string> {
-            const std::string status = s == Status::Captured ? " captured" : " ignored";
-            if (const auto* k = event_as<keyboard::KeyPressed>(e))
-                return "key " + std::string(keyboard::name(k->physical)) + status;
-            if (event_as<mouse::ButtonPressed>(e)) return "press" + status;
-            if (event_as<mouse::WheelScrolled>(e)) return "wheel" + status;
-            return std::nullopt;
-        });
+        return Subscription<std::string>::listen(
+            [](const Event& e, Status s) -> std::optional<std::string> {
+                const std::string status = s == Status::Captured ? " captured" : " ignored";
+                if (const auto* k = event_as<keyboard::KeyPressed>(e))
+                    return "key " + std::string(keyboard::name(k->physical)) + status;
+                if (event_as<mouse::ButtonPressed>(e))
+                    return "press" + status;
+                if (event_as<mouse::WheelScrolled>(e))
+                    return "wheel" + status;
+                return std::nullopt;
+            });
     }
     WindowWish window(const Harness& h) const override { return {h.window, 1, false}; }
     uint64_t external_revision(const Harness&) const override { return 0; }
@@ -48,7 +51,9 @@ inline std::unique_ptr<Sim> harness_sim(HarnessProgram& program, Harness& h) {
 }
 
 // The root fills the window; a column keeps the widget at its own size at the origin.
-inline Element<std::string> at_origin(Element<std::string> e) { return Column<std::string>().push(std::move(e)); }
+inline Element<std::string> at_origin(Element<std::string> e) {
+    return Column<std::string>().push(std::move(e));
+}
 
 // A simulator over a view without listeners, with the font-free metrics: 0.5 em per character.
 inline std::unique_ptr<Sim> fake_sim(Sim::View view, std::function<void(std::string)> update = {},
@@ -57,4 +62,4 @@ inline std::unique_ptr<Sim> fake_sim(Sim::View view, std::function<void(std::str
                                  std::make_unique<testing::FakeTextEngine>(), clipboard);
 }
 
-}  // namespace platform::gui::test
+} // namespace platform::gui::test

@@ -31,7 +31,8 @@ Element<std::string> backdrop(Element<std::string> content) {
 
 Color over(Color top, Color below) {
     const float a = top.a;
-    return {top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a), top.b * a + below.b * (1 - a), 1};
+    return {top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a),
+            top.b * a + below.b * (1 - a), 1};
 }
 
 struct Look {
@@ -44,12 +45,17 @@ struct Look {
 };
 
 Look look(Sim::View view, Size window = {240, 200}) {
-    return {std::make_unique<Sim>(std::move(view), std::function<void(std::string)>{}, window, 1.25f), {}};
+    return {
+        std::make_unique<Sim>(std::move(view), std::function<void(std::string)>{}, window, 1.25f),
+        {}};
 }
 
 TEST(WidgetLook, PlainButtonLightsItsBackgroundNotItsBorder) {
     auto l = look([] {
-        return backdrop(Button<std::string>(text("Copy").size(11)).padding({8, 10}).style(plain_button_style).on_press("copy"));
+        return backdrop(Button<std::string>(text("Copy").size(11))
+                            .padding({8, 10})
+                            .style(plain_button_style)
+                            .on_press("copy"));
     });
     // The button starts at (20, 20); its top padding is 8 px of plain background.
     const Point inside{40, 23}, edge{40, 20.4f};
@@ -64,8 +70,9 @@ TEST(WidgetLook, PlainButtonLightsItsBackgroundNotItsBorder) {
 
 TEST(WidgetLook, PickListBorderOnHoverAndOpenAndItsMenu) {
     auto l = look([] {
-        return backdrop(PickList<float, std::string>({0.5f, 1.0f, 1.25f}, 1.0f, [](float) { return std::string("z"); },
-                                                     [](const float& z) { return z == 1.0f ? "100%" : "other"; })
+        return backdrop(PickList<float, std::string>(
+                            {0.5f, 1.0f, 1.25f}, 1.0f, [](float) { return std::string("z"); },
+                            [](const float& z) { return z == 1.0f ? "100%" : "other"; })
                             .padding({8, 10})
                             .text_size(11)
                             .style(pick_list_style(palette::accent))
@@ -84,7 +91,8 @@ TEST(WidgetLook, PickListBorderOnHoverAndOpenAndItsMenu) {
     // The field is 8 + 14.3 + 8 high; rows of 22.3 follow, the current option's marked.
     const float menu_top = 20 + 30.3f;
     EXPECT_TRUE(Probe::near(l.at({45, menu_top + 3}), palette::field)) << "first row";
-    EXPECT_TRUE(Probe::near(l.at({45, menu_top + 22.3f + 3}), palette::track)) << "the current option";
+    EXPECT_TRUE(Probe::near(l.at({45, menu_top + 22.3f + 3}), palette::track))
+        << "the current option";
     const auto chevron = Probe(l.image).ink_bbox(palette::field, 4, {62, 22, 14, 26});
     EXPECT_TRUE(chevron.has_value()) << "the handle is inked";
 }
@@ -104,7 +112,8 @@ TEST(WidgetLook, SearchFieldBorderCaretAndSelectionWhileFocused) {
     l.sim->click({200, 30});
     EXPECT_TRUE(Probe::near(l.at(edge), palette::hover));
     const Rect inner{30, 28, 200, 15.6f};
-    EXPECT_GT(Probe(l.image).count(palette::text, 40, {50, 28, 20, 15.6f}), 0) << "the caret after the text";
+    EXPECT_GT(Probe(l.image).count(palette::text, 40, {50, 28, 20, 15.6f}), 0)
+        << "the caret after the text";
     l.sim->key(keyboard::Physical::KeyA, {false, true, false, false});
     l.image = l.sim->render();
     const Color selection = over(palette::accent.with_alpha(0.35f), palette::field);
@@ -113,9 +122,12 @@ TEST(WidgetLook, SearchFieldBorderCaretAndSelectionWhileFocused) {
 
 TEST(WidgetLook, TooltipBubbleAboveItsContent) {
     auto l = look([] {
-        auto bubble = Container<std::string>(text("hint").size(11)).padding({4, 8}).style(panel_style_r4b());
-        return backdrop(Column<std::string>().padding({60, 0, 0, 0}).push(
-            Tooltip<std::string>(Space(Length::fixed(40), Length::fixed(20)), std::move(bubble), TooltipPosition::Top)));
+        auto bubble =
+            Container<std::string>(text("hint").size(11)).padding({4, 8}).style(panel_style_r4b());
+        return backdrop(Column<std::string>()
+                            .padding({60, 0, 0, 0})
+                            .push(Tooltip<std::string>(Space(Length::fixed(40), Length::fixed(20)),
+                                                       std::move(bubble), TooltipPosition::Top)));
     });
     EXPECT_TRUE(Probe::near(l.at({40, 75}), palette::background));
     l.sim->move_to({40, 90});
@@ -124,5 +136,5 @@ TEST(WidgetLook, TooltipBubbleAboveItsContent) {
     EXPECT_TRUE(Probe::near(l.at({40, 80 - 4 - 22.3f + 2}), palette::panel)) << "its fill";
 }
 
-}  // namespace
-}  // namespace vorlane
+} // namespace
+} // namespace vorlane
