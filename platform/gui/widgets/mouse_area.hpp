@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/gui/widget/fluent.hpp"
-#include "platform/gui/widget/parent.hpp"
+#include "platform/gui/widgets/wrapper.hpp"
 
 namespace platform::gui {
 
@@ -23,9 +23,9 @@ MouseAreaOutcome update_mouse_area(MouseAreaState&, const Event&, const Rect& bo
 // Messages for press, release, enter and exit around its content, and a cursor while hovered.
 // Hover follows every pointer move the area receives, captured or not, and the window leave; a
 // hovered area whose state is dropped still publishes its exit.
-template <class Msg> class MouseArea final : public Parent<Msg> {
+template <class Msg> class MouseArea final : public Wrapper<Msg> {
 public:
-    explicit MouseArea(Element<Msg> content) { this->items_.push_back(std::move(content)); }
+    explicit MouseArea(Element<Msg> content) : Wrapper<Msg>(std::move(content)) {}
 
     VORLANE_GUI_SETTER(MouseArea, on_press, Msg, on_press_ = std::move(value))
     VORLANE_GUI_SETTER(MouseArea, on_release, Msg, on_release_ = std::move(value))
@@ -35,18 +35,9 @@ public:
 
     Tag tag() const override { return Tag::of<MouseAreaState>(); }
     std::any state() const override { return MouseAreaState{}; }
-    Axes<Length> size() const override { return this->items_[0].widget().size(); }
-    Axes<Length> size_hint() const override { return this->items_[0].widget().size_hint(); }
-    Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
-        Node content = this->items_[0].layout(tree.children[0], text, limits);
-        const Size size = content.size;
-        std::vector<Node> nodes;
-        nodes.push_back(std::move(content));
-        return Node::with_children(size, std::move(nodes));
-    }
     void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
                 const Rect& vp) override {
-        Parent<Msg>::update(tree, e, l, c, shell, vp);
+        Wrapper<Msg>::update(tree, e, l, c, shell, vp);
         const auto out =
             update_mouse_area(tree.get<MouseAreaState>(), e, l.bounds(), c, on_press_.has_value(),
                               on_release_.has_value(), shell.flags());
@@ -62,7 +53,7 @@ public:
     // The content's own cursor wins where it has one (a switch inside a grab row shows its hand).
     Interaction mouse_interaction(const Tree& tree, Layout l, Cursor c,
                                   const Rect& vp) const override {
-        const Interaction inner = Parent<Msg>::mouse_interaction(tree, l, c, vp);
+        const Interaction inner = Wrapper<Msg>::mouse_interaction(tree, l, c, vp);
         if (inner != Interaction::None)
             return inner;
         return c.is_over(l.bounds()) ? interaction_ : Interaction::None;
@@ -72,7 +63,7 @@ public:
         if (state.hovered && on_exit_)
             shell.publish(*on_exit_);
         state.hovered = false;
-        Parent<Msg>::dropped(tree, shell);
+        Wrapper<Msg>::dropped(tree, shell);
     }
 
 private:

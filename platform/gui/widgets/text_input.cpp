@@ -174,14 +174,10 @@ bool apply_key(TextInputState& s, const TextInputLook& look, const keyboard::Key
             out.submit = true;
             return true;
         case Named::Backspace:
+        case Named::Delete: // the selection, else the character before or after the caret
             if (!selected)
-                s.anchor = previous_boundary(value, s.caret);
-            if (s.caret != s.anchor)
-                out.input = replace_selection(s, value, "");
-            return true;
-        case Named::Delete:
-            if (!selected)
-                s.anchor = next_boundary(value, s.caret);
+                s.anchor = *named == Named::Backspace ? previous_boundary(value, s.caret)
+                                                      : next_boundary(value, s.caret);
             if (s.caret != s.anchor)
                 out.input = replace_selection(s, value, "");
             return true;

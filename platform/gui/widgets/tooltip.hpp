@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/gui/widget/fluent.hpp"
-#include "platform/gui/widget/parent.hpp"
+#include "platform/gui/widgets/wrapper.hpp"
 
 namespace platform::gui {
 
@@ -61,10 +61,10 @@ private:
 
 // A tip shown beside its content while the pointer rests on it: a non-interactive overlay,
 // centred on the content, moved back inside the window.
-template <class Msg> class Tooltip final : public Parent<Msg> {
+template <class Msg> class Tooltip final : public Wrapper<Msg> {
 public:
-    Tooltip(Element<Msg> content, Element<Msg> tip, TooltipPosition position) {
-        this->items_.push_back(std::move(content));
+    Tooltip(Element<Msg> content, Element<Msg> tip, TooltipPosition position)
+        : Wrapper<Msg>(std::move(content)) {
         this->items_.push_back(std::move(tip));
         placement_.position = position;
     }
@@ -75,27 +75,16 @@ public:
 
     Tag tag() const override { return Tag::of<TooltipState>(); }
     std::any state() const override { return TooltipState{}; }
-    Axes<Length> size() const override { return content().widget().size(); }
-    Axes<Length> size_hint() const override { return content().widget().size_hint(); }
-    // Only the content is laid out here, so the base walks (draw, events, cursor) never reach the
-    // tip.
-    Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
-        Node node = this->items_[0].layout(tree.children[0], text, limits);
-        const Size size = node.size;
-        std::vector<Node> nodes;
-        nodes.push_back(std::move(node));
-        return Node::with_children(size, std::move(nodes));
-    }
     void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
                 const Rect& vp) override {
-        Parent<Msg>::update(tree, e, l, c, shell, vp);
+        Wrapper<Msg>::update(tree, e, l, c, shell, vp);
         update_tooltip(tree.get<TooltipState>(), e, l.bounds(), c,
                        placement_.position == TooltipPosition::FollowCursor, shell.flags());
     }
     std::unique_ptr<Overlay<Msg>> overlay(Tree& tree, Layout l, const TextEngine& text,
                                           Vector translation) override {
         std::vector<std::unique_ptr<Overlay<Msg>>> found;
-        if (auto inner = Parent<Msg>::overlay(tree, l, text, translation))
+        if (auto inner = Wrapper<Msg>::overlay(tree, l, text, translation))
             found.push_back(std::move(inner));
         const auto& state = tree.get<TooltipState>();
         if (state.shown) {
@@ -108,7 +97,6 @@ public:
     }
 
 private:
-    const Element<Msg>& content() const { return this->items_[0]; }
     TooltipPlacement placement_;
 };
 

@@ -20,6 +20,13 @@ MouseArea<std::string> hover_area(Element<std::string> content) {
     return std::move(MouseArea<std::string>(std::move(content)).on_enter("enter").on_exit("exit"));
 }
 
+// An 8-px button that sends "button", then a 40 x 20 space.
+Element<std::string> button_beside_box() {
+    return Row<std::string>()
+        .push(Button<std::string>(text("b")).padding(0).on_press("button"))
+        .push(box());
+}
+
 TEST(MouseArea, EntersAndExitsWithThePointerAndTheWindow) {
     auto sim = test::fake_sim([] { return test::at_origin(hover_area(box())); });
     sim->move_to({5, 5});
@@ -49,9 +56,7 @@ TEST(MouseArea, AHoveredAreaThatIsDroppedSendsItsExit) {
 TEST(MouseArea, PressesAndReleasesOnlyWhatNoChildTook) {
     // The button's press is its own; the area's space beside it gives the area its press.
     auto sim = test::fake_sim([] {
-        auto content = Row<std::string>()
-                           .push(Button<std::string>(text("b")).padding(0).on_press("button"))
-                           .push(box());
+        auto content = button_beside_box();
         return test::at_origin(
             MouseArea<std::string>(std::move(content)).on_press("down").on_release("up"));
     });
@@ -63,9 +68,7 @@ TEST(MouseArea, PressesAndReleasesOnlyWhatNoChildTook) {
 
 TEST(MouseArea, ItsCursorAppliesWhereTheContentHasNone) {
     auto sim = test::fake_sim([] {
-        auto content = Row<std::string>()
-                           .push(Button<std::string>(text("b")).padding(0).on_press("b"))
-                           .push(box());
+        auto content = button_beside_box();
         return test::at_origin(
             MouseArea<std::string>(std::move(content)).interaction(Interaction::Grab));
     });

@@ -46,6 +46,19 @@ struct Field {
     }
 };
 
+// The field under the status-reporting listener.
+struct Listened {
+    explicit Listened(std::string value) : field{std::move(value)} {
+        h.view = [this] { return test::at_origin(field.widget()); };
+        h.on_message = [this](const std::string& m) { return field.apply(m); };
+        sim = test::harness_sim(program, h);
+    }
+    Field field;
+    test::HarnessProgram program;
+    test::Harness h;
+    std::unique_ptr<test::Sim> sim;
+};
+
 void type(test::Sim& sim, std::string_view text) {
     for (char c : text)
         sim.key(Physical::Unidentified, {}, std::string(1, c));
@@ -143,11 +156,8 @@ TEST(TextInput, CopyCutAndPasteThroughTheClipboard) {
 }
 
 TEST(TextInput, EnterSubmitsAndIsCapturedWhileEscapeAndUpDownAreLeftToListeners) {
-    test::HarnessProgram program;
-    Field field{"pad"};
-    test::Harness h{[&] { return test::at_origin(field.widget()); },
-                    [&](const std::string& m) { return field.apply(m); }};
-    auto sim = test::harness_sim(program, h);
+    Listened script("pad");
+    auto& sim = script.sim;
     sim->key(Physical::Enter);
     sim->click(at_char(1));
     sim->clear();
@@ -163,11 +173,9 @@ TEST(TextInput, EnterSubmitsAndIsCapturedWhileEscapeAndUpDownAreLeftToListeners)
 }
 
 TEST(TextInput, FocusByIdByPressAndItsLossReachTheKeyboardWish) {
-    test::HarnessProgram program;
-    Field field{"pad"};
-    test::Harness h{[&] { return test::at_origin(field.widget()); },
-                    [&](const std::string& m) { return field.apply(m); }};
-    auto sim = test::harness_sim(program, h);
+    Listened script("pad");
+    auto& field = script.field;
+    auto& sim = script.sim;
     type(*sim, "x");
     EXPECT_EQ(field.value, "pad") << "not focused yet";
     EXPECT_FALSE(sim->runtime().wish().keyboard);
@@ -184,11 +192,9 @@ TEST(TextInput, FocusByIdByPressAndItsLossReachTheKeyboardWish) {
 }
 
 TEST(TextInput, TheCaretFollowsAValueTheViewShortened) {
-    test::HarnessProgram program;
-    Field field{"hello world"};
-    test::Harness h{[&] { return test::at_origin(field.widget()); },
-                    [&](const std::string& m) { return field.apply(m); }};
-    auto sim = test::harness_sim(program, h);
+    Listened script("hello world");
+    auto& field = script.field;
+    auto& sim = script.sim;
     sim->click(at_char(11));
     sim->key(Physical::F1); // not the field's: the view replaces the value with "hi"
     type(*sim, "x");
