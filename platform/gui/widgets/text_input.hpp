@@ -114,8 +114,10 @@ public:
     Interaction mouse_interaction(const Tree&, Layout l, Cursor c, const Rect&) const override {
         return look_.enabled && c.is_over(l.bounds()) ? Interaction::Text : Interaction::None;
     }
+    // A disabled field never takes the focus, not even by id.
     void operate(Tree& tree, Layout, Operation& op) override {
-        op.focusable(tree.get<TextInputState>(), id_ ? &*id_ : nullptr);
+        if (look_.enabled)
+            op.focusable(tree.get<TextInputState>(), id_ ? &*id_ : nullptr);
     }
 
 private:

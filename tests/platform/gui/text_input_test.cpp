@@ -220,5 +220,15 @@ TEST(TextInput, PlaceholderWhenEmptyAndNothingWhileDisabled) {
     EXPECT_FALSE(sim->find("Find…"));
 }
 
+TEST(TextInput, ADisabledFieldIgnoresTheFocusTask) {
+    Listened script("pad");
+    script.field.enabled = false;
+    script.sim->key(Physical::F1); // any pass, so the view meets the disabled field
+    script.sim->key(Physical::F2);
+    EXPECT_FALSE(script.sim->runtime().wish().keyboard);
+    script.sim->key(Physical::KeyA, {}, "a");
+    EXPECT_EQ(script.field.value, "hi") << "F1's value, untouched by typing";
+}
+
 } // namespace
 } // namespace platform::gui
