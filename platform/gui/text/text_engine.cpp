@@ -94,7 +94,9 @@ struct TextEngine::Impl {
     const FontFace* pick(const Font& font) const {
         if (const FontFace* face = nearest(font.family, font.weight))
             return face;
-        return nearest(default_family, font.weight);
+        if (const FontFace* face = nearest(default_family, font.weight))
+            return face;
+        return faces.empty() ? nullptr : nearest(faces[0]->info().family, font.weight);
     }
 
     std::shared_ptr<const FontFace> owner(const FontFace* face) const {
@@ -104,7 +106,7 @@ struct TextEngine::Impl {
         return nullptr;
     }
 
-    // The other families' faces that hold the code point, nearest weight first.
+    // A face of another family that holds the code point, at the nearest weight.
     const FontFace* fallback(const FontFace& primary, char32_t cp) const {
         for (const auto& face : faces) {
             if (face->info().family == primary.info().family)

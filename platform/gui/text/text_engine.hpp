@@ -24,8 +24,8 @@ public:
     // Cached by (face, size, string); measuring and drawing share the entries.
     virtual std::shared_ptr<const ShapedRun> shape(const TextSpec& spec) const;
 
-    // The face a font resolves to: an unknown family gives the default font's, a missing weight
-    // the nearest one (ties go to the lighter).
+    // The face a font resolves to: an unknown family gives the default font's (or, without it, the
+    // first loaded family's), a missing weight the nearest one (ties go to the lighter).
     FaceInfo resolve(const Font& font) const;
     Font default_font() const;
     float default_text_size() const;

@@ -5,6 +5,7 @@
 
 #include "geist_engine.hpp"
 #include "platform/gui/text/builtin_glyphs.hpp"
+#include "platform/gui/text/font_face.hpp"
 
 namespace platform::gui {
 namespace {
@@ -26,6 +27,27 @@ TEST(TextEngine, MatchesFacesByFamilyAndNearestWeight) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(engine.resolve(c.font), c.face) << c.font.family;
+}
+
+TEST(TextEngine, WithoutTheDefaultFamilyFontsResolveToALoadedOne) {
+    Settings mono;
+    const auto faces = embedded_geist_faces();
+    mono.fonts = {faces[3], faces[4]};
+    const TextEngine engine(mono);
+    EXPECT_EQ(engine.resolve({"Geist", Weight::SemiBold}), (FaceInfo{"Geist Mono", Weight::Medium}));
+    EXPECT_GT(engine.measure(test::spec("drawn", 12)).width, 0);
+}
+
+TEST(TextEngine, AGlyphOnlyTheOtherFamilyHasComesFromIt) {
+    const TextEngine engine(test::geist_settings());
+    const auto run = engine.shape(test::spec("a\u2500b", 16));  // box drawing: Geist Mono only
+    const auto& spans = run->lines[0].spans;
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(spans[0].face->info().family, "Geist");
+    EXPECT_EQ(spans[1].face->info().family, "Geist Mono");
+    EXPECT_NE(spans[1].glyphs[0].index, 0u);
+    EXPECT_EQ(spans[2].face->info().family, "Geist");
+    EXPECT_GT(spans[2].glyphs[0].x, spans[1].glyphs[0].x);
 }
 
 TEST(TextEngine, FacesDifferBetweenWeightsAndFamilies) {
