@@ -144,3 +144,22 @@ TEST(PickList, TheMenuOwnsTheCursorAndHidesThePointerFromWhatLiesBeneath) {
 
 } // namespace
 } // namespace platform::gui
+
+namespace platform::gui {
+namespace {
+
+TEST(PickList, AMappedListPublishesThroughItsMapFromTheMenu) {
+    auto sim = test::fake_sim(
+        [] {
+            Element<std::string> inner = waves("Saw");
+            return test::at_origin(
+                std::move(inner).map([](std::string s) { return s.insert(0, "outer "); }));
+        },
+        {}, {200, 200});
+    sim->click({10, 10});
+    sim->click(row_point(1));
+    EXPECT_EQ(sim->messages(), (test::Strings{"outer picked Square"}));
+}
+
+} // namespace
+} // namespace platform::gui
