@@ -14,8 +14,8 @@ constexpr PresetRecord brass_base = [] {
     r.env1_decay = 0.4f;
     r.env1_sustain = 0.75f;
     r.env1_release = 0.3f;
-    r.filter_cutoff = 2500.0f;
-    r.filter_resonance = 0.2f;
+    r.filter_cutoff = 3500.0f;
+    r.filter_resonance = 0.35f;
     r.env2_attack = 0.05f;
     r.env2_decay = 0.3f;
     r.detune = 0.35f;
@@ -25,8 +25,9 @@ constexpr PresetRecord brass_base = [] {
     r.drive_width = 0.6f;
     r.bow_pressure = 0.6f;
     r.bow_speed = 0.8f;
-    r.stiffness = 0.15f;
+    r.stiffness = 0.05f;
     r.scan_rate = 400.0f;
+    r.hardening = 0.4f;
     return r;
 }();
 
@@ -41,25 +42,27 @@ void put_brass_rows(FactoryBank& bank) {
     });
     bank[row("vintage_brass")] = derive(brass_base, [](PresetRecord& r) {
         r.tension = 0.1f;
-        r.filter_cutoff = 2000.0f;
+        r.filter_cutoff = 3000.0f;
         r.fx.chorus_mix = 0.15f;
         r.bow_pressure = 0.5f;
         r.bow_speed = 0.7f;
         r.strike_width = 0.32f;
-        r.stiffness = 0.25f;
+        r.stiffness = 0.08f;
         r.scan_rate = 300.0f;
         r.drive_depth = 0.0f;
         r.detune = 0.5f;
-        r.gain_db = -13.3f;
+        r.hardening = 0.5f;
+        r.gain_db = -9.5f;
     });
     bank[row("pressure_brass")] = derive(brass_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.3f),
                        preset_route(ModSource::Aftertouch, ModTarget::FilterCutoff, 0.3f)});
         r.drive_depth = 0.0f;
         r.filter_cutoff = 3000.0f;
-        r.stiffness = 0.2f;
+        r.stiffness = 0.05f;
         r.scan_rate = 600.0f;
-        r.gain_db = -19.8f;
+        r.hardening = 0.6f;
+        r.gain_db = -15.4f;
     });
 }
 

@@ -30,9 +30,14 @@ void put_drone_rows(FactoryBank& bank) {
     bank[row("ribbon_drone")] = derive(drone_base, [](PresetRecord& r) {
         r.tension = 0.05f;
         r.drive_width = 0.3f;
-        r.stiffness = 0.3f;
+        r.stiffness = 0.15f;
         r.filter_cutoff = 5000.0f;
-        r.gain_db = 0.0f;
+        r.bow_pressure = 0.3f;
+        r.bow_speed = 0.6f;
+        r.drive_depth = 0.4f;
+        r.scan_rate = 400.0f;
+        r.octave_mix = 0.8f;
+        r.gain_db = -8.6f;
     });
     bank[row("whale_song")] = derive(drone_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::Pitch, 0.05f)});
@@ -103,11 +108,12 @@ void put_drone_rows(FactoryBank& bank) {
         r.gain_db = -22.8f;
     });
     bank[row("slow_glass")] = derive(drone_base, [](PresetRecord& r) {
-        r.stiffness = 0.9f;
+        r.stiffness = 0.4f;
         r.damping = 0.04f;
         r.filter_cutoff = 7000.0f;
-        r.drive_width = 0.12f;
+        r.drive_width = 0.15f;
         r.env1_attack = 2.5f;
+        r.drive_depth = 1.0f;
         r.gain_db = 0.0f;
     });
     bank[row("key_drift_drone")] = derive(drone_base, [](PresetRecord& r) {
