@@ -14,8 +14,8 @@ struct AudioData {
 };
 
 struct AudioStats {
-    double peak = 0;         // largest finite magnitude
-    double rms = 0;          // over every finite sample of every channel
+    double peak = 0; // largest finite magnitude
+    double rms = 0;  // over every finite sample of every channel
     std::size_t non_finite = 0;
     std::size_t subnormal = 0;
 };

@@ -19,14 +19,22 @@ namespace {
 
 const char* severity_name(clap::LogSeverity severity) {
     switch (severity) {
-    case clap::log_debug: return "debug";
-    case clap::log_info: return "info";
-    case clap::log_warning: return "warning";
-    case clap::log_error: return "error";
-    case clap::log_fatal: return "fatal";
-    case clap::log_host_misbehaving: return "host misbehaving";
-    case clap::log_plugin_misbehaving: return "plug-in misbehaving";
-    default: return "log";
+    case clap::log_debug:
+        return "debug";
+    case clap::log_info:
+        return "info";
+    case clap::log_warning:
+        return "warning";
+    case clap::log_error:
+        return "error";
+    case clap::log_fatal:
+        return "fatal";
+    case clap::log_host_misbehaving:
+        return "host misbehaving";
+    case clap::log_plugin_misbehaving:
+        return "plug-in misbehaving";
+    default:
+        return "log";
     }
 }
 
@@ -52,8 +60,7 @@ ClapHostContext& ClapHostContext::from(const clap::Host* host) {
 const void* ClapHostContext::get_extension(const clap::Host*, const char* id) {
     static const clap::HostLog log{[](const clap::Host*, clap::LogSeverity severity,
                                       const char* message) {
-        std::fprintf(stderr, "[plug-in %s] %s\n", severity_name(severity),
-                     message ? message : "");
+        std::fprintf(stderr, "[plug-in %s] %s\n", severity_name(severity), message ? message : "");
     }};
     static const clap::HostThreadCheck thread_check{
         [](const clap::Host* h) { return from(h).is_main_thread(); },

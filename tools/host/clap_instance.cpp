@@ -23,8 +23,8 @@ template <typename Storage> struct EventList {
 };
 
 // The host takes whatever the plug-in sends back; nothing here reads it yet.
-const clap::OutputEvents accept_all{nullptr, [](const clap::OutputEvents*,
-                                                const clap::EventHeader*) { return true; }};
+const clap::OutputEvents accept_all{
+    nullptr, [](const clap::OutputEvents*, const clap::EventHeader*) { return true; }};
 
 std::string copy_text(const char* text, std::size_t capacity) {
     return std::string(text, strnlen(text, capacity));
@@ -74,9 +74,13 @@ ClapInstance::~ClapInstance() {
     plugin_->destroy(plugin_);
 }
 
-std::string ClapInstance::id() const { return plugin_->desc->id ? plugin_->desc->id : ""; }
+std::string ClapInstance::id() const {
+    return plugin_->desc->id ? plugin_->desc->id : "";
+}
 
-std::string ClapInstance::name() const { return plugin_->desc->name ? plugin_->desc->name : ""; }
+std::string ClapInstance::name() const {
+    return plugin_->desc->name ? plugin_->desc->name : "";
+}
 
 std::vector<ParamDescription> ClapInstance::params() {
     std::vector<ParamDescription> result;
@@ -140,8 +144,8 @@ ClapInstance::EventStorage ClapInstance::to_clap(const HostEvent& event) {
         const std::uint16_t type = event.kind == HostEventKind::note_on    ? clap::event_note_on
                                    : event.kind == HostEventKind::note_off ? clap::event_note_off
                                                                            : clap::event_note_choke;
-        storage.note = {header(sizeof(clap::EventNote), type), -1, 0, event.channel, event.key,
-                        event.velocity};
+        storage.note = {
+            header(sizeof(clap::EventNote), type), -1, 0, event.channel, event.key, event.velocity};
         break;
     }
     case HostEventKind::midi:
@@ -151,7 +155,13 @@ ClapInstance::EventStorage ClapInstance::to_clap(const HostEvent& event) {
         break;
     case HostEventKind::param:
         storage.param = {header(sizeof(clap::EventParamValue), clap::event_param_value),
-                         event.param.id, nullptr, -1, -1, -1, -1, event.param.value};
+                         event.param.id,
+                         nullptr,
+                         -1,
+                         -1,
+                         -1,
+                         -1,
+                         event.param.value};
         break;
     }
     return storage;
@@ -201,7 +211,9 @@ PortLayout ClapInstance::ports() {
     return layout;
 }
 
-std::uint32_t ClapInstance::latency() { return latency_ ? latency_->get(plugin_) : 0; }
+std::uint32_t ClapInstance::latency() {
+    return latency_ ? latency_->get(plugin_) : 0;
+}
 
 bool ClapInstance::activate(double sample_rate, std::uint32_t max_frames) {
     if (active_)
@@ -297,16 +309,17 @@ void ClapInstance::stop_processing() {
     processing_ = false;
 }
 
-void ClapInstance::reset() { plugin_->reset(plugin_); }
+void ClapInstance::reset() {
+    plugin_->reset(plugin_);
+}
 
 bool ClapInstance::process(std::uint32_t frames, std::span<const HostEvent> events,
                            std::optional<double> tempo) {
     block_events_.clear();
-    for (const HostEvent& event : events) {
-        if (block_events_.size() == block_events_.capacity())
-            break; // bind() sized this for the largest block
+    // bind() sized the buffer for the largest block; more would allocate here.
+    const bool overflow = events.size() > block_events_.capacity();
+    for (const HostEvent& event : events.first(std::min(events.size(), block_events_.capacity())))
         block_events_.push_back(to_clap(event));
-    }
     if (tempo) {
         transport_ = {};
         transport_.header = {sizeof(clap::EventTransport), 0, clap::core_event_space_id,
@@ -327,26 +340,7 @@ bool ClapInstance::process(std::uint32_t frames, std::span<const HostEvent> even
                                 &list.table,
                                 &accept_all};
     steady_time_ += frames;
-    return plugin_->process(plugin_, &process) != clap::process_error;
-}
-
-std::variant<std::unique_ptr<PluginInstance>, std::string>
-open_plugin(PluginFormat format, const std::string& library_path, const std::string& plugin_id) {
-    switch (format) {
-    case PluginFormat::clap: {
-        auto library = ClapLibrary::open(library_path);
-        if (auto* error = std::get_if<std::string>(&library))
-            return *error;
-        auto instance =
-            ClapInstance::create(std::get<std::shared_ptr<ClapLibrary>>(std::move(library)),
-                                 plugin_id);
-        if (auto* error = std::get_if<std::string>(&instance))
-            return *error;
-        return std::unique_ptr<PluginInstance>(
-            std::get<std::unique_ptr<ClapInstance>>(std::move(instance)));
-    }
-    }
-    return std::string("unknown plug-in format");
+    return plugin_->process(plugin_, &process) != clap::process_error && !overflow;
 }
 
 } // namespace vorlane::host

@@ -1,6 +1,5 @@
 #include "tools/host/host_cli.hpp"
 
-#include "tools/host/clap_library.hpp"
 #include "tools/host/render.hpp"
 #include "tools/host/wav_file.hpp"
 
@@ -20,7 +19,8 @@ const char* const usage =
     "Loads a plug-in library, lists its parameters, renders a note script to a WAV file and\n"
     "saves or loads its state. Steps run in this order: load state, set parameters, list,\n"
     "render, save state.\n"
-    "  --format clap            plug-in format of LIBRARY (clap)\n"
+    "  --format F               plug-in format of LIBRARY: clap (default) or vst3 (a .vst3\n"
+    "                           bundle or the library in it; values are then normalised)\n"
     "  --plugin ID              plug-in to create (default: the library's first)\n"
     "  --list-plugins           print the id and name of every plug-in in the library\n"
     "  --list-params            print every parameter: id, module/name, min, max, default,\n"
@@ -45,6 +45,7 @@ const char* const usage =
     "A render prints: frames, channels, peak, RMS, non-finite and subnormal sample counts.\n\n";
 
 struct Options {
+    PluginFormat format = PluginFormat::clap;
     std::string library;
     std::string plugin_id;
     bool list_plugins = false;
@@ -132,8 +133,9 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
             if (!v)
                 return a + " needs a value";
             if (a == "--format") {
-                if (*v != "clap")
-                    return "unknown format '" + *v + "' (clap)";
+                if (*v != "clap" && *v != "vst3")
+                    return "unknown format '" + *v + "' (clap or vst3)";
+                o.format = *v == "clap" ? PluginFormat::clap : PluginFormat::vst3;
             } else if (a == "--plugin") {
                 o.plugin_id = *v;
             } else if (a == "--set" || a == "--set-text") {
@@ -228,8 +230,9 @@ void list_params(PluginInstance& plugin, std::ostream& out) {
         const auto text = value ? plugin.value_to_text(p.id, *value) : std::nullopt;
         out << p.id << '\t' << (p.module.empty() ? "" : p.module + "/") << p.name << '\t'
             << number_text(p.min_value) << '\t' << number_text(p.max_value) << '\t'
-            << number_text(p.default_value) << '\t' << (value ? number_text(*value) : "?")
-            << '\t' << (text ? *text : "?") << '\t' << flag_text(p) << '\n';
+            << number_text(p.default_value) << '\t' << (value ? number_text(*value) : "?") << '\t'
+            << (text ? *text : "?") << (p.unit.empty() ? "" : " " + p.unit) << '\t' << flag_text(p)
+            << '\n';
     }
 }
 
@@ -238,7 +241,8 @@ AudioData tone(double frequency, double sample_rate, std::uint64_t frames) {
     audio.sample_rate = static_cast<std::uint32_t>(std::lround(sample_rate));
     audio.channels.assign(2, std::vector<float>(frames));
     for (std::uint64_t i = 0; i < frames; ++i) {
-        const double phase = 2 * std::numbers::pi * frequency * static_cast<double>(i) / sample_rate;
+        const double phase =
+            2 * std::numbers::pi * frequency * static_cast<double>(i) / sample_rate;
         audio.channels[0][i] = audio.channels[1][i] = static_cast<float>(0.5 * std::sin(phase));
     }
     return audio;
@@ -250,7 +254,7 @@ int fail(std::ostream& err, const std::string& message) {
 }
 
 int run(const Options& o, std::ostream& out, std::ostream& err) {
-    auto opened = open_plugin(PluginFormat::clap, o.library, o.plugin_id);
+    auto opened = open_plugin(o.format, o.library, o.plugin_id);
     if (auto* error = std::get_if<std::string>(&opened))
         return fail(err, *error);
     PluginInstance& plugin = *std::get<std::unique_ptr<PluginInstance>>(opened);
@@ -303,7 +307,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         options.block_sizes = o.block_sizes;
         options.tempo = o.tempo;
         if (o.length_seconds)
-            options.length = static_cast<std::uint64_t>(std::llround(*o.length_seconds * o.sample_rate));
+            options.length =
+                static_cast<std::uint64_t>(std::llround(*o.length_seconds * o.sample_rate));
         AudioData input;
         if (!o.input_path.empty()) {
             auto read = read_wav(o.input_path);
@@ -363,11 +368,11 @@ int run_host_cli(const std::vector<std::string>& args, std::ostream& out, std::o
         return 0;
     }
     if (options.list_plugins) {
-        auto library = ClapLibrary::open(options.library);
-        if (auto* error = std::get_if<std::string>(&library))
+        const auto listed = list_plugins(options.format, options.library);
+        if (const auto* error = std::get_if<std::string>(&listed))
             return fail(err, *error);
-        for (const auto* d : std::get<std::shared_ptr<ClapLibrary>>(library)->descriptors())
-            out << (d->id ? d->id : "") << '\t' << (d->name ? d->name : "") << '\n';
+        for (const auto& plugin : std::get<std::vector<PluginListing>>(listed))
+            out << plugin.id << '\t' << plugin.name << '\n';
         return 0;
     }
     return run(options, out, err);

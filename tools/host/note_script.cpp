@@ -21,7 +21,8 @@ const char* const note_script_help =
     "  bend VALUE -8192..8191 [CHANNEL]                MIDI pitch bend, 0 is centre\n"
     "  pressure VALUE 0..127 [CHANNEL]                 MIDI channel pressure\n"
     "  midi BYTE BYTE BYTE                             raw MIDI 1.0 message, hex (90 3c 64)\n"
-    "  param KEY VALUE                                 parameter change, KEY and VALUE as in --set\n"
+    "  param KEY VALUE                                 parameter change, KEY and VALUE as in "
+    "--set\n"
     "  end                                             the render stops here\n"
     "Events at the same time keep their order.\n";
 
@@ -115,31 +116,32 @@ std::uint8_t status(std::uint8_t kind, long channel) {
 
 ScriptEvent midi_event(std::uint8_t b0, long b1, long b2) {
     ScriptEvent e;
-    e.kind = ScriptEventKind::midi;
-    e.midi = {b0, static_cast<std::uint8_t>(b1), static_cast<std::uint8_t>(b2)};
+    e.event.kind = HostEventKind::midi;
+    e.event.midi = {b0, static_cast<std::uint8_t>(b1), static_cast<std::uint8_t>(b2)};
     return e;
 }
 
-ScriptEvent parse_command(const std::string& command, const Arguments& args,
-                          std::size_t max_args) {
+ScriptEvent parse_command(const std::string& command, const Arguments& args, std::size_t max_args) {
     if (max_args == 0)
         throw LineError{"unknown command '" + command + "'"};
     if (args.count() > max_args)
         throw LineError{"too many arguments for " + command};
     ScriptEvent e;
     if (command == "on" || command == "off") {
-        e.kind = command == "on" ? ScriptEventKind::note_on : ScriptEventKind::note_off;
-        e.key = static_cast<std::int16_t>(args.integer(0, command == "on" ? 0 : -1, 127, {}, "key"));
-        e.velocity = args.unit(1, command == "on" ? 0.8 : 0.0, "velocity");
-        e.channel = static_cast<std::int16_t>(args.integer(2, 0, 15, 0, "channel"));
+        e.event.kind = command == "on" ? HostEventKind::note_on : HostEventKind::note_off;
+        e.event.key =
+            static_cast<std::int16_t>(args.integer(0, command == "on" ? 0 : -1, 127, {}, "key"));
+        e.event.velocity = args.unit(1, command == "on" ? 0.8 : 0.0, "velocity");
+        e.event.channel = static_cast<std::int16_t>(args.integer(2, 0, 15, 0, "channel"));
     } else if (command == "choke") {
-        e.kind = ScriptEventKind::choke;
-        e.key = static_cast<std::int16_t>(args.integer(0, -1, 127, {}, "key"));
-        e.channel = static_cast<std::int16_t>(args.integer(1, 0, 15, 0, "channel"));
+        e.event.kind = HostEventKind::choke;
+        e.event.key = static_cast<std::int16_t>(args.integer(0, -1, 127, {}, "key"));
+        e.event.channel = static_cast<std::int16_t>(args.integer(1, 0, 15, 0, "channel"));
     } else if (command == "midi-on" || command == "midi-off") {
         const bool on = command == "midi-on";
         const long key = args.integer(0, 0, 127, {}, "key");
-        const long velocity = args.integer(1, 0, 127, on ? std::nullopt : std::optional(0L), "velocity");
+        const long velocity =
+            args.integer(1, 0, 127, on ? std::nullopt : std::optional(0L), "velocity");
         const long channel = args.integer(2, 0, 15, 0, "channel");
         e = midi_event(status(on ? 0x90 : 0x80, channel), key, velocity);
     } else if (command == "cc") {
@@ -165,7 +167,7 @@ ScriptEvent parse_command(const std::string& command, const Arguments& args,
             throw LineError{"a MIDI message is a status byte and two data bytes"};
         e = midi_event(static_cast<std::uint8_t>(bytes[0]), bytes[1], bytes[2]);
     } else { // param: max_arguments knows no other command
-        e.kind = ScriptEventKind::param;
+        e.event.kind = HostEventKind::param;
         e.param = args.word(0, "parameter");
         e.value = args.word(1, "value");
     }
@@ -184,8 +186,7 @@ std::size_t max_arguments(const std::string& command) {
 
 } // namespace
 
-std::variant<NoteScript, std::string> parse_note_script(std::string_view text,
-                                                        double sample_rate) {
+std::variant<NoteScript, std::string> parse_note_script(std::string_view text, double sample_rate) {
     NoteScript script;
     std::size_t line_number = 0;
     while (!text.empty()) {

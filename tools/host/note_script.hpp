@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "tools/host/host_event.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,16 +11,11 @@
 
 namespace vorlane::host {
 
-enum class ScriptEventKind { note_on, note_off, choke, midi, param };
-
-// One timed line of a note script. Parameters stay as written until a plug-in resolves them.
+// One timed line of a note script. A parameter stays as written (param, value) until a plug-in
+// resolves it into event.param.
 struct ScriptEvent {
     std::uint64_t frame = 0;
-    ScriptEventKind kind = ScriptEventKind::note_on;
-    std::int16_t key = -1;
-    std::int16_t channel = 0;
-    double velocity = 0;
-    std::array<std::uint8_t, 3> midi{};
+    HostEvent event;
     std::string param;
     std::string value;
 };

@@ -20,7 +20,8 @@ find_param(const std::vector<ParamDescription>& params, const std::string& key,
            const TextIdMapper& map_text_id) {
     std::uint32_t number = 0;
     const char* end = key.data() + key.size();
-    if (const auto r = std::from_chars(key.data(), end, number); r.ec == std::errc() && r.ptr == end)
+    if (const auto r = std::from_chars(key.data(), end, number);
+        r.ec == std::errc() && r.ptr == end)
         for (const auto& p : params)
             if (p.id == number)
                 return &p;

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the host needs of a loaded plug-in, whatever its format. The CLAP side lives in
-// clap_instance; another format plugs in by implementing this and extending open_plugin.
+// What the host needs of a loaded plug-in, whatever its format: clap_instance and
+// vst3_instance implement it, open_plugin picks one. VST3 values are normalised (0..1).
 
-#include <array>
+#include "tools/host/host_event.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@ struct ParamDescription {
     std::uint32_t id = 0;
     std::string name;
     std::string module; // "/"-separated group path
+    std::string unit;   // VST3 gives the unit apart from the value text
+    std::int32_t step_count = 0;
     double min_value = 0;
     double max_value = 0;
     double default_value = 0;
@@ -28,24 +31,6 @@ struct ParamDescription {
     bool automatable = false;
     bool bypass = false;
     bool is_enum = false;
-};
-
-struct ParamChange {
-    std::uint32_t id = 0;
-    double value = 0;
-};
-
-enum class HostEventKind { note_on, note_off, choke, midi, param };
-
-// An event of one block; time is the sample offset within it.
-struct HostEvent {
-    std::uint32_t time = 0;
-    HostEventKind kind = HostEventKind::note_on;
-    std::int16_t key = -1;
-    std::int16_t channel = 0;
-    double velocity = 0;
-    std::array<std::uint8_t, 3> midi{};
-    ParamChange param;
 };
 
 // One audio port's channels, each as long as the largest block.
@@ -97,12 +82,22 @@ public:
     virtual bool start_processing() = 0;
     virtual void stop_processing() = 0;
     virtual void reset() = 0;
-    // tempo: the transport's tempo, or none for a block without transport.
+    // tempo: the transport's tempo, or none for a block without transport. False when the
+    // plug-in failed, or when the events did not fit what bind() was told.
     virtual bool process(std::uint32_t frames, std::span<const HostEvent> events,
                          std::optional<double> tempo) = 0;
 };
 
-enum class PluginFormat { clap };
+enum class PluginFormat { clap, vst3 };
+
+struct PluginListing {
+    std::string id;
+    std::string name;
+};
+
+// The plug-ins a library offers, in its order.
+std::variant<std::vector<PluginListing>, std::string> list_plugins(PluginFormat format,
+                                                                   const std::string& library_path);
 
 // plugin_id empty: the first plug-in of the library.
 std::variant<std::unique_ptr<PluginInstance>, std::string>

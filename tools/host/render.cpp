@@ -17,27 +17,15 @@ resolve(PluginInstance& plugin, const NoteScript& script, const TextIdMapper& ma
     std::vector<TimedEvent> timed;
     std::vector<ParamDescription> params;
     for (const ScriptEvent& s : script.events) {
-        HostEvent e;
-        e.key = s.key;
-        e.channel = s.channel;
-        e.velocity = s.velocity;
-        e.midi = s.midi;
-        switch (s.kind) {
-        case ScriptEventKind::note_on: e.kind = HostEventKind::note_on; break;
-        case ScriptEventKind::note_off: e.kind = HostEventKind::note_off; break;
-        case ScriptEventKind::choke: e.kind = HostEventKind::choke; break;
-        case ScriptEventKind::midi: e.kind = HostEventKind::midi; break;
-        case ScriptEventKind::param: {
+        HostEvent e = s.event;
+        if (e.kind == HostEventKind::param) {
             if (params.empty())
                 params = plugin.params();
-            auto change = resolve_param_setting(plugin, params, s.param, s.value, false,
-                                                map_text_id);
+            auto change =
+                resolve_param_setting(plugin, params, s.param, s.value, false, map_text_id);
             if (auto* error = std::get_if<std::string>(&change))
                 return *error;
-            e.kind = HostEventKind::param;
             e.param = std::get<ParamChange>(change);
-            break;
-        }
         }
         timed.push_back({s.frame, e});
     }
@@ -123,7 +111,8 @@ std::variant<RenderResult, std::string> render(PluginInstance& plugin, const Not
 
     RenderResult result;
     result.output.sample_rate = static_cast<std::uint32_t>(std::lround(options.sample_rate));
-    const std::uint32_t out_channels = layout.output_channels.empty() ? 0 : layout.output_channels[0];
+    const std::uint32_t out_channels =
+        layout.output_channels.empty() ? 0 : layout.output_channels[0];
     result.output.channels.assign(out_channels, std::vector<float>(length));
     std::vector<HostEvent> block_events;
     block_events.reserve(events.size());
@@ -137,9 +126,8 @@ std::variant<RenderResult, std::string> render(PluginInstance& plugin, const Not
         std::size_t next = 0;
         std::uint64_t start = 0;
         for (std::size_t block = 0; start < length; ++block) {
-            const auto frames =
-                static_cast<std::uint32_t>(std::min<std::uint64_t>(sizes[block % sizes.size()],
-                                                                   length - start));
+            const auto frames = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(sizes[block % sizes.size()], length - start));
             block_events.clear();
             for (; next < events.size() && events[next].frame < start + frames; ++next) {
                 block_events.push_back(events[next].event);

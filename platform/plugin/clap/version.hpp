@@ -16,7 +16,9 @@ struct Version {
 inline constexpr Version version{1, 2, 2};
 
 // A host or plug-in built against any 1.x release can talk to us.
-constexpr bool version_is_compatible(Version v) { return v.major >= 1; }
+constexpr bool version_is_compatible(Version v) {
+    return v.major >= 1;
+}
 
 using Id = std::uint32_t;
 inline constexpr Id invalid_id = UINT32_MAX;

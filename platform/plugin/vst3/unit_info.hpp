@@ -30,16 +30,15 @@ public:
                                      String128 name) = 0;
     virtual TResult get_program_info(ProgramListId list_id, std::int32_t program_index,
                                      const Char8* attribute_id, String128 attribute_value) = 0;
-    virtual TResult has_program_pitch_names(ProgramListId list_id,
-                                            std::int32_t program_index) = 0;
+    virtual TResult has_program_pitch_names(ProgramListId list_id, std::int32_t program_index) = 0;
     virtual TResult get_program_pitch_name(ProgramListId list_id, std::int32_t program_index,
                                            std::int16_t midi_pitch, String128 name) = 0;
     virtual UnitId get_selected_unit() = 0;
     virtual TResult select_unit(UnitId id) = 0;
     virtual TResult get_unit_by_bus(MediaType type, BusDirection dir, std::int32_t bus_index,
                                     std::int32_t channel, UnitId& unit_id) = 0;
-    virtual TResult set_unit_program_data(std::int32_t list_or_unit_id,
-                                          std::int32_t program_index, IBStream* data) = 0;
+    virtual TResult set_unit_program_data(std::int32_t list_or_unit_id, std::int32_t program_index,
+                                          IBStream* data) = 0;
 
 protected:
     ~IUnitInfo() = default;

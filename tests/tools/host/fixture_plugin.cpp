@@ -22,14 +22,14 @@ namespace {
 
 constexpr clap::Id gain_id = 1;
 constexpr clap::Id mode_id = 7;
-constexpr clap::Id tempo_id = 9;      // read-only: the last transport tempo, 0 without one
+constexpr clap::Id tempo_id = 9;       // read-only: the last transport tempo, 0 without one
 constexpr clap::Id main_calls_id = 10; // read-only: on_main_thread calls so far
 const char* const mode_names[] = {"A", "B", "C", "D"};
 
 const char* const features[] = {"audio-effect", nullptr};
 const clap::PluginDescriptor descriptor{
     clap::version, "org.vorlane.test.fixture", "Fixture", "Vorlane tests", "", "", "",
-    "1.0", "host test fixture", features};
+    "1.0",         "host test fixture",        features};
 
 struct Fixture {
     clap::Plugin plugin;
@@ -43,7 +43,9 @@ struct Fixture {
     std::uint32_t max_frames = 0;
 };
 
-Fixture& self(const clap::Plugin* plugin) { return *static_cast<Fixture*>(plugin->plugin_data); }
+Fixture& self(const clap::Plugin* plugin) {
+    return *static_cast<Fixture*>(plugin->plugin_data);
+}
 
 void apply(Fixture& f, const clap::EventHeader& e) {
     if (e.space_id != clap::core_event_space_id)
@@ -71,9 +73,8 @@ clap::ProcessStatus process(const clap::Plugin* plugin, const clap::Process* p) 
     Fixture& f = self(plugin);
     const bool misuse = (f.thread_check && !f.thread_check->is_audio_thread(f.host)) ||
                         p->frames_count > f.max_frames;
-    f.tempo = p->transport && (p->transport->flags & clap::transport_has_tempo)
-                  ? p->transport->tempo
-                  : 0;
+    f.tempo =
+        p->transport && (p->transport->flags & clap::transport_has_tempo) ? p->transport->tempo : 0;
     const std::uint32_t count = p->in_events->size(p->in_events);
     std::uint32_t next = 0;
     for (std::uint32_t i = 0; i < p->frames_count; ++i) {
@@ -87,9 +88,8 @@ clap::ProcessStatus process(const clap::Plugin* plugin, const clap::Process* p) 
             const float in = p->audio_inputs_count > 0 && c < p->audio_inputs[0].channel_count
                                  ? p->audio_inputs[0].data32[c][i]
                                  : 0.0f;
-            p->audio_outputs[0].data32[c][i] =
-                misuse ? std::numeric_limits<float>::quiet_NaN()
-                       : in * static_cast<float>(f.gain) + f.level;
+            p->audio_outputs[0].data32[c][i] = misuse ? std::numeric_limits<float>::quiet_NaN()
+                                                      : in * static_cast<float>(f.gain) + f.level;
         }
     }
     for (; next < count; ++next)
@@ -99,11 +99,16 @@ clap::ProcessStatus process(const clap::Plugin* plugin, const clap::Process* p) 
 
 double* param_slot(Fixture& f, clap::Id id) {
     switch (id) {
-    case gain_id: return &f.gain;
-    case mode_id: return &f.mode;
-    case tempo_id: return &f.tempo;
-    case main_calls_id: return &f.main_calls;
-    default: return nullptr;
+    case gain_id:
+        return &f.gain;
+    case mode_id:
+        return &f.mode;
+    case tempo_id:
+        return &f.tempo;
+    case main_calls_id:
+        return &f.main_calls;
+    default:
+        return nullptr;
     }
 }
 
@@ -175,8 +180,8 @@ const clap::PluginState state{
         const int length = std::snprintf(text, sizeof text, "fixture gain=%.17g mode=%.17g\n",
                                          self(plugin).gain, self(plugin).mode);
         for (int written = 0; written < length;) {
-            const auto n = stream->write(stream, text + written,
-                                         static_cast<std::uint64_t>(length - written));
+            const auto n =
+                stream->write(stream, text + written, static_cast<std::uint64_t>(length - written));
             if (n <= 0)
                 return false;
             written += static_cast<int>(n);

@@ -79,8 +79,7 @@ TEST(Host, ListsTheParametersAsThePluginDescribesThem) {
 
     const auto listed = cli({fixture_path, "--list-params"});
     EXPECT_EQ(listed.status, 0) << listed.err;
-    EXPECT_NE(listed.out.find("1\tOut/Gain\t0\t2\t1\t1\t1.000 x\tautomatable\n"),
-              std::string::npos)
+    EXPECT_NE(listed.out.find("1\tOut/Gain\t0\t2\t1\t1\t1.000 x\tautomatable\n"), std::string::npos)
         << listed.out;
     EXPECT_NE(listed.out.find("7\tMode\t0\t3\t0\t0\tA\tautomatable,stepped,enum\n"),
               std::string::npos);
@@ -99,9 +98,9 @@ TEST(Host, FindsParametersByIdPathNameOrText) {
         std::uint32_t id;
         double expected;
     } found[] = {
-        {"1", "0.5", false, 1, 0.5},      {"Out/Gain", "1.5", false, 1, 1.5},
+        {"1", "0.5", false, 1, 0.5},        {"Out/Gain", "1.5", false, 1, 1.5},
         {"Gain", "0.75 x", false, 1, 0.75}, {"Mode", "C", false, 7, 2},
-        {"Mode", "3", false, 7, 3},       {"Gain", "2", true, 1, 2},
+        {"Mode", "3", false, 7, 3},         {"Gain", "2", true, 1, 2},
     };
     for (const auto& c : found) {
         auto change = resolve_param_setting(*plugin, params, c.key, c.value, c.as_text);
@@ -250,8 +249,8 @@ TEST(HostCli, RendersAScriptToAWavFileAndKeepsState) {
     const auto state = temp_path("state.bin");
     std::ofstream(script) << "0 on 60 0.5\n10 off 60\n20 end\n";
     const auto rendered =
-        cli({fixture_path, "--script", script, "--output", wav, "--wav-format", "pcm16",
-             "--block", "3,5", "--set", "Gain=0", "--save-state", state, "--state-chunk", "2"});
+        cli({fixture_path, "--script", script, "--output", wav, "--wav-format", "pcm16", "--block",
+             "3,5", "--set", "Gain=0", "--save-state", state, "--state-chunk", "2"});
     ASSERT_EQ(rendered.status, 0) << rendered.err;
     EXPECT_NE(rendered.out.find("frames 20 channels 2 peak 0.5 rms 0.353553391 non-finite 0"),
               std::string::npos)
@@ -300,4 +299,29 @@ TEST(HostCli, ExplainsItselfAndItsErrors) {
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+TEST(Host, ProcessSaysSoWhenEventsExceedWhatWasBound) {
+    auto plugin = open_fixture();
+    ASSERT_TRUE(plugin);
+    ASSERT_TRUE(plugin->activate(48000, 16));
+    PortSet ports;
+    for (auto* set : {&ports.inputs, &ports.outputs}) {
+        set->emplace_back();
+        set->back().channels.assign(2, std::vector<float>(16));
+        for (auto& channel : set->back().channels)
+            set->back().pointers.push_back(channel.data());
+    }
+    plugin->bind(ports, 1);
+    ASSERT_TRUE(plugin->start_processing());
+    HostEvent events[2];
+    events[0].key = 60;
+    events[0].velocity = 0.5;
+    events[1].kind = HostEventKind::note_off;
+    events[1].time = 8;
+    EXPECT_TRUE(plugin->process(16, {events, 1}, std::nullopt));
+    EXPECT_FALSE(plugin->process(16, events, std::nullopt));
+    EXPECT_EQ(ports.outputs[0].channels[0][15], 0.5f) << "the events that fit still play";
+    plugin->stop_processing();
+    plugin->deactivate();
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using vorlane::host::HostEventKind;
 using vorlane::host::NoteScript;
 using vorlane::host::parse_note_script;
-using vorlane::host::ScriptEventKind;
 
 namespace {
 
@@ -41,29 +41,29 @@ TEST(NoteScript, ReadsEveryCommandWithItsDefaults) {
                                "2s end\n");
     ASSERT_EQ(script.events.size(), 13u);
     const auto& e = script.events;
-    EXPECT_EQ(e[0].kind, ScriptEventKind::note_on);
-    EXPECT_EQ(e[0].key, 60);
-    EXPECT_DOUBLE_EQ(e[0].velocity, 0.8);
-    EXPECT_EQ(e[1].channel, 3);
-    EXPECT_DOUBLE_EQ(e[1].velocity, 0.5);
+    EXPECT_EQ(e[0].event.kind, HostEventKind::note_on);
+    EXPECT_EQ(e[0].event.key, 60);
+    EXPECT_DOUBLE_EQ(e[0].event.velocity, 0.8);
+    EXPECT_EQ(e[1].event.channel, 3);
+    EXPECT_DOUBLE_EQ(e[1].event.velocity, 0.5);
     // Sorted by time: 20 ms = 960 frames comes before 0.5 s = 24000.
     EXPECT_EQ(e[2].frame, 30u);
-    EXPECT_EQ(e[2].kind, ScriptEventKind::choke);
-    EXPECT_EQ(e[2].key, -1);
+    EXPECT_EQ(e[2].event.kind, HostEventKind::choke);
+    EXPECT_EQ(e[2].event.key, -1);
     using Bytes = std::array<std::uint8_t, 3>;
-    EXPECT_EQ(e[3].midi, (Bytes{0x9F, 62, 100}));
-    EXPECT_EQ(e[4].midi, (Bytes{0x80, 62, 0}));
-    EXPECT_EQ(e[5].midi, (Bytes{0xB0, 64, 127}));
-    EXPECT_EQ(e[6].midi, (Bytes{0xE1, 0, 0}));
-    EXPECT_EQ(e[7].midi, (Bytes{0xE0, 0x7F, 0x7F}));
-    EXPECT_EQ(e[8].midi, (Bytes{0xD0, 90, 0}));
-    EXPECT_EQ(e[9].midi, (Bytes{0x90, 0x3C, 0}));
-    EXPECT_EQ(e[10].kind, ScriptEventKind::param);
+    EXPECT_EQ(e[3].event.midi, (Bytes{0x9F, 62, 100}));
+    EXPECT_EQ(e[4].event.midi, (Bytes{0x80, 62, 0}));
+    EXPECT_EQ(e[5].event.midi, (Bytes{0xB0, 64, 127}));
+    EXPECT_EQ(e[6].event.midi, (Bytes{0xE1, 0, 0}));
+    EXPECT_EQ(e[7].event.midi, (Bytes{0xE0, 0x7F, 0x7F}));
+    EXPECT_EQ(e[8].event.midi, (Bytes{0xD0, 90, 0}));
+    EXPECT_EQ(e[9].event.midi, (Bytes{0x90, 0x3C, 0}));
+    EXPECT_EQ(e[10].event.kind, HostEventKind::param);
     EXPECT_EQ(e[10].param, "out/Gain");
     EXPECT_EQ(e[10].value, "0.5");
     EXPECT_EQ(e[11].frame, 960u);
-    EXPECT_EQ(e[11].key, -1);
-    EXPECT_DOUBLE_EQ(e[11].velocity, 0.25);
+    EXPECT_EQ(e[11].event.key, -1);
+    EXPECT_DOUBLE_EQ(e[11].event.velocity, 0.25);
     EXPECT_EQ(e[12].frame, 24000u);
     EXPECT_EQ(script.end_frame, 96000u);
 }
@@ -71,11 +71,11 @@ TEST(NoteScript, ReadsEveryCommandWithItsDefaults) {
 TEST(NoteScript, EventsAtOneTimeKeepTheirOrder) {
     const auto script = parsed("5 off 60\n5 on 60\n0 on 61\n5 off 61\n");
     ASSERT_EQ(script.events.size(), 4u);
-    EXPECT_EQ(script.events[0].key, 61);
-    EXPECT_EQ(script.events[1].kind, ScriptEventKind::note_off);
-    EXPECT_EQ(script.events[1].key, 60);
-    EXPECT_EQ(script.events[2].kind, ScriptEventKind::note_on);
-    EXPECT_EQ(script.events[3].key, 61);
+    EXPECT_EQ(script.events[0].event.key, 61);
+    EXPECT_EQ(script.events[1].event.kind, HostEventKind::note_off);
+    EXPECT_EQ(script.events[1].event.key, 60);
+    EXPECT_EQ(script.events[2].event.kind, HostEventKind::note_on);
+    EXPECT_EQ(script.events[3].event.key, 61);
 }
 
 TEST(NoteScript, SecondsFollowTheSampleRate) {

@@ -39,12 +39,12 @@ template <typename R, typename... A> struct Shape<R (*)(A...)> {
 
 // A member function takes its object as a leading pointer.
 template <typename R, typename C, typename... A> struct Shape<R (C::*)(A...)> {
-    static std::vector<std::string> get() {
-        return {value_shape<R>(), "ptr", value_shape<A>()...};
-    }
+    static std::vector<std::string> get() { return {value_shape<R>(), "ptr", value_shape<A>()...}; }
 };
 
-template <typename T> std::vector<std::string> shape_of() { return Shape<T>::get(); }
+template <typename T> std::vector<std::string> shape_of() {
+    return Shape<T>::get();
+}
 
 // Itanium C++ ABI: a pointer to a virtual member function holds 1 + its vtable offset in bytes.
 template <typename M> std::ptrdiff_t vtable_slot(M method) {

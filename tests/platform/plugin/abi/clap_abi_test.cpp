@@ -410,9 +410,12 @@ TEST(ClapAbi, NewerDeclarationsMatchTheDocumentation) {
     EXPECT_STREQ(clap::ext_log, "clap.log");
     EXPECT_STREQ(clap::ext_audio_ports_config, "clap.audio-ports-config");
     const std::pair<long, long> severities[] = {
-        {clap::log_debug, 0},      {clap::log_info, 1},
-        {clap::log_warning, 2},    {clap::log_error, 3},
-        {clap::log_fatal, 4},      {clap::log_host_misbehaving, 5},
+        {clap::log_debug, 0},
+        {clap::log_info, 1},
+        {clap::log_warning, 2},
+        {clap::log_error, 3},
+        {clap::log_fatal, 4},
+        {clap::log_host_misbehaving, 5},
         {clap::log_plugin_misbehaving, 6},
     };
     for (const auto& [ours, documented] : severities)
@@ -438,7 +441,6 @@ TEST(ClapAbi, NewerDeclarationsMatchTheDocumentation) {
     using ConfigSelect = bool (*)(const clap::Plugin*, clap::Id);
     using LogFn = void (*)(const clap::Host*, std::int32_t, const char*);
     EXPECT_EQ(shape_of<decltype(clap::PluginAudioPortsConfig::get)>(), shape_of<ConfigGet>());
-    EXPECT_EQ(shape_of<decltype(clap::PluginAudioPortsConfig::select)>(),
-              shape_of<ConfigSelect>());
+    EXPECT_EQ(shape_of<decltype(clap::PluginAudioPortsConfig::select)>(), shape_of<ConfigSelect>());
     EXPECT_EQ(shape_of<decltype(clap::HostLog::log)>(), shape_of<LogFn>());
 }

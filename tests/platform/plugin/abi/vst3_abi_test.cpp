@@ -41,7 +41,8 @@ using abi_check::vtable_slot;
     do {                                                                                           \
         EXPECT_EQ(offsetof(ours, our_field), offsetof(theirs, their_field))                        \
             << #ours "::" #our_field;                                                              \
-        EXPECT_EQ(shape_of<decltype(ours::our_field)>(), shape_of<decltype(theirs::their_field)>()) \
+        EXPECT_EQ(shape_of<decltype(ours::our_field)>(),                                           \
+                  shape_of<decltype(theirs::their_field)>())                                       \
             << #ours "::" #our_field;                                                              \
     } while (false)
 
@@ -76,8 +77,8 @@ TEST(Vst3Abi, InterfaceIdsMatch) {
     EXPECT_TRUE(same_id(vst3::IPluginFactory2::iid, v3_plugin_factory_2_iid));
     EXPECT_TRUE(same_id(vst3::IComponent::iid, v3_component_iid));
     EXPECT_TRUE(same_id(vst3::IAudioProcessor::iid, v3_audio_processor_iid));
-    EXPECT_TRUE(same_id(vst3::IProcessContextRequirements::iid,
-                        v3_process_context_requirements_iid));
+    EXPECT_TRUE(
+        same_id(vst3::IProcessContextRequirements::iid, v3_process_context_requirements_iid));
     EXPECT_TRUE(same_id(vst3::IEditController::iid, v3_edit_controller_iid));
     EXPECT_TRUE(same_id(vst3::IComponentHandler::iid, v3_component_handler_iid));
     EXPECT_TRUE(same_id(vst3::IMidiMapping::iid, v3_midi_mapping_iid));
@@ -312,8 +313,7 @@ TEST(Vst3Abi, RecordsMatch) {
     EXPECT_SAME_FIELD(vst3::ProcessSetup, process_mode, v3_process_setup, process_mode);
     EXPECT_SAME_FIELD(vst3::ProcessSetup, symbolic_sample_size, v3_process_setup,
                       symbolic_sample_size);
-    EXPECT_SAME_FIELD(vst3::ProcessSetup, max_samples_per_block, v3_process_setup,
-                      max_block_size);
+    EXPECT_SAME_FIELD(vst3::ProcessSetup, max_samples_per_block, v3_process_setup, max_block_size);
     EXPECT_SAME_FIELD(vst3::ProcessSetup, sample_rate, v3_process_setup, sample_rate);
 
     EXPECT_SAME_RECORD(vst3::AudioBusBuffers, v3_audio_bus_buffers);
@@ -346,8 +346,7 @@ TEST(Vst3Abi, RecordsMatch) {
     EXPECT_SAME_FIELD(vst3::ProcessContext, sample_rate, X, sample_rate);
     EXPECT_SAME_FIELD(vst3::ProcessContext, project_time_samples, X, project_time_in_samples);
     EXPECT_SAME_FIELD(vst3::ProcessContext, system_time, X, system_time_ns);
-    EXPECT_SAME_FIELD(vst3::ProcessContext, continous_time_samples, X,
-                      continuous_time_in_samples);
+    EXPECT_SAME_FIELD(vst3::ProcessContext, continous_time_samples, X, continuous_time_in_samples);
     EXPECT_SAME_FIELD(vst3::ProcessContext, project_time_music, X, project_time_quarters);
     EXPECT_SAME_FIELD(vst3::ProcessContext, bar_position_music, X, bar_position_quarters);
     EXPECT_SAME_FIELD(vst3::ProcessContext, cycle_start_music, X, cycle_start_quarters);
@@ -410,8 +409,7 @@ TEST(Vst3Abi, EventRecordsMatch) {
     EXPECT_SAME_FIELD(vst3::PolyPressureEvent, pressure, v3_event_poly_pressure, pressure);
     EXPECT_SAME_FIELD(vst3::PolyPressureEvent, note_id, v3_event_poly_pressure, note_id);
     EXPECT_SAME_RECORD(vst3::NoteExpressionValueEvent, v3_event_note_expression_value);
-    EXPECT_SAME_FIELD(vst3::NoteExpressionValueEvent, value, v3_event_note_expression_value,
-                      value);
+    EXPECT_SAME_FIELD(vst3::NoteExpressionValueEvent, value, v3_event_note_expression_value, value);
     EXPECT_SAME_RECORD(vst3::ChordEvent, v3_event_chord);
     EXPECT_SAME_FIELD(vst3::ChordEvent, text, v3_event_chord, text);
     EXPECT_SAME_RECORD(vst3::ScaleEvent, v3_event_scale);
