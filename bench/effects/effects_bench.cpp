@@ -2,6 +2,7 @@
 #include "tamsel/src/effects/chain_config.hpp"
 #include "tamsel/src/effects/effects_chain.hpp"
 #include "tamsel/src/effects/fx_frame.hpp"
+#include "tests/support/fx_settings_fixtures.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -17,15 +18,8 @@ constexpr std::size_t block = 512;
 
 // All seven effects at mix 0.5 with every EQ stage present.
 FxSettings busy_settings() {
-    FxSettings s = default_fx_settings;
-    s.fxfilter_mix = s.dist_mix = s.chorus_mix = s.flanger_mix = 0.5f;
-    s.delay_mix = s.reverb_mix = s.eq_mix = 0.5f;
+    FxSettings s = vorlane::testing::every_eq_stage(vorlane::testing::every_mix(0.5f));
     s.dist_drive = 4.0f;
-    s.eq_low_cut = 40.0f;
-    s.eq_low_gain = 3.0f;
-    s.eq_mid_gain = -4.0f;
-    s.eq_high_gain = 2.0f;
-    s.eq_high_cut = 15000.0f;
     return s;
 }
 

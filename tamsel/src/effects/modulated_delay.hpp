@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tamsel/src/effects/reverb.hpp"
 #include "tamsel/src/effects/sample_ring.hpp"
+#include "tamsel/src/effects/stereo_sample.hpp"
 
 namespace tamsel {
 

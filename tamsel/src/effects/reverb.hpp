@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tamsel/src/effects/sample_ring.hpp"
+#include "tamsel/src/effects/stereo_sample.hpp"
 
 #include <array>
 #include <cstddef>
@@ -30,11 +31,6 @@ struct ReverbState {
     AllpassBank allpasses_r;
     std::size_t predelay_samples = 0;
     float sample_rate;
-};
-
-struct StereoSample {
-    float left;
-    float right;
 };
 
 // Tunings are in samples at 44100 Hz; scale is sample_rate / 44100. Not for the audio thread.

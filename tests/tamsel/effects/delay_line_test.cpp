@@ -120,6 +120,15 @@ TEST(DelayLine, SilentInputLeavesAFaintFloor) {
     EXPECT_LT(peak, 0.01f);
 }
 
+TEST(DelayLine, ToneZeroAddsNothingButKeepsItsPhaseRunning) {
+    DelayLine line = new_delay_line(48000.0f);
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(process_delay_line(line, 0.0f, 2.0f, 0.5f, 1.0f, 1.5f, 0.0f, 0.0f), 0.0f);
+    }
+    // The tone sits at the corner rate r = 1000 Hz for a 2 s delay.
+    EXPECT_NEAR(line.tone_phase, std::fmod(1000.0f * 1000.0f / 48000.0f, 1.0f), 1e-3f);
+}
+
 TEST(DelayLine, ResetSilencesButKeepsTheNoiseSequence) {
     DelayLine line = new_delay_line(48000.0f);
     for (int i = 0; i < 2000; ++i) {

@@ -1,7 +1,11 @@
 #include "tamsel/src/effects/effects_chain.hpp"
 
+#include "tamsel/src/effects/chain_config.hpp"
+#include "tamsel/src/effects/fx_frame.hpp"
+
 #include "platform/plugin/denormal_guard.hpp"
 #include "tests/support/allocation_counter.hpp"
+#include "tests/support/fx_settings_fixtures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,9 @@
 namespace tamsel {
 namespace {
 
+using vorlane::testing::every_eq_stage;
+using vorlane::testing::every_mix;
+
 constexpr float rate = 48000.0f;
 constexpr EffectFlags all_on{true, true, true, true, true, true, true};
 constexpr EffectFlags all_off{};
@@ -19,22 +26,6 @@ constexpr EffectFlags all_off{};
 float noise_sample(std::uint32_t& seed) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-}
-
-FxSettings every_mix(float mix) {
-    FxSettings s = default_fx_settings;
-    s.fxfilter_mix = s.dist_mix = s.chorus_mix = s.flanger_mix = mix;
-    s.delay_mix = s.reverb_mix = s.eq_mix = mix;
-    return s;
-}
-
-FxSettings every_eq_stage(FxSettings s) {
-    s.eq_low_cut = 40.0f;
-    s.eq_low_gain = 3.0f;
-    s.eq_mid_gain = -4.0f;
-    s.eq_high_gain = 2.0f;
-    s.eq_high_cut = 15000.0f;
-    return s;
 }
 
 TEST(EffectsChain, InactiveEffectsPassTheInputBitForBit) {
@@ -318,6 +309,39 @@ TEST(EffectsChain, SilenceLeavesNoSubnormalStateAndReachesZero) {
             EXPECT_EQ(census(chain).non_zero, 0u);
         } else {
             EXPECT_GT(census(chain).non_zero, 0u);
+        }
+    }
+}
+
+// Every effect parameter at the ends of its range (switches forced on), at odd tempos, under a
+// loud input: outputs and memories stay finite.
+TEST(EffectsChain, ParameterExtremesAndOddTemposStayFinite) {
+    platform::plugin::DenormalGuard guard;
+    const float tempos[] = {0.0f, -120.0f, 1e30f, 300.0f};
+    for (int corner = 0; corner < 4; ++corner) {
+        FxParams params = new_fx_params(default_fx_settings);
+        ParamList entries = fx_param_entries(params);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const bool high = corner == 0 || (corner == 2 && i % 2 == 0) || (corner == 3 && i % 2);
+            entries[i].param.set_normalized(high ? 1.0f : 0.0f);
+        }
+        for (auto* on : {&params.filter.on, &params.distortion.on, &params.chorus.on,
+                         &params.flanger.on, &params.delay.on, &params.reverb.on, &params.eq.on}) {
+            on->set_value(true);
+        }
+        for (float tempo : tempos) {
+            EffectsChain chain = new_effects_chain(rate);
+            configure_effects_chain(params, chain);
+            std::uint32_t seed = 3;
+            bool finite = true;
+            for (int i = 0; i < 24000; ++i) {
+                const FxSettings s = next_fx_settings(params, tempo);
+                const StereoSample out =
+                    process_effects(chain, 4.0f * noise_sample(seed), 4.0f * noise_sample(seed), s);
+                finite = finite && std::isfinite(out.left) && std::isfinite(out.right);
+            }
+            EXPECT_TRUE(finite) << corner << " at " << tempo;
+            EXPECT_EQ(census(chain).non_finite, 0u) << corner << " at " << tempo;
         }
     }
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tamsel {
+
+struct StereoSample {
+    float left;
+    float right;
+};
+
+} // namespace tamsel
