@@ -22,7 +22,10 @@ const char* const usage =
     "saves or loads its state. Steps run in this order: load state, set parameters, list,\n"
     "render, save state.\n"
     "  --format F               plug-in format of LIBRARY: clap (default) or vst3 (a .vst3\n"
-    "                           bundle or the library in it; values are then normalised)\n"
+    "                           bundle or the library in it; values are then normalised;\n"
+    "                           notes become VST3 note events, a choke or key -1 note offs\n"
+    "                           of the sounding keys, controllers, pressure and bend go\n"
+    "                           through the plug-in's MIDI mapping)\n"
     "  --plugin ID              plug-in to create (default: the library's first)\n"
     "  --list-plugins           print the id and name of every plug-in in the library\n"
     "  --list-params            print every parameter: id, module/name, min, max, default,\n"
@@ -72,15 +75,6 @@ struct Options {
     std::string save_state_path;
     std::size_t state_chunk = 0;
 };
-
-std::optional<double> number(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, value);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 std::optional<std::uint32_t> whole(const std::string& text) {
     std::uint32_t value = 0;
@@ -149,7 +143,7 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
             } else if (a == "--set" || a == "--set-text") {
                 o.settings.emplace_back(*v, a == "--set-text");
             } else if (a == "--rate") {
-                const auto r = number(*v);
+                const auto r = finite_number(*v);
                 if (!r || *r < 1000 || *r > 1536000)
                     return "--rate needs a sample rate in Hz";
                 o.sample_rate = *r;
@@ -161,17 +155,17 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
             } else if (a == "--script") {
                 o.script_path = *v;
             } else if (a == "--length") {
-                o.length_seconds = number(*v);
+                o.length_seconds = finite_number(*v);
                 if (!o.length_seconds || *o.length_seconds < 0)
                     return "--length needs seconds";
             } else if (a == "--tempo") {
-                o.tempo = number(*v);
+                o.tempo = finite_number(*v);
                 if (!o.tempo)
                     return "--tempo needs beats per minute";
             } else if (a == "--input") {
                 o.input_path = *v;
             } else if (a == "--input-tone") {
-                o.input_tone = number(*v);
+                o.input_tone = finite_number(*v);
                 if (!o.input_tone || *o.input_tone <= 0)
                     return "--input-tone needs a frequency in Hz";
             } else if (a == "--output") {

@@ -316,7 +316,10 @@ void Vst3Instance::bind(PortSet& ports, std::size_t max_events_per_block) {
     };
     inputs_ = buffers_for(ports.inputs);
     outputs_ = buffers_for(ports.outputs);
-    const std::size_t queues = (controller_ ? controller_->get_parameter_count() : 0) + 1;
+    // Each event opens at most one queue, also for parameters the controller does not list.
+    const std::size_t listed =
+        controller_ ? static_cast<std::size_t>(controller_->get_parameter_count()) : 0;
+    const std::size_t queues = listed + max_events_per_block + pending_.size() + 1;
     const std::size_t points = max_events_per_block + pending_.size() + 1;
     input_changes_.reserve(queues, points);
     output_changes_.reserve(queues, 64);
@@ -366,9 +369,8 @@ void Vst3Instance::add_change(vst3::ParamId id, std::int32_t offset, double valu
 void Vst3Instance::add_controller(std::int16_t channel, vst3::CtrlNumber controller,
                                   std::uint32_t time, double value) {
     vst3::ParamId id = 0;
-    if (midi_mapping_ != nullptr &&
-        midi_mapping_->get_midi_controller_assignment(0, channel, controller, id) ==
-            vst3::result_ok)
+    if (midi_mapping_ != nullptr && midi_mapping_->get_midi_controller_assignment(
+                                        0, channel, controller, id) == vst3::result_ok)
         add_change(id, static_cast<std::int32_t>(time), value);
 }
 
@@ -392,7 +394,9 @@ void Vst3Instance::add_note(bool on, std::int16_t channel, std::int16_t key, dou
 void Vst3Instance::add_event(const HostEvent& e) {
     const auto offset = static_cast<std::int32_t>(e.time);
     switch (e.kind) {
-    case HostEventKind::note_on: add_note(true, e.channel, e.key, e.velocity, offset); break;
+    case HostEventKind::note_on:
+        add_note(true, e.channel, e.key, e.velocity, offset);
+        break;
     // VST3 has no choke and no key wildcard: those end each sounding key of the channel.
     case HostEventKind::note_off:
     case HostEventKind::choke:
@@ -404,7 +408,9 @@ void Vst3Instance::add_event(const HostEvent& e) {
                     add_note(false, e.channel, key, 0, offset);
         }
         break;
-    case HostEventKind::param: add_change(e.param.id, offset, e.param.value); break;
+    case HostEventKind::param:
+        add_change(e.param.id, offset, e.param.value);
+        break;
     case HostEventKind::midi: {
         const int status = e.midi[0] & 0xF0;
         const auto channel = static_cast<std::int16_t>(e.midi[0] & 0x0F);
