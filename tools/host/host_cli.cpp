@@ -1,10 +1,12 @@
 #include "tools/host/host_cli.hpp"
 
+#include "tools/host/preset_settings.hpp"
 #include "tools/host/render.hpp"
 #include "tools/host/wav_file.hpp"
 
 #include "platform/plugin/param_id.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +21,8 @@ namespace {
 const char* const usage =
     "usage: vorlane-host LIBRARY [options]\n"
     "Loads a plug-in library, lists its parameters, renders a note script to a WAV file and\n"
-    "saves or loads its state. Steps run in this order: load state, set parameters, list,\n"
+    "saves or loads its state. Steps run in this order: load state, apply the preset, set\n"
+    "parameters, list,\n"
     "render, save state.\n"
     "  --format F               plug-in format of LIBRARY: clap (default) or vst3 (a .vst3\n"
     "                           bundle or the library in it; values are then normalised;\n"
@@ -35,6 +38,9 @@ const char* const usage =
     "                           number or, failing that, a text for the plug-in to parse\n"
     "                           (repeatable)\n"
     "  --set-text KEY=TEXT      the same, always through the plug-in's text parsing\n"
+    "  --preset P               apply a factory preset (index, id or name) before the\n"
+    "                           settings, as the parameter changes the editor would send\n"
+    "  --preset-file FILE       apply a preset text the same way\n"
     "  --rate HZ                sample rate (48000)\n"
     "  --block SPEC             block size: N, a cycled list N,N,..., or random:MAX[:SEED]\n"
     "  --script FILE            note script to play (format below)\n"
@@ -61,6 +67,8 @@ struct Options {
     std::string plugin_id;
     bool list_plugins = false;
     bool list_params = false;
+    std::string preset;
+    std::string preset_file;
     std::vector<std::pair<std::string, bool>> settings; // text, forced through text parsing
     double sample_rate = 48000;
     std::vector<std::uint32_t> block_sizes{256};
@@ -140,6 +148,10 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
                 o.format = *v == "clap" ? PluginFormat::clap : PluginFormat::vst3;
             } else if (a == "--plugin") {
                 o.plugin_id = *v;
+            } else if (a == "--preset") {
+                o.preset = *v;
+            } else if (a == "--preset-file") {
+                o.preset_file = *v;
             } else if (a == "--set" || a == "--set-text") {
                 o.settings.emplace_back(*v, a == "--set-text");
             } else if (a == "--rate") {
@@ -250,6 +262,37 @@ AudioData tone(double frequency, double sample_rate, std::uint64_t frames) {
     return audio;
 }
 
+std::variant<std::vector<PresetSetting>, std::string> preset_settings(const Options& o) {
+    if (o.preset_file.empty())
+        return factory_preset_settings(o.preset);
+    const auto text = read_file(o.preset_file);
+    if (!text)
+        return "cannot read " + o.preset_file;
+    return preset_text_settings(*text);
+}
+
+// VST3 takes normalised values; a CLAP parameter takes its own range, stepped ones whole steps.
+std::vector<ParamChange> preset_changes(PluginInstance& plugin, PluginFormat format,
+                                        const std::vector<PresetSetting>& settings) {
+    const auto params = plugin.params();
+    std::vector<ParamChange> changes;
+    for (const auto& [text_id, normalized] : settings) {
+        const auto id = text_id_of(text_id);
+        const auto p = std::find_if(params.begin(), params.end(),
+                                    [&](const ParamDescription& d) { return id && d.id == *id; });
+        if (p == params.end())
+            continue;
+        double value = normalized;
+        if (format == PluginFormat::clap) {
+            value = p->min_value + normalized * (p->max_value - p->min_value);
+            if (p->stepped)
+                value = std::round(value);
+        }
+        changes.push_back({p->id, value});
+    }
+    return changes;
+}
+
 int fail(std::ostream& err, const std::string& message) {
     err << "vorlane-host: " << message << '\n';
     return 1;
@@ -270,6 +313,15 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         if (const auto error = plugin.load_state({data, bytes->size()}, o.state_chunk);
             !error.empty())
             return fail(err, error + " (" + o.load_state_path + ")");
+        plugin.idle();
+    }
+    if (!o.preset.empty() || !o.preset_file.empty()) {
+        auto settings = preset_settings(o);
+        if (auto* error = std::get_if<std::string>(&settings))
+            return fail(err, *error);
+        if (!plugin.apply_params(
+                preset_changes(plugin, o.format, std::get<std::vector<PresetSetting>>(settings))))
+            return fail(err, "the plug-in takes no parameter changes");
         plugin.idle();
     }
     if (!o.settings.empty()) {
