@@ -74,24 +74,44 @@ ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix) {
     return route_table(matrix, [&](std::size_t i) { return matrix.slots[i].amount.value(); });
 }
 
-TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes) {
-    TargetValues targets{};
+ActiveRoutes active_routes(const ModRouteTable& routes) {
+    ActiveRoutes out;
     for (const ModRoute& r : routes) {
         // Targets past the table would write outside it; they count as none.
         if (!route_is_active(r) || r.target > kLastTarget) {
             continue;
         }
         const std::uint8_t source = r.source < kSourceCount ? r.source : 0;
-        float x = sources[source];
-        if (r.flip) {
-            x = (kTwoWaySources >> source & 1u) != 0 ? (x + 1.0f) * 0.5f : 2.0f * x - 1.0f;
+        using Flip = ActiveRoutes::Flip;
+        const Flip flip = !r.flip                                  ? Flip::None
+                          : (kTwoWaySources >> source & 1u) != 0 ? Flip::TwoWay
+                                                                   : Flip::OneWay;
+        const std::uint8_t via = r.via < kSourceCount ? r.via : kNoVia;
+        out.entries[out.count++] = {r.amount, source, r.target, via, flip};
+    }
+    return out;
+}
+
+TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes) {
+    TargetValues targets{};
+    for (std::size_t i = 0; i < routes.count; ++i) {
+        const ActiveRoutes::Entry& r = routes.entries[i];
+        float x = sources[r.source];
+        if (r.flip == ActiveRoutes::Flip::TwoWay) {
+            x = (x + 1.0f) * 0.5f;
+        } else if (r.flip == ActiveRoutes::Flip::OneWay) {
+            x = 2.0f * x - 1.0f;
         }
-        if (r.via < kSourceCount) {
+        if (r.via != kNoVia) {
             x *= sources[r.via];
         }
         targets[r.target] += r.amount * x;
     }
     return targets;
+}
+
+TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes) {
+    return evaluate_routes(sources, active_routes(routes));
 }
 
 bool routes_reach_chain(const ModRouteTable& routes) {

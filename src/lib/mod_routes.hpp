@@ -49,7 +49,24 @@ ModRouteTable smoothed_route_table(tamsel::ModMatrixParams& matrix);
 // The slots' current values; touches no smoother (note starts, the preset text).
 ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix);
 
+// The active routes of a table in slot order, their indices made safe and the flip resolved, so
+// each voice of a sample visits only those.
+struct ActiveRoutes {
+    enum class Flip : std::uint8_t { None, TwoWay, OneWay };
+    struct Entry {
+        float amount;
+        std::uint8_t source;
+        std::uint8_t target;
+        std::uint8_t via; // a source index, or kNoVia
+        Flip flip;
+    };
+    std::array<Entry, kRouteCount> entries{};
+    std::size_t count = 0;
+};
+ActiveRoutes active_routes(const ModRouteTable& routes);
+
 // Sums every active route's contribution per target, in slot order; nothing is limited here.
+TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes);
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes);
 
 // True when an active route reaches one of the targets that shape the chain, so voices cannot

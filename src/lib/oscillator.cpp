@@ -37,7 +37,7 @@ float draw_held_value(OscState& state) {
 float advance_osc(OscState& state, float offset, float step, std::uint8_t shape) {
     const float w = wrap_unit(state.phase + offset);
     const float q = w + step;
-    const float f = q - std::floor(q);
+    const float f = fraction(q);
     if (shape == static_cast<std::uint8_t>(LfoShape::SampleAndHold) && q >= 1.0f) {
         draw_held_value(state);
     }

@@ -115,7 +115,7 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     const SourceValues sources =
         source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key, f.midi_wheel,
                        f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
-    const TargetValues t = evaluate_routes(sources, f.routes);
+    const TargetValues t = evaluate_routes(sources, f.active_routes);
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
     if (f.any_active && v.age == f.newest_age) {
         mix.published_sources = sources;
