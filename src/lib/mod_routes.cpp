@@ -23,13 +23,6 @@ constexpr std::int64_t kLastTarget = tamsel::mod_target_count - 1;
 
 } // namespace
 
-SourceValues source_values(const SourceInputs& in) {
-    return {in.env1,      in.env2,       in.lfo1,
-            in.lfo2,      in.velocity,   (static_cast<float>(in.key) - 60.0f) / 60.0f,
-            in.mod_wheel, in.pitch_bend, in.aftertouch,
-            in.random,    in.breath};
-}
-
 bool route_is_active(const ModRoute& route) {
     return !route.bypass && route.target != 0 && route.amount != 0.0f;
 }
@@ -114,13 +107,18 @@ TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& r
     return evaluate_routes(sources, active_routes(routes));
 }
 
-bool routes_reach_chain(const ModRouteTable& routes) {
-    for (const ModRoute& r : routes) {
-        if (route_is_active(r) && r.target <= 16 && (kChainTargets >> r.target & 1u) != 0) {
+bool routes_reach_chain(const ActiveRoutes& routes) {
+    for (std::size_t i = 0; i < routes.count; ++i) {
+        const std::uint8_t target = routes.entries[i].target;
+        if (target <= 16 && (kChainTargets >> target & 1u) != 0) {
             return true;
         }
     }
     return false;
+}
+
+bool routes_reach_chain(const ModRouteTable& routes) {
+    return routes_reach_chain(active_routes(routes));
 }
 
 } // namespace vorlane

@@ -34,7 +34,13 @@ struct SourceInputs {
     std::uint8_t key;
     float mod_wheel, pitch_bend, aftertouch, random, breath;
 };
-SourceValues source_values(const SourceInputs& in);
+// Inline: every voice builds them every sample.
+inline SourceValues source_values(const SourceInputs& in) {
+    return {in.env1,      in.env2,       in.lfo1,
+            in.lfo2,      in.velocity,   (static_cast<float>(in.key) - 60.0f) / 60.0f,
+            in.mod_wheel, in.pitch_bend, in.aftertouch,
+            in.random,    in.breath};
+}
 
 // Not bypassed, aimed somewhere, and an amount that is not exactly 0 (NaN counts as not 0).
 bool route_is_active(const ModRoute& route);
@@ -71,6 +77,7 @@ TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& r
 
 // True when an active route reaches one of the targets that shape the chain, so voices cannot
 // share the sample-wide chain settings.
+bool routes_reach_chain(const ActiveRoutes& routes);
 bool routes_reach_chain(const ModRouteTable& routes);
 
 constexpr std::size_t target_index(tamsel::ModTarget t) {

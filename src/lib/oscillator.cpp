@@ -2,7 +2,6 @@
 
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/xorshift.hpp"
-#include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
 #include <cmath>
@@ -44,13 +43,6 @@ float advance_osc(OscState& state, float offset, float step, std::uint8_t shape)
     const float value = osc_shape_value(shape, f, state.held);
     state.phase = wrap_unit(f - offset);
     return value;
-}
-
-float lfo_delay_fade(float time, bool exposed, float delay) {
-    if (!exposed || !(delay > 0.0f)) {
-        return 1.0f;
-    }
-    return tamsel::clamp_finite((time - delay) / (0.5f * delay), 0.0f, 1.0f);
 }
 
 } // namespace vorlane

@@ -3,6 +3,7 @@
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tamsel {
@@ -22,12 +23,19 @@ float process_svf(SvfState& state, float x, float cutoff, float resonance, float
         state.cached_cutoff = fc;
         state.cached_rate = sample_rate;
         state.g = std::tan(std::numbers::pi_v<float> * fc / sample_rate);
+        state.cached_k = std::numeric_limits<float>::quiet_NaN();
     }
-    const float g = state.g;
     const float k = 2.0f * (1.0f - clamp_finite(resonance, 0.0f, 0.99f));
-    const float a1 = 1.0f / (1.0f + g * (g + k));
-    const float a2 = g * a1;
-    const float a3 = g * a2;
+    if (k != state.cached_k) {
+        const float g = state.g;
+        state.cached_k = k;
+        state.a1 = 1.0f / (1.0f + g * (g + k));
+        state.a2 = g * state.a1;
+        state.a3 = g * state.a2;
+    }
+    const float a1 = state.a1;
+    const float a2 = state.a2;
+    const float a3 = state.a3;
     const float t = x - state.ic2;
     const float bp = a1 * state.ic1 + a2 * t;
     const float lp = state.ic2 + a2 * state.ic1 + a3 * t;

@@ -12,6 +12,11 @@ struct SvfState {
     float cached_cutoff = std::numeric_limits<float>::quiet_NaN();
     float cached_rate = std::numeric_limits<float>::quiet_NaN();
     float g = 0.0f;
+    // The gains that follow from g and the damping k, kept while both hold.
+    float cached_k = std::numeric_limits<float>::quiet_NaN();
+    float a1 = 0.0f;
+    float a2 = 0.0f;
+    float a3 = 0.0f;
     // FilterMode index: 0 low-pass, 1 high-pass, 2 band-pass, 3 notch; written by the caller.
     std::uint8_t mode = 0;
 };
