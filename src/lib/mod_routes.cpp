@@ -81,6 +81,10 @@ ActiveRoutes active_routes(const ModRouteTable& routes) {
                                                                    : Flip::OneWay;
         const std::uint8_t via = r.via < kSourceCount ? r.via : kNoVia;
         out.entries[out.count++] = {r.amount, source, r.target, via, flip};
+        out.sources_read |= 1u << source;
+        if (via != kNoVia) {
+            out.sources_read |= 1u << via;
+        }
     }
     return out;
 }

@@ -13,6 +13,13 @@ inline constexpr std::size_t kTargetSlots = 64;
 inline constexpr std::size_t kRouteCount = 8;
 inline constexpr std::uint8_t kNoVia = 255;
 
+constexpr std::size_t target_index(tamsel::ModTarget t) {
+    return static_cast<std::size_t>(t);
+}
+constexpr std::size_t source_index(tamsel::ModSource s) {
+    return static_cast<std::size_t>(s);
+}
+
 using SourceValues = std::array<float, kSourceCount>;
 using TargetValues = std::array<float, kTargetSlots>;
 
@@ -68,6 +75,9 @@ struct ActiveRoutes {
     };
     std::array<Entry, kRouteCount> entries{};
     std::size_t count = 0;
+    std::uint32_t sources_read = 0; // bit per source index, as source or via
+
+    bool reads(tamsel::ModSource s) const { return (sources_read >> source_index(s) & 1u) != 0; }
 };
 ActiveRoutes active_routes(const ModRouteTable& routes);
 
@@ -79,12 +89,5 @@ TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& r
 // share the sample-wide chain settings.
 bool routes_reach_chain(const ActiveRoutes& routes);
 bool routes_reach_chain(const ModRouteTable& routes);
-
-constexpr std::size_t target_index(tamsel::ModTarget t) {
-    return static_cast<std::size_t>(t);
-}
-constexpr std::size_t source_index(tamsel::ModSource s) {
-    return static_cast<std::size_t>(s);
-}
 
 } // namespace vorlane

@@ -20,6 +20,10 @@ float osc_shape_value(std::uint8_t shape, float f, float held);
 // Next sample-and-hold value from the oscillator's generator, in [-1, 1).
 float draw_held_value(OscState& state);
 
+// One sample: advances the phase by `step` (drawing a new held value as S&H wraps) and returns
+// the phase the waveform is read at, phase + offset.
+float step_osc(OscState& state, float offset, float step, std::uint8_t shape);
+
 // One sample: advances the phase by `step`, reads the waveform at phase + offset.
 float advance_osc(OscState& state, float offset, float step, std::uint8_t shape);
 
