@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace vorlane {
 
@@ -31,5 +32,20 @@ inline float wrap_unit(float x) {
 inline float wrap_scan_position(float x) {
     return x >= 0.0f && x < 64.0f ? x : x - 64.0f * std::floor(x / 64.0f);
 }
+
+// 2^x that keeps its last result, for exponents that mostly hold still from sample to sample.
+// +0 and -0 give the same power, and a NaN never matches, so the result is always exp2(x).
+struct CachedExp2 {
+    float exponent = std::numeric_limits<float>::quiet_NaN();
+    float power = 0.0f;
+
+    float operator()(float x) {
+        if (!(x == exponent)) {
+            exponent = x;
+            power = std::exp2(x);
+        }
+        return power;
+    }
+};
 
 } // namespace vorlane
