@@ -76,9 +76,9 @@ ActiveRoutes active_routes(const ModRouteTable& routes) {
         }
         const std::uint8_t source = r.source < kSourceCount ? r.source : 0;
         using Flip = ActiveRoutes::Flip;
-        const Flip flip = !r.flip                                  ? Flip::None
+        const Flip flip = !r.flip                                ? Flip::None
                           : (kTwoWaySources >> source & 1u) != 0 ? Flip::TwoWay
-                                                                   : Flip::OneWay;
+                                                                 : Flip::OneWay;
         const std::uint8_t via = r.via < kSourceCount ? r.via : kNoVia;
         out.entries[out.count++] = {r.amount, source, r.target, via, flip};
         out.sources_read |= 1u << source;

@@ -181,9 +181,9 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     right *= level;
 
     const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
-    const float cutoff =
-        clamp_finite(f.filter_cutoff * v.cutoff_factor(4.0f * at(ModTarget::FilterCutoff) + key_octaves),
-                     20.0f, f.filter_max_hz);
+    const float cutoff = clamp_finite(
+        f.filter_cutoff * v.cutoff_factor(4.0f * at(ModTarget::FilterCutoff) + key_octaves), 20.0f,
+        f.filter_max_hz);
     const float q = clamp_finite(f.filter_resonance + at(ModTarget::FilterResonance), 0.0f, 0.99f);
     v.filter_l.mode = f.filter_mode;
     v.filter_r.mode = f.filter_mode;
