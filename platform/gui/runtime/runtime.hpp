@@ -50,6 +50,7 @@ public:
         }
         subscription_.collect(event, status, queue_);
         absorb(flags);
+        if (flags.focus_changed) refresh_focus();
         if (queue_.empty() && !flags.layout_invalid)
             return;
         rebuild();
@@ -227,7 +228,6 @@ private:
     }
 
     void run(std::vector<Task<Msg>>& tasks) {
-        bool focus_changed = false;
         for (auto& t : tasks) {
             for (auto& step : t.steps()) {
                 if (auto* m = std::get_if<0>(&step)) {
@@ -242,14 +242,15 @@ private:
                     UnfocusOperation op;
                     root_.widget().operate(tree_, Layout(node_), op);
                 }
-                focus_changed = true;
             }
         }
-        if (focus_changed || !tasks.empty()) {
-            AnyFocused any;
-            root_.widget().operate(tree_, Layout(node_), any);
-            text_focused_ = any.found;
-        }
+        refresh_focus();  // also after a rebuild that dropped the focused input
+    }
+
+    void refresh_focus() {
+        AnyFocused any;
+        root_.widget().operate(tree_, Layout(node_), any);
+        text_focused_ = any.found;
     }
 
     P& program_;

@@ -26,11 +26,12 @@ public:
     using View = std::function<Element<Msg>()>;
 
     Simulator(View view, std::function<void(Msg)> update = {}, Size logical = {1100, 700},
-              float scale = 1, std::unique_ptr<TextEngine> text = nullptr)
+              float scale = 1, std::unique_ptr<TextEngine> text = nullptr, Clipboard* clipboard = nullptr)
         : Simulator(logical, scale, std::move(text)) {
         auto program =
             std::make_shared<ViewProgram>(std::move(view), std::move(update), logical, messages_);
-        runtime_ = std::make_unique<Runtime<ViewProgram>>(*program, program->state, *text_, clock_);
+        runtime_ = std::make_unique<Runtime<ViewProgram>>(*program, program->state, *text_, clock_,
+                                                          clipboard);
         program_ = std::move(program);
     }
 

@@ -13,6 +13,7 @@ class Clipboard;
 
 struct ShellFlags {
     bool captured = false, redraw = false, layout_invalid = false;
+    bool focus_changed = false;  // a text input took or lost the keyboard focus
     std::optional<Instant> redraw_at;
 
     void request_redraw_at(Instant t) {
@@ -51,6 +52,8 @@ public:
     void invalidate_layout() { flags_->layout_invalid = true; }
     Instant now() const { return clock_->now(); }
     Clipboard* clipboard() const { return clipboard_; }
+    // For the stock widgets' non-template cores, which capture and ask for redraws directly.
+    ShellFlags& flags() const { return *flags_; }
 
     // Used by Map: `to_parent` must outlive the returned shell.
     template <class Child, class F> Shell<Child> mapped(F& to_parent) const {
