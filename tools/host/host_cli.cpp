@@ -3,6 +3,8 @@
 #include "tools/host/render.hpp"
 #include "tools/host/wav_file.hpp"
 
+#include "platform/plugin/param_id.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,8 +31,9 @@ const char* const usage =
     "  --list-params            print every parameter: id, module/name, min, max, default,\n"
     "                           value, value text and flags, tab-separated\n"
     "  --set KEY=VALUE          set a parameter before rendering; KEY is a numeric id, a\n"
-    "                           module/name path or a unique name; VALUE a plain number or,\n"
-    "                           failing that, a text for the plug-in to parse (repeatable)\n"
+    "                           text id, a module/name path or a unique name; VALUE a plain\n"
+    "                           number or, failing that, a text for the plug-in to parse\n"
+    "                           (repeatable)\n"
     "  --set-text KEY=TEXT      the same, always through the plug-in's text parsing\n"
     "  --rate HZ                sample rate (48000)\n"
     "  --block SPEC             block size: N, a cycled list N,N,..., or random:MAX[:SEED]\n"
@@ -46,6 +49,11 @@ const char* const usage =
     "  --save-state FILE        save the plug-in state to FILE\n"
     "  --state-chunk N          streams move at most N bytes per call (default: no limit)\n"
     "A render prints: frames, channels, peak, RMS, non-finite and subnormal sample counts.\n\n";
+
+// Plug-ins built on our framework number their parameters by their text ids.
+std::optional<std::uint32_t> text_id_of(std::string_view text_id) {
+    return platform::plugin::param_id_of_text(text_id);
+}
 
 struct Options {
     PluginFormat format = PluginFormat::clap;
@@ -271,7 +279,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             const auto kv = split_setting(setting);
             if (!kv)
                 return fail(err, "a setting reads KEY=VALUE: " + setting);
-            auto change = resolve_param_setting(plugin, params, kv->first, kv->second, as_text);
+            auto change =
+                resolve_param_setting(plugin, params, kv->first, kv->second, as_text, text_id_of);
             if (auto* error = std::get_if<std::string>(&change))
                 return fail(err, *error);
             changes.push_back(std::get<ParamChange>(change));
@@ -300,6 +309,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         options.sample_rate = o.sample_rate;
         options.block_sizes = o.block_sizes;
         options.tempo = o.tempo;
+        options.map_text_id = text_id_of;
         if (o.length_seconds)
             options.length =
                 static_cast<std::uint64_t>(std::llround(*o.length_seconds * o.sample_rate));
