@@ -22,7 +22,7 @@ std::string contents(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(Install, PutsTheLibraryInTheClapAndVst3Folders) {
+TEST(Install, PutsTheLibraryAndFontLicenceInTheClapAndVst3Folders) {
     const fs::path home =
         fs::temp_directory_path() / ("vorlane-install-" + std::to_string(getpid()));
     fs::remove_all(home);
@@ -34,6 +34,11 @@ TEST(Install, PutsTheLibraryInTheClapAndVst3Folders) {
     ASSERT_FALSE(library.empty());
     EXPECT_EQ(contents(home / ".clap/Vorlane.clap"), library);
     EXPECT_EQ(contents(home / ".vst3/Vorlane.vst3/Contents/x86_64-linux/Vorlane.so"), library);
+    // The typeface's licence ships beside the library in both folders.
+    EXPECT_NE(contents(home / ".clap/Vorlane-Geist-LICENSE.txt").find("SIL Open Font License"),
+              std::string::npos);
+    EXPECT_EQ(contents(home / ".vst3/Vorlane.vst3/Contents/Resources/Geist-LICENSE.txt"),
+              contents(home / ".clap/Vorlane-Geist-LICENSE.txt"));
     fs::remove_all(home);
 }
 
