@@ -26,9 +26,9 @@ constexpr std::array<float FxSettings::*, kFxTargetCount> kFxFields{
 
 } // namespace
 
-bool routes_reach_effects(const ModRouteTable& routes) {
-    for (const ModRoute& r : routes) {
-        if (route_is_active(r) && r.target >= kFirstFxTarget) {
+bool routes_reach_effects(const ActiveRoutes& routes) {
+    for (std::size_t i = 0; i < routes.count; ++i) {
+        if (routes.entries[i].target >= kFirstFxTarget) {
             return true;
         }
     }

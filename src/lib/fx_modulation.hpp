@@ -7,7 +7,7 @@
 namespace vorlane {
 
 // Some active route of the table aims at an effect parameter.
-bool routes_reach_effects(const ModRouteTable& routes);
+bool routes_reach_effects(const ActiveRoutes& routes);
 
 // Moves every effect field whose target value is not 0 (NaN counts as not 0).
 void modulate_fx_settings(tamsel::FxSettings& settings, const tamsel::FxParams& params,

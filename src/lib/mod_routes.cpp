@@ -23,10 +23,6 @@ constexpr std::int64_t kLastTarget = tamsel::mod_target_count - 1;
 
 } // namespace
 
-bool route_is_active(const ModRoute& route) {
-    return !route.bypass && route.target != 0 && route.amount != 0.0f;
-}
-
 ModRoute route_from_slot(std::int64_t source, std::int64_t target, float amount, std::int64_t via,
                          bool flip, bool bypass) {
     ModRoute r;

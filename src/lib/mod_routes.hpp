@@ -50,7 +50,10 @@ inline SourceValues source_values(const SourceInputs& in) {
 }
 
 // Not bypassed, aimed somewhere, and an amount that is not exactly 0 (NaN counts as not 0).
-bool route_is_active(const ModRoute& route);
+// Inline: every slot is checked every sample.
+inline bool route_is_active(const ModRoute& route) {
+    return !route.bypass && route.target != 0 && route.amount != 0.0f;
+}
 
 // Slot choice values to a route, mapping out-of-range values to Env 1 / none / no via.
 ModRoute route_from_slot(std::int64_t source, std::int64_t target, float amount, std::int64_t via,

@@ -176,7 +176,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         tamsel::FxSettings fx = tamsel::next_fx_settings(params.fx, tempo);
         const float gain = advance_frame_remaining(frame, params, plugin.midi,
                                                    excite_input(buffers, n), plugin.excite_lowpass);
-        const bool fx_routes_active = routes_reach_effects(frame.routes);
+        const bool fx_routes_active = routes_reach_effects(frame.active_routes);
 
         mix.left = 0.0f;
         mix.right = 0.0f;
@@ -195,7 +195,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         if (fx_routes_active) {
             // Where the newest voice did not sound, its last published sources stand in.
             if (!mix.newest_rendered) {
-                mix.fx_targets = evaluate_routes(mix.published_sources, frame.routes);
+                mix.fx_targets = evaluate_routes(mix.published_sources, frame.active_routes);
             }
             modulate_fx_settings(fx, params.fx, mix.fx_targets);
         }
