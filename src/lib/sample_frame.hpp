@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace vorlane {
@@ -69,6 +70,14 @@ struct SampleFrame {
     std::optional<ChainSettings> shared_chain;
     float shared_level_comp = 1.0f;
     bool level_comp_shared = true;
+
+    // What the per-sample exponentials were last computed from; they are recomputed only when
+    // an input changes (NaN never matches, so the first sample always computes).
+    float bend_seen = std::numeric_limits<float>::quiet_NaN();
+    std::int32_t bend_range_seen = 0;
+    float detune_seen = std::numeric_limits<float>::quiet_NaN();
+    float excite_exponent_seen = std::numeric_limits<float>::quiet_NaN();
+    float excite_coefficient = 0.0f;
 };
 
 // 2^octaves, skipping the power when there is no modulation.

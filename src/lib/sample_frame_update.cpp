@@ -70,7 +70,12 @@ void advance_frame_voice_params(SampleFrame& f, SynthParams& p) {
 
 float advance_frame_remaining(SampleFrame& f, SynthParams& p, const MidiState& midi,
                               float excite_in, float& excite_lowpass) {
-    f.bend_factor = std::exp2(static_cast<float>(p.bend_range.value()) * midi.bend / 12.0f);
+    const std::int32_t bend_range = p.bend_range.value();
+    if (midi.bend != f.bend_seen || bend_range != f.bend_range_seen) {
+        f.bend_seen = midi.bend;
+        f.bend_range_seen = bend_range;
+        f.bend_factor = std::exp2(static_cast<float>(bend_range) * midi.bend / 12.0f);
+    }
     const float detune = p.detune.next_smoothed();
     const float gain = p.gain.next_smoothed();
     f.level_comp = p.level_comp.next_smoothed();
@@ -86,8 +91,12 @@ float advance_frame_remaining(SampleFrame& f, SynthParams& p, const MidiState& m
 
     const float x = std::isfinite(excite_in) ? excite_in : 0.0f;
     const float corner = std::fmin(0.45f * f.chain.scan_rate, f.filter_max_hz);
-    const float coefficient = 1.0f - std::exp(-6.2831855f * corner / f.sample_rate);
-    excite_lowpass += (x - excite_lowpass) * coefficient;
+    const float exponent = -6.2831855f * corner / f.sample_rate;
+    if (exponent != f.excite_exponent_seen) {
+        f.excite_exponent_seen = exponent;
+        f.excite_coefficient = 1.0f - std::exp(exponent);
+    }
+    excite_lowpass += (x - excite_lowpass) * f.excite_coefficient;
     f.excite = excite_lowpass * f.sidechain_input;
 
     f.octave_mix = p.octave_mix.next_smoothed();
@@ -95,8 +104,11 @@ float advance_frame_remaining(SampleFrame& f, SynthParams& p, const MidiState& m
     f.midi_wheel = midi.wheel;
     f.midi_pressure = midi.pressure;
     f.midi_breath = midi.breath;
-    f.detune_up = std::exp2(15.0f * detune / 1200.0f);
-    f.detune_down = std::exp2(-15.0f * detune / 1200.0f);
+    if (detune != f.detune_seen) {
+        f.detune_seen = detune;
+        f.detune_up = std::exp2(15.0f * detune / 1200.0f);
+        f.detune_down = std::exp2(-15.0f * detune / 1200.0f);
+    }
     share_chain_if_unmodulated(f);
     return gain;
 }
