@@ -39,48 +39,54 @@ ModRoute route_from_slot(std::int64_t source, std::int64_t target, float amount,
     return r;
 }
 
-namespace {
-
-template <typename AmountOf>
-ModRouteTable route_table(const tamsel::ModMatrixParams& matrix, AmountOf amount_of) {
+ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix) {
     ModRouteTable table{};
     for (std::size_t i = 0; i < kRouteCount; ++i) {
         const tamsel::ModSlotParams& slot = matrix.slots[i];
-        table[i] = route_from_slot(slot.source.value(), slot.target.value(), amount_of(i),
+        table[i] = route_from_slot(slot.source.value(), slot.target.value(), slot.amount.value(),
                                    slot.via.value(), slot.flip.value(), slot.bypass.value());
     }
     return table;
 }
 
+namespace {
+
+// Appends the route when it is active.
+void add_if_active(ActiveRoutes& out, const ModRoute& r) {
+    // Targets past the table would write outside it; they count as none.
+    if (!route_is_active(r) || r.target > kLastTarget) {
+        return;
+    }
+    const std::uint8_t source = r.source < kSourceCount ? r.source : 0;
+    using Flip = ActiveRoutes::Flip;
+    const Flip flip = !r.flip                                ? Flip::None
+                      : (kTwoWaySources >> source & 1u) != 0 ? Flip::TwoWay
+                                                             : Flip::OneWay;
+    const std::uint8_t via = r.via < kSourceCount ? r.via : kNoVia;
+    out.entries[out.count++] = {r.amount, source, r.target, via, flip};
+    out.sources_read |= 1u << source;
+    if (via != kNoVia) {
+        out.sources_read |= 1u << via;
+    }
+}
+
 } // namespace
-
-ModRouteTable smoothed_route_table(tamsel::ModMatrixParams& matrix) {
-    return route_table(matrix,
-                       [&](std::size_t i) { return matrix.slots[i].amount.next_smoothed(); });
-}
-
-ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix) {
-    return route_table(matrix, [&](std::size_t i) { return matrix.slots[i].amount.value(); });
-}
 
 ActiveRoutes active_routes(const ModRouteTable& routes) {
     ActiveRoutes out;
     for (const ModRoute& r : routes) {
-        // Targets past the table would write outside it; they count as none.
-        if (!route_is_active(r) || r.target > kLastTarget) {
-            continue;
-        }
-        const std::uint8_t source = r.source < kSourceCount ? r.source : 0;
-        using Flip = ActiveRoutes::Flip;
-        const Flip flip = !r.flip                                ? Flip::None
-                          : (kTwoWaySources >> source & 1u) != 0 ? Flip::TwoWay
-                                                                 : Flip::OneWay;
-        const std::uint8_t via = r.via < kSourceCount ? r.via : kNoVia;
-        out.entries[out.count++] = {r.amount, source, r.target, via, flip};
-        out.sources_read |= 1u << source;
-        if (via != kNoVia) {
-            out.sources_read |= 1u << via;
-        }
+        add_if_active(out, r);
+    }
+    return out;
+}
+
+ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix) {
+    ActiveRoutes out;
+    for (tamsel::ModSlotParams& slot : matrix.slots) {
+        const float amount = slot.amount.next_smoothed();
+        add_if_active(out, route_from_slot(slot.source.value(), slot.target.value(), amount,
+                                           slot.via.value(), slot.flip.value(),
+                                           slot.bypass.value()));
     }
     return out;
 }

@@ -59,9 +59,6 @@ inline bool route_is_active(const ModRoute& route) {
 ModRoute route_from_slot(std::int64_t source, std::int64_t target, float amount, std::int64_t via,
                          bool flip, bool bypass);
 
-// Audio thread, once per sample: each slot's amount smoother advances one step.
-ModRouteTable smoothed_route_table(tamsel::ModMatrixParams& matrix);
-
 // The slots' current values; touches no smoother (note starts, the preset text).
 ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix);
 
@@ -83,6 +80,9 @@ struct ActiveRoutes {
     bool reads(tamsel::ModSource s) const { return (sources_read >> source_index(s) & 1u) != 0; }
 };
 ActiveRoutes active_routes(const ModRouteTable& routes);
+// Audio thread, once per sample: each slot's amount smoother advances one step, and the slots'
+// active routes are decoded without building the table.
+ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix);
 
 // Sums every active route's contribution per target, in slot order; nothing is limited here.
 TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes);

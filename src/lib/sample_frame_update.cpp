@@ -64,8 +64,7 @@ void advance_frame_voice_params(SampleFrame& f, SynthParams& p) {
     f.lfo2_step = lfo_rate_hz(f, p.lfo2, lfo2_rate) / f.sample_rate;
     f.lfo1_delay = lfo_delay_seconds(p.lfo1);
     f.lfo2_delay = lfo_delay_seconds(p.lfo2);
-    f.routes = smoothed_route_table(p.mod_matrix);
-    f.active_routes = active_routes(f.routes);
+    f.active_routes = smoothed_active_routes(p.mod_matrix);
 }
 
 float advance_frame_remaining(SampleFrame& f, SynthParams& p, const MidiState& midi,
