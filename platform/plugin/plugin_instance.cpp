@@ -1,0 +1,170 @@
+#include "platform/plugin/plugin_instance.hpp"
+
+#include "platform/plugin/denormal_guard.hpp"
+#include "platform/plugin/logger.hpp"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+namespace platform::plugin {
+
+namespace {
+
+constexpr auto kLockTimeLimit = std::chrono::seconds(1);
+constexpr const char* kLogTarget = "platform::plugin";
+
+void write_silence(std::span<float* const> channels, std::uint32_t offset, std::uint32_t frames) {
+    for (float* channel : channels) {
+        if (channel != nullptr) {
+            std::fill_n(channel + offset, frames, 0.0f);
+        }
+    }
+}
+
+void report_growth(std::uint64_t now, std::uint64_t& reported, const char* what) {
+    if (now == reported) {
+        return;
+    }
+    log(LogLevel::Warn, kLogTarget, std::to_string(now - reported) + " " + what);
+    reported = now;
+}
+
+} // namespace
+
+PluginInstance::PluginInstance(std::unique_ptr<Plugin> plugin)
+    : plugin_(std::move(plugin)), params_(plugin_->param_record().param_list()),
+      events_(kEventCapacity), changes_(kParamChangeCapacity), splitter_(kEventCapacity) {}
+
+PluginInstance::~PluginInstance() { log_audio_reports(); }
+
+bool PluginInstance::activate(double sample_rate) {
+    if (!(std::isfinite(sample_rate) && sample_rate > 0.0)) {
+        log(LogLevel::Error, kLogTarget, "activation refused: the sample rate is not positive");
+        return false;
+    }
+    std::unique_lock guard(lock_, kLockTimeLimit);
+    if (!guard.owns_lock()) {
+        log(LogLevel::Error, kLogTarget, "activation skipped: the instance stayed busy");
+        return false;
+    }
+    activate_smoothers(params_, static_cast<float>(sample_rate));
+    const bool ok = plugin_->activate(sample_rate);
+    active_.store(ok, std::memory_order_release);
+    return ok;
+}
+
+void PluginInstance::deactivate() {
+    std::unique_lock guard(lock_, kLockTimeLimit);
+    if (!guard.owns_lock()) {
+        log(LogLevel::Error, kLogTarget, "deactivation skipped: the instance stayed busy");
+        return;
+    }
+    active_.store(false, std::memory_order_release);
+}
+
+bool PluginInstance::reset() {
+    std::unique_lock guard(lock_, std::try_to_lock);
+    if (!guard.owns_lock()) {
+        skipped_resets_.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    plugin_->reset();
+    return true;
+}
+
+void PluginInstance::count_dropped(std::size_t n) {
+    if (n != 0) {
+        dropped_events_.fetch_add(n, std::memory_order_relaxed);
+    }
+}
+
+bool PluginInstance::push_event(const HostNoteEvent& event) {
+    const bool taken = events_.push(event);
+    count_dropped(taken ? 0 : 1);
+    return taken;
+}
+
+bool PluginInstance::push_param_change(const HostParamChange& change) {
+    const bool taken = changes_.push(change);
+    count_dropped(taken ? 0 : 1);
+    return taken;
+}
+
+bool PluginInstance::apply_param_change(std::uint32_t param_index, float normalized) {
+    if (param_index >= params_.size()) {
+        return false;
+    }
+    return params_[param_index].param.set_normalized(normalized);
+}
+
+void PluginInstance::apply_param_change(const HostParamChange& change) {
+    apply_param_change(change.param_index, change.normalized);
+}
+
+void PluginInstance::apply_changes_only() {
+    for (const HostParamChange& c : changes_.items()) {
+        apply_param_change(c);
+    }
+}
+
+ProcessStatus PluginInstance::process(const HostBlock& block) {
+    DenormalGuard denormals;
+    std::unique_lock guard(lock_, std::try_to_lock);
+    if (!guard.owns_lock() || !active_.load(std::memory_order_relaxed)) {
+        write_silence(block.main_output, 0, block.frames);
+        // Values are atomics, so automation still lands; the block's notes go with it.
+        apply_changes_only();
+        count_dropped(events_.size());
+        skipped_blocks_.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        block_ = &block;
+        block_tempo_ = block.tempo && std::isfinite(*block.tempo) ? block.tempo : std::nullopt;
+        count_dropped(splitter_.run(block.frames, events_.items(), changes_.items(), *this));
+        block_ = nullptr;
+    }
+    events_.clear();
+    changes_.clear();
+    return ProcessStatus::KeepAlive;
+}
+
+void PluginInstance::render_piece(std::uint32_t offset, std::uint32_t frames,
+                                  std::span<const HostNoteEvent> events) {
+    const HostBlock& b = *block_;
+    std::array<float*, kMaxChannels> outputs{};
+    const std::size_t output_count = std::min(b.main_output.size(), kMaxChannels);
+    for (std::size_t c = 0; c < output_count; ++c) {
+        outputs[c] = b.main_output[c] != nullptr ? b.main_output[c] + offset : nullptr;
+    }
+    // Channels the instrument cannot be handed are still written.
+    write_silence(b.main_output.subspan(output_count), offset, frames);
+
+    std::array<std::array<const float*, kMaxChannels>, kMaxAuxBuses> aux_channels{};
+    std::array<InputBus, kMaxAuxBuses> aux{};
+    const std::size_t aux_count = std::min(b.aux_inputs.size(), kMaxAuxBuses);
+    for (std::size_t bus = 0; bus < aux_count; ++bus) {
+        const auto& in = b.aux_inputs[bus].channels;
+        const std::size_t n = std::min(in.size(), kMaxChannels);
+        for (std::size_t c = 0; c < n; ++c) {
+            aux_channels[bus][c] = in[c] != nullptr ? in[c] + offset : nullptr;
+        }
+        aux[bus].channels = std::span<const float* const>(aux_channels[bus].data(), n);
+    }
+
+    const ProcessBuffers buffers{frames, std::span<float* const>(outputs.data(), output_count),
+                                 std::span<const InputBus>(aux.data(), aux_count)};
+    plugin_->process(buffers, ProcessContext{block_tempo_, events});
+}
+
+void PluginInstance::log_audio_reports() {
+    report_growth(skipped_blocks_.load(std::memory_order_relaxed), reported_skipped_blocks_,
+                  "blocks written as silence: the instance was busy or inactive");
+    report_growth(skipped_resets_.load(std::memory_order_relaxed), reported_skipped_resets_,
+                  "resets skipped: the instance was busy");
+    report_growth(dropped_events_.load(std::memory_order_relaxed), reported_dropped_events_,
+                  "host events dropped: no room left");
+}
+
+} // namespace platform::plugin

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/plugin/block_splitter.hpp"
+#include "platform/plugin/host_event.hpp"
+#include "platform/plugin/param_record.hpp"
+#include "platform/plugin/plugin.hpp"
+#include "platform/plugin/timed_buffer.hpp"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+
+namespace platform::plugin {
+
+// One host block as a format wrapper hands it over. Channel pointers address `frames` samples.
+struct HostBlock {
+    std::uint32_t frames = 0;
+    std::span<float* const> main_output;
+    std::span<const InputBus> aux_inputs;
+    std::optional<double> tempo; // absent, or not finite: the instrument's default
+};
+
+// The format-independent half of every wrapper: owns one instrument instance, serialises
+// activation, reset and processing with its own lock (the audio side only tries it), applies
+// host parameter changes at their samples and never loses a note event it had room for.
+//
+// A wrapper's process callback converts its host's events: push_event / push_param_change
+// for each, then process(). A block that cannot render (lock busy, not active) is written as
+// silence and counted; log_audio_reports() on the main thread reports the counts.
+class PluginInstance final : private PieceSink {
+public:
+    static constexpr std::size_t kEventCapacity = 4096;       // per block, and carried
+    static constexpr std::size_t kParamChangeCapacity = 4096; // per block
+    static constexpr std::size_t kMaxChannels = 16;
+    static constexpr std::size_t kMaxAuxBuses = 4;
+
+    // Main thread: reads the parameter list once and makes every buffer's room.
+    explicit PluginInstance(std::unique_ptr<Plugin> plugin);
+    ~PluginInstance();
+    PluginInstance(const PluginInstance&) = delete;
+    PluginInstance& operator=(const PluginInstance&) = delete;
+
+    Plugin& plugin() { return *plugin_; }
+    ParamRecord& param_record() { return plugin_->param_record(); }
+    const ParamList& params() const { return params_; }
+
+    // Main thread. Sets the smoothers up for the rate, then activates the instrument. False
+    // for a rate that is not positive and finite, or when the lock could not be taken within
+    // its time limit (logged).
+    bool activate(double sample_rate);
+    void deactivate();
+    bool is_active() const { return active_.load(std::memory_order_acquire); }
+
+    // Audio thread, or main thread while no processing runs. Never waits: a busy lock skips
+    // the reset and counts it. False when skipped.
+    bool reset();
+
+    // Audio thread, within one process callback, in any order; false when the block's room is
+    // full (the item is counted as dropped).
+    bool push_event(const HostNoteEvent& event);
+    bool push_param_change(const HostParamChange& change);
+
+    // Audio thread: renders the block with the events and changes pushed since the last call.
+    ProcessStatus process(const HostBlock& block);
+
+    // Any thread: the parameter's value only, never smoother state (a flush outside process;
+    // the next block's smoothers pick the new target up). False for an unknown index or a
+    // value that is not finite.
+    bool apply_param_change(std::uint32_t param_index, float normalized);
+
+    // Main thread: logs and clears what the audio thread counted.
+    void log_audio_reports();
+    std::uint64_t skipped_blocks() const { return skipped_blocks_.load(std::memory_order_relaxed); }
+    std::uint64_t dropped_events() const { return dropped_events_.load(std::memory_order_relaxed); }
+    std::size_t carried_events() const { return splitter_.carried_events(); }
+
+private:
+    void apply_param_change(const HostParamChange& change) override;
+    void render_piece(std::uint32_t offset, std::uint32_t frames,
+                      std::span<const HostNoteEvent> events) override;
+    void apply_changes_only();
+    void count_dropped(std::size_t n);
+
+    std::unique_ptr<Plugin> plugin_;
+    ParamList params_;
+    std::timed_mutex lock_;
+    std::atomic<bool> active_{false};
+    TimedBuffer<HostNoteEvent> events_;
+    TimedBuffer<HostParamChange> changes_;
+    BlockSplitter splitter_;
+    const HostBlock* block_ = nullptr; // the block being split, during process only
+    std::optional<double> block_tempo_;
+    std::atomic<std::uint64_t> skipped_blocks_{0};
+    std::atomic<std::uint64_t> skipped_resets_{0};
+    std::atomic<std::uint64_t> dropped_events_{0};
+    std::uint64_t reported_skipped_blocks_ = 0;
+    std::uint64_t reported_skipped_resets_ = 0;
+    std::uint64_t reported_dropped_events_ = 0;
+};
+
+} // namespace platform::plugin

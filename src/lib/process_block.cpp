@@ -1,0 +1,215 @@
+#include "src/lib/process_block.hpp"
+
+#include "src/lib/chain_settings_from_params.hpp"
+#include "src/lib/fx_modulation.hpp"
+#include "src/lib/note_handling.hpp"
+#include "src/lib/render_voice.hpp"
+#include "src/lib/sample_frame_update.hpp"
+#include "src/lib/synth_plugin.hpp"
+#include "tamsel/src/effects/chain_config.hpp"
+#include "tamsel/src/effects/fx_frame.hpp"
+#include "tamsel/src/effects/svf.hpp"
+
+#include <cmath>
+
+namespace vorlane {
+
+namespace {
+
+using platform::plugin::HostNoteEvent;
+using platform::plugin::ProcessBuffers;
+using platform::plugin::ProcessContext;
+using platform::plugin::ProcessStatus;
+
+constexpr float kMixScale = 0.35355338f; // 1/(2√2)
+constexpr std::uint8_t kLastFactoryPreset = 85;
+
+// The preset selector as a factory index, 0 for anything outside 1..85.
+std::uint8_t current_preset(const SynthParams& params) {
+    const std::int32_t p = params.preset.value();
+    return p >= 1 && p <= kLastFactoryPreset ? static_cast<std::uint8_t>(p) : 0;
+}
+
+bool take_block_reset(SynthPlugin& plugin) {
+    const std::uint8_t p = current_preset(*plugin.params);
+    const bool requested = take_sound_reset_request(*plugin.params);
+    const std::uint8_t q = plugin.last_preset;
+    plugin.last_preset = p;
+    return requested || (q != kNoPreset && q != p);
+}
+
+// Every voice idle at once, without a fade; the MIDI state and expression stay.
+void reset_sound(SynthPlugin& plugin) {
+    for (Voice& v : plugin.voices) {
+        v.active = false;
+        v.released = false;
+        v.pending_start.reset();
+        v.handover_fade = 1.0f;
+        v.release_after_start = false;
+        tamsel::reset_svf(v.filter_l);
+        tamsel::reset_svf(v.filter_r);
+    }
+    tamsel::reset_effects_chain(plugin.effects);
+    plugin.excite_lowpass = 0.0f;
+    plugin.dc_x1_left = plugin.dc_y1_left = plugin.dc_x1_right = plugin.dc_y1_right = 0.0f;
+}
+
+void find_newest_voice(const SynthPlugin& plugin, SampleFrame& frame) {
+    frame.any_active = false;
+    frame.newest_age = 0;
+    for (const Voice& v : plugin.voices) {
+        if (v.active) {
+            frame.any_active = true;
+            frame.newest_age = std::max(frame.newest_age, v.age);
+        }
+    }
+}
+
+// The mean of the excite bus's channels at sample n; 0 without the bus.
+float excite_input(const ProcessBuffers& buffers, std::uint32_t n) {
+    if (buffers.aux_inputs.empty()) {
+        return 0.0f;
+    }
+    float sum = 0.0f;
+    std::size_t count = 0;
+    for (const float* channel : buffers.aux_inputs[0].channels) {
+        if (channel != nullptr) {
+            sum += channel[n];
+            ++count;
+        }
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+float dc_block(float x, float& x1, float& y1, float coefficient) {
+    const float y = x - x1 + coefficient * y1;
+    x1 = x;
+    y1 = y;
+    return y;
+}
+
+void write_output(const ProcessBuffers& buffers, std::uint32_t n, float left, float right) {
+    const auto& out = buffers.main_output;
+    if (!out.empty() && out[0] != nullptr) {
+        out[0][n] = left;
+    }
+    if (out.size() > 1 && out[1] != nullptr) {
+        out[1][n] = right;
+    }
+}
+
+// The newest sounding voice (ties: the higher index), or null.
+const Voice* newest_voice(const SynthPlugin& plugin) {
+    const Voice* newest = nullptr;
+    for (const Voice& v : plugin.voices) {
+        if (v.active && (newest == nullptr || v.age >= newest->age)) {
+            newest = &v;
+        }
+    }
+    return newest;
+}
+
+tamsel::StringSnapshotSource chain_source(const MassChain& c) {
+    return {{c.pos, c.vel, c.anchor_tension, c.mass_damping, c.mass, c.link_stiffness}, {}};
+}
+
+void publish_string(SynthPlugin& plugin) {
+    const SynthParams& p = *plugin.params;
+    if (const Voice* v = newest_voice(plugin)) {
+        tamsel::StringSnapshotSource s = chain_source(v->chain);
+        s.scalars = {v->strike_pos_shown, v->strike_width_shown, v->drive_position,
+                     p.drive_width.value(), v->drive_signal, v->strike_flash,
+                     p.stiffness_slope.value()};
+        tamsel::write_string_snapshot(*plugin.string_snapshot, s);
+        return;
+    }
+    plugin.idle_chain = MassChain{};
+    compute_chain_coefficients(plugin.idle_chain, chain_settings_from_params(p));
+    tamsel::StringSnapshotSource s = chain_source(plugin.idle_chain);
+    s.scalars = {p.strike_pos.value(), p.strike_width.value(), p.drive_pos.value(),
+                 p.drive_width.value(), 0.0f, 0.0f, p.stiffness_slope.value()};
+    tamsel::write_string_snapshot(*plugin.string_snapshot, s);
+}
+
+} // namespace
+
+ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& buffers,
+                                   const ProcessContext& context) {
+    SynthParams& params = *plugin.params;
+    if (take_block_reset(plugin)) {
+        reset_sound(plugin);
+    }
+    const std::shared_ptr<NoteQueue> queue = plugin.note_queue;
+    drain_note_queue(*queue, plugin);
+
+    const float tempo = context.tempo && std::isfinite(*context.tempo)
+                            ? static_cast<float>(*context.tempo)
+                            : 120.0f;
+    tamsel::configure_effects_chain(params.fx, plugin.effects);
+    SampleFrame frame;
+    prepare_block_fields(frame, plugin.sample_rate, std::optional<double>(tempo), params.scan_path.value(),
+                         params.scan_stride.value(), params.drive_sync.value());
+    find_newest_voice(plugin, frame);
+
+    VoiceMix mix;
+    mix.published_sources[source_index(tamsel::ModSource::ModWheel)] = plugin.midi.wheel;
+    mix.published_sources[source_index(tamsel::ModSource::PitchBend)] = plugin.midi.bend;
+    mix.published_sources[source_index(tamsel::ModSource::Aftertouch)] = plugin.midi.pressure;
+    mix.published_sources[source_index(tamsel::ModSource::Breath)] = plugin.midi.breath;
+
+    const float expression_coefficient = 1.0f - std::exp(-1.0f / (0.005f * plugin.sample_rate));
+    const std::span<const HostNoteEvent> events = context.events;
+    std::size_t next_event = 0;
+
+    for (std::uint32_t n = 0; n < buffers.frames; ++n) {
+        for (; next_event < events.size() && events[next_event].timing <= n; ++next_event) {
+            carry_out(plugin, interpret_note_event(plugin.midi, events[next_event]));
+        }
+
+        advance_frame_voice_params(frame, params);
+        tamsel::FxSettings fx = tamsel::next_fx_settings(params.fx, tempo);
+        const float gain = advance_frame_remaining(frame, params, plugin.midi,
+                                                   excite_input(buffers, n), plugin.excite_lowpass);
+        const bool fx_routes_active = routes_reach_effects(frame.routes);
+
+        mix.left = 0.0f;
+        mix.right = 0.0f;
+        mix.newest_rendered = false;
+        for (Voice& v : plugin.voices) {
+            if (v.active) {
+                render_voice(v, frame, mix);
+            }
+        }
+
+        float left = dc_block(kMixScale * mix.left, plugin.dc_x1_left, plugin.dc_y1_left,
+                              plugin.dc_coefficient);
+        float right = dc_block(kMixScale * mix.right, plugin.dc_x1_right, plugin.dc_y1_right,
+                               plugin.dc_coefficient);
+
+        if (fx_routes_active) {
+            // Where the newest voice did not sound, its last published sources stand in.
+            if (!mix.newest_rendered) {
+                mix.fx_targets = evaluate_routes(mix.published_sources, frame.routes);
+            }
+            modulate_fx_settings(fx, params.fx, mix.fx_targets);
+        }
+        const tamsel::StereoSample wet = tamsel::process_effects(plugin.effects, left, right, fx);
+
+        plugin.smoothed_expression +=
+            (plugin.midi.expression - plugin.smoothed_expression) * expression_coefficient;
+        const float g = gain * plugin.smoothed_expression;
+        left = wet.left * g;
+        right = wet.right * g;
+
+        tamsel::push_scope_sample(*plugin.osc_buffer, (left + right) * 0.5f);
+        write_output(buffers, n, left, right);
+    }
+
+    publish_mod_values(*plugin.source_values, mix.published_sources);
+    publish_mod_values(*plugin.target_values, mix.published_targets);
+    publish_string(plugin);
+    plugin.redraw_flag->store(true, std::memory_order_relaxed);
+    return ProcessStatus::KeepAlive;
+}
+
+} // namespace vorlane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/plugin/plugin.hpp"
+#include "src/lib/synth_plugin.hpp"
+
+#include <memory>
+
+namespace vorlane {
+
+// The instrument as the plug-in framework drives it, for both formats.
+class VorlanePlugin final : public platform::plugin::Plugin {
+public:
+    VorlanePlugin();
+
+    SynthPlugin& synth() { return *synth_; }
+
+    platform::plugin::ParamRecord& param_record() override;
+    bool activate(double sample_rate) override;
+    void reset() override;
+    platform::plugin::ProcessStatus process(const platform::plugin::ProcessBuffers& buffers,
+                                            const platform::plugin::ProcessContext& context) override;
+    std::unique_ptr<platform::plugin::Editor> create_editor() override;
+
+private:
+    std::unique_ptr<SynthPlugin> synth_;
+};
+
+// Identity, port layouts and event settings both formats announce.
+const platform::plugin::PluginDescriptor& vorlane_descriptor();
+
+std::unique_ptr<platform::plugin::Plugin> build_vorlane_plugin();
+
+// What the library's entry points export.
+const platform::plugin::PluginDefinition& vorlane_definition();
+
+} // namespace vorlane

@@ -1,0 +1,84 @@
+#include "src/lib/note_handling.hpp"
+#include "src/lib/synth_plugin.hpp"
+#include "tests/support/synth_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vorlane {
+namespace {
+
+using testing::control;
+using testing::note_off;
+using testing::note_on;
+using testing::SynthRunner;
+
+TEST(SynthPluginLifecycle, BuiltRecord) {
+    const auto p = build_synth_plugin();
+    EXPECT_EQ(p->sample_rate, 44100.0f);
+    EXPECT_FLOAT_EQ(p->dc_coefficient, 0.99786514f);
+    EXPECT_EQ(p->effects.sample_rate, 44100.0f);
+    EXPECT_EQ(p->last_preset, 255);
+    EXPECT_EQ(p->smoothed_expression, 1.0f);
+    EXPECT_EQ(p->midi.expression, 1.0f);
+    EXPECT_EQ(p->note_counter, 0u);
+    EXPECT_TRUE(p->redraw_flag->load());
+    EXPECT_GE(p->note_queue->entries.capacity(), 64u);
+    EXPECT_EQ(p->source_values->size(), 11u);
+    EXPECT_EQ(p->target_values->size(), 64u);
+    EXPECT_EQ(p->editor_state->width, 1100.0);
+    EXPECT_EQ(p->editor_state->height, 700.0);
+    EXPECT_EQ(p->editor_state->scale, 1.0f);
+    for (const Voice& v : p->voices) {
+        EXPECT_FALSE(v.active);
+    }
+    EXPECT_EQ(create_synth_editor(*p), nullptr);
+}
+
+TEST(SynthPluginLifecycle, ActivationSetsRateAndDcCoefficient) {
+    struct Case {
+        double rate;
+        float coefficient;
+    };
+    for (const Case c : {Case{44100.0, 0.99786514f}, Case{48000.0, 0.99803841f},
+                         Case{96000.0, 0.99901873f}}) {
+        auto p = build_synth_plugin();
+        EXPECT_TRUE(activate_synth_plugin(*p, c.rate));
+        EXPECT_FLOAT_EQ(p->dc_coefficient, c.coefficient) << c.rate;
+        EXPECT_EQ(p->effects.sample_rate, static_cast<float>(c.rate));
+    }
+}
+
+TEST(SynthPluginLifecycle, ReactivationKeepsVoicesSounding) {
+    SynthRunner r(48000.0);
+    const std::array events{note_on(0, 60)};
+    r.render(512, events);
+    const std::uint64_t age = r.synth().voices[0].age;
+    ASSERT_TRUE(r.instance().activate(96000.0));
+    EXPECT_EQ(r.synth().effects.sample_rate, 96000.0f);
+    r.render(512);
+    EXPECT_TRUE(r.synth().voices[0].active);
+    EXPECT_EQ(r.synth().voices[0].age, age);
+    EXPECT_GT(testing::peak(r.left()), 0.0f);
+}
+
+TEST(SynthPluginLifecycle, ResetEndsPedalHeldVoicesSoALaterPedalReleaseHasNothingToDo) {
+    SynthRunner r(48000.0);
+    const std::array held{control(0, 64, 1.0f), note_on(0, 60), note_off(10, 60)};
+    r.render(256, held);
+    ASSERT_FALSE(r.synth().voices[0].released);
+    r.instance().reset();
+    EXPECT_TRUE(r.synth().voices[0].released);
+    EXPECT_FALSE(r.synth().midi.sustain);
+    // The host's own pedal-up after its reset finds nothing to release.
+    const std::array up{control(0, 64, 0.0f)};
+    r.render(512, up);
+    for (int i = 0; i < 90; ++i) {
+        r.render(512);
+    }
+    EXPECT_EQ(r.active_voices(), 0u);
+}
+
+} // namespace
+} // namespace vorlane
