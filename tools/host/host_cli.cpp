@@ -65,15 +65,6 @@ struct Options {
     std::size_t state_chunk = 0;
 };
 
-std::optional<double> number(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, value);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<std::uint32_t> whole(const std::string& text) {
     std::uint32_t value = 0;
     const char* end = text.data() + text.size();
@@ -141,7 +132,7 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
             } else if (a == "--set" || a == "--set-text") {
                 o.settings.emplace_back(*v, a == "--set-text");
             } else if (a == "--rate") {
-                const auto r = number(*v);
+                const auto r = finite_number(*v);
                 if (!r || *r < 1000 || *r > 1536000)
                     return "--rate needs a sample rate in Hz";
                 o.sample_rate = *r;
@@ -153,17 +144,17 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
             } else if (a == "--script") {
                 o.script_path = *v;
             } else if (a == "--length") {
-                o.length_seconds = number(*v);
+                o.length_seconds = finite_number(*v);
                 if (!o.length_seconds || *o.length_seconds < 0)
                     return "--length needs seconds";
             } else if (a == "--tempo") {
-                o.tempo = number(*v);
+                o.tempo = finite_number(*v);
                 if (!o.tempo)
                     return "--tempo needs beats per minute";
             } else if (a == "--input") {
                 o.input_path = *v;
             } else if (a == "--input-tone") {
-                o.input_tone = number(*v);
+                o.input_tone = finite_number(*v);
                 if (!o.input_tone || *o.input_tone <= 0)
                     return "--input-tone needs a frequency in Hz";
             } else if (a == "--output") {

@@ -27,31 +27,30 @@ list_plugins(PluginFormat format, const std::string& library_path) {
     return listings;
 }
 
+namespace {
+
+template <typename Library, typename Instance>
+std::variant<std::unique_ptr<PluginInstance>, std::string> open_as(const std::string& path,
+                                                                   const std::string& id) {
+    auto library = Library::open(path);
+    if (auto* error = std::get_if<std::string>(&library))
+        return *error;
+    auto instance = Instance::create(std::get<std::shared_ptr<Library>>(std::move(library)), id);
+    if (auto* error = std::get_if<std::string>(&instance))
+        return *error;
+    return std::unique_ptr<PluginInstance>(
+        std::get<std::unique_ptr<Instance>>(std::move(instance)));
+}
+
+} // namespace
+
 std::variant<std::unique_ptr<PluginInstance>, std::string>
 open_plugin(PluginFormat format, const std::string& library_path, const std::string& plugin_id) {
     switch (format) {
-    case PluginFormat::clap: {
-        auto library = ClapLibrary::open(library_path);
-        if (auto* error = std::get_if<std::string>(&library))
-            return *error;
-        auto instance = ClapInstance::create(
-            std::get<std::shared_ptr<ClapLibrary>>(std::move(library)), plugin_id);
-        if (auto* error = std::get_if<std::string>(&instance))
-            return *error;
-        return std::unique_ptr<PluginInstance>(
-            std::get<std::unique_ptr<ClapInstance>>(std::move(instance)));
-    }
-    case PluginFormat::vst3: {
-        auto library = Vst3Library::open(library_path);
-        if (auto* error = std::get_if<std::string>(&library))
-            return *error;
-        auto instance = Vst3Instance::create(
-            std::get<std::shared_ptr<Vst3Library>>(std::move(library)), plugin_id);
-        if (auto* error = std::get_if<std::string>(&instance))
-            return *error;
-        return std::unique_ptr<PluginInstance>(
-            std::get<std::unique_ptr<Vst3Instance>>(std::move(instance)));
-    }
+    case PluginFormat::clap:
+        return open_as<ClapLibrary, ClapInstance>(library_path, plugin_id);
+    case PluginFormat::vst3:
+        return open_as<Vst3Library, Vst3Instance>(library_path, plugin_id);
     }
     return std::string("unknown plug-in format");
 }

@@ -6,15 +6,6 @@
 namespace vorlane::host {
 namespace {
 
-std::optional<double> plain_number(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::variant<const ParamDescription*, std::string>
 find_param(const std::vector<ParamDescription>& params, const std::string& key,
            const TextIdMapper& map_text_id) {
@@ -57,12 +48,21 @@ resolve_param_setting(PluginInstance& plugin, const std::vector<ParamDescription
     if (const auto* error = std::get_if<std::string>(&found))
         return *error;
     const ParamDescription& param = *std::get<const ParamDescription*>(found);
-    std::optional<double> number = as_text ? std::nullopt : plain_number(value);
+    std::optional<double> number = as_text ? std::nullopt : finite_number(value);
     if (!number)
         number = plugin.text_to_value(param.id, value);
     if (!number || !std::isfinite(*number))
         return "'" + value + "' is no value of parameter '" + key + "'";
     return ParamChange{param.id, *number};
+}
+
+std::optional<double> finite_number(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 std::optional<std::pair<std::string, std::string>> split_setting(const std::string& setting) {

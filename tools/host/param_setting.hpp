@@ -20,6 +20,9 @@ resolve_param_setting(PluginInstance& plugin, const std::vector<ParamDescription
                       const std::string& key, const std::string& value, bool as_text,
                       const TextIdMapper& map_text_id = {});
 
+// The whole text read as a finite number ("C" notation), else none.
+std::optional<double> finite_number(std::string_view text);
+
 // Splits "KEY=VALUE" at the first '='.
 std::optional<std::pair<std::string, std::string>> split_setting(const std::string& setting);
 

@@ -366,9 +366,8 @@ void Vst3Instance::add_change(vst3::ParamId id, std::int32_t offset, double valu
 void Vst3Instance::add_controller(std::int16_t channel, vst3::CtrlNumber controller,
                                   std::uint32_t time, double value) {
     vst3::ParamId id = 0;
-    if (midi_mapping_ != nullptr &&
-        midi_mapping_->get_midi_controller_assignment(0, channel, controller, id) ==
-            vst3::result_ok)
+    if (midi_mapping_ != nullptr && midi_mapping_->get_midi_controller_assignment(
+                                        0, channel, controller, id) == vst3::result_ok)
         add_change(id, static_cast<std::int32_t>(time), value);
 }
 
@@ -392,7 +391,9 @@ void Vst3Instance::add_note(bool on, std::int16_t channel, std::int16_t key, dou
 void Vst3Instance::add_event(const HostEvent& e) {
     const auto offset = static_cast<std::int32_t>(e.time);
     switch (e.kind) {
-    case HostEventKind::note_on: add_note(true, e.channel, e.key, e.velocity, offset); break;
+    case HostEventKind::note_on:
+        add_note(true, e.channel, e.key, e.velocity, offset);
+        break;
     // VST3 has no choke and no key wildcard: those end each sounding key of the channel.
     case HostEventKind::note_off:
     case HostEventKind::choke:
@@ -404,7 +405,9 @@ void Vst3Instance::add_event(const HostEvent& e) {
                     add_note(false, e.channel, key, 0, offset);
         }
         break;
-    case HostEventKind::param: add_change(e.param.id, offset, e.param.value); break;
+    case HostEventKind::param:
+        add_change(e.param.id, offset, e.param.value);
+        break;
     case HostEventKind::midi: {
         const int status = e.midi[0] & 0xF0;
         const auto channel = static_cast<std::int16_t>(e.midi[0] & 0x0F);

@@ -101,7 +101,7 @@ private:
     ParameterChanges output_changes_;
     EventList input_events_;
     EventList output_events_;
-    std::vector<ParamChange> pending_; // sent at the start of the next block
+    std::vector<ParamChange> pending_;            // sent at the start of the next block
     std::array<std::bitset<128>, 16> sounding_{}; // keys per channel, for wildcard note offs
     bool overflow_ = false;
     platform::plugin::vst3::ProcessContext context_{};
