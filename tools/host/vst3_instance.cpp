@@ -1,6 +1,6 @@
 #include "tools/host/vst3_instance.hpp"
 
-#include "tools/host/utf16.hpp"
+#include "platform/plugin/utf16.hpp"
 
 #include <dlfcn.h>
 
@@ -11,6 +11,8 @@
 namespace vorlane::host {
 
 namespace vst3 = platform::plugin::vst3;
+using platform::plugin::utf16_from_utf8;
+using platform::plugin::utf8_from_utf16;
 
 namespace {
 
