@@ -1,0 +1,258 @@
+#include "platform/plugin/clap_plugin.hpp"
+
+#include "platform/plugin/clap/ext/latency.hpp"
+#include "platform/plugin/clap/ext/state.hpp"
+#include "platform/plugin/clap_param_value.hpp"
+#include "platform/plugin/param_id.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+namespace platform::plugin {
+
+namespace {
+
+ClapPlugin& self(const clap::Plugin* plugin) {
+    return ClapPlugin::of(plugin);
+}
+
+const clap::PluginParams params_extension{
+    [](const clap::Plugin* p) { return self(p).param_count(); },
+    [](const clap::Plugin* p, std::uint32_t index, clap::ParamInfo* info) {
+        return info != nullptr && self(p).param_info(index, *info);
+    },
+    [](const clap::Plugin* p, clap::Id id, double* value) {
+        return value != nullptr && self(p).param_value(id, *value);
+    },
+    [](const clap::Plugin* p, clap::Id id, double value, char* buffer, std::uint32_t capacity) {
+        return self(p).value_to_text(id, value, buffer, capacity);
+    },
+    [](const clap::Plugin* p, clap::Id id, const char* text, double* value) {
+        return value != nullptr && self(p).text_to_value(id, text, *value);
+    },
+    [](const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents*) {
+        self(p).flush(in);
+    },
+};
+
+const clap::PluginState state_extension{
+    [](const clap::Plugin* p, const clap::OutputStream* stream) {
+        return stream != nullptr && self(p).save_state(*stream);
+    },
+    [](const clap::Plugin* p, const clap::InputStream* stream) {
+        return stream != nullptr && self(p).load_state(*stream);
+    },
+};
+
+const clap::PluginAudioPorts audio_ports_extension{
+    [](const clap::Plugin* p, bool is_input) { return self(p).audio_port_count(is_input); },
+    [](const clap::Plugin* p, std::uint32_t index, bool is_input, clap::AudioPortInfo* info) {
+        return info != nullptr && self(p).audio_port_info(index, is_input, *info);
+    },
+};
+
+const clap::PluginAudioPortsConfig audio_ports_config_extension{
+    [](const clap::Plugin* p) { return self(p).layout_count(); },
+    [](const clap::Plugin* p, std::uint32_t index, clap::AudioPortsConfig* config) {
+        return config != nullptr && self(p).layout_info(index, *config);
+    },
+    [](const clap::Plugin* p, clap::Id id) { return self(p).select_layout(id); },
+};
+
+const clap::PluginNotePorts note_ports_extension{
+    [](const clap::Plugin* p, bool is_input) { return self(p).note_port_count(is_input); },
+    [](const clap::Plugin* p, std::uint32_t index, bool is_input, clap::NotePortInfo* info) {
+        return info != nullptr && self(p).note_port_info(index, is_input, *info);
+    },
+};
+
+const clap::PluginLatency latency_extension{
+    [](const clap::Plugin* p) { return self(p).latency(); },
+};
+
+const void* extension(const char* id) {
+    if (id == nullptr) {
+        return nullptr;
+    }
+    const std::string_view name(id);
+    if (name == clap::ext_params) {
+        return &params_extension;
+    }
+    if (name == clap::ext_state) {
+        return &state_extension;
+    }
+    if (name == clap::ext_audio_ports) {
+        return &audio_ports_extension;
+    }
+    if (name == clap::ext_audio_ports_config) {
+        return &audio_ports_config_extension;
+    }
+    if (name == clap::ext_note_ports) {
+        return &note_ports_extension;
+    }
+    if (name == clap::ext_latency) {
+        return &latency_extension;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ClapPlugin::ClapPlugin(const clap::PluginDescriptor* clap_descriptor,
+                       const PluginDescriptor& descriptor, std::unique_ptr<Plugin> plugin)
+    : record_{
+          clap_descriptor,
+          this,
+          [](const clap::Plugin* p) { return self(p).init(); },
+          [](const clap::Plugin* p) { delete &self(p); },
+          [](const clap::Plugin* p, double rate, std::uint32_t, std::uint32_t) {
+              return self(p).activate(rate);
+          },
+          [](const clap::Plugin* p) { self(p).deactivate(); },
+          [](const clap::Plugin* p) { return self(p).start_processing(); },
+          [](const clap::Plugin*) {},
+          [](const clap::Plugin* p) { self(p).reset(); },
+          [](const clap::Plugin* p, const clap::Process* process) {
+              return process != nullptr ? self(p).process(*process) : clap::process_error;
+          },
+          [](const clap::Plugin*, const char* id) { return extension(id); },
+          [](const clap::Plugin* p) { self(p).on_main_thread(); },
+      },
+      descriptor_(descriptor), instance_(std::move(plugin)) {
+    const ParamList& params = instance_.params();
+    ids_.reserve(params.size());
+    by_id_.reserve(params.size());
+    for (std::uint32_t i = 0; i < params.size(); ++i) {
+        ids_.push_back(param_id_of_text(params[i].id));
+        by_id_.emplace_back(ids_.back(), i);
+    }
+    std::sort(by_id_.begin(), by_id_.end());
+}
+
+ClapPlugin& ClapPlugin::of(const clap::Plugin* plugin) {
+    return *static_cast<ClapPlugin*>(plugin->plugin_data);
+}
+
+bool ClapPlugin::init() {
+    editor_ = instance_.plugin().create_editor();
+    return true;
+}
+
+bool ClapPlugin::activate(double sample_rate) {
+    return instance_.activate(sample_rate);
+}
+
+void ClapPlugin::deactivate() {
+    instance_.deactivate();
+    instance_.log_audio_reports();
+}
+
+// Every start of processing begins from cleared effects and filters.
+bool ClapPlugin::start_processing() {
+    return instance_.reset();
+}
+
+void ClapPlugin::reset() {
+    instance_.reset();
+}
+
+void ClapPlugin::on_main_thread() {
+    instance_.log_audio_reports();
+}
+
+std::optional<std::uint32_t> ClapPlugin::index_of(clap::Id id) const {
+    const auto at = std::lower_bound(by_id_.begin(), by_id_.end(), std::pair(id, 0u));
+    if (at == by_id_.end() || at->first != id) {
+        return std::nullopt;
+    }
+    return at->second;
+}
+
+std::optional<HostParamChange> ClapPlugin::param_change(const ClapParamValue& value) const {
+    const auto index = index_of(value.param_id);
+    if (!index) {
+        return std::nullopt;
+    }
+    const auto normalized = normalized_of_clap_value(instance_.params()[*index].param, value.value);
+    if (!normalized) {
+        return std::nullopt;
+    }
+    return HostParamChange{value.timing, *index, *normalized};
+}
+
+void ClapPlugin::push_event(const clap::EventHeader& header) {
+    const ClapInput input = read_clap_event(header);
+    if (const auto* note = std::get_if<HostNoteEvent>(&input)) {
+        instance_.push_event(*note);
+    } else if (const auto* value = std::get_if<ClapParamValue>(&input)) {
+        if (const auto change = param_change(*value)) {
+            instance_.push_param_change(*change);
+        }
+    }
+}
+
+clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
+    if (process.in_events != nullptr) {
+        const std::uint32_t count = process.in_events->size(process.in_events);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (const clap::EventHeader* header = process.in_events->get(process.in_events, i)) {
+                push_event(*header);
+            }
+        }
+    }
+
+    std::span<float* const> main_output;
+    if (process.audio_outputs_count > 0 && process.audio_outputs != nullptr) {
+        clap::AudioBuffer& out = process.audio_outputs[0];
+        if (out.data32 != nullptr) {
+            main_output = std::span<float* const>(out.data32, out.channel_count);
+        }
+        out.constant_mask = 0;
+    }
+    // Vorlane's layouts have no main input, so every input port is an auxiliary bus.
+    std::array<InputBus, PluginInstance::kMaxAuxBuses> aux{};
+    std::size_t aux_count = 0;
+    if (process.audio_inputs != nullptr) {
+        for (std::uint32_t i = 0; i < process.audio_inputs_count && aux_count < aux.size(); ++i) {
+            const clap::AudioBuffer& in = process.audio_inputs[i];
+            if (in.data32 != nullptr) {
+                aux[aux_count++].channels =
+                    std::span<const float* const>(in.data32, in.channel_count);
+            }
+        }
+    }
+
+    std::optional<double> tempo;
+    if (process.transport != nullptr &&
+        (process.transport->flags & clap::transport_has_tempo) != 0) {
+        tempo = process.transport->tempo;
+    }
+    instance_.process(HostBlock{process.frames_count, main_output,
+                                std::span<const InputBus>(aux.data(), aux_count), tempo});
+    return clap::process_continue;
+}
+
+void ClapPlugin::flush(const clap::InputEvents* in) {
+    if (in == nullptr) {
+        return;
+    }
+    // Values only, active or not: the smoothers glide to the new targets in the next block.
+    const std::uint32_t count = in->size(in);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const clap::EventHeader* header = in->get(in, i);
+        if (header == nullptr) {
+            continue;
+        }
+        const ClapInput input = read_clap_event(*header);
+        if (const auto* value = std::get_if<ClapParamValue>(&input)) {
+            if (const auto change = param_change(*value)) {
+                instance_.apply_param_change(change->param_index, change->normalized);
+            }
+        }
+    }
+}
+
+} // namespace platform::plugin

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/plugin/clap/ext/audio_ports.hpp"
+#include "platform/plugin/clap/ext/audio_ports_config.hpp"
+#include "platform/plugin/clap/ext/note_ports.hpp"
+#include "platform/plugin/clap/ext/params.hpp"
+#include "platform/plugin/clap/plugin.hpp"
+#include "platform/plugin/clap/stream.hpp"
+#include "platform/plugin/clap_events.hpp"
+#include "platform/plugin/plugin.hpp"
+#include "platform/plugin/plugin_instance.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform::plugin {
+
+// One CLAP plug-in instance around the framework's PluginInstance. The clap::Plugin record it
+// hands the host points back at it through plugin_data. Thread of each call as CLAP defines it.
+class ClapPlugin {
+public:
+    ClapPlugin(const clap::PluginDescriptor* clap_descriptor, const PluginDescriptor& descriptor,
+               std::unique_ptr<Plugin> plugin);
+    ClapPlugin(const ClapPlugin&) = delete;
+    ClapPlugin& operator=(const ClapPlugin&) = delete;
+
+    static ClapPlugin& of(const clap::Plugin* plugin);
+    const clap::Plugin* clap_plugin() const { return &record_; }
+
+    // Lifecycle and processing.
+    bool init();
+    bool activate(double sample_rate);
+    void deactivate();
+    bool start_processing();
+    void reset();
+    clap::ProcessStatus process(const clap::Process& process);
+    void on_main_thread();
+
+    // params
+    std::uint32_t param_count() const { return static_cast<std::uint32_t>(ids_.size()); }
+    bool param_info(std::uint32_t index, clap::ParamInfo& info) const;
+    bool param_value(clap::Id id, double& value) const;
+    bool value_to_text(clap::Id id, double value, char* buffer, std::uint32_t capacity) const;
+    bool text_to_value(clap::Id id, const char* text, double& value) const;
+    void flush(const clap::InputEvents* in);
+
+    // state
+    bool save_state(const clap::OutputStream& stream);
+    bool load_state(const clap::InputStream& stream);
+
+    // audio-ports, audio-ports-config, note-ports
+    std::uint32_t audio_port_count(bool is_input) const;
+    bool audio_port_info(std::uint32_t index, bool is_input, clap::AudioPortInfo& info) const;
+    std::uint32_t layout_count() const;
+    bool layout_info(std::uint32_t index, clap::AudioPortsConfig& config) const;
+    bool select_layout(clap::Id id);
+    std::uint32_t note_port_count(bool is_input) const;
+    bool note_port_info(std::uint32_t index, bool is_input, clap::NotePortInfo& info) const;
+
+    std::uint32_t latency() const { return descriptor_.latency; }
+
+private:
+    std::optional<std::uint32_t> index_of(clap::Id id) const;
+    std::optional<HostParamChange> param_change(const ClapParamValue& value) const;
+    void push_event(const clap::EventHeader& header);
+    const AudioLayout& layout() const { return descriptor_.audio_layouts[layout_]; }
+
+    clap::Plugin record_;
+    const PluginDescriptor& descriptor_;
+    PluginInstance instance_;
+    std::unique_ptr<Editor> editor_;
+    std::vector<clap::Id> ids_;                             // by parameter index
+    std::vector<std::pair<clap::Id, std::uint32_t>> by_id_; // sorted by id
+    std::uint32_t layout_ = 0;                              // main thread, while inactive
+};
+
+} // namespace platform::plugin
