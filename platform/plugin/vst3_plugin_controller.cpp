@@ -2,6 +2,8 @@
 // thread.
 #include "platform/plugin/vst3_plugin.hpp"
 
+#include "platform/plugin/float_parameter.hpp"
+#include "platform/plugin/int_parameter.hpp"
 #include "platform/plugin/number_text.hpp"
 #include "platform/plugin/utf16.hpp"
 #include "platform/plugin/value_texts.hpp"

@@ -76,7 +76,8 @@ void Vst3Plugin::push_events(vst3::IEventList* events) {
 }
 
 HostBlock Vst3Plugin::host_block(const vst3::ProcessData& data, std::uint32_t frames) {
-    HostBlock block{.frames = frames};
+    HostBlock block;
+    block.frames = frames;
     if (data.num_outputs > 0 && data.outputs != nullptr && data.outputs[0].num_channels > 0 &&
         data.outputs[0].channel_buffers32 != nullptr) {
         const auto n = std::min(static_cast<std::size_t>(data.outputs[0].num_channels),
