@@ -41,13 +41,19 @@ void render_blocks(benchmark::State& state, int voices, float scan_rate, bool ef
         r.render(block);
         benchmark::DoNotOptimize(r.left().data());
     }
-    state.counters["realtime"] = benchmark::Counter(
-        static_cast<double>(block) / kRate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["realtime"] = benchmark::Counter(static_cast<double>(block) / kRate,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_EightVoicesEveryEffect(benchmark::State& s) { render_blocks(s, 8, 0.0f, true); }
-void BM_EightVoicesEveryEffectScan5000(benchmark::State& s) { render_blocks(s, 8, 5000.0f, true); }
-void BM_IdleDefaultSound(benchmark::State& s) { render_blocks(s, 0, 0.0f, false); }
+void BM_EightVoicesEveryEffect(benchmark::State& s) {
+    render_blocks(s, 8, 0.0f, true);
+}
+void BM_EightVoicesEveryEffectScan5000(benchmark::State& s) {
+    render_blocks(s, 8, 5000.0f, true);
+}
+void BM_IdleDefaultSound(benchmark::State& s) {
+    render_blocks(s, 0, 0.0f, false);
+}
 
 BENCHMARK(BM_EightVoicesEveryEffect)->Arg(256)->Arg(32);
 BENCHMARK(BM_EightVoicesEveryEffectScan5000)->Arg(256);

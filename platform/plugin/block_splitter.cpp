@@ -36,9 +36,10 @@ std::size_t BlockSplitter::run(std::uint32_t frames, std::span<const HostNoteEve
         while (next_change < changes.size() && changes[next_change].timing <= start) {
             sink.apply_param_change(changes[next_change++]);
         }
-        const std::uint32_t end = next_change < changes.size() && changes[next_change].timing < frames
-                                      ? changes[next_change].timing
-                                      : frames;
+        const std::uint32_t end =
+            next_change < changes.size() && changes[next_change].timing < frames
+                ? changes[next_change].timing
+                : frames;
         piece_events_.clear();
         if (start == 0) {
             for (const HostNoteEvent& e : carry_.items()) {

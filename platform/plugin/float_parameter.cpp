@@ -84,12 +84,6 @@ FloatParameter&& FloatParameter::with_step_size(float step) && {
     return std::move(with_step_size(step));
 }
 
-FloatParameter::Pair FloatParameter::load() const {
-    const std::uint64_t bits = value_.load(std::memory_order_relaxed);
-    return {std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 32)),
-            std::bit_cast<float>(static_cast<std::uint32_t>(bits))};
-}
-
 void FloatParameter::store(float plain, float normalized) {
     value_.store(pack(plain, normalized), std::memory_order_relaxed);
 }
@@ -140,12 +134,6 @@ std::optional<float> FloatParameter::parse_host_text(std::string_view text) cons
         return std::nullopt;
     }
     return range_.clamp(*plain);
-}
-
-float FloatParameter::next_smoothed() {
-    const float v = smoother_.next(value());
-    smoothed_.store(v, std::memory_order_relaxed);
-    return v;
 }
 
 void FloatParameter::activate(float sample_rate) {

@@ -6,6 +6,7 @@
 #include "platform/plugin/text_conversion.hpp"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,7 +69,11 @@ public:
     std::optional<float> parse_host_text(std::string_view text) const;
 
     // Audio thread: one smoothing step towards the current value; also stored as smoothed_value().
-    float next_smoothed();
+    float next_smoothed() {
+        const float v = smoother_.next(value());
+        smoothed_.store(v, std::memory_order_relaxed);
+        return v;
+    }
     // Main thread while no processing runs: step counts for the rate, smoother at the value.
     void activate(float sample_rate);
 
@@ -77,7 +82,11 @@ private:
         float plain;
         float normalized;
     };
-    Pair load() const;
+    Pair load() const {
+        const std::uint64_t bits = value_.load(std::memory_order_relaxed);
+        return {std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 32)),
+                std::bit_cast<float>(static_cast<std::uint32_t>(bits))};
+    }
     void store(float plain, float normalized);
 
     FloatRange range_;

@@ -19,8 +19,8 @@ enum class HostEventKind : std::uint8_t {
 struct HostNoteEvent {
     std::uint32_t timing = 0; // sample index within the block it is handed with
     HostEventKind kind = HostEventKind::NoteOn;
-    std::int16_t channel = -1; // -1 when the host names none
-    std::int16_t key = -1;     // 0..127; -1 names every key
+    std::int16_t channel = -1;   // -1 when the host names none
+    std::int16_t key = -1;       // 0..127; -1 names every key
     std::uint8_t controller = 0; // ControlChange only
     // Velocity (note-on), pressure, bend (centre 0.5) or controller value, all 0..1.
     float value = 0.0f;

@@ -38,7 +38,9 @@ PluginInstance::PluginInstance(std::unique_ptr<Plugin> plugin)
     : plugin_(std::move(plugin)), params_(plugin_->param_record().param_list()),
       events_(kEventCapacity), changes_(kParamChangeCapacity), splitter_(kEventCapacity) {}
 
-PluginInstance::~PluginInstance() { log_audio_reports(); }
+PluginInstance::~PluginInstance() {
+    log_audio_reports();
+}
 
 bool PluginInstance::activate(double sample_rate) {
     if (!(std::isfinite(sample_rate) && sample_rate > 0.0)) {

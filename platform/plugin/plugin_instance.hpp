@@ -28,9 +28,13 @@ struct HostBlock {
 // activation, reset and processing with its own lock (the audio side only tries it), applies
 // host parameter changes at their samples and never loses a note event it had room for.
 //
-// A wrapper's process callback converts its host's events: push_event / push_param_change
-// for each, then process(). A block that cannot render (lock busy, not active) is written as
-// silence and counted; log_audio_reports() on the main thread reports the counts.
+// A wrapper, per host call: create -> PluginInstance(definition.build()); activate ->
+// activate(rate); start of processing or host reset -> reset(); process -> push_event and
+// push_param_change for each host event converted (MIDI through host_event_from_midi, values
+// normalised, ids mapped to list indices), then process(block); flush outside process ->
+// apply_param_change; state -> save_state / load_state on param_record(); on the main thread
+// now and then -> log_audio_reports(). A block that cannot render (lock busy, not active) is
+// written as silence and counted.
 class PluginInstance final : private PieceSink {
 public:
     static constexpr std::size_t kEventCapacity = 4096;       // per block, and carried

@@ -45,18 +45,4 @@ void Smoother::start_ramp(float target) {
     }
 }
 
-float Smoother::next(float target) {
-    if (target != target_) {
-        start_ramp(target);
-    }
-    if (steps_left_ <= 1) {
-        steps_left_ = 0;
-        current_ = target_;
-        return current_;
-    }
-    --steps_left_;
-    current_ = logarithmic_ramp_ ? current_ * step_ : current_ + step_;
-    return current_;
-}
-
 } // namespace platform::plugin

@@ -32,7 +32,20 @@ public:
 
     // One sample: a target different from the last one seen starts a new ramp of the style's step
     // count; the last step lands exactly on the target; with no steps left, the target itself.
-    float next(float target);
+    // Inline: every smoothed parameter takes one step per sample.
+    float next(float target) {
+        if (target != target_) {
+            start_ramp(target);
+        }
+        if (steps_left_ <= 1) {
+            steps_left_ = 0;
+            current_ = target_;
+            return current_;
+        }
+        --steps_left_;
+        current_ = logarithmic_ramp_ ? current_ * step_ : current_ + step_;
+        return current_;
+    }
 
     float current() const { return current_; }
     std::int32_t steps_left() const { return steps_left_; }

@@ -9,8 +9,7 @@ namespace platform::plugin {
 // A fixed-capacity list of timed items (anything with a `timing` field), kept in time order;
 // items of equal timing stay in the order they came. The room is made once on the main thread;
 // the audio thread only pushes and clears, so it never allocates.
-template <typename T>
-class TimedBuffer {
+template <typename T> class TimedBuffer {
 public:
     TimedBuffer() = default;
     explicit TimedBuffer(std::size_t capacity) { items_.reserve(capacity); }

@@ -14,13 +14,13 @@ constexpr std::uint8_t kFirstFxTarget = 20;
 
 // The field of each effect target, in target order from 20.
 constexpr std::array<float FxSettings::*, kFxTargetCount> kFxFields{
-    &FxSettings::fxfilter_cutoff, &FxSettings::fxfilter_res,    &FxSettings::fxfilter_mix,
-    &FxSettings::dist_drive,      &FxSettings::dist_tone,       &FxSettings::dist_mix,
-    &FxSettings::chorus_rate,     &FxSettings::chorus_depth,    &FxSettings::chorus_mix,
-    &FxSettings::flanger_rate,    &FxSettings::flanger_depth,   &FxSettings::flanger_feedback,
-    &FxSettings::flanger_mix,     &FxSettings::delay_time,      &FxSettings::delay_feedback,
-    &FxSettings::delay_mix,       &FxSettings::reverb_size,     &FxSettings::reverb_damp,
-    &FxSettings::reverb_mix,      &FxSettings::eq_low_gain,     &FxSettings::eq_mid_freq,
+    &FxSettings::fxfilter_cutoff, &FxSettings::fxfilter_res,  &FxSettings::fxfilter_mix,
+    &FxSettings::dist_drive,      &FxSettings::dist_tone,     &FxSettings::dist_mix,
+    &FxSettings::chorus_rate,     &FxSettings::chorus_depth,  &FxSettings::chorus_mix,
+    &FxSettings::flanger_rate,    &FxSettings::flanger_depth, &FxSettings::flanger_feedback,
+    &FxSettings::flanger_mix,     &FxSettings::delay_time,    &FxSettings::delay_feedback,
+    &FxSettings::delay_mix,       &FxSettings::reverb_size,   &FxSettings::reverb_damp,
+    &FxSettings::reverb_mix,      &FxSettings::eq_low_gain,   &FxSettings::eq_mid_freq,
     &FxSettings::eq_mid_gain,     &FxSettings::eq_high_gain,
 };
 

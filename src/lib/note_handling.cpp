@@ -31,7 +31,9 @@ EngineAction range_action(EngineAction::Kind kind, std::uint8_t first, std::uint
     return {.kind = kind, .first_key = first, .last_key = last};
 }
 
-float unit_clamp(float v) { return clamp_finite(v, 0.0f, 1.0f); }
+float unit_clamp(float v) {
+    return clamp_finite(v, 0.0f, 1.0f);
+}
 
 // The event's key, or every key for the wildcard; nothing for a key no MIDI note has.
 struct KeyRange {
@@ -194,8 +196,8 @@ std::optional<NoteCommand> next_engine_action(EngineAction& a) {
             if (a.keys[w] != 0) {
                 const int bit = std::countr_zero(a.keys[w]);
                 a.keys[w] &= a.keys[w] - 1;
-                return NoteCommand{NoteCommand::Kind::Release, static_cast<std::uint8_t>(64 * w + bit),
-                                   0.0f};
+                return NoteCommand{NoteCommand::Kind::Release,
+                                   static_cast<std::uint8_t>(64 * w + bit), 0.0f};
             }
         }
         a.exhausted = true;
@@ -288,7 +290,8 @@ void carry_out(SynthPlugin& plugin, EngineAction action) {
 }
 
 void release_sustained_keys(SynthPlugin& plugin) {
-    EngineAction pedal{.kind = EngineAction::Kind::PedalRelease, .keys = plugin.midi.sustained_keys};
+    EngineAction pedal{.kind = EngineAction::Kind::PedalRelease,
+                       .keys = plugin.midi.sustained_keys};
     plugin.midi.sustained_keys = {};
     carry_out(plugin, pedal);
 }

@@ -19,8 +19,8 @@ struct EngineAction {
     std::uint8_t first_key = 0; // the next key to yield of a range, or the start's key
     std::uint8_t last_key = 0;
     bool exhausted = false;
-    float velocity = 0.0f;                     // Start
-    std::array<std::uint64_t, 2> keys{};       // PedalRelease: keys still to release
+    float velocity = 0.0f;               // Start
+    std::array<std::uint64_t, 2> keys{}; // PedalRelease: keys still to release
 };
 
 struct NoteCommand {

@@ -26,7 +26,8 @@ std::array<bool, 128> lit_keys_to_flags(const NoteQueue& queue) {
 
 void light_key(NoteQueue& queue, std::uint8_t key) {
     if (key < 128) {
-        queue.lit_keys[key / 64].fetch_or(std::uint64_t{1} << (key % 64), std::memory_order_relaxed);
+        queue.lit_keys[key / 64].fetch_or(std::uint64_t{1} << (key % 64),
+                                          std::memory_order_relaxed);
     }
 }
 

@@ -117,8 +117,8 @@ void publish_string(SynthPlugin& plugin) {
     const SynthParams& p = *plugin.params;
     if (const Voice* v = newest_voice(plugin)) {
         tamsel::StringSnapshotSource s = chain_source(v->chain);
-        s.scalars = {v->strike_pos_shown, v->strike_width_shown, v->drive_position,
-                     p.drive_width.value(), v->drive_signal, v->strike_flash,
+        s.scalars = {v->strike_pos_shown,      v->strike_width_shown, v->drive_position,
+                     p.drive_width.value(),    v->drive_signal,       v->strike_flash,
                      p.stiffness_slope.value()};
         tamsel::write_string_snapshot(*plugin.string_snapshot, s);
         return;
@@ -126,8 +126,13 @@ void publish_string(SynthPlugin& plugin) {
     plugin.idle_chain = MassChain{};
     compute_chain_coefficients(plugin.idle_chain, chain_settings_from_params(p));
     tamsel::StringSnapshotSource s = chain_source(plugin.idle_chain);
-    s.scalars = {p.strike_pos.value(), p.strike_width.value(), p.drive_pos.value(),
-                 p.drive_width.value(), 0.0f, 0.0f, p.stiffness_slope.value()};
+    s.scalars = {p.strike_pos.value(),
+                 p.strike_width.value(),
+                 p.drive_pos.value(),
+                 p.drive_width.value(),
+                 0.0f,
+                 0.0f,
+                 p.stiffness_slope.value()};
     tamsel::write_string_snapshot(*plugin.string_snapshot, s);
 }
 
@@ -147,8 +152,9 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
                             : 120.0f;
     tamsel::configure_effects_chain(params.fx, plugin.effects);
     SampleFrame frame;
-    prepare_block_fields(frame, plugin.sample_rate, std::optional<double>(tempo), params.scan_path.value(),
-                         params.scan_stride.value(), params.drive_sync.value());
+    prepare_block_fields(frame, plugin.sample_rate, std::optional<double>(tempo),
+                         params.scan_path.value(), params.scan_stride.value(),
+                         params.drive_sync.value());
     find_newest_voice(plugin, frame);
 
     VoiceMix mix;

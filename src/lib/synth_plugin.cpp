@@ -9,7 +9,9 @@
 
 namespace vorlane {
 
-float dc_blocker_coefficient(float sample_rate) { return std::exp(-94.24778f / sample_rate); }
+float dc_blocker_coefficient(float sample_rate) {
+    return std::exp(-94.24778f / sample_rate);
+}
 
 std::unique_ptr<SynthPlugin> build_synth_plugin() {
     auto params = new_synth_params();
@@ -56,6 +58,8 @@ void reset_synth_plugin(SynthPlugin& p) {
     reset_midi_state(p.midi);
 }
 
-std::unique_ptr<platform::plugin::Editor> create_synth_editor(SynthPlugin&) { return nullptr; }
+std::unique_ptr<platform::plugin::Editor> create_synth_editor(SynthPlugin&) {
+    return nullptr;
+}
 
 } // namespace vorlane

@@ -40,13 +40,17 @@ PluginDescriptor make_descriptor() {
 
 VorlanePlugin::VorlanePlugin() : synth_(build_synth_plugin()) {}
 
-platform::plugin::ParamRecord& VorlanePlugin::param_record() { return *synth_->params; }
+platform::plugin::ParamRecord& VorlanePlugin::param_record() {
+    return *synth_->params;
+}
 
 bool VorlanePlugin::activate(double sample_rate) {
     return activate_synth_plugin(*synth_, sample_rate);
 }
 
-void VorlanePlugin::reset() { reset_synth_plugin(*synth_); }
+void VorlanePlugin::reset() {
+    reset_synth_plugin(*synth_);
+}
 
 platform::plugin::ProcessStatus
 VorlanePlugin::process(const platform::plugin::ProcessBuffers& buffers,

@@ -17,8 +17,9 @@ public:
     platform::plugin::ParamRecord& param_record() override;
     bool activate(double sample_rate) override;
     void reset() override;
-    platform::plugin::ProcessStatus process(const platform::plugin::ProcessBuffers& buffers,
-                                            const platform::plugin::ProcessContext& context) override;
+    platform::plugin::ProcessStatus
+    process(const platform::plugin::ProcessBuffers& buffers,
+            const platform::plugin::ProcessContext& context) override;
     std::unique_ptr<platform::plugin::Editor> create_editor() override;
 
 private:

@@ -9,17 +9,22 @@ namespace vorlane::testing {
 
 namespace {
 
-VorlanePlugin* fresh_plugin() { return new VorlanePlugin(); }
+VorlanePlugin* fresh_plugin() {
+    return new VorlanePlugin();
+}
 
 } // namespace
 
 HostNoteEvent note_on(std::uint32_t timing, int key, float velocity) {
-    return {.timing = timing, .kind = HostEventKind::NoteOn, .key = static_cast<std::int16_t>(key),
+    return {.timing = timing,
+            .kind = HostEventKind::NoteOn,
+            .key = static_cast<std::int16_t>(key),
             .value = velocity};
 }
 
 HostNoteEvent note_off(std::uint32_t timing, int key) {
-    return {.timing = timing, .kind = HostEventKind::NoteOff, .key = static_cast<std::int16_t>(key)};
+    return {
+        .timing = timing, .kind = HostEventKind::NoteOff, .key = static_cast<std::int16_t>(key)};
 }
 
 HostNoteEvent choke(std::uint32_t timing, int key) {
@@ -27,7 +32,9 @@ HostNoteEvent choke(std::uint32_t timing, int key) {
 }
 
 HostNoteEvent control(std::uint32_t timing, std::uint8_t controller, float value) {
-    return {.timing = timing, .kind = HostEventKind::ControlChange, .controller = controller,
+    return {.timing = timing,
+            .kind = HostEventKind::ControlChange,
+            .controller = controller,
             .value = value};
 }
 
@@ -36,8 +43,7 @@ HostNoteEvent event_of(HostEventKind kind, std::uint32_t timing, float value) {
 }
 
 SynthRunner::SynthRunner(double sample_rate, bool activate)
-    : plugin_(*fresh_plugin()),
-      instance_(std::unique_ptr<platform::plugin::Plugin>(&plugin_)) {
+    : plugin_(*fresh_plugin()), instance_(std::unique_ptr<platform::plugin::Plugin>(&plugin_)) {
     left_.reserve(kMaxFrames);
     right_.reserve(kMaxFrames);
     excite_.reserve(kMaxFrames);
@@ -65,11 +71,11 @@ void SynthRunner::render(std::uint32_t frames, std::span<const HostNoteEvent> ev
     const std::array<platform::plugin::InputBus, 1> aux{
         platform::plugin::InputBus{std::span<const float* const>(excite)}};
     const bool with_excite = excite_.size() >= frames && !excite_.empty();
-    platform::plugin::HostBlock block{
-        frames, std::span<float* const>(outputs.data(), output_channels_),
-        with_excite ? std::span<const platform::plugin::InputBus>(aux)
-                    : std::span<const platform::plugin::InputBus>(),
-        tempo};
+    platform::plugin::HostBlock block{frames,
+                                      std::span<float* const>(outputs.data(), output_channels_),
+                                      with_excite ? std::span<const platform::plugin::InputBus>(aux)
+                                                  : std::span<const platform::plugin::InputBus>(),
+                                      tempo};
     instance_.process(block);
 }
 

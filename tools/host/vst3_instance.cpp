@@ -318,7 +318,10 @@ void Vst3Instance::bind(PortSet& ports, std::size_t max_events_per_block) {
     };
     inputs_ = buffers_for(ports.inputs);
     outputs_ = buffers_for(ports.outputs);
-    const std::size_t queues = (controller_ ? controller_->get_parameter_count() : 0) + 1;
+    // Each event opens at most one queue, also for parameters the controller does not list.
+    const std::size_t listed =
+        controller_ ? static_cast<std::size_t>(controller_->get_parameter_count()) : 0;
+    const std::size_t queues = listed + max_events_per_block + pending_.size() + 1;
     const std::size_t points = max_events_per_block + pending_.size() + 1;
     input_changes_.reserve(queues, points);
     output_changes_.reserve(queues, 64);

@@ -47,4 +47,15 @@ protected:
     ~IPlugFrame() = default;
 };
 
+// The host's scale for the view; a plug-in that lacks it gets none.
+class IPlugViewContentScaleSupport : public FUnknown {
+public:
+    static constexpr Uid iid = make_uid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+
+    virtual TResult set_content_scale_factor(float factor) = 0;
+
+protected:
+    ~IPlugViewContentScaleSupport() = default;
+};
+
 } // namespace platform::plugin::vst3

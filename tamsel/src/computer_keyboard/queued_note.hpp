@@ -20,12 +20,13 @@ struct QueuedNote {
 constexpr QueuedNote queued_note_on(std::uint8_t key, float velocity) {
     return {QueuedNoteKind::NoteOn, key, velocity};
 }
-constexpr QueuedNote queued_note_off(std::uint8_t key) { return {QueuedNoteKind::NoteOff, key, 0.0f}; }
+constexpr QueuedNote queued_note_off(std::uint8_t key) {
+    return {QueuedNoteKind::NoteOff, key, 0.0f};
+}
 
 constexpr std::uint64_t pack_queued_note(const QueuedNote& note) {
-    const std::uint64_t velocity_bits = note.kind == QueuedNoteKind::NoteOn
-                                            ? std::bit_cast<std::uint32_t>(note.velocity)
-                                            : 0u;
+    const std::uint64_t velocity_bits =
+        note.kind == QueuedNoteKind::NoteOn ? std::bit_cast<std::uint32_t>(note.velocity) : 0u;
     return static_cast<std::uint64_t>(note.kind) | (std::uint64_t{note.key} << 8) |
            (velocity_bits << 32);
 }

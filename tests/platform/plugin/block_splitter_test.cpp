@@ -51,7 +51,11 @@ struct Case {
 
 TEST(BlockSplitter, PiecesChangesAndEvents) {
     const std::vector<Case> cases{
-        {"no changes: one piece", 64, {key_event(0, 1), key_event(63, 2)}, {}, {"[0+64: 1@0 2@63]"}},
+        {"no changes: one piece",
+         64,
+         {key_event(0, 1), key_event(63, 2)},
+         {},
+         {"[0+64: 1@0 2@63]"}},
         {"a change splits; an event at its offset follows it",
          64,
          {key_event(10, 1), key_event(20, 2), key_event(30, 3)},

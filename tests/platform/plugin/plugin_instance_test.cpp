@@ -15,8 +15,8 @@ namespace {
 
 class OneParam final : public ParamRecord {
 public:
-    FloatParameter level =
-        FloatParameter("Level", 0.5f, FloatRange::linear(0.0f, 1.0f)).with_smoothing(SmoothingStyle::linear(10.0f));
+    FloatParameter level = FloatParameter("Level", 0.5f, FloatRange::linear(0.0f, 1.0f))
+                               .with_smoothing(SmoothingStyle::linear(10.0f));
 
     ParamList param_list() override { return {{ParamRef(level), "level", ""}}; }
     FieldMap save_fields() const override { return {}; }
@@ -92,7 +92,8 @@ TEST_F(Instance, InactiveBlocksAreSilentCountedAndLoggedOnTheMainThread) {
         instance.log_audio_reports(); // reported once
     }
     ASSERT_EQ(logged.size(), 2u);
-    EXPECT_EQ(logged[0], "platform::plugin: 1 blocks written as silence: the instance was busy or inactive");
+    EXPECT_EQ(logged[0],
+              "platform::plugin: 1 blocks written as silence: the instance was busy or inactive");
     EXPECT_EQ(logged[1], "platform::plugin: 1 host events dropped: no room left");
 }
 

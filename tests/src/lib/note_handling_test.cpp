@@ -35,7 +35,9 @@ std::vector<int> keys_of(const std::vector<NoteCommand>& commands) {
     return keys;
 }
 
-bool sustained(const MidiState& m, int key) { return ((m.sustained_keys[key / 64] >> (key % 64)) & 1u) != 0; }
+bool sustained(const MidiState& m, int key) {
+    return ((m.sustained_keys[key / 64] >> (key % 64)) & 1u) != 0;
+}
 
 TEST(InterpretNoteEvent, NotesAndReleasesByPedalState) {
     MidiState m;

@@ -15,6 +15,8 @@ namespace {
 
 using platform::plugin::HostEventKind;
 using platform::plugin::HostNoteEvent;
+using tamsel::ModSource;
+using tamsel::ModTarget;
 using testing::choke;
 using testing::control;
 using testing::event_of;
@@ -23,8 +25,6 @@ using testing::note_off;
 using testing::note_on;
 using testing::peak;
 using testing::SynthRunner;
-using tamsel::ModSource;
-using tamsel::ModTarget;
 
 std::span<const float> slice(const std::vector<float>& v, std::size_t from, std::size_t to) {
     return std::span<const float>(v).subspan(from, to - from);
@@ -134,8 +134,8 @@ protected:
 
     void select(int index) {
         auto& p = r.params().preset;
-        ASSERT_TRUE(r.instance().apply_param_change(r.param_index("preset"),
-                                                    p.normalized_of(index)));
+        ASSERT_TRUE(
+            r.instance().apply_param_change(r.param_index("preset"), p.normalized_of(index)));
     }
     void start_held_note() {
         const std::array on{note_on(0, 60)};
@@ -297,7 +297,8 @@ TEST(ProcessBlock, EventsAtTheBlockEndOrInAnEmptyBlockPlayAtTheNextBlockStart) {
     const std::array empty_block{note_on(0, 62), note_off(5, 60)};
     const std::array changes{r.change("gain", 0.25f, 3)};
     r.render(0, empty_block, changes);
-    EXPECT_EQ(r.params().gain.normalized_value(), 0.25f) << "changes of an empty block apply at once";
+    EXPECT_EQ(r.params().gain.normalized_value(), 0.25f)
+        << "changes of an empty block apply at once";
     EXPECT_EQ(r.active_voices(), 0u);
     const std::array own{note_on(0, 64)};
     r.render(64, own);
@@ -309,7 +310,6 @@ TEST(ProcessBlock, EventsAtTheBlockEndOrInAnEmptyBlockPlayAtTheNextBlockStart) {
     EXPECT_EQ(r.synth().voices[1].time_since_start, r.synth().voices[2].time_since_start)
         << "the carried note starts at sample 0 too";
 }
-
 
 TEST(ProcessBlock, NinthNoteTakesItsVoiceAfterTheHandoverFade) {
     SynthRunner r(48000.0);
@@ -329,8 +329,8 @@ TEST(ProcessBlock, NinthNoteTakesItsVoiceAfterTheHandoverFade) {
 
 TEST(ProcessBlock, PedalHoldsReleasedNotesUntilItIsLifted) {
     SynthRunner r(48000.0);
-    const std::array down{control(0, 64, 1.0f), note_on(0, 60), note_on(0, 64), note_off(32, 60),
-                          note_off(32, 64), note_on(40, 64)};
+    const std::array down{control(0, 64, 1.0f), note_on(0, 60),   note_on(0, 64),
+                          note_off(32, 60),     note_off(32, 64), note_on(40, 64)};
     r.render(64, down);
     const auto& v = r.synth().voices;
     EXPECT_FALSE(v[0].released);
@@ -353,8 +353,9 @@ TEST(ProcessBlock, TempoComesFromTheHostOr120) {
         const std::array on{note_on(0, 60)};
         std::vector<float> out;
         for (int block = 0; block < 16; ++block) {
-            r.render(2048, block == 0 ? std::span<const HostNoteEvent>(on)
-                                      : std::span<const HostNoteEvent>(),
+            r.render(2048,
+                     block == 0 ? std::span<const HostNoteEvent>(on)
+                                : std::span<const HostNoteEvent>(),
                      {}, tempo);
             out.insert(out.end(), r.left().begin(), r.left().end());
         }

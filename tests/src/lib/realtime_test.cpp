@@ -25,8 +25,8 @@ using testing::SynthRunner;
 void everything_on(SynthRunner& r) {
     SynthParams& p = r.params();
     auto& fx = p.fx;
-    for (auto* on : {&fx.filter.on, &fx.distortion.on, &fx.chorus.on, &fx.flanger.on,
-                     &fx.delay.on, &fx.reverb.on, &fx.eq.on}) {
+    for (auto* on : {&fx.filter.on, &fx.distortion.on, &fx.chorus.on, &fx.flanger.on, &fx.delay.on,
+                     &fx.reverb.on, &fx.eq.on}) {
         on->set_value(true);
     }
     for (auto* mix : {&fx.filter.mix, &fx.distortion.mix, &fx.chorus.mix, &fx.flanger.mix,
@@ -68,7 +68,8 @@ public:
             }
             if (clock_ % 1000 == 0) {
                 events_.push_back(event_of(HostEventKind::PitchBend, t, unit()));
-                events_.push_back(control(t, static_cast<std::uint8_t>(rng_() % 2 ? 1 : 64), unit()));
+                events_.push_back(
+                    control(t, static_cast<std::uint8_t>(rng_() % 2 ? 1 : 64), unit()));
                 changes_.push_back({t, automated_[rng_() % automated_.size()], unit()});
             }
         }
@@ -87,7 +88,9 @@ private:
     std::vector<HostParamChange> changes_;
 };
 
-bool healthy(float v) { return std::isfinite(v) && std::fpclassify(v) != FP_SUBNORMAL; }
+bool healthy(float v) {
+    return std::isfinite(v) && std::fpclassify(v) != FP_SUBNORMAL;
+}
 
 TEST(Realtime, EveryRateAndBlockSizeGivesFiniteNormalOutput) {
     const std::vector<double> rates{22050.0, 44100.0, 48000.0, 96000.0, 192000.0};

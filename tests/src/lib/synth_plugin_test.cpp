@@ -1,3 +1,4 @@
+#include "platform/plugin/state_document.hpp"
 #include "src/lib/note_handling.hpp"
 #include "src/lib/synth_plugin.hpp"
 #include "tests/support/synth_runner.hpp"
@@ -41,8 +42,8 @@ TEST(SynthPluginLifecycle, ActivationSetsRateAndDcCoefficient) {
         double rate;
         float coefficient;
     };
-    for (const Case c : {Case{44100.0, 0.99786514f}, Case{48000.0, 0.99803841f},
-                         Case{96000.0, 0.99901873f}}) {
+    for (const Case c :
+         {Case{44100.0, 0.99786514f}, Case{48000.0, 0.99803841f}, Case{96000.0, 0.99901873f}}) {
         auto p = build_synth_plugin();
         EXPECT_TRUE(activate_synth_plugin(*p, c.rate));
         EXPECT_FLOAT_EQ(p->dc_coefficient, c.coefficient) << c.rate;
@@ -78,6 +79,18 @@ TEST(SynthPluginLifecycle, ResetEndsPedalHeldVoicesSoALaterPedalReleaseHasNothin
         r.render(512);
     }
     EXPECT_EQ(r.active_voices(), 0u);
+}
+
+// A host change is in the state at once, before any block ran, and survives a fresh instance.
+TEST(SynthPluginLifecycle, StateHoldsAHostChangeMadeBeforeAnyBlock) {
+    SynthRunner saved(48000.0, false);
+    ASSERT_TRUE(saved.instance().apply_param_change(saved.param_index("strike_pos"), 0.75f));
+    const std::string document = platform::plugin::save_state(saved.instance().param_record());
+    SynthRunner restored(48000.0, false);
+    ASSERT_EQ(platform::plugin::load_state(restored.instance().param_record(), document),
+              std::nullopt);
+    EXPECT_EQ(restored.params().strike_pos.normalized_value(), 0.75f);
+    EXPECT_EQ(platform::plugin::save_state(restored.instance().param_record()), document);
 }
 
 } // namespace

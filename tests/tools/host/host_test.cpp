@@ -17,9 +17,17 @@ using namespace vorlane::host;
 namespace {
 
 const std::string fixture_path = VORLANE_FIXTURE_PLUGIN;
+const std::string vst3_fixture_path = VORLANE_VST3_FIXTURE_PLUGIN;
+const PluginFormat both_formats[] = {PluginFormat::clap, PluginFormat::vst3};
 
-std::unique_ptr<PluginInstance> open_fixture() {
-    auto opened = open_plugin(PluginFormat::clap, fixture_path, "");
+const char* format_name(PluginFormat format) {
+    return format == PluginFormat::clap ? "clap" : "vst3";
+}
+
+// The two fixtures behave alike; VST3 values are normalised, and its gain is twice that.
+std::unique_ptr<PluginInstance> open_fixture(PluginFormat format = PluginFormat::clap) {
+    const std::string& path = format == PluginFormat::clap ? fixture_path : vst3_fixture_path;
+    auto opened = open_plugin(format, path, "");
     if (auto* error = std::get_if<std::string>(&opened)) {
         ADD_FAILURE() << *error;
         return nullptr;
@@ -140,75 +148,116 @@ TEST(Host, EventsArriveAtTheirFrameWhateverTheBlockSizes) {
         script_of("100 on 60 0.5\n613 param Gain 0\n1000 off 60\n1000 midi-on 61 127\n2500 end\n");
     AudioData input;
     input.channels = {std::vector<float>(2500, 0.25f)};
-    for (const auto& sizes : patterns) {
-        auto plugin = open_fixture();
-        ASSERT_TRUE(plugin);
-        RenderOptions options;
-        options.block_sizes = sizes;
-        options.input = &input;
-        const RenderResult result = render_ok(*plugin, script, options);
-        ASSERT_EQ(result.output.channels.size(), 2u);
-        const auto& right = result.output.channels[1];
-        ASSERT_EQ(right.size(), 2500u);
-        SCOPED_TRACE("first block " + std::to_string(sizes[0]));
-        EXPECT_EQ(right[99], 0.25f);
-        EXPECT_EQ(right[100], 0.75f);
-        EXPECT_EQ(right[612], 0.75f);
-        EXPECT_EQ(right[613], 0.5f);
-        EXPECT_EQ(right[999], 0.5f);
-        EXPECT_EQ(right[1000], 1.0f);
-        EXPECT_EQ(right[2499], 1.0f);
-        EXPECT_EQ(result.stats.non_finite, 0u) << "processed off the audio thread or too long";
-    }
+    for (const auto format : both_formats)
+        for (const auto& sizes : patterns) {
+            auto plugin = open_fixture(format);
+            ASSERT_TRUE(plugin);
+            RenderOptions options;
+            options.block_sizes = sizes;
+            options.input = &input;
+            const RenderResult result = render_ok(*plugin, script, options);
+            ASSERT_EQ(result.output.channels.size(), 2u);
+            const auto& right = result.output.channels[1];
+            ASSERT_EQ(right.size(), 2500u);
+            SCOPED_TRACE(std::string(format_name(format)) + ", first block " +
+                         std::to_string(sizes[0]));
+            EXPECT_EQ(right[99], 0.25f);
+            EXPECT_EQ(right[100], 0.75f);
+            EXPECT_EQ(right[612], 0.75f);
+            EXPECT_EQ(right[613], 0.5f);
+            EXPECT_EQ(right[999], 0.5f);
+            EXPECT_EQ(right[1000], 1.0f);
+            EXPECT_EQ(right[2499], 1.0f);
+            EXPECT_EQ(result.stats.non_finite, 0u) << "processed off the audio thread or too long";
+        }
 }
 
 TEST(Host, TempoReachesThePluginOnlyWhenGiven) {
-    auto plugin = open_fixture();
+    for (const auto format : both_formats) {
+        auto plugin = open_fixture(format);
+        ASSERT_TRUE(plugin);
+        RenderOptions options;
+        options.length = 64;
+        options.tempo = 140;
+        render_ok(*plugin, {}, options);
+        EXPECT_EQ(plugin->param_value(9), format == PluginFormat::clap ? 140 : 0.14);
+        options.tempo.reset();
+        render_ok(*plugin, {}, options);
+        EXPECT_EQ(plugin->param_value(9), 0) << format_name(format);
+    }
+}
+
+TEST(Host, Vst3ControllersReachMappedParametersAndWildcardsEndEveryKey) {
+    auto plugin = open_fixture(PluginFormat::vst3);
     ASSERT_TRUE(plugin);
     RenderOptions options;
-    options.length = 64;
-    options.tempo = 140;
-    render_ok(*plugin, {}, options);
-    EXPECT_EQ(plugin->param_value(9), 140);
-    options.tempo.reset();
-    render_ok(*plugin, {}, options);
-    EXPECT_EQ(plugin->param_value(9), 0);
+    options.block_sizes = {7};
+    const RenderResult result =
+        render_ok(*plugin,
+                  script_of("10 cc 1 127 5\n20 cc 2 0\n30 on 60\n31 on 62 0.25\n40 off -1\n"
+                            "50 midi-on 64 127\n60 midi-off 64\n70 end\n"),
+                  options);
+    ASSERT_EQ(result.output.channels.size(), 2u);
+    const auto& out = result.output.channels[0];
+    EXPECT_EQ(out[9], 0.0f);
+    EXPECT_EQ(out[10], 1.0f) << "mod wheel on channel 5 through IMidiMapping";
+    EXPECT_EQ(out[29], 1.0f) << "an unmapped controller changes nothing";
+    EXPECT_EQ(out[30], 0.8f);
+    EXPECT_EQ(out[31], 0.25f);
+    EXPECT_EQ(out[40], 0.0f);
+    EXPECT_EQ(out[50], 1.0f);
+    EXPECT_EQ(out[60], 0.0f);
 }
 
 TEST(Host, ParameterChangesApplyWhileInactiveAndWhileActive) {
-    auto plugin = open_fixture();
-    ASSERT_TRUE(plugin);
-    const ParamChange half{1, 0.5};
-    EXPECT_TRUE(plugin->apply_params({&half, 1}));
-    EXPECT_EQ(plugin->param_value(1), 0.5);
-    ASSERT_TRUE(plugin->activate(48000, 64));
-    const ParamChange mode{7, 3};
-    EXPECT_TRUE(plugin->apply_params({&mode, 1})); // flushed on an audio thread
-    EXPECT_EQ(plugin->param_value(7), 3);
-    plugin->deactivate();
+    for (const auto format : both_formats) {
+        auto plugin = open_fixture(format);
+        ASSERT_TRUE(plugin);
+        const ParamChange quarter{1, 0.25};
+        EXPECT_TRUE(plugin->apply_params({&quarter, 1}));
+        EXPECT_EQ(plugin->param_value(1), 0.25);
+        ASSERT_TRUE(plugin->activate(48000, 64));
+        const ParamChange mode{7, 1};
+        EXPECT_TRUE(plugin->apply_params({&mode, 1})); // CLAP flushes on an audio thread
+        EXPECT_EQ(plugin->param_value(7), 1) << format_name(format);
+        plugin->deactivate();
+    }
 }
 
 TEST(Host, StateRoundTripsThroughStreamsOfAnyChunkSize) {
-    for (const std::size_t chunk : {0u, 1u, 3u, 1000u}) {
-        auto source = open_fixture();
-        auto target = open_fixture();
-        ASSERT_TRUE(source && target);
-        const ParamChange changes[] = {{1, 0.3}, {7, 2}};
-        source->apply_params(changes);
-        const auto saved = source->save_state(chunk);
-        ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(saved));
-        const auto& bytes = std::get<std::vector<std::uint8_t>>(saved);
-        EXPECT_EQ(target->load_state(bytes, chunk), "") << "chunk " << chunk;
-        EXPECT_EQ(target->param_value(1), 0.3);
-        EXPECT_EQ(target->param_value(7), 2);
-        EXPECT_EQ(std::get<std::vector<std::uint8_t>>(target->save_state(0)), bytes);
+    for (const auto format : both_formats)
+        for (const std::size_t chunk : {0u, 1u, 3u, 1000u}) {
+            auto source = open_fixture(format);
+            auto target = open_fixture(format);
+            ASSERT_TRUE(source && target);
+            const ParamChange changes[] = {{1, 0.3}, {7, 2}};
+            source->apply_params(changes);
+            if (format == PluginFormat::vst3) {
+                // The component saves what its processor has seen.
+                RenderOptions options;
+                options.length = 1;
+                render_ok(*source, {}, options);
+            }
+            const auto saved = source->save_state(chunk);
+            ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(saved));
+            const auto& bytes = std::get<std::vector<std::uint8_t>>(saved);
+            EXPECT_EQ(target->load_state(bytes, chunk), "")
+                << format_name(format) << ", chunk " << chunk;
+            EXPECT_EQ(target->param_value(1), 0.3);
+            EXPECT_EQ(target->param_value(7), 2);
+            EXPECT_EQ(std::get<std::vector<std::uint8_t>>(target->save_state(0)), bytes);
+        }
+    for (const auto format : both_formats) {
+        auto plugin = open_fixture(format);
+        ASSERT_TRUE(plugin);
+        const std::string refused = format == PluginFormat::clap
+                                        ? "the plug-in refused the state"
+                                        : "the component refused the state";
+        const std::vector<std::uint8_t> garbage{'n', 'o', 'p', 'e'};
+        EXPECT_EQ(plugin->load_state(garbage, 2), refused);
+        EXPECT_EQ(plugin->load_state({}, 0), refused);
+        EXPECT_EQ(plugin->param_value(1), format == PluginFormat::clap ? 1 : 0.5);
     }
-    auto plugin = open_fixture();
-    ASSERT_TRUE(plugin);
-    const std::vector<std::uint8_t> garbage{'n', 'o', 'p', 'e'};
-    EXPECT_EQ(plugin->load_state(garbage, 2), "the plug-in refused the state");
-    EXPECT_EQ(plugin->load_state({}, 0), "the plug-in refused the state");
-    EXPECT_EQ(plugin->param_value(1), 1);
 }
 
 TEST(Host, RenderRefusesWhatItCannotPlay) {

@@ -9,6 +9,7 @@
 #include "platform/plugin/vst3/factory.hpp"
 #include "platform/plugin/vst3/host_application.hpp"
 #include "platform/plugin/vst3/plug_view.hpp"
+#include "platform/plugin/vst3/run_loop.hpp"
 #include "platform/plugin/vst3/unit_info.hpp"
 
 #include <travesty/audio_processor.h>
@@ -90,6 +91,10 @@ TEST(Vst3Abi, InterfaceIdsMatch) {
     EXPECT_TRUE(same_id(vst3::IPlugView::iid, v3_plugin_view_iid));
     EXPECT_TRUE(same_id(vst3::IPlugFrame::iid, v3_plugin_frame_iid));
     EXPECT_TRUE(same_id(vst3::IHostApplication::iid, v3_host_application_iid));
+    EXPECT_TRUE(same_id(vst3::IPlugViewContentScaleSupport::iid, v3_plugin_view_content_scale_iid));
+    EXPECT_TRUE(same_id(vst3::IEventHandler::iid, v3_event_handler_iid));
+    EXPECT_TRUE(same_id(vst3::ITimerHandler::iid, v3_timer_handler_iid));
+    EXPECT_TRUE(same_id(vst3::IRunLoop::iid, v3_run_loop_iid));
 }
 
 TEST(Vst3Abi, UidMatchesOnlyItsOwnBytes) {
@@ -220,6 +225,16 @@ TEST(Vst3Abi, VtablesMatch) {
     EXPECT_SAME_METHOD(vst3::IPlugView, can_resize, u, V, can_resize);
     EXPECT_SAME_METHOD(vst3::IPlugView, check_size_constraint, u, V, check_size_constraint);
     EXPECT_SAME_METHOD(vst3::IPlugFrame, resize_view, u, v3_plugin_frame, resize_view);
+    EXPECT_SAME_METHOD(vst3::IPlugViewContentScaleSupport, set_content_scale_factor, u,
+                       v3_plugin_view_content_scale, set_content_scale_factor);
+
+    EXPECT_SAME_METHOD(vst3::IEventHandler, on_fd_is_set, u, v3_event_handler, on_fd_is_set);
+    EXPECT_SAME_METHOD(vst3::ITimerHandler, on_timer, u, v3_timer_handler, on_timer);
+    using R = v3_run_loop;
+    EXPECT_SAME_METHOD(vst3::IRunLoop, register_event_handler, u, R, register_event_handler);
+    EXPECT_SAME_METHOD(vst3::IRunLoop, unregister_event_handler, u, R, unregister_event_handler);
+    EXPECT_SAME_METHOD(vst3::IRunLoop, register_timer, u, R, register_timer);
+    EXPECT_SAME_METHOD(vst3::IRunLoop, unregister_timer, u, R, unregister_timer);
 
     using HA = v3_host_application;
     EXPECT_SAME_METHOD(vst3::IHostApplication, get_name, u, HA, get_name);
@@ -522,4 +537,33 @@ TEST(Vst3Abi, ConstantsMatch) {
     for (std::size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(values[i].first, values[i].second) << "constant #" << i;
     EXPECT_STREQ(vst3::platform_type_x11_embed_window_id, V3_VIEW_PLATFORM_TYPE_X11);
+}
+
+// Not in the C interface: the values of the VST3 documentation, written out here.
+TEST(Vst3Abi, DeclarationsItLacksMatchTheDocumentation) {
+    const std::pair<long long, long long> values[] = {
+        {vst3::ctrl_mod_wheel, 1},
+        {vst3::ctrl_breath, 2},
+        {vst3::ctrl_expression, 11},
+        {vst3::ctrl_sustain_on_off, 64},
+        {vst3::ctrl_after_touch, 128},
+        {vst3::ctrl_pitch_bend, 129},
+        {vst3::ctrl_count, 130},
+        {static_cast<long long>(vst3::arrangement_stereo), 3},
+        {static_cast<long long>(vst3::arrangement_mono), 1 << 19},
+        {vst3::many_instances, 0x7FFFFFFF},
+        {vst3::factory_flags_classes_discardable, 1},
+        {vst3::factory_flags_license_check, 2},
+        {vst3::factory_flags_component_non_discardable, 8},
+        {vst3::factory_flags_unicode, 16},
+        {vst3::root_unit_id, 0},
+        {vst3::no_parent_unit_id, -1},
+        {vst3::no_program_list_id, -1},
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(values[i].first, values[i].second) << "value #" << i;
+    EXPECT_STREQ(vst3::audio_module_class, "Audio Module Class");
+    EXPECT_STREQ(vst3::component_controller_class, "Component Controller Class");
+    EXPECT_EQ(sizeof(vst3::Tuid), 16u);
+    EXPECT_EQ(sizeof(vst3::String128), 256u);
 }

@@ -1,0 +1,155 @@
+#include "platform/gui/layout/flex.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform::gui {
+
+namespace {
+
+struct AxisView {
+    Axis axis;
+    float main(Size s) const { return axis == Axis::Horizontal ? s.width : s.height; }
+    float cross(Size s) const { return axis == Axis::Horizontal ? s.height : s.width; }
+    Length main(const Axes<Length>& l) const {
+        return axis == Axis::Horizontal ? l.width : l.height;
+    }
+    Length cross(const Axes<Length>& l) const {
+        return axis == Axis::Horizontal ? l.height : l.width;
+    }
+    Size pack(float main, float cross) const {
+        return axis == Axis::Horizontal ? Size{main, cross} : Size{cross, main};
+    }
+    Point point(float main, float cross) const {
+        return axis == Axis::Horizontal ? Point{main, cross} : Point{cross, main};
+    }
+    bool compressed_main(const Limits& l) const {
+        return axis == Axis::Horizontal ? l.compressed_x() : l.compressed_y();
+    }
+    bool compressed_cross(const Limits& l) const {
+        return axis == Axis::Horizontal ? l.compressed_y() : l.compressed_x();
+    }
+    Limits limits(float min_main, float min_cross, float max_main, float max_cross,
+                  bool compress_main) const {
+        Limits l(pack(min_main, min_cross),
+                 pack(std::max(max_main, 0.0f), std::max(max_cross, 0.0f)));
+        return axis == Axis::Horizontal ? l.compress_x(compress_main) : l.compress_y(compress_main);
+    }
+};
+
+enum class Phase : uint8_t { Rigid, Fill, CrossFill };
+
+} // namespace
+
+Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length>> sizes,
+          FunctionRef<Node(size_t, const Limits&)> layout_child) {
+    const AxisView ax{p.axis};
+    const size_t n = sizes.size();
+    const Limits own = limits.width(p.width).height(p.height).shrink(p.padding);
+    const float spacing = n > 1 ? p.spacing * static_cast<float>(n - 1) : 0;
+    float main_room = ax.main(own.max()) - spacing;
+    const float cross_room = ax.cross(own.max());
+    const bool squeezed_main = ax.compressed_main(own) || std::isinf(main_room);
+    const bool squeezed_cross = ax.compressed_cross(own) ||
+                                ax.cross(Axes<Length>{p.width, p.height}).is_shrink() ||
+                                std::isinf(cross_room);
+    float cross = squeezed_cross ? 0 : cross_room;
+
+    std::vector<Node> nodes(n);
+    std::vector<Phase> phase(n);
+    uint32_t total_factor = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const bool fills_main = ax.main(sizes[i]).fills();
+        const bool fills_cross = ax.cross(sizes[i]).fills();
+        if ((!fills_main || squeezed_main) && (!fills_cross || !squeezed_cross)) {
+            phase[i] = Phase::Rigid;
+        } else if (fills_main && !squeezed_main) {
+            phase[i] = Phase::Fill;
+            total_factor += ax.main(sizes[i]).fill_factor();
+        } else {
+            phase[i] = Phase::CrossFill;
+        }
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        if (phase[i] != Phase::Rigid)
+            continue;
+        nodes[i] = layout_child(i, ax.limits(0, 0, main_room, cross_room, squeezed_main));
+        main_room -= ax.main(nodes[i].size);
+        cross = std::max(cross, ax.cross(nodes[i].size));
+    }
+
+    // Cross-fill children take their main room before the fill shares are cut (a separator's
+    // width must not push the row past its edge); they are stretched to the final cross below.
+    const auto layout_cross_fill = [&](size_t i, float room) {
+        return layout_child(i, ax.limits(0, cross, room, cross, squeezed_main));
+    };
+    float cross_fill_room = main_room;
+    for (size_t i = 0; i < n; ++i) {
+        if (phase[i] != Phase::CrossFill)
+            continue;
+        nodes[i] = layout_cross_fill(i, cross_fill_room);
+        cross_fill_room -= ax.main(nodes[i].size);
+    }
+    const float cross_before_fill = cross;
+
+    const float remaining = squeezed_main ? 0 : std::max(cross_fill_room, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        if (phase[i] != Phase::Fill)
+            continue;
+        const float share = remaining * static_cast<float>(ax.main(sizes[i]).fill_factor()) /
+                            static_cast<float>(total_factor);
+        const bool fills_cross = ax.cross(sizes[i]).fills();
+        const float max_cross = fills_cross && squeezed_cross ? cross : cross_room;
+        nodes[i] = layout_child(i, ax.limits(share, 0, share, max_cross, false));
+        cross = std::max(cross, ax.cross(nodes[i].size));
+    }
+
+    if (cross != cross_before_fill) {
+        float room = main_room;
+        for (size_t i = 0; i < n; ++i) {
+            if (phase[i] != Phase::CrossFill)
+                continue;
+            nodes[i] = layout_cross_fill(i, room);
+            room -= ax.main(nodes[i].size);
+        }
+    }
+
+    float walked = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0)
+            walked += p.spacing;
+        walked += ax.main(nodes[i].size);
+    }
+    const Size inner = own.resolve(p.width, p.height, ax.pack(walked, cross));
+    const float inner_cross = ax.cross(inner);
+    const Point start{p.padding.left, p.padding.top};
+    float cursor = ax.main(Size{start.x, start.y});
+    const float cross_start = ax.cross(Size{start.x, start.y});
+    for (size_t i = 0; i < n; ++i) {
+        const float offset = align_offset(p.cross_align, inner_cross, ax.cross(nodes[i].size));
+        nodes[i].move_to(ax.point(cursor, cross_start + offset));
+        cursor += ax.main(nodes[i].size) + p.spacing;
+    }
+    return Node::with_children(
+        {inner.width + p.padding.horizontal(), inner.height + p.padding.vertical()},
+        std::move(nodes));
+}
+
+Axes<Length> inherit_lengths(std::optional<Length> width, std::optional<Length> height,
+                             std::span<const Axes<Length>> child_hints) {
+    const auto fills = [&](bool horizontal) {
+        return std::any_of(child_hints.begin(), child_hints.end(), [&](const Axes<Length>& h) {
+            return horizontal ? h.width.fills() : h.height.fills();
+        });
+    };
+    return {width         ? *width
+            : fills(true) ? Length::fill()
+                          : Length::shrink(),
+            height         ? *height
+            : fills(false) ? Length::fill()
+                           : Length::shrink()};
+}
+
+} // namespace platform::gui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/gui/core/function_ref.hpp"
+#include "platform/gui/core/length.hpp"
+#include "platform/gui/core/limits.hpp"
+#include "platform/gui/core/node.hpp"
+
+namespace platform::gui {
+
+enum class Axis : uint8_t { Horizontal, Vertical }; // a row's main axis, a column's
+
+struct FlexParams {
+    Axis axis = Axis::Horizontal;
+    Length width = Length::shrink(), height = Length::shrink();
+    Padding padding;
+    float spacing = 0;
+    Align cross_align = Align::Start;
+};
+
+// The one layout of rows and columns. `sizes` are the children's lengths; `layout_child(i, l)`
+// lays child i out within l.
+Node flex(const FlexParams&, const Limits&, std::span<const Axes<Length>> sizes,
+          FunctionRef<Node(size_t, const Limits&)> layout_child);
+
+// Length inheritance: an axis without an explicit length fills when any child fills it.
+Axes<Length> inherit_lengths(std::optional<Length> width, std::optional<Length> height,
+                             std::span<const Axes<Length>> child_hints);
+
+} // namespace platform::gui

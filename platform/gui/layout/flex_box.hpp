@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/gui/layout/flex.hpp"
+#include "platform/gui/render/renderer.hpp"
+#include "platform/gui/widget/fluent.hpp"
+#include "platform/gui/widget/parent.hpp"
+
+namespace platform::gui {
+
+// Rows and columns: children follow the main axis (flex); events go to them in order.
+template <class Msg, Axis A> class FlexBox final : public Parent<Msg> {
+public:
+    FlexBox() = default;
+    explicit FlexBox(std::vector<Element<Msg>> children) { this->items_ = std::move(children); }
+
+    FlexBox& push(Element<Msg> e) & {
+        this->items_.push_back(std::move(e));
+        return *this;
+    }
+    FlexBox&& push(Element<Msg> e) && {
+        this->items_.push_back(std::move(e));
+        return std::move(*this);
+    }
+    VORLANE_GUI_SETTER(FlexBox, spacing, float, spacing_ = value)
+    VORLANE_GUI_SETTER(FlexBox, padding, Padding, padding_ = value)
+    VORLANE_GUI_SETTER(FlexBox, width, Length, width_ = value)
+    VORLANE_GUI_SETTER(FlexBox, height, Length, height_ = value)
+    // The cross alignment: align_y for a row, align_x for a column.
+    VORLANE_GUI_SETTER(FlexBox, align, Align, align_ = value)
+    VORLANE_GUI_SETTER(FlexBox, align_y, Align, align_ = value)
+    VORLANE_GUI_SETTER(FlexBox, align_x, Align, align_ = value)
+    VORLANE_GUI_SETTER(FlexBox, clip, bool, clip_ = value)
+
+    size_t child_count() const { return this->items_.size(); }
+
+    Axes<Length> size() const override {
+        return inherit_lengths(width_, height_, children::hints<Msg>(this->items_));
+    }
+    Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
+        const auto own = size();
+        const auto sizes = children::sizes<Msg>(this->items_);
+        auto lay = [&](size_t i, const Limits& l) {
+            return this->items_[i].layout(tree.children[i], text, l);
+        };
+        return flex({A, own.width, own.height, padding_, spacing_, align_}, limits, sizes, lay);
+    }
+    void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
+              const Rect& vp) const override {
+        this->draw_children(tree, r, s, l, c, vp, clip_);
+    }
+
+private:
+    std::optional<Length> width_, height_;
+    Padding padding_;
+    float spacing_ = 0;
+    Align align_ = Align::Start;
+    bool clip_ = false;
+};
+
+template <class Msg> using Row = FlexBox<Msg, Axis::Horizontal>;
+template <class Msg> using Column = FlexBox<Msg, Axis::Vertical>;
+
+} // namespace platform::gui

@@ -1,0 +1,466 @@
+#include "platform/gui/render/cairo_raster.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "platform/gui/text/builtin_glyphs.hpp"
+#include "platform/gui/text/font_face.hpp"
+
+namespace platform::gui {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+double snap(double v) {
+    return std::floor(v + 0.5);
+}
+
+struct Edges {
+    double l, t, r, b;
+};
+
+// The origin is rounded to the device grid and the size to whole pixels (at least one), so equal
+// quads, a 1-px rule among them, keep one thickness wherever they fall.
+Edges device_edges(const Rect& bounds, double s, bool snapped) {
+    if (!snapped)
+        return {bounds.x * s, bounds.y * s, (bounds.x + bounds.width) * s,
+                (bounds.y + bounds.height) * s};
+    const double l = snap(bounds.x * s), t = snap(bounds.y * s);
+    return {l, t, l + std::max(1.0, snap(bounds.width * s)),
+            t + std::max(1.0, snap(bounds.height * s))};
+}
+
+void rounded_rect(cairo_t* cr, const Edges& e, const double radius[4]) {
+    if (radius[0] <= 0 && radius[1] <= 0 && radius[2] <= 0 && radius[3] <= 0) {
+        cairo_rectangle(cr, e.l, e.t, e.r - e.l, e.b - e.t);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, e.r - radius[1], e.t + radius[1], radius[1], -pi / 2, 0);
+    cairo_arc(cr, e.r - radius[2], e.b - radius[2], radius[2], 0, pi / 2);
+    cairo_arc(cr, e.l + radius[3], e.b - radius[3], radius[3], pi / 2, pi);
+    cairo_arc(cr, e.l + radius[0], e.t + radius[0], radius[0], pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void set_color(cairo_t* cr, Color c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void set_background(cairo_t* cr, const Background& background, const Edges& e) {
+    if (const Color* c = std::get_if<Color>(&background)) {
+        set_color(cr, *c);
+        return;
+    }
+    const Linear& g = std::get<Linear>(background);
+    const double dx = std::sin(g.angle), dy = -std::cos(g.angle);
+    const double cx = (e.l + e.r) / 2, cy = (e.t + e.b) / 2;
+    const double half = std::abs((e.r - e.l) / 2 * dx) + std::abs((e.b - e.t) / 2 * dy);
+    cairo_pattern_t* p =
+        cairo_pattern_create_linear(cx - dx * half, cy - dy * half, cx + dx * half, cy + dy * half);
+    for (uint8_t i = 0; i < g.count && i < g.stops.size(); ++i) {
+        const Color& c = g.stops[i].color;
+        cairo_pattern_add_color_stop_rgba(p, g.stops[i].offset, c.r, c.g, c.b, c.a);
+    }
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+void draw_quad(cairo_t* cr, const QuadCommand& q, double s) {
+    if (!(q.quad.bounds.width > 0) || !(q.quad.bounds.height > 0))
+        return;
+    if (const Linear* g = std::get_if<Linear>(&q.background); g && g->count == 0)
+        return;
+    const Edges e = device_edges(q.quad.bounds, s, q.quad.snap);
+    const double half = std::min(e.r - e.l, e.b - e.t) / 2;
+    const Radius& r = q.quad.border.radius;
+    const double radius[4] = {std::clamp(r.tl * s, 0.0, half), std::clamp(r.tr * s, 0.0, half),
+                              std::clamp(r.br * s, 0.0, half), std::clamp(r.bl * s, 0.0, half)};
+    rounded_rect(cr, e, radius);
+    set_background(cr, q.background, e);
+    cairo_fill(cr);
+
+    double width = std::clamp(q.quad.border.width * s, 0.0, half);
+    if (q.quad.snap && width > 0)
+        width = std::clamp(snap(width), 1.0, std::max(half, 1.0));
+    if (!(width > 0) || q.quad.border.color.a <= 0)
+        return;
+    const Edges inner{e.l + width, e.t + width, e.r - width, e.b - width};
+    double inner_radius[4];
+    for (int i = 0; i < 4; ++i)
+        inner_radius[i] = std::max(radius[i] - width, 0.0);
+    rounded_rect(cr, e, radius);
+    if (inner.r > inner.l && inner.b > inner.t)
+        rounded_rect(cr, inner, inner_radius);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    set_color(cr, q.quad.border.color);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void trace(cairo_t* cr, const Path& path) {
+    cairo_new_path(cr);
+    for (const PathSegment& seg : path.segments()) {
+        switch (seg.kind) {
+        case PathSegment::Kind::MoveTo:
+            cairo_move_to(cr, seg.point.x, seg.point.y);
+            break;
+        case PathSegment::Kind::LineTo:
+            cairo_line_to(cr, seg.point.x, seg.point.y);
+            break;
+        case PathSegment::Kind::Arc:
+            cairo_arc(cr, seg.point.x, seg.point.y, std::max(seg.radius, 0.0f), seg.start, seg.end);
+            break;
+        case PathSegment::Kind::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+cairo_line_cap_t cap_of(LineCap c) {
+    switch (c) {
+    case LineCap::Butt:
+        return CAIRO_LINE_CAP_BUTT;
+    case LineCap::Round:
+        return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square:
+        return CAIRO_LINE_CAP_SQUARE;
+    }
+    return CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t join_of(LineJoin j) {
+    switch (j) {
+    case LineJoin::Miter:
+        return CAIRO_LINE_JOIN_MITER;
+    case LineJoin::Round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    }
+    return CAIRO_LINE_JOIN_MITER;
+}
+
+// In logical coordinates: the caller has applied scale(s, s).
+void draw_ops(cairo_t* cr, const Geometry& geometry, Point origin) {
+    cairo_save(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    for (const GeometryOp& op : geometry.ops()) {
+        if (const FillOp* f = std::get_if<FillOp>(&op)) {
+            trace(cr, f->path);
+            cairo_set_fill_rule(cr, f->rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                 : CAIRO_FILL_RULE_WINDING);
+            set_color(cr, f->color);
+            cairo_fill(cr);
+            continue;
+        }
+        const StrokeOp& st = std::get<StrokeOp>(op);
+        trace(cr, st.path);
+        cairo_set_line_width(cr, st.stroke.width);
+        cairo_set_line_cap(cr, cap_of(st.stroke.cap));
+        cairo_set_line_join(cr, join_of(st.stroke.join));
+        if (st.stroke.dash && st.stroke.dash->count > 0) {
+            double dashes[4];
+            for (uint8_t i = 0; i < st.stroke.dash->count; ++i)
+                dashes[i] = st.stroke.dash->segments[i];
+            cairo_set_dash(cr, dashes, st.stroke.dash->count, st.stroke.dash->offset);
+        } else {
+            cairo_set_dash(cr, nullptr, 0, 0);
+        }
+        set_color(cr, st.stroke.color);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+struct CairoRaster::Impl {
+    cairo_surface_t* surface = nullptr;
+    cairo_surface_t* scratch = nullptr;  // partial repaints are composed here first
+    cairo_font_options_t* font_options = nullptr;
+    std::vector<cairo_glyph_t> glyphs;
+    int width, height;
+    float scale;
+    Color base;
+
+    void draw_text(cairo_t* cr, const TextCommand& t) {
+        const ShapedRun& run = *t.run;
+        cairo_save(cr);
+        cairo_scale(cr, scale, scale);
+        cairo_set_font_options(cr, font_options);
+        set_color(cr, t.color);
+        for (size_t i = 0; i < run.lines.size(); ++i) {
+            const ShapedLine& line = run.lines[i];
+            const Point pen = run.pen_origin(i, t.anchor, t.align_x, t.align_y, t.line_height);
+            for (const GlyphSpan& span : line.spans) {
+                if (!span.face)
+                    continue;
+                glyphs.clear();
+                for (const ShapedGlyph& g : span.glyphs)
+                    glyphs.push_back({g.index, pen.x + g.x, pen.y + g.y});
+                cairo_set_font_face(cr, span.face->cairo_face());
+                cairo_set_font_size(cr, run.size);
+                cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+            }
+            for (const BuiltinMark& mark : line.builtins)
+                draw_ops(cr, builtin_glyph(mark.code_point, run.size, t.color),
+                         {pen.x + mark.x, pen.y});
+        }
+        cairo_restore(cr);
+    }
+
+    void draw(cairo_t* cr, const Command& c) {
+        if (const QuadCommand* q = std::get_if<QuadCommand>(&c.draw)) {
+            draw_quad(cr, *q, scale);
+        } else if (const TextCommand* t = std::get_if<TextCommand>(&c.draw)) {
+            draw_text(cr, *t);
+        } else {
+            const GeometryCommand& g = std::get<GeometryCommand>(c.draw);
+            cairo_save(cr);
+            cairo_scale(cr, scale, scale);
+            draw_ops(cr, g.geometry, g.origin);
+            cairo_restore(cr);
+        }
+    }
+
+    // Clips are snapped like quads, so a container's clip cuts on whole device pixels. A run of
+    // commands under one effective clip shares one cairo clip, and none is set for the whole
+    // surface.
+    class Clipper {
+    public:
+        Clipper(cairo_t* cr, const Impl& raster) : cr_(cr), raster_(raster) {}
+        ~Clipper() { reset(); }
+        // False when nothing of the area is left to draw in.
+        bool use(const Rect& clip, const PixelRect& area) {
+            const Edges e = device_edges(clip, raster_.scale, true);
+            const Edges cut{std::max<double>(e.l, area.x), std::max<double>(e.t, area.y),
+                            std::min<double>(e.r, area.x + area.width),
+                            std::min<double>(e.b, area.y + area.height)};
+            if (clip.empty() || !(cut.r > cut.l) || !(cut.b > cut.t))
+                return false;
+            if (active_ && same(cut, current_))
+                return true;
+            reset();
+            if (!same(cut, {0, 0, static_cast<double>(raster_.width),
+                            static_cast<double>(raster_.height)})) {
+                cairo_save(cr_);
+                cairo_rectangle(cr_, cut.l, cut.t, cut.r - cut.l, cut.b - cut.t);
+                cairo_clip(cr_);
+                saved_ = true;
+            }
+            current_ = cut;
+            active_ = true;
+            return true;
+        }
+
+    private:
+        static bool same(const Edges& a, const Edges& b) {
+            return a.l == b.l && a.t == b.t && a.r == b.r && a.b == b.b;
+        }
+        void reset() {
+            if (saved_)
+                cairo_restore(cr_);
+            saved_ = active_ = false;
+        }
+        cairo_t* cr_;
+        const Impl& raster_;
+        Edges current_{};
+        bool active_ = false, saved_ = false;
+    };
+
+    void clear(cairo_t* cr, const PixelRect& area) {
+        cairo_save(cr);
+        cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        set_color(cr, base);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+
+
+    Rect logical(const PixelRect& r) const {
+        return {r.x / scale, r.y / scale, r.width / scale, r.height / scale};
+    }
+
+    PixelRect whole() const { return {0, 0, width, height}; }
+
+    // True when the context ended without an error.
+    static bool finish(cairo_t* cr) {
+        const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        return ok;
+    }
+
+    bool paint_everything(const DisplayList& list) {
+        cairo_t* cr = cairo_create(surface);
+        clear(cr, whole());
+        {
+            Clipper clipper(cr, *this);
+            for (const Command& c : list.commands)
+                if (clipper.use(c.clip, whole()))
+                    draw(cr, c);
+        }
+        return finish(cr);
+    }
+
+    // Cairo's anti-aliasing of a curved shape cut by a clip depends slightly on where the cut
+    // falls. So shapes that are not pixel-aligned boxes are drawn whole, cut only by their own
+    // clip as in a full repaint, into a scratch surface; the damage is then copied over. Boxes and
+    // glyphs come out the same under any pixel-aligned clip and are drawn cut to the damage.
+    bool paint_damage(const DisplayList& list, std::span<const PixelRect> rects) {
+        if (!scratch)
+            scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(scratch);
+        std::vector<Rect> areas;
+        for (const PixelRect& r : rects) {
+            clear(cr, r);
+            areas.push_back(logical(r));
+        }
+        {
+            Clipper clipper(cr, *this);
+            for (const Command& c : list.commands) {
+                bool meets = false;
+                for (const Rect& a : areas)
+                    meets = meets || !c.bounds.intersect(a).empty();
+                if (!meets)
+                    continue;
+                if (!boxes_only(c)) {
+                    if (clipper.use(c.clip, whole()))
+                        draw(cr, c);
+                    continue;
+                }
+                for (size_t i = 0; i < rects.size(); ++i)
+                    if (!c.bounds.intersect(areas[i]).empty() && clipper.use(c.clip, rects[i]))
+                        draw(cr, c);
+            }
+        }
+        const bool drawn = finish(cr);
+        cairo_surface_flush(scratch);
+        cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, scratch, 0, 0);
+        for (const PixelRect& r : rects)
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
+        return finish(cr) && drawn;
+    }
+
+    static bool boxes_only(const Command& c) {
+        if (const QuadCommand* q = std::get_if<QuadCommand>(&c.draw)) {
+            const Radius& r = q->quad.border.radius;
+            return !(r.tl > 0) && !(r.tr > 0) && !(r.br > 0) && !(r.bl > 0);
+        }
+        if (const TextCommand* t = std::get_if<TextCommand>(&c.draw)) {
+            for (const ShapedLine& line : t->run->lines)
+                if (!line.builtins.empty())
+                    return false;
+            return true;
+        }
+        return false;
+    }
+};
+
+CairoRaster::CairoRaster(int width, int height, float scale, Color base)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->width = std::max(width, 1);
+    impl_->height = std::max(height, 1);
+    impl_->scale = scale;
+    impl_->base = base;
+    impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, impl_->width, impl_->height);
+    impl_->font_options = cairo_font_options_create();
+    // Unhinted metrics keep layout identical at every zoom; grey AA because the host's subpixel
+    // order is unknown, and it keeps tests deterministic.
+    cairo_font_options_set_hint_metrics(impl_->font_options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(impl_->font_options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(impl_->font_options, CAIRO_ANTIALIAS_GRAY);
+}
+
+CairoRaster::~CairoRaster() {
+    cairo_font_options_destroy(impl_->font_options);
+    cairo_surface_destroy(impl_->surface);
+    if (impl_->scratch)
+        cairo_surface_destroy(impl_->scratch);
+}
+
+int CairoRaster::width() const {
+    return impl_->width;
+}
+int CairoRaster::height() const {
+    return impl_->height;
+}
+float CairoRaster::scale() const {
+    return impl_->scale;
+}
+
+bool CairoRaster::paint(const DisplayList& list, std::span<const PixelRect> rects) {
+    // Fresh contexts per frame: an error latched while drawing cannot outlive the frame.
+    bool ok = true;
+    if (rects.size() == 1 && rects[0] == impl_->whole())
+        ok = impl_->paint_everything(list);
+    else if (!rects.empty())
+        ok = impl_->paint_damage(list, rects);
+    cairo_surface_flush(impl_->surface);
+    return ok;
+}
+
+bool CairoRaster::paint_all(const DisplayList& list) {
+    const PixelRect all{0, 0, impl_->width, impl_->height};
+    return paint(list, {&all, 1});
+}
+
+const unsigned char* CairoRaster::data() const {
+    return cairo_image_surface_get_data(impl_->surface);
+}
+
+int CairoRaster::stride() const {
+    return cairo_image_surface_get_stride(impl_->surface);
+}
+
+Image CairoRaster::image() const {
+    Image out{impl_->width, impl_->height, impl_->scale, {}};
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width], data() + y * stride(),
+                    static_cast<size_t>(out.width) * 4);
+    return out;
+}
+
+BackBuffer::BackBuffer(int width, int height, float scale)
+    : raster_(std::make_unique<CairoRaster>(width, height, scale)) {}
+
+std::span<const PixelRect> BackBuffer::draw(DisplayList next) {
+    if (full_)
+        painted_ = {{0, 0, raster_->width(), raster_->height()}};
+    else
+        painted_ = to_pixel_rects(damaged_regions(current_, next), raster_->scale(),
+                                  raster_->width(), raster_->height());
+    // A frame cairo failed on is repainted whole next time.
+    full_ = !raster_->paint(next, painted_);
+    current_ = std::move(next);
+    return painted_;
+}
+
+void BackBuffer::resize(int width, int height, float scale) {
+    raster_ = std::make_unique<CairoRaster>(width, height, scale);
+    full_ = true;
+}
+
+void BackBuffer::invalidate() {
+    full_ = true;
+}
+
+Image render_image(const DisplayList& list, Size logical, float scale) {
+    CairoRaster raster(static_cast<int>(std::lround(logical.width * scale)),
+                       static_cast<int>(std::lround(logical.height * scale)), scale);
+    raster.paint_all(list);
+    return raster.image();
+}
+
+}  // namespace platform::gui

@@ -1,0 +1,189 @@
+#include "platform/gui/render/renderer.hpp"
+
+#include <cmath>
+
+#include "platform/gui/render/hash.hpp"
+
+namespace platform::gui {
+
+namespace {
+
+constexpr float far_edge = 1e9f;
+
+bool finite(float v) {
+    return std::isfinite(v);
+}
+bool finite(Point p) {
+    return finite(p.x) && finite(p.y);
+}
+bool finite(const Rect& r) {
+    return finite(r.x) && finite(r.y) && finite(r.width) && finite(r.height);
+}
+bool finite(const Radius& r) {
+    return finite(r.tl) && finite(r.tr) && finite(r.br) && finite(r.bl);
+}
+
+// An infinite side is unbounded; a NaN side reads as unbounded too, since only the clip's
+// owner could know better.
+float edge(float v, float unbounded) {
+    return std::isnan(v) ? unbounded : std::fmax(-far_edge, std::fmin(far_edge, v));
+}
+
+Rect finite_clip(const Rect& r) {
+    const float left = edge(r.x, -far_edge), top = edge(r.y, -far_edge);
+    const float right = edge(r.x + r.width, far_edge), bottom = edge(r.y + r.height, far_edge);
+    return {left, top, std::fmax(0.0f, right - left), std::fmax(0.0f, bottom - top)};
+}
+
+Rect moved(const Rect& r, Vector v) {
+    return {r.x + v.x, r.y + v.y, r.width, r.height};
+}
+
+Fnv& hash_radius(Fnv& h, const Radius& r) {
+    return h.f(r.tl).f(r.tr).f(r.br).f(r.bl);
+}
+
+Background clean(const Background& background) {
+    if (const Color* c = std::get_if<Color>(&background))
+        return platform::gui::sanitize(*c);
+    Linear g = std::get<Linear>(background);
+    for (uint8_t i = 0; i < g.count; ++i) {
+        g.stops[i].offset = std::isnan(g.stops[i].offset)
+                                ? 0.0f
+                                : std::fmax(0.0f, std::fmin(1.0f, g.stops[i].offset));
+        g.stops[i].color = platform::gui::sanitize(g.stops[i].color);
+    }
+    return g;
+}
+
+}  // namespace
+
+Rect unbounded_clip() {
+    return {-far_edge, -far_edge, 2 * far_edge, 2 * far_edge};
+}
+
+Renderer::Renderer(TextEngine& text) : text_(text) {
+    take();
+}
+
+DisplayList Renderer::take() {
+    DisplayList out = std::move(list_);
+    list_ = {};
+    list_.groups.push_back({});
+    clips_.assign(1, unbounded_clip());
+    translations_.assign(1, {});
+    translation_valid_.assign(1, true);
+    open_groups_.assign(1, 0);
+    return out;
+}
+
+void Renderer::fill_quad(const Quad& quad, const Background& background) {
+    const Quad q{moved(quad.bounds, translations_.back()), quad.border, quad.snap};
+    if (!finite(q.bounds) || !finite(q.border.width) || !finite(q.border.radius))
+        return;
+    if (const Linear* g = std::get_if<Linear>(&background); g && !finite(g->angle))
+        return;
+    QuadCommand cmd{q, clean(background)};
+    cmd.quad.border.color = platform::gui::sanitize(q.border.color);
+
+    Fnv h;
+    h.byte(0).rect(q.bounds).color(cmd.quad.border.color).f(q.border.width).byte(q.snap);
+    hash_radius(h, q.border.radius);
+    if (const Color* c = std::get_if<Color>(&cmd.background)) {
+        h.byte(0).color(*c);
+    } else {
+        const Linear& g = std::get<Linear>(cmd.background);
+        h.byte(1).f(g.angle).byte(g.count);
+        for (uint8_t i = 0; i < g.count; ++i)
+            h.f(g.stops[i].offset).color(g.stops[i].color);
+    }
+    const Rect bounds = q.bounds.empty() ? Rect{} : q.bounds.expand(1);
+    record({std::move(cmd), clips_.back(), bounds, 0}, h.value());
+}
+
+void Renderer::fill_text(const TextSpec& spec, Point anchor, Color color, const Rect& clip) {
+    const Vector t = translations_.back();
+    const Point at{anchor.x + t.x, anchor.y + t.y};
+    if (!finite(at) || !finite(spec.size) || !(spec.size > 0) || !finite(spec.line_height))
+        return;
+    TextCommand cmd{text_.shape(spec),
+                    spec.bounds,
+                    spec.line_height,
+                    spec.align_x,
+                    spec.align_y,
+                    at,
+                    platform::gui::sanitize(color)};
+    const Rect text_clip = finite_clip(moved(finite_clip(clip), t)).intersect(clips_.back());
+    const Rect bounds =
+        cmd.run->placed_bounds(at, spec.align_x, spec.align_y, spec.line_height).expand(1);
+
+    Fnv h;
+    h.byte(1)
+        .text(cmd.content())
+        .text(cmd.face().family)
+        .byte(static_cast<uint8_t>(cmd.face().weight));
+    h.f(cmd.size()).f(spec.line_height).byte(static_cast<uint8_t>(spec.align_x));
+    h.byte(static_cast<uint8_t>(spec.align_y)).point(at).color(cmd.color);
+    record({std::move(cmd), text_clip, bounds, 0}, h.value());
+}
+
+void Renderer::draw_geometry(const Geometry& geometry, Point origin) {
+    const Vector t = translations_.back();
+    const Point at{origin.x + t.x, origin.y + t.y};
+    if (!finite(at) || geometry.empty())
+        return;
+    const Rect b = geometry.bounds();
+    Fnv h;
+    h.byte(2).u64(geometry.hash()).point(at);
+    record({GeometryCommand{geometry, at},
+            clips_.back(),
+            {b.x + at.x, b.y + at.y, b.width, b.height},
+            0},
+           h.value());
+}
+
+void Renderer::push_clip(const Rect& clip) {
+    clips_.push_back(
+        finite_clip(moved(finite_clip(clip), translations_.back())).intersect(clips_.back()));
+}
+
+void Renderer::pop_clip() {
+    if (clips_.size() > 1)
+        clips_.pop_back();
+}
+
+void Renderer::push_translation(Vector offset) {
+    const Vector sum{translations_.back().x + offset.x, translations_.back().y + offset.y};
+    translation_valid_.push_back(translation_valid_.back() && finite(sum.x) && finite(sum.y));
+    translations_.push_back(translation_valid_.back() ? sum : translations_.back());
+}
+
+void Renderer::pop_translation() {
+    if (translations_.size() > 1) {
+        translations_.pop_back();
+        translation_valid_.pop_back();
+    }
+}
+
+void Renderer::begin_group(GroupId id) {
+    open_groups_.push_back(static_cast<uint32_t>(list_.groups.size()));
+    list_.groups.push_back({id, Fnv().value(), {}});
+}
+
+void Renderer::end_group() {
+    if (open_groups_.size() > 1)
+        open_groups_.pop_back();
+}
+
+void Renderer::record(Command command, uint64_t hash) {
+    if (!translation_valid_.back())
+        return;
+    command.bounds = command.bounds.intersect(command.clip);
+    command.group = open_groups_.back();
+    Group& group = list_.groups[command.group];
+    group.hash = Fnv().u64(group.hash).u64(hash).rect(command.clip).value();
+    group.bounds = group.bounds.unite(command.bounds);
+    list_.commands.push_back(std::move(command));
+}
+
+}  // namespace platform::gui

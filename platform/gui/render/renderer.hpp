@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/gui/core/color.hpp"
+#include "platform/gui/core/geometry.hpp"
+#include "platform/gui/render/display_list.hpp"
+#include "platform/gui/render/geometry.hpp"
+#include "platform/gui/render/quad.hpp"
+#include "platform/gui/text/text_engine.hpp"
+#include "platform/gui/text/text_spec.hpp"
+
+namespace platform::gui {
+
+// Records one pass into a display list in window coordinates, grouped per element. Nothing it
+// records can latch cairo: non-finite quads and texts are dropped, and so is everything drawn
+// under a non-finite translation.
+class Renderer {
+public:
+    explicit Renderer(TextEngine& text);
+
+    void fill_quad(const Quad& quad, const Background& background);
+    // anchor = the aligned corner or centre of the box; the text is clipped to `clip`.
+    void fill_text(const TextSpec& spec, Point anchor, Color color, const Rect& clip);
+    void draw_geometry(const Geometry& geometry, Point origin);
+
+    void push_clip(const Rect& clip);  // intersected with the enclosing clip
+    void pop_clip();
+    void push_translation(Vector offset);
+    void pop_translation();
+    template <class F> void with_clip(const Rect& r, F&& f) {
+        push_clip(r);
+        f();
+        pop_clip();
+    }
+    template <class F> void with_translation(Vector v, F&& f) {
+        push_translation(v);
+        f();
+        pop_translation();
+    }
+
+    // A damage group per element: commands belong to the innermost open group.
+    void begin_group(GroupId id);
+    void end_group();
+
+    TextEngine& text() { return text_; }
+    const DisplayList& list() const { return list_; }
+    DisplayList take();  // ends the pass; the renderer starts a fresh list
+
+private:
+    void record(Command command, uint64_t hash);
+
+    TextEngine& text_;
+    DisplayList list_;
+    std::vector<Rect> clips_;
+    std::vector<Vector> translations_;  // running sums
+    std::vector<bool> translation_valid_;
+    std::vector<uint32_t> open_groups_;
+};
+
+// The clip a renderer starts with: large enough for any window, small enough to stay finite.
+Rect unbounded_clip();
+
+}  // namespace platform::gui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/gui/core/clock.hpp"
+#include "platform/gui/event/cursor.hpp"
+#include "platform/gui/event/event.hpp"
+#include "platform/gui/render/display_list.hpp"
+#include "platform/gui/runtime/program.hpp"
+
+namespace platform::gui {
+
+// What a window shell (X11 or the simulator) drives, whatever the program's types.
+class AnyRuntime {
+public:
+    virtual ~AnyRuntime() = default;
+    // One event at a time, with the toolkit's current cursor.
+    virtual void dispatch(const Event&, Cursor) = 0;
+    // The shell's frame clock. `redraw_flag`: the plug-in's "shared inputs may have changed".
+    // Returns the pass to draw when one is due.
+    virtual std::optional<DisplayList> tick(Instant now, bool redraw_flag) = 0;
+    // Records the current pass; leaves the frame gating alone (tests, the first frame).
+    virtual DisplayList record() = 0;
+    virtual Interaction interaction() const = 0;
+    virtual WindowWish wish() const = 0;
+    virtual Size logical() const = 0;
+    // Hide and close: the shell has let go of everything held; whatever is still open closes.
+    virtual void close() = 0;
+};
+
+} // namespace platform::gui

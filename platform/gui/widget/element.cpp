@@ -1,0 +1,46 @@
+#include "platform/gui/widget/element.hpp"
+
+#include <cmath>
+
+#include "platform/gui/render/renderer.hpp"
+
+namespace platform::gui::detail {
+
+void begin_group(Renderer& r, NodeId id) {
+    r.begin_group(id);
+}
+void end_group(Renderer& r) {
+    r.end_group();
+}
+
+bool drawable(const Rect& b) {
+    return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) &&
+           std::isfinite(b.height);
+}
+
+namespace {
+float sane(float v) {
+    return std::isfinite(v) && v > 0 ? v : 0;
+}
+} // namespace
+
+void sanitise(Node& node) {
+    node.size = {sane(node.size.width), sane(node.size.height)};
+    if (!std::isfinite(node.position.x))
+        node.position.x = 0;
+    if (!std::isfinite(node.position.y))
+        node.position.y = 0;
+}
+
+} // namespace platform::gui::detail
+
+namespace platform::gui {
+
+void begin_overlay_group(Renderer& r, NodeId owner) {
+    r.begin_group(overlay_group_flag | owner);
+}
+void end_overlay_group(Renderer& r) {
+    r.end_group();
+}
+
+} // namespace platform::gui

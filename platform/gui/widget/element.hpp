@@ -1,0 +1,99 @@
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "platform/gui/core/never.hpp"
+#include "platform/gui/widget/widget.hpp"
+
+namespace platform::gui {
+
+template <class From, class To> class Map;
+
+namespace detail {
+// Damage groups and sanitising live in element.cpp, so this header needs no renderer.
+void begin_group(Renderer&, NodeId);
+void end_group(Renderer&);
+bool drawable(const Rect& bounds);
+void sanitise(Node&);
+
+template <class Msg> class Empty final : public Widget<Msg> {
+public:
+    Axes<Length> size() const override { return {Length::fixed(0), Length::fixed(0)}; }
+    Node layout(Tree&, const TextEngine&, const Limits& l) override {
+        return Node::leaf(l.resolve(Length::fixed(0), Length::fixed(0), {}));
+    }
+    void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
+};
+} // namespace detail
+
+// Owns one type-erased widget. Message-free widgets fit any parent.
+template <class Msg> class Element {
+public:
+    Element() : widget_(std::make_unique<detail::Empty<Msg>>()) {}
+
+    template <class W>
+    requires std::derived_from<std::remove_cvref_t<W>, Widget<Msg>> ||
+        std::derived_from<std::remove_cvref_t<W>, Widget<Never>>
+        Element(W&& widget) { // NOLINT: implicit by design
+        using Plain = std::remove_cvref_t<W>;
+        if constexpr (std::derived_from<Plain, Widget<Msg>>) {
+            widget_ = std::make_unique<Plain>(std::forward<W>(widget));
+        } else {
+            *this = Element<Never>(std::forward<W>(widget)).template map_into<Msg>();
+        }
+    }
+
+    Element(Element<Never>&& display) requires(!std::is_same_v<Msg, Never>)
+        : Element(std::move(display).template map_into<Msg>()) {}
+
+    explicit Element(std::unique_ptr<Widget<Msg>> widget) : widget_(std::move(widget)) {
+        if (!widget_)
+            widget_ = std::make_unique<detail::Empty<Msg>>();
+    }
+
+    Element(Element&&) noexcept = default;
+    Element& operator=(Element&&) noexcept = default;
+
+    // The child publishes Msg, the parent receives To.
+    template <class F, class To = std::invoke_result_t<F&, Msg&&>> Element<To> map(F&& wrap) && {
+        return Element<To>(std::make_unique<Map<Msg, To>>(
+            std::move(*this), std::function<To(Msg &&)>(std::forward<F>(wrap))));
+    }
+
+    // A message-free element as an element of any message type; its mapping is never called.
+    template <class To> Element<To> map_into() && requires std::is_same_v<Msg, Never> {
+        return std::move(*this).map([](Never&&) -> To { std::terminate(); });
+    }
+
+    Widget<Msg>& widget() { return *widget_; }
+    const Widget<Msg>& widget() const { return *widget_; }
+
+    Node layout(Tree& tree, const TextEngine& text, const Limits& limits) {
+        Node node = widget_->layout(tree, text, limits);
+        detail::sanitise(node);
+        return node;
+    }
+
+    void draw(const Tree& tree, Renderer& renderer, const Style& style, Layout layout,
+              Cursor cursor, const Rect& viewport) const {
+        if (!detail::drawable(layout.bounds()))
+            return;
+        if (widget_->transparent()) {
+            widget_->draw(tree, renderer, style, layout, cursor, viewport);
+            return;
+        }
+        detail::begin_group(renderer, tree.id);
+        widget_->draw(tree, renderer, style, layout, cursor, viewport);
+        detail::end_group(renderer);
+    }
+
+private:
+    std::unique_ptr<Widget<Msg>> widget_;
+};
+
+} // namespace platform::gui
+
+#include "platform/gui/widget/map.hpp"

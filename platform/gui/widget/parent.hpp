@@ -1,0 +1,58 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/gui/render/renderer.hpp"
+#include "platform/gui/widget/children.hpp"
+
+namespace platform::gui {
+
+// A widget with same-Msg children laid out as node.children in order: reconciliation, drops,
+// events, cursor, operations and overlays all go to the children.
+template <class Msg> class Parent : public Widget<Msg> {
+public:
+    std::vector<Tree> children() const override { return children::trees<Msg>(items_); }
+    void diff(Tree& t, Widget<Msg>* previous, DiffContext<Msg>& cx) override {
+        children::diff<Msg>(t, items_, previous, cx);
+    }
+    Widget<Msg>* child_widget(size_t i) override { return children::widget_at<Msg>(items_, i); }
+    void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
+              const Rect& vp) const override {
+        children::draw<Msg>(tree, items_, r, s, l, c, vp);
+    }
+    void update(Tree& t, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
+                const Rect& vp) override {
+        children::update<Msg>(t, items_, e, l, c, shell, vp, topmost_first_);
+    }
+    Interaction mouse_interaction(const Tree& t, Layout l, Cursor c,
+                                  const Rect& vp) const override {
+        return children::mouse_interaction<Msg>(t, items_, l, c, vp);
+    }
+    void operate(Tree& t, Layout l, Operation& op) override {
+        children::operate<Msg>(t, items_, l, op);
+    }
+    std::unique_ptr<Overlay<Msg>> overlay(Tree& t, Layout l, const TextEngine& text,
+                                          Vector translation) override {
+        return children::overlay<Msg>(t, items_, l, text, translation);
+    }
+
+protected:
+    Parent() = default;
+
+    // The children, clipped to the bounds when asked (a clip also narrows their viewport).
+    void draw_children(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
+                       const Rect& vp, bool clip) const {
+        if (!clip)
+            return children::draw<Msg>(tree, items_, r, s, l, c, vp);
+        r.push_clip(l.bounds());
+        children::draw<Msg>(tree, items_, r, s, l, c, l.bounds().intersect(vp));
+        r.pop_clip();
+    }
+
+    explicit Parent(bool topmost_first) : topmost_first_(topmost_first) {}
+
+    std::vector<Element<Msg>> items_;
+    bool topmost_first_ = false; // stacks: the top layer sees events first
+};
+
+} // namespace platform::gui

@@ -1,0 +1,30 @@
+#include "platform/gui/widgets/text.hpp"
+
+#include "platform/gui/render/renderer.hpp"
+
+namespace platform::gui {
+
+TextSpec Text::spec(const TextEngine& engine, Size bounds) const {
+    return {content_,
+            bounds,
+            size_.value_or(engine.default_text_size()),
+            line_height_,
+            font_.value_or(engine.default_font()),
+            align_x_,
+            align_y_};
+}
+
+Node Text::layout(Tree&, const TextEngine& engine, const Limits& limits) {
+    const Size measured = engine.measure(spec(engine, limits.max()));
+    return Node::leaf(limits.resolve(width_, height_, measured));
+}
+
+void Text::draw(const Tree&, Renderer& r, const Style& style, Layout layout, Cursor,
+                const Rect& viewport) const {
+    const Rect b = layout.bounds();
+    const Point anchor{b.x + align_offset(align_x_, b.width, 0),
+                       b.y + align_offset(align_y_, b.height, 0)};
+    r.fill_text(spec(r.text(), b.size()), anchor, color_.value_or(style.text_color), viewport);
+}
+
+} // namespace platform::gui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/gui/widget/parent.hpp"
+
+namespace platform::gui {
+
+// A widget around one content element that takes the content's lengths and bounds: only the
+// first item is laid out, so further items (a tooltip's tip) stay out of the base walks.
+template <class Msg> class Wrapper : public Parent<Msg> {
+public:
+    Axes<Length> size() const override { return this->items_[0].widget().size(); }
+    Axes<Length> size_hint() const override { return this->items_[0].widget().size_hint(); }
+    Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
+        Node content = this->items_[0].layout(tree.children[0], text, limits);
+        const Size size = content.size;
+        std::vector<Node> nodes;
+        nodes.push_back(std::move(content));
+        return Node::with_children(size, std::move(nodes));
+    }
+
+protected:
+    explicit Wrapper(Element<Msg> content) { this->items_.push_back(std::move(content)); }
+};
+
+} // namespace platform::gui

@@ -1,0 +1,67 @@
+#include "tamsel/src/presets/factory_rows.hpp"
+
+namespace tamsel {
+namespace {
+
+constexpr PresetRecord keys_base = [] {
+    PresetRecord r = factory_row_base();
+    r.strike_pos = 0.18f;
+    r.strike_width = 0.12f;
+    r.strike_amount = 1.0f;
+    r.drive_depth = 0.0f;
+    r.env1_attack = 0.003f;
+    r.env1_decay = 1.2f;
+    r.env1_sustain = 0.3f;
+    r.env1_release = 0.5f;
+    r.filter_cutoff = 4000.0f;
+    r.filter_key_track = 0.5f;
+    r.detune = 0.2f;
+    r.gain_db = -12.0f;
+    return r;
+}();
+
+} // namespace
+
+void put_keys_rows(FactoryBank& bank) {
+    // Evolving and nothing else: tremolo, a mid cutoff, some sustain, a dry mix.
+    bank[row("wurly_keys")] = derive(keys_base, [](PresetRecord& r) {
+        set_routes(r, {preset_route(ModSource::Lfo2, ModTarget::Amp, 0.15f)});
+        r.stiffness = 0.55f;
+        r.filter_cutoff = 3500.0f;
+        r.lfo2_rate = 5.0f;
+        r.lfo2_shape = choice_byte(LfoShape::Sine);
+    });
+    bank[row("hammond")] = derive(keys_base, [](PresetRecord& r) {
+        r.drive_depth = 0.35f;
+        r.drive_rate = 6.0f;
+        r.env1_sustain = 0.9f;
+        r.env1_release = 0.08f;
+        r.octave_mix = 0.6f;
+        r.fx.chorus_mix = 0.25f;
+    });
+    bank[row("harpsichord")] = derive(keys_base, [](PresetRecord& r) {
+        r.strike_amount = 0.4f;
+        r.pluck_amount = 1.2f;
+        r.strike_shape = choice_byte(StrikeShape::Pluck);
+        r.env1_sustain = 0.0f;
+        r.env1_decay = 1.5f;
+        r.filter_cutoff = 7000.0f;
+    });
+    bank[row("grand_hammer")] = derive(keys_base, [](PresetRecord& r) {
+        r.strike_shape = choice_byte(StrikeShape::Square);
+        r.hardening = 0.4f;
+        r.env1_decay = 2.5f;
+        r.env1_sustain = 0.1f;
+        r.env1_release = 0.8f;
+        r.fx.reverb_mix = 0.15f;
+    });
+    bank[row("prepared_piano")] = derive(keys_base, [](PresetRecord& r) {
+        r.stiffness_scatter = 0.4f;
+        r.weight_scatter = 0.3f;
+        r.damping = 0.3f;
+        r.env1_sustain = 0.0f;
+        r.env1_decay = 0.9f;
+    });
+}
+
+} // namespace tamsel

@@ -1,0 +1,54 @@
+#include "tamsel/src/presets/factory_rows.hpp"
+
+namespace tamsel {
+namespace {
+
+constexpr PresetRecord lead_base = [] {
+    PresetRecord r = factory_row_base();
+    set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::Pitch, 0.003f)});
+    r.strike_amount = 0.6f;
+    r.drive_depth = 0.3f;
+    r.env1_attack = 0.005f;
+    r.env1_decay = 0.3f;
+    r.env1_sustain = 0.8f;
+    r.env1_release = 0.3f;
+    r.filter_cutoff = 5000.0f;
+    r.filter_resonance = 0.2f;
+    r.lfo1_rate = 5.0f;
+    r.detune = 0.3f;
+    r.gain_db = -12.0f;
+    r.fx.delay_mix = 0.15f;
+    return r;
+}();
+
+} // namespace
+
+void put_lead_rows(FactoryBank& bank) {
+    bank[row("glass_lead")] = derive(lead_base, [](PresetRecord& r) {
+        r.stiffness = 0.75f;
+        r.hardening = 0.3f;
+        r.filter_cutoff = 7000.0f;
+    });
+    bank[row("sine_lead")] = derive(lead_base, [](PresetRecord& r) {
+        r.strike_shape = choice_byte(StrikeShape::Hann);
+        r.stiffness = 0.3f;
+        r.damping = 0.2f;
+        r.filter_cutoff = 3500.0f;
+        r.detune = 0.0f;
+    });
+    bank[row("singing_wire")] = derive(lead_base, [](PresetRecord& r) {
+        r.tension = 0.5f;
+        r.drive_depth = 0.45f;
+        r.drive_rate = 5.5f;
+        r.filter_resonance = 0.35f;
+    });
+    bank[row("velvet_glass_lead")] = derive(lead_base, [](PresetRecord& r) {
+        r.stiffness = 0.65f;
+        r.damping = 0.25f;
+        r.env1_attack = 0.04f;
+        r.filter_cutoff = 4200.0f;
+        r.fx.chorus_mix = 0.15f;
+    });
+}
+
+} // namespace tamsel

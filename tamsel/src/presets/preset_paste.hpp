@@ -1,0 +1,11 @@
+#pragma once
+
+#include "tamsel/src/presets/preset_text_reader.hpp"
+
+namespace tamsel {
+
+// Editor thread: the clipboard's preset text as a record, or the clipboard's or the reader's
+// error message. Changes nothing.
+PresetResult<PresetRecord> paste_preset_text();
+
+} // namespace tamsel

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "geist_engine.hpp"
+#include "platform/gui/render/cairo_raster.hpp"
+#include "platform/gui/render/damage.hpp"
+#include "platform/gui/render/renderer.hpp"
+#include "platform/gui/testing/probe.hpp"
+
+namespace platform::gui {
+namespace {
+
+DisplayList groups(std::initializer_list<std::pair<GroupId, Rect>> quads, TextEngine& engine,
+                   Color color = {1, 1, 1, 1}) {
+    Renderer r(engine);
+    for (const auto& [id, rect] : quads) {
+        r.begin_group(id);
+        r.fill_quad({rect}, color);
+        r.end_group();
+    }
+    return r.take();
+}
+
+TEST(Damage, GroupsThatChangedAppearOrVanishedDamageTheirBounds) {
+    TextEngine engine(test::geist_settings());
+    const DisplayList before =
+        groups({{1, {0, 0, 10, 10}}, {2, {20, 0, 10, 10}}, {3, {40, 0, 10, 10}}}, engine);
+    EXPECT_TRUE(damaged_regions(before, before).empty());
+
+    const DisplayList after =
+        groups({{1, {0, 0, 10, 10}}, {2, {25, 0, 10, 10}}, {4, {60, 0, 10, 10}}}, engine);
+    EXPECT_EQ(damaged_regions(before, after),
+              (std::vector<Rect>{
+                  {19, -1, 12, 12}, {24, -1, 12, 12}, {39, -1, 12, 12}, {59, -1, 12, 12}}));
+
+    const DisplayList recoloured = groups(
+        {{1, {0, 0, 10, 10}}, {2, {20, 0, 10, 10}}, {3, {40, 0, 10, 10}}}, engine, {1, 0, 0, 1});
+    EXPECT_EQ(damaged_regions(before, recoloured).size(), 6u);  // old and new bounds of each
+}
+
+TEST(Damage, PixelRectanglesAreInflatedMergedAndBounded) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> logical;
+        float scale;
+        std::vector<PixelRect> pixels;
+    };
+    std::vector<Rect> scattered;
+    for (int i = 0; i < 10; ++i)
+        scattered.push_back({static_cast<float>(i * 40), 0, 2, 2});
+    const Case cases[] = {
+        {"one", {{10.5f, 20.2f, 5, 5}}, 1, {{9, 19, 8, 8}}},
+        {"scaled", {{10, 20, 4, 4}}, 2, {{19, 39, 10, 10}}},
+        {"touching merge", {{10, 10, 5, 5}, {16, 10, 5, 5}}, 1, {{9, 9, 13, 7}}},
+        {"apart stay apart", {{10, 10, 5, 5}, {30, 10, 5, 5}}, 1, {{9, 9, 7, 7}, {29, 9, 7, 7}}},
+        {"inside the surface", {{-50, -50, 60, 60}}, 1, {{0, 0, 11, 11}}},
+        {"empty ignored", {{10, 10, 0, 5}}, 1, {}},
+        {"most of the surface", {{0, 0, 300, 100}}, 1, {{0, 0, 400, 100}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(to_pixel_rects(c.logical, c.scale, 400, 100), c.pixels) << c.name;
+    std::vector<Rect> many;
+    for (int i = 0; i < 100; ++i)
+        many.push_back({static_cast<float>(i % 10) * 10, static_cast<float>(i / 10) * 5, 1, 1});
+    EXPECT_EQ(to_pixel_rects(many, 1, 400, 100), (std::vector<PixelRect>{{0, 0, 92, 47}}));
+    const auto merged = to_pixel_rects(scattered, 1, 400, 100);
+    EXPECT_EQ(merged.size(), 8u);
+    int64_t area = 0;
+    for (const PixelRect& r : merged)
+        area += r.area();
+    EXPECT_LT(area, 400 * 100 * 6 / 10);
+}
+
+// A small scene whose parts move, change, appear and vanish between passes.
+struct Scene {
+    float knob = 0.3f;
+    float offset = 0;
+    bool extra = true;
+    std::string label = "Gain";
+    Color accent = Color::rgb8(255, 138, 61);
+};
+
+DisplayList record(const Scene& s, TextEngine& engine) {
+    Renderer r(engine);
+    r.begin_group(1);
+    r.fill_quad({{0, 0, 160, 100}, {Color::rgb8(36, 40, 45), 1, Radius(8)}},
+                Color::rgb8(14, 15, 17));
+    r.begin_group(2);
+    Linear keys;
+    keys.angle = std::numbers::pi_v<float>;
+    keys.add_stop(0, {1, 1, 1, 1}).add_stop(1, s.accent);
+    r.fill_quad({{10 + s.offset, 60, 30, 30}, {s.accent, 1.5f, Radius(3, 0, 6, 2)}}, keys);
+    r.end_group();
+    r.begin_group(3);
+    Frame arc({40, 40});
+    const float a = -std::numbers::pi_v<float> / 2;
+    arc.stroke(std::move(Path::Builder().arc({20, 20}, 15, a, a + s.knob * 5)).build(),
+               {s.accent, 2.5f, LineCap::Round, LineJoin::Round, std::nullopt});
+    Dash dash;
+    dash.segments = {3, 2};
+    dash.count = 2;
+    arc.stroke(std::move(Path::Builder().move_to({0, 38}).line_to({40 * s.knob, 30})).build(),
+               {Color{1, 1, 1, 0.6f}, 1, LineCap::Butt, LineJoin::Miter, dash});
+    r.draw_geometry(std::move(arc).into_geometry(), {100, 10});
+    r.end_group();
+    r.begin_group(4);
+    r.with_clip({50, 60, 45, 20}, [&] {
+        r.fill_text(test::spec(s.label, 13), {52 + s.offset / 3, 62}, s.accent, {50, 60, 45, 20});
+    });
+    r.fill_text(test::spec("\u283F \uE800", 12), {10, 10}, {1, 1, 1, 1}, unbounded_clip());
+    r.end_group();
+    r.begin_group(6);
+    Frame wave({60, 20});
+    wave.stroke(std::move(Path::Builder()
+                              .move_to({0, 10 + s.offset})
+                              .line_to({30, 12})
+                              .line_to({60, 10 - s.offset}))
+                    .build(),
+                {Color{1, 1, 1, 1}, 6, LineCap::Butt, LineJoin::Bevel, std::nullopt});
+    r.draw_geometry(std::move(wave).into_geometry(), {60, 35});
+    r.end_group();
+    if (s.extra) {
+        r.begin_group(5);
+        r.fill_quad({{120, 70, 9.7f, 9.7f}, {Color{}, 0, Radius(5)}}, s.accent.with_alpha(0.5f));
+        r.end_group();
+    }
+    r.end_group();
+    return r.take();
+}
+
+TEST(Damage, PaintingOnlyTheDamageEqualsAFullRepaint) {
+    TextEngine engine(test::geist_settings());
+    const std::vector<void (*)(Scene&)> script = {
+        [](Scene& s) { s.knob = 0.55f; },
+        [](Scene& s) { s.offset = 3.3f; },
+        [](Scene& s) { s.extra = false; },
+        [](Scene& s) { s.label = "Gain 12.5 dB, long"; },
+        [](Scene& s) { s.accent = Color::rgb8(34, 201, 220); },
+        [](Scene& s) {
+            s.extra = true;
+            s.offset = 0.4f;
+            s.knob = 0.1f;
+        },
+        [](Scene&) {},
+    };
+    for (float scale : {1.0f, 1.25f, 2.0f}) {
+        const int w = static_cast<int>(std::lround(420 * scale)),
+                  h = static_cast<int>(std::lround(300 * scale));
+        BackBuffer buffer(w, h, scale);
+        Scene scene;
+        buffer.draw(record(scene, engine));
+        for (size_t step = 0; step < script.size(); ++step) {
+            script[step](scene);
+            const auto painted = buffer.draw(record(scene, engine));
+            if (step + 1 == script.size())
+                EXPECT_TRUE(painted.empty()) << "an unchanged pass paints nothing";
+            else
+                EXPECT_FALSE(painted.empty()) << step;
+            for (const PixelRect& r : painted)
+                EXPECT_LT(r.area(), int64_t{w} * h) << "step " << step << " at " << scale;
+            const Image full = render_image(buffer.current(), {420, 300}, scale);
+            ASSERT_EQ(buffer.raster().image(), full) << "step " << step << " at " << scale;
+        }
+    }
+}
+
+// A bounds error smaller than the merged damage hides from the test above; this one holds every
+// command to its bounds.
+TEST(Damage, EveryCommandInksOnlyInsideItsBounds) {
+    TextEngine engine(test::geist_settings());
+    Scene scene;
+    scene.offset = 2.7f;
+    const DisplayList list = record(scene, engine);
+    for (float scale : {1.0f, 1.25f, 2.0f}) {
+        for (const Command& c : list.commands) {
+            DisplayList alone;
+            alone.groups = {Group{}};
+            alone.commands = {c};
+            alone.commands[0].group = 0;
+            const Image image = render_image(alone, {420, 300}, scale);
+            const testing::Probe probe(image);
+            const auto ink = probe.ink_bbox({0, 0, 0, 1}, 0, {0, 0, 420, 300});
+            ASSERT_TRUE(ink) << c.draw.index();
+            const PixelRect allowed = probe.device_area(c.bounds);
+            EXPECT_GE(ink->x, allowed.x) << c.draw.index() << " at " << scale;
+            EXPECT_GE(ink->y, allowed.y) << c.draw.index() << " at " << scale;
+            EXPECT_LE(ink->x + ink->width, allowed.x + allowed.width)
+                << c.draw.index() << " at " << scale;
+            EXPECT_LE(ink->y + ink->height, allowed.y + allowed.height)
+                << c.draw.index() << " at " << scale;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform::gui
