@@ -115,15 +115,16 @@ TEST(Vst3Entry, OneObjectServesEveryInterface) {
     auto* base = query<vst3::IPluginBase>(d.controller());
     ASSERT_TRUE(mapping && units && context && unknown && base);
     // Every path leads back to the same object.
-    EXPECT_EQ(query<vst3::IComponent>(units), c);
+    vst3::IComponent* again = query<vst3::IComponent>(units);
+    EXPECT_EQ(again, c);
     EXPECT_EQ(static_cast<void*>(unknown), static_cast<void*>(c));
     EXPECT_EQ(context->get_process_context_requirements() & vst3::need_tempo, vst3::need_tempo);
     EXPECT_EQ(query<vst3::IPlugView>(c), nullptr);
     void* none = &none;
     EXPECT_EQ(c->query_interface(vst3::IBStream::iid.data(), &none), vst3::result_no_interface);
     EXPECT_EQ(none, nullptr);
-    for (vst3::FUnknown* i : std::initializer_list<vst3::FUnknown*>{mapping, units, context,
-                                                                    unknown, base})
+    for (vst3::FUnknown* i : std::initializer_list<vst3::FUnknown*>{again, mapping, units,
+                                                                    context, unknown, base})
         i->release();
 
     // It is its own controller: no separate class to create.
