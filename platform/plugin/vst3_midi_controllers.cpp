@@ -5,8 +5,8 @@
 
 namespace platform::plugin {
 
-HostNoteEvent vst3_midi_controller_event(const Vst3MidiController& controller,
-                                         std::uint32_t timing, float value) {
+HostNoteEvent vst3_midi_controller_event(const Vst3MidiController& controller, std::uint32_t timing,
+                                         float value) {
     HostNoteEvent e{.timing = timing, .value = value};
     switch (controller.number) {
     case vst3::ctrl_after_touch:

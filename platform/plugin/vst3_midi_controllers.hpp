@@ -31,7 +31,7 @@ inline constexpr std::array<Vst3MidiController, 6> kVst3MidiControllers{{
 
 // The event a change of the controller's parameter to `value` (0..1, finite) stands for. The
 // host names no channel: every channel maps to the same parameter.
-HostNoteEvent vst3_midi_controller_event(const Vst3MidiController& controller,
-                                         std::uint32_t timing, float value);
+HostNoteEvent vst3_midi_controller_event(const Vst3MidiController& controller, std::uint32_t timing,
+                                         float value);
 
 } // namespace platform::plugin

@@ -16,7 +16,7 @@ namespace platform::plugin {
 struct Vst3Param {
     vst3::ParamId id = 0;
     vst3::UnitId unit = vst3::root_unit_id;
-    std::optional<std::uint32_t> list_index;         // an entry of the instrument's list
+    std::optional<std::uint32_t> list_index;        // an entry of the instrument's list
     const Vst3MidiController* controller = nullptr; // else one of kVst3MidiControllers
 };
 

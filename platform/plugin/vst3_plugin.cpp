@@ -93,7 +93,9 @@ std::uint32_t Vst3Plugin::release() {
     return left;
 }
 
-vst3::TResult Vst3Plugin::initialize(vst3::FUnknown*) { return vst3::result_ok; }
+vst3::TResult Vst3Plugin::initialize(vst3::FUnknown*) {
+    return vst3::result_ok;
+}
 
 vst3::TResult Vst3Plugin::terminate() {
     instance_.log_audio_reports();
@@ -111,7 +113,9 @@ vst3::TResult Vst3Plugin::get_controller_class_id(vst3::Tuid class_id) {
     return vst3::result_false;
 }
 
-vst3::TResult Vst3Plugin::set_io_mode(vst3::IoMode) { return vst3::result_ok; }
+vst3::TResult Vst3Plugin::set_io_mode(vst3::IoMode) {
+    return vst3::result_ok;
+}
 
 const std::vector<Vst3Plugin::Bus>* Vst3Plugin::audio_buses(vst3::BusDirection dir) const {
     if (dir == vst3::bus_input) {
@@ -162,8 +166,7 @@ vst3::TResult Vst3Plugin::activate_bus(vst3::MediaType type, vst3::BusDirection 
         return vst3::result_invalid_argument;
     }
     if (type == vst3::media_audio && dir == vst3::bus_input) {
-        input_active_[static_cast<std::size_t>(index)].store(state != 0,
-                                                             std::memory_order_relaxed);
+        input_active_[static_cast<std::size_t>(index)].store(state != 0, std::memory_order_relaxed);
     }
     return vst3::result_ok;
 }
@@ -187,7 +190,7 @@ vst3::TResult Vst3Plugin::load_component_state(vst3::IBStream* state) {
 
 vst3::TResult Vst3Plugin::save_component_state(vst3::IBStream* state) {
     return write_vst3_stream(state, save_state(instance_.param_record())) ? vst3::result_ok
-                                                                           : vst3::result_false;
+                                                                          : vst3::result_false;
 }
 
 // ---- IAudioProcessor
@@ -227,7 +230,9 @@ vst3::TResult Vst3Plugin::can_process_sample_size(std::int32_t symbolic_sample_s
     return symbolic_sample_size == vst3::sample_32 ? vst3::result_true : vst3::result_false;
 }
 
-std::uint32_t Vst3Plugin::get_latency_samples() { return 0; }
+std::uint32_t Vst3Plugin::get_latency_samples() {
+    return 0;
+}
 
 vst3::TResult Vst3Plugin::setup_processing(vst3::ProcessSetup& setup) {
     if (setup.symbolic_sample_size != vst3::sample_32 ||
@@ -246,11 +251,15 @@ vst3::TResult Vst3Plugin::set_processing(vst3::TBool state) {
 }
 
 // The instrument plays on, so the host must keep calling after its notes end.
-std::uint32_t Vst3Plugin::get_tail_samples() { return kInfiniteTail; }
+std::uint32_t Vst3Plugin::get_tail_samples() {
+    return kInfiniteTail;
+}
 
 // ---- IProcessContextRequirements
 
-std::uint32_t Vst3Plugin::get_process_context_requirements() { return vst3::need_tempo; }
+std::uint32_t Vst3Plugin::get_process_context_requirements() {
+    return vst3::need_tempo;
+}
 
 // ---- IUnitInfo
 
@@ -271,7 +280,9 @@ vst3::TResult Vst3Plugin::get_unit_info(std::int32_t unit_index, vst3::UnitInfo&
     return vst3::result_ok;
 }
 
-std::int32_t Vst3Plugin::get_program_list_count() { return 0; }
+std::int32_t Vst3Plugin::get_program_list_count() {
+    return 0;
+}
 
 vst3::TResult Vst3Plugin::get_program_list_info(std::int32_t, vst3::ProgramListInfo&) {
     return vst3::result_false;
@@ -295,9 +306,13 @@ vst3::TResult Vst3Plugin::get_program_pitch_name(vst3::ProgramListId, std::int32
     return vst3::result_false;
 }
 
-vst3::UnitId Vst3Plugin::get_selected_unit() { return vst3::root_unit_id; }
+vst3::UnitId Vst3Plugin::get_selected_unit() {
+    return vst3::root_unit_id;
+}
 
-vst3::TResult Vst3Plugin::select_unit(vst3::UnitId) { return vst3::result_false; }
+vst3::TResult Vst3Plugin::select_unit(vst3::UnitId) {
+    return vst3::result_false;
+}
 
 vst3::TResult Vst3Plugin::get_unit_by_bus(vst3::MediaType, vst3::BusDirection, std::int32_t,
                                           std::int32_t, vst3::UnitId& unit_id) {

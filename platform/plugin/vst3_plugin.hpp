@@ -92,8 +92,7 @@ public:
     // IEditController
     vst3::TResult set_component_state(vst3::IBStream* state) override;
     std::int32_t get_parameter_count() override;
-    vst3::TResult get_parameter_info(std::int32_t param_index,
-                                     vst3::ParameterInfo& info) override;
+    vst3::TResult get_parameter_info(std::int32_t param_index, vst3::ParameterInfo& info) override;
     vst3::TResult get_param_string_by_value(vst3::ParamId id, vst3::ParamValue value_normalized,
                                             vst3::String128 string) override;
     vst3::TResult get_param_value_by_string(vst3::ParamId id, vst3::TChar* string,
@@ -169,8 +168,7 @@ private:
     bool active_ = false;
     // Room for one block's channel pointers, filled on the audio thread.
     std::array<float*, PluginInstance::kMaxChannels> output_channels_{};
-    std::array<std::array<const float*, PluginInstance::kMaxChannels>,
-               PluginInstance::kMaxAuxBuses>
+    std::array<std::array<const float*, PluginInstance::kMaxChannels>, PluginInstance::kMaxAuxBuses>
         input_channels_{};
     std::array<InputBus, PluginInstance::kMaxAuxBuses> input_buses_{};
 };

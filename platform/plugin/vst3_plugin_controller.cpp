@@ -27,7 +27,9 @@ std::optional<float> unit_value(double value) {
 }
 
 // Hosts show the unit beside the value, so the blank that joins them in one text goes.
-std::string_view unit_text(const ParamRef& ref) { return trim_blanks(ref.unit()); }
+std::string_view unit_text(const ParamRef& ref) {
+    return trim_blanks(ref.unit());
+}
 
 // VST3's plain value of a stepped parameter is its step number.
 double plain_of(const ParamRef& ref, float normalized) {
@@ -67,11 +69,17 @@ vst3::TResult Vst3Plugin::set_component_state(vst3::IBStream* state) {
     return read_vst3_stream(state) ? vst3::result_ok : vst3::result_false;
 }
 
-vst3::TResult Vst3Plugin::load_controller_state(vst3::IBStream*) { return vst3::result_ok; }
+vst3::TResult Vst3Plugin::load_controller_state(vst3::IBStream*) {
+    return vst3::result_ok;
+}
 
-vst3::TResult Vst3Plugin::save_controller_state(vst3::IBStream*) { return vst3::result_ok; }
+vst3::TResult Vst3Plugin::save_controller_state(vst3::IBStream*) {
+    return vst3::result_ok;
+}
 
-std::int32_t Vst3Plugin::get_parameter_count() { return static_cast<std::int32_t>(table_.size()); }
+std::int32_t Vst3Plugin::get_parameter_count() {
+    return static_cast<std::int32_t>(table_.size());
+}
 
 vst3::TResult Vst3Plugin::get_parameter_info(std::int32_t param_index, vst3::ParameterInfo& info) {
     const Vst3Param* p = table_.at(param_index);
@@ -171,8 +179,7 @@ vst3::ParamValue Vst3Plugin::get_param_normalized(vst3::ParamId id) {
     if (const ParamRef* ref = param_ref(*p)) {
         return ref->normalized_value();
     }
-    return controller_values_[Vst3ParamTable::controller_slot(*p)].load(
-        std::memory_order_relaxed);
+    return controller_values_[Vst3ParamTable::controller_slot(*p)].load(std::memory_order_relaxed);
 }
 
 vst3::TResult Vst3Plugin::set_param_normalized(vst3::ParamId id, vst3::ParamValue value) {
@@ -192,6 +199,8 @@ vst3::TResult Vst3Plugin::set_component_handler(vst3::IComponentHandler*) {
     return vst3::result_ok;
 }
 
-vst3::IPlugView* Vst3Plugin::create_view(vst3::FIDString) { return nullptr; }
+vst3::IPlugView* Vst3Plugin::create_view(vst3::FIDString) {
+    return nullptr;
+}
 
 } // namespace platform::plugin

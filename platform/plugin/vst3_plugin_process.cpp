@@ -38,7 +38,8 @@ void Vst3Plugin::push_param_changes(vst3::IParameterChanges* changes) {
             } else {
                 controller_values_[Vst3ParamTable::controller_slot(*p)].store(
                     v, std::memory_order_relaxed);
-                instance_.push_event(vst3_midi_controller_event(*p->controller, timing_of(offset), v));
+                instance_.push_event(
+                    vst3_midi_controller_event(*p->controller, timing_of(offset), v));
             }
         }
     }
@@ -89,10 +90,9 @@ HostBlock Vst3Plugin::host_block(const vst3::ProcessData& data, std::uint32_t fr
     // A bus the host switched off, or handed without channels, reads as an empty bus, so the
     // buses behind it keep their places.
     const std::size_t buses =
-        data.inputs != nullptr
-            ? std::min({static_cast<std::size_t>(std::max(data.num_inputs, 0)), inputs_.size(),
-                        input_buses_.size()})
-            : 0;
+        data.inputs != nullptr ? std::min({static_cast<std::size_t>(std::max(data.num_inputs, 0)),
+                                           inputs_.size(), input_buses_.size()})
+                               : 0;
     for (std::size_t b = 0; b < buses; ++b) {
         const vst3::AudioBusBuffers& in = data.inputs[b];
         std::size_t n = 0;

@@ -33,14 +33,6 @@ std::string library_in(const std::string& path) {
     return (bundle / "Contents" / "x86_64-linux" / bundle.stem().concat(".so")).string();
 }
 
-template <typename Interface> Interface* query(vst3::FUnknown* object) {
-    void* result = nullptr;
-    if (object == nullptr ||
-        object->query_interface(Interface::iid.data(), &result) != vst3::result_ok)
-        return nullptr;
-    return static_cast<Interface*>(result);
-}
-
 template <typename Interface> void release(Interface*& object) {
     if (object != nullptr)
         object->release();

@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 namespace vorlane {
@@ -49,10 +49,9 @@ public:
     // The scanner writes Ardour's plug-in cache too; its exit code means nothing.
     std::string scan() const {
         return testing::run_process({"sh", "-c",
-                                     "HOME='" + home_.string() + "' LD_LIBRARY_PATH=" +
-                                         ardour_lib + " " + ardour_lib +
-                                         "/ardour-vst3-scanner -v -f '" + bundle().string() +
-                                         "' 2>&1"},
+                                     "HOME='" + home_.string() + "' LD_LIBRARY_PATH=" + ardour_lib +
+                                         " " + ardour_lib + "/ardour-vst3-scanner -v -f '" +
+                                         bundle().string() + "' 2>&1"},
                                     "", std::chrono::seconds(20))
             .out;
     }

@@ -107,8 +107,8 @@ TEST_P(Formats, NoteSoundsFromItsOffsetInsideABlock) {
 TEST_P(Formats, AutomationAppliesAtItsOffset) {
     const std::string notes = "0 on 60 0.9\n";
     const auto plain = render_fresh(GetParam(), notes, options({512}, 4096));
-    const auto automated = render_fresh(
-        GetParam(), notes + "1300 param stereo_width 1\n", options({512}, 4096));
+    const auto automated =
+        render_fresh(GetParam(), notes + "1300 param stereo_width 1\n", options({512}, 4096));
     const std::size_t first = first_difference(plain.output, automated.output);
     EXPECT_GE(first, 1300u);
     EXPECT_LT(first, 1364u);
@@ -248,7 +248,7 @@ TEST(CrossFormat, RendersAgree) {
 
 TEST(CrossFormat, StateSavedByOneFormatLoadsInTheOther) {
     for (const auto& [from, to] : {std::pair{PluginFormat::clap, PluginFormat::vst3},
-                                  std::pair{PluginFormat::vst3, PluginFormat::clap}}) {
+                                   std::pair{PluginFormat::vst3, PluginFormat::clap}}) {
         auto source = open(from);
         auto target = open(to);
         ASSERT_TRUE(source && target);

@@ -18,8 +18,8 @@ using platform::plugin::utf8_from_utf16;
 
 constexpr std::int32_t kListed = 163; // the instrument's own parameters, in its order
 
-const char* const kControllerIds[] = {"midi_mod_wheel", "midi_breath", "midi_expression",
-                                      "midi_sustain", "midi_channel_pressure", "midi_pitch_bend"};
+const char* const kControllerIds[] = {"midi_mod_wheel", "midi_breath",           "midi_expression",
+                                      "midi_sustain",   "midi_channel_pressure", "midi_pitch_bend"};
 
 std::map<vst3::ParamId, vst3::ParameterInfo> infos(vst3::IEditController* c) {
     std::map<vst3::ParamId, vst3::ParameterInfo> all;
@@ -117,9 +117,12 @@ TEST(Vst3Controller, GroupsBecomeUnits) {
     };
     const auto params = infos(d.controller());
     const std::pair<const char*, const char*> cases[] = {
-        {"strike_pos", ""},          {"env2_rel", "Env 2"},
-        {"mod_byp_8", "Mod matrix/Mod slot 8"}, {"fx_filter_cutoff", "Effects/Filter"},
-        {"fx_kind_3", "Effects/FX order 3"},    {"level_comp", ""},
+        {"strike_pos", ""},
+        {"env2_rel", "Env 2"},
+        {"mod_byp_8", "Mod matrix/Mod slot 8"},
+        {"fx_filter_cutoff", "Effects/Filter"},
+        {"fx_kind_3", "Effects/FX order 3"},
+        {"level_comp", ""},
     };
     for (const auto& [id, group] : cases)
         EXPECT_EQ(path(params.at(param_id(id)).unit_id), group) << id;
@@ -147,7 +150,8 @@ TEST(Vst3Controller, TextsValuesAndTheirLimits) {
     const vst3::ParamId cutoff = param_id("filter_cutoff");
     // Value text and unit apart; a typed unit is still understood.
     EXPECT_EQ(text_of(c, param_id("fx_eq_lgain"), 0.0), "-18.00");
-    EXPECT_EQ(value_of(c, param_id("fx_eq_lgain"), "6 dB"), value_of(c, param_id("fx_eq_lgain"), "6"));
+    EXPECT_EQ(value_of(c, param_id("fx_eq_lgain"), "6 dB"),
+              value_of(c, param_id("fx_eq_lgain"), "6"));
     EXPECT_EQ(value_of(c, param_id("fx_filter_on"), "On"), 1.0);
     EXPECT_EQ(value_of(c, param_id("fx_filter_on"), "off"), 0.0);
     EXPECT_FALSE(value_of(c, cutoff, "loud"));
@@ -173,8 +177,10 @@ TEST(Vst3Controller, MidiControllersMapOnEveryChannel) {
     auto* mapping = query<vst3::IMidiMapping>(d.controller());
     ASSERT_NE(mapping, nullptr);
     const std::pair<vst3::CtrlNumber, const char*> mapped[] = {
-        {1, "midi_mod_wheel"},   {2, "midi_breath"},
-        {11, "midi_expression"}, {64, "midi_sustain"},
+        {1, "midi_mod_wheel"},
+        {2, "midi_breath"},
+        {11, "midi_expression"},
+        {64, "midi_sustain"},
         {vst3::ctrl_after_touch, "midi_channel_pressure"},
         {vst3::ctrl_pitch_bend, "midi_pitch_bend"},
     };
@@ -216,11 +222,14 @@ TEST(Vst3Controller, ControllerEditsAreSavedAtOnce) {
     const auto saved = d.save();
     host::MemoryStream stale(0, before);
     EXPECT_EQ(d.controller()->set_component_state(&stale), vst3::result_ok);
-    EXPECT_FLOAT_EQ(static_cast<float>(d.controller()->get_param_normalized(param_id("fx_reverb_mix"))), 0.8f);
+    EXPECT_FLOAT_EQ(
+        static_cast<float>(d.controller()->get_param_normalized(param_id("fx_reverb_mix"))), 0.8f);
 
     Vst3Driver fresh;
     EXPECT_EQ(fresh.load(saved), vst3::result_ok);
-    EXPECT_FLOAT_EQ(static_cast<float>(fresh.controller()->get_param_normalized(param_id("fx_reverb_mix"))), 0.8f);
+    EXPECT_FLOAT_EQ(
+        static_cast<float>(fresh.controller()->get_param_normalized(param_id("fx_reverb_mix"))),
+        0.8f);
     EXPECT_EQ(fresh.save(), saved);
 }
 

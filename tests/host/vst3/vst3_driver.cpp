@@ -52,8 +52,7 @@ Vst3Driver::~Vst3Driver() {
 }
 
 bool Vst3Driver::activate(double sample_rate, std::int32_t max_frames) {
-    vst3::ProcessSetup setup{vst3::process_mode_realtime, vst3::sample_32, max_frames,
-                             sample_rate};
+    vst3::ProcessSetup setup{vst3::process_mode_realtime, vst3::sample_32, max_frames, sample_rate};
     return processor_->setup_processing(setup) == vst3::result_ok &&
            component_->set_active(1) == vst3::result_ok &&
            processor_->set_processing(1) == vst3::result_ok;

@@ -26,13 +26,7 @@ const vst3::Tuid& vorlane_class_id();
 
 vst3::ParamId param_id(const std::string& text_id);
 
-template <typename Interface> Interface* query(vst3::FUnknown* object) {
-    void* result = nullptr;
-    if (object == nullptr ||
-        object->query_interface(Interface::iid.data(), &result) != vst3::result_ok)
-        return nullptr;
-    return static_cast<Interface*>(result);
-}
+using host::query;
 
 struct Stereo {
     std::vector<float> left;

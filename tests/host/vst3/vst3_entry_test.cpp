@@ -54,8 +54,8 @@ TEST(Vst3Entry, FactoryAndClassInfo) {
 TEST(Vst3Entry, FactoryRefusesOtherClassesAndInterfaces) {
     vst3::IPluginFactory* factory = vst3_library()->factory();
     void* object = &object;
-    const char other[16] = {'b', 'r', 'i', 'n', 'd', 'm', 'o', 'o', 'r', '_', 'v', 'o', 'r', 'l',
-                            'a', 'm'};
+    const char other[16] = {'b', 'r', 'i', 'n', 'd', 'm', 'o', 'o',
+                            'r', '_', 'v', 'o', 'r', 'l', 'a', 'm'};
     EXPECT_NE(factory->create_instance(other, vst3::IComponent::iid.data(), &object),
               vst3::result_ok);
     EXPECT_EQ(object, nullptr);
@@ -123,8 +123,8 @@ TEST(Vst3Entry, OneObjectServesEveryInterface) {
     void* none = &none;
     EXPECT_EQ(c->query_interface(vst3::IBStream::iid.data(), &none), vst3::result_no_interface);
     EXPECT_EQ(none, nullptr);
-    for (vst3::FUnknown* i : std::initializer_list<vst3::FUnknown*>{again, mapping, units,
-                                                                    context, unknown, base})
+    for (vst3::FUnknown* i :
+         std::initializer_list<vst3::FUnknown*>{again, mapping, units, context, unknown, base})
         i->release();
 
     // It is its own controller: no separate class to create.
