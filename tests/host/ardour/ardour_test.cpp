@@ -73,56 +73,58 @@ TEST(ArdourScanner, FindsTheInstrumentWithItsBuses) {
     EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
 }
 
-struct SessionRun {
-    testing::ProcessOutput process;
-    fs::path wav;
-};
-
-SessionRun run_session(const ArdourHome& home) {
-    const fs::path session = home.path() / "session";
-    const fs::path exports = home.path() / "export";
-    fs::remove_all(session);
-    fs::remove_all(exports);
-    SessionRun run;
-    run.wav = exports / "render.wav";
-    run.process = testing::run_process(
-        {"sh", "-c",
-         "exec env HOME='" + home.path().string() + "' VORLANE_SESSION_DIR='" + session.string() +
-             "' VORLANE_EXPORT_DIR='" + exports.string() + "' ardour7-lua '" +
-             VORLANE_ARDOUR_SCRIPTS + "/session.lua' </dev/null 2>&1"},
-        "", std::chrono::seconds(60));
-    return run;
+testing::ProcessOutput run_step(const ArdourHome& home, const std::string& step) {
+    return testing::run_process({"sh", "-c",
+                                 "exec env HOME='" + home.path().string() +
+                                     "' VORLANE_STEP=" + step + " VORLANE_SESSION_DIR='" +
+                                     (home.path() / "session").string() + "' VORLANE_EXPORT_DIR='" +
+                                     (home.path() / "export").string() + "' ardour7-lua '" +
+                                     VORLANE_ARDOUR_SCRIPTS + "/session.lua' </dev/null 2>&1"},
+                                "", std::chrono::seconds(60));
 }
 
 // Ardour itself aborts now and then with heap corruption in its own code: one more run is
-// allowed for a run killed by a signal, never for an error or a wrong result.
-bool ardour_died(const SessionRun& run) {
-    return !run.process.timed_out && run.process.exit_code == -1;
+// allowed for a run killed by a signal, never for an error, a timeout or a wrong result.
+testing::ProcessOutput run_step_once_more_if_ardour_died(const ArdourHome& home,
+                                                         const std::string& step) {
+    const auto clean = [&] {
+        if (step == "make") {
+            fs::remove_all(home.path() / "session");
+            fs::remove_all(home.path() / "export");
+        }
+    };
+    clean();
+    testing::ProcessOutput run = run_step(home, step);
+    if (!run.timed_out && run.exit_code == -1) {
+        std::cerr << "Ardour died in step " << step << "; one more run. Its output:\n" << run.out;
+        clean();
+        run = run_step(home, step);
+    }
+    return run;
 }
 
 TEST(ArdourSession, PlaysExportsAndKeepsAParameter) {
     ArdourHome home;
     ASSERT_NE(home.scan().find("Found Plugin: Vorlane"), std::string::npos);
-    SessionRun run = run_session(home);
-    if (ardour_died(run)) {
-        std::cerr << "Ardour died; one more run. Its output:\n" << run.process.out;
-        run = run_session(home);
-    }
-    const std::string& out = run.process.out;
-    ASSERT_FALSE(run.process.timed_out) << out;
-    EXPECT_EQ(run.process.exit_code, 0) << out;
-    EXPECT_NE(out.find("plugin Vorlane"), std::string::npos) << out;
-    EXPECT_NE(out.find("exported"), std::string::npos) << out;
-    EXPECT_NE(out.find("kept Vorlane 0.6250"), std::string::npos) << out;
+    const testing::ProcessOutput made = run_step_once_more_if_ardour_died(home, "make");
+    ASSERT_FALSE(made.timed_out) << made.out;
+    EXPECT_EQ(made.exit_code, 0) << made.out;
+    EXPECT_NE(made.out.find("plugin Vorlane"), std::string::npos) << made.out;
+    ASSERT_NE(made.out.find("saved"), std::string::npos) << made.out;
 
-    const auto wav = host::read_wav(run.wav.string());
-    ASSERT_TRUE(std::holds_alternative<host::AudioData>(wav)) << std::get<std::string>(wav) << out;
+    const auto wav = host::read_wav((home.path() / "export" / "render.wav").string());
+    ASSERT_TRUE(std::holds_alternative<host::AudioData>(wav)) << std::get<std::string>(wav);
     const host::AudioData& audio = std::get<host::AudioData>(wav);
     EXPECT_EQ(audio.frames(), 96000u);
     const host::AudioStats stats = host::measure(audio);
     EXPECT_EQ(stats.non_finite, 0u);
     EXPECT_GT(stats.peak, 0.01);
     EXPECT_LT(stats.peak, 1.0);
+
+    const testing::ProcessOutput reopened = run_step_once_more_if_ardour_died(home, "reopen");
+    ASSERT_FALSE(reopened.timed_out) << reopened.out;
+    EXPECT_EQ(reopened.exit_code, 0) << reopened.out;
+    EXPECT_NE(reopened.out.find("kept Vorlane 0.6250"), std::string::npos) << reopened.out;
 }
 
 } // namespace
