@@ -150,9 +150,11 @@ void ClapPlugin::deactivate() {
     instance_.log_audio_reports();
 }
 
-// Every start of processing begins from cleared effects and filters.
+// Every start of processing begins from cleared effects and filters; a reset the busy lock
+// made the instance skip is counted, and processing starts all the same.
 bool ClapPlugin::start_processing() {
-    return instance_.reset();
+    instance_.reset();
+    return true;
 }
 
 void ClapPlugin::reset() {

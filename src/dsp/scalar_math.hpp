@@ -1,18 +1,51 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace vorlane {
+
+// x - floor(x) for x outside [0, 1). Within one period either side the floor is known, which
+// spares the floor's long sequence without changing a bit of the result.
+inline float fraction_outside_unit(float x) {
+    if (x >= -1.0f && x < 0.0f) {
+        return x + 1.0f;
+    }
+    if (x >= 1.0f && x < 2.0f) {
+        return x - 1.0f;
+    }
+    return x - std::floor(x);
+}
+
+// x - floor(x): the fractional part (+0 for -0).
+inline float fraction(float x) {
+    return x >= 0.0f && x < 1.0f ? x + 0.0f : fraction_outside_unit(x);
+}
 
 // Into [0, 1): the same value as fmod(x, 1) plus 1 when negative, without fmod's loop. Values
 // already in range (nearly every call) skip the floor.
 inline float wrap_unit(float x) {
-    return x >= 0.0f && x < 1.0f ? x : x - std::floor(x);
+    return x >= 0.0f && x < 1.0f ? x : fraction_outside_unit(x);
 }
 
 // Into [0, 64), the scan position range, the same way.
 inline float wrap_scan_position(float x) {
     return x >= 0.0f && x < 64.0f ? x : x - 64.0f * std::floor(x / 64.0f);
 }
+
+// 2^x that keeps its last result, for exponents that mostly hold still from sample to sample.
+// +0 and -0 give the same power, and a NaN never matches, so the result is always exp2(x).
+struct CachedExp2 {
+    float exponent = std::numeric_limits<float>::quiet_NaN();
+    float power = 0.0f;
+
+    float operator()(float x) {
+        if (!(x == exponent)) {
+            exponent = x;
+            power = std::exp2(x);
+        }
+        return power;
+    }
+};
 
 } // namespace vorlane

@@ -45,30 +45,6 @@ ScanOrder base_order(std::uint8_t path) {
     return order;
 }
 
-// Wraps a scan position into [0, 64); a position that is not finite restarts at 0.
-float wrap_phase(float p) {
-    const float w = wrap_scan_position(p);
-    return std::isfinite(w) ? w : 0.0f;
-}
-
-template <typename ValueAt>
-float interpolate_at(float q, const ScanOrder& order, ValueAt value_at) {
-    const std::size_t k = tamsel::saturating_index(q, kMassCount);
-    const std::uint8_t a = order[k % kMassCount];
-    const std::uint8_t b = order[(k + 1) % kMassCount];
-    // q is never negative here, so its floor is k.
-    const float f = q - static_cast<float>(k);
-    return (1.0f - f) * value_at(a) + f * value_at(b);
-}
-
-float read_chain_at(const MassChain& chain, const ScanOrder& order, float position) {
-    const float q = wrap_scan_position(position);
-    const float r = chain.step_phase;
-    return interpolate_at(q, order, [&](std::uint8_t m) {
-        return chain.prev_pos[m] + (chain.pos[m] - chain.prev_pos[m]) * r;
-    });
-}
-
 } // namespace
 
 ScanOrder build_scan_order(std::uint8_t path, unsigned stride) {
@@ -88,19 +64,6 @@ ScanOrder scan_order_for_choices(std::int64_t path_index, std::int64_t stride_in
     const unsigned stride =
         stride_index >= 1 && stride_index <= 7 ? 2u * static_cast<unsigned>(stride_index) + 1u : 1u;
     return build_scan_order(path, stride);
-}
-
-float read_scan_tap(TapPhases& phases, const MassChain& chain, const ScanOrder& order, float freq,
-                    float sample_rate, float octave_mix, float offset) {
-    const float inc = freq * 64.0f / sample_rate;
-    const float off = 64.0f * offset;
-    phases.main = wrap_phase(phases.main + inc);
-    const float sample = read_chain_at(chain, order, phases.main + off);
-    if (!(octave_mix > 0.0f)) {
-        return sample;
-    }
-    phases.octave = wrap_phase(phases.octave + 0.5f * inc);
-    return sample + octave_mix * read_chain_at(chain, order, phases.octave + off);
 }
 
 std::vector<float> read_scan_for_display(std::uint64_t count, float span,

@@ -23,13 +23,6 @@ constexpr std::int64_t kLastTarget = tamsel::mod_target_count - 1;
 
 } // namespace
 
-SourceValues source_values(const SourceInputs& in) {
-    return {in.env1,      in.env2,       in.lfo1,
-            in.lfo2,      in.velocity,   (static_cast<float>(in.key) - 60.0f) / 60.0f,
-            in.mod_wheel, in.pitch_bend, in.aftertouch,
-            in.random,    in.breath};
-}
-
 bool route_is_active(const ModRoute& route) {
     return !route.bypass && route.target != 0 && route.amount != 0.0f;
 }
@@ -74,19 +67,39 @@ ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix) {
     return route_table(matrix, [&](std::size_t i) { return matrix.slots[i].amount.value(); });
 }
 
-TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes) {
-    TargetValues targets{};
+ActiveRoutes active_routes(const ModRouteTable& routes) {
+    ActiveRoutes out;
     for (const ModRoute& r : routes) {
         // Targets past the table would write outside it; they count as none.
         if (!route_is_active(r) || r.target > kLastTarget) {
             continue;
         }
         const std::uint8_t source = r.source < kSourceCount ? r.source : 0;
-        float x = sources[source];
-        if (r.flip) {
-            x = (kTwoWaySources >> source & 1u) != 0 ? (x + 1.0f) * 0.5f : 2.0f * x - 1.0f;
+        using Flip = ActiveRoutes::Flip;
+        const Flip flip = !r.flip                                ? Flip::None
+                          : (kTwoWaySources >> source & 1u) != 0 ? Flip::TwoWay
+                                                                 : Flip::OneWay;
+        const std::uint8_t via = r.via < kSourceCount ? r.via : kNoVia;
+        out.entries[out.count++] = {r.amount, source, r.target, via, flip};
+        out.sources_read |= 1u << source;
+        if (via != kNoVia) {
+            out.sources_read |= 1u << via;
         }
-        if (r.via < kSourceCount) {
+    }
+    return out;
+}
+
+TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes) {
+    TargetValues targets{};
+    for (std::size_t i = 0; i < routes.count; ++i) {
+        const ActiveRoutes::Entry& r = routes.entries[i];
+        float x = sources[r.source];
+        if (r.flip == ActiveRoutes::Flip::TwoWay) {
+            x = (x + 1.0f) * 0.5f;
+        } else if (r.flip == ActiveRoutes::Flip::OneWay) {
+            x = 2.0f * x - 1.0f;
+        }
+        if (r.via != kNoVia) {
             x *= sources[r.via];
         }
         targets[r.target] += r.amount * x;
@@ -94,13 +107,22 @@ TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& r
     return targets;
 }
 
-bool routes_reach_chain(const ModRouteTable& routes) {
-    for (const ModRoute& r : routes) {
-        if (route_is_active(r) && r.target <= 16 && (kChainTargets >> r.target & 1u) != 0) {
+TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes) {
+    return evaluate_routes(sources, active_routes(routes));
+}
+
+bool routes_reach_chain(const ActiveRoutes& routes) {
+    for (std::size_t i = 0; i < routes.count; ++i) {
+        const std::uint8_t target = routes.entries[i].target;
+        if (target <= 16 && (kChainTargets >> target & 1u) != 0) {
             return true;
         }
     }
     return false;
+}
+
+bool routes_reach_chain(const ModRouteTable& routes) {
+    return routes_reach_chain(active_routes(routes));
 }
 
 } // namespace vorlane

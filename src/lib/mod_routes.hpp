@@ -13,6 +13,13 @@ inline constexpr std::size_t kTargetSlots = 64;
 inline constexpr std::size_t kRouteCount = 8;
 inline constexpr std::uint8_t kNoVia = 255;
 
+constexpr std::size_t target_index(tamsel::ModTarget t) {
+    return static_cast<std::size_t>(t);
+}
+constexpr std::size_t source_index(tamsel::ModSource s) {
+    return static_cast<std::size_t>(s);
+}
+
 using SourceValues = std::array<float, kSourceCount>;
 using TargetValues = std::array<float, kTargetSlots>;
 
@@ -34,7 +41,13 @@ struct SourceInputs {
     std::uint8_t key;
     float mod_wheel, pitch_bend, aftertouch, random, breath;
 };
-SourceValues source_values(const SourceInputs& in);
+// Inline: every voice builds them every sample.
+inline SourceValues source_values(const SourceInputs& in) {
+    return {in.env1,      in.env2,       in.lfo1,
+            in.lfo2,      in.velocity,   (static_cast<float>(in.key) - 60.0f) / 60.0f,
+            in.mod_wheel, in.pitch_bend, in.aftertouch,
+            in.random,    in.breath};
+}
 
 // Not bypassed, aimed somewhere, and an amount that is not exactly 0 (NaN counts as not 0).
 bool route_is_active(const ModRoute& route);
@@ -49,18 +62,32 @@ ModRouteTable smoothed_route_table(tamsel::ModMatrixParams& matrix);
 // The slots' current values; touches no smoother (note starts, the preset text).
 ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix);
 
+// The active routes of a table in slot order, their indices made safe and the flip resolved, so
+// each voice of a sample visits only those.
+struct ActiveRoutes {
+    enum class Flip : std::uint8_t { None, TwoWay, OneWay };
+    struct Entry {
+        float amount;
+        std::uint8_t source;
+        std::uint8_t target;
+        std::uint8_t via; // a source index, or kNoVia
+        Flip flip;
+    };
+    std::array<Entry, kRouteCount> entries{};
+    std::size_t count = 0;
+    std::uint32_t sources_read = 0; // bit per source index, as source or via
+
+    bool reads(tamsel::ModSource s) const { return (sources_read >> source_index(s) & 1u) != 0; }
+};
+ActiveRoutes active_routes(const ModRouteTable& routes);
+
 // Sums every active route's contribution per target, in slot order; nothing is limited here.
+TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes);
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes);
 
 // True when an active route reaches one of the targets that shape the chain, so voices cannot
 // share the sample-wide chain settings.
+bool routes_reach_chain(const ActiveRoutes& routes);
 bool routes_reach_chain(const ModRouteTable& routes);
-
-constexpr std::size_t target_index(tamsel::ModTarget t) {
-    return static_cast<std::size_t>(t);
-}
-constexpr std::size_t source_index(tamsel::ModSource s) {
-    return static_cast<std::size_t>(s);
-}
 
 } // namespace vorlane

@@ -2,7 +2,6 @@
 
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/xorshift.hpp"
-#include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
 #include <cmath>
@@ -34,23 +33,20 @@ float draw_held_value(OscState& state) {
     return state.held;
 }
 
-float advance_osc(OscState& state, float offset, float step, std::uint8_t shape) {
+float step_osc(OscState& state, float offset, float step, std::uint8_t shape) {
     const float w = wrap_unit(state.phase + offset);
     const float q = w + step;
-    const float f = q - std::floor(q);
+    const float f = fraction(q);
     if (shape == static_cast<std::uint8_t>(LfoShape::SampleAndHold) && q >= 1.0f) {
         draw_held_value(state);
     }
-    const float value = osc_shape_value(shape, f, state.held);
     state.phase = wrap_unit(f - offset);
-    return value;
+    return f;
 }
 
-float lfo_delay_fade(float time, bool exposed, float delay) {
-    if (!exposed || !(delay > 0.0f)) {
-        return 1.0f;
-    }
-    return tamsel::clamp_finite((time - delay) / (0.5f * delay), 0.0f, 1.0f);
+float advance_osc(OscState& state, float offset, float step, std::uint8_t shape) {
+    const float f = step_osc(state, offset, step, shape);
+    return osc_shape_value(shape, f, state.held);
 }
 
 } // namespace vorlane

@@ -11,6 +11,7 @@ namespace vorlane {
 namespace {
 
 using tamsel::clamp_finite;
+using tamsel::ModSource;
 using tamsel::ModTarget;
 
 constexpr float kPi = 3.14159265f;
@@ -63,6 +64,15 @@ void step_chain_for_sample(MassChain& c, const ChainSettings& s, float drive, fl
     }
 }
 
+// An LFO runs on when nothing hears it (no active route reads it, no display shows this voice),
+// but its waveform is not computed.
+float lfo_output(OscState& osc, float offset, float step, std::uint8_t shape, float time,
+                 float delay, bool heard) {
+    const float phase = step_osc(osc, offset, step, shape);
+    return heard ? osc_shape_value(shape, phase, osc.held) * lfo_delay_fade(time, true, delay)
+                 : 0.0f;
+}
+
 const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const TargetValues& t) {
     VoiceChainCache& cache = v.chain_cache;
     const ChainParamValues inputs = voice_chain_inputs(f, t);
@@ -106,18 +116,21 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     }
     tick_envelope(v.env2, v.released, f.env2_times, f.sample_rate);
 
-    const float lfo1 = advance_osc(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape) *
-                       lfo_delay_fade(v.time_since_start, true, f.lfo1_delay);
-    const float lfo2 = advance_osc(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape) *
-                       lfo_delay_fade(v.time_since_start, true, f.lfo2_delay);
+    const bool published = f.any_active && v.age == f.newest_age;
+    const float lfo1 =
+        lfo_output(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape, v.time_since_start,
+                   f.lfo1_delay, published || f.active_routes.reads(ModSource::Lfo1));
+    const float lfo2 =
+        lfo_output(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape, v.time_since_start,
+                   f.lfo2_delay, published || f.active_routes.reads(ModSource::Lfo2));
     v.time_since_start += f.inv_sample_rate;
 
     const SourceValues sources =
         source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key, f.midi_wheel,
                        f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
-    const TargetValues t = evaluate_routes(sources, f.routes);
+    const TargetValues t = evaluate_routes(sources, f.active_routes);
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
-    if (f.any_active && v.age == f.newest_age) {
+    if (published) {
         mix.published_sources = sources;
         mix.published_targets = t;
         mix.fx_targets = t;
@@ -168,9 +181,9 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     right *= level;
 
     const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
-    const float cutoff =
-        clamp_finite(f.filter_cutoff * std::exp2(4.0f * at(ModTarget::FilterCutoff) + key_octaves),
-                     20.0f, f.filter_max_hz);
+    const float cutoff = clamp_finite(
+        f.filter_cutoff * v.cutoff_factor(4.0f * at(ModTarget::FilterCutoff) + key_octaves), 20.0f,
+        f.filter_max_hz);
     const float q = clamp_finite(f.filter_resonance + at(ModTarget::FilterResonance), 0.0f, 0.99f);
     v.filter_l.mode = f.filter_mode;
     v.filter_r.mode = f.filter_mode;

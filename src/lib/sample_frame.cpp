@@ -63,7 +63,7 @@ float level_compensation(const ChainSettings& settings, float level_comp) {
 }
 
 void share_chain_if_unmodulated(SampleFrame& f) {
-    if (routes_reach_chain(f.routes)) {
+    if (routes_reach_chain(f.active_routes)) {
         f.shared_chain.reset();
         f.shared_level_comp = 1.0f;
         f.level_comp_shared = !(f.level_comp > 0.0f);

@@ -56,6 +56,7 @@ struct SampleFrame {
     float lfo2_delay = 0.0f;
     std::uint8_t filter_mode = 0;
     ModRouteTable routes{};
+    ActiveRoutes active_routes{}; // decoded from routes
     float midi_bend = 0.0f;
     float midi_wheel = 0.0f;
     float midi_pressure = 0.0f;

@@ -65,6 +65,7 @@ void advance_frame_voice_params(SampleFrame& f, SynthParams& p) {
     f.lfo1_delay = lfo_delay_seconds(p.lfo1);
     f.lfo2_delay = lfo_delay_seconds(p.lfo2);
     f.routes = smoothed_route_table(p.mod_matrix);
+    f.active_routes = active_routes(f.routes);
 }
 
 float advance_frame_remaining(SampleFrame& f, SynthParams& p, const MidiState& midi,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/dsp/mass_chain.hpp"
+#include "src/dsp/scalar_math.hpp"
 #include "src/dsp/scan.hpp"
 #include "src/lib/envelope.hpp"
 #include "src/lib/note_start.hpp"
@@ -34,6 +35,7 @@ struct Voice {
     EnvelopeState env2{};
     tamsel::SvfState filter_l{};
     tamsel::SvfState filter_r{};
+    CachedExp2 cutoff_factor{};
     std::uint64_t age = 0;
     TapPhases tap_l{};
     TapPhases tap_r{};

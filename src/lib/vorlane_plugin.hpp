@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clipboard/lease.hpp"
 #include "platform/plugin/plugin.hpp"
 #include "src/lib/synth_plugin.hpp"
 
@@ -23,6 +24,8 @@ public:
     std::unique_ptr<platform::plugin::Editor> create_editor() override;
 
 private:
+    // While any instance lives, a preset copied from its editor stays on the clipboard.
+    platform::clipboard::Lease clipboard_lease_;
     std::unique_ptr<SynthPlugin> synth_;
 };
 

@@ -1,8 +1,12 @@
 #include "tools/host/host_cli.hpp"
 
+#include "tools/host/preset_settings.hpp"
 #include "tools/host/render.hpp"
 #include "tools/host/wav_file.hpp"
 
+#include "platform/plugin/param_id.hpp"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +21,8 @@ namespace {
 const char* const usage =
     "usage: vorlane-host LIBRARY [options]\n"
     "Loads a plug-in library, lists its parameters, renders a note script to a WAV file and\n"
-    "saves or loads its state. Steps run in this order: load state, set parameters, list,\n"
+    "saves or loads its state. Steps run in this order: load state, apply the preset, set\n"
+    "parameters, list,\n"
     "render, save state.\n"
     "  --format F               plug-in format of LIBRARY: clap (default) or vst3 (a .vst3\n"
     "                           bundle or the library in it; values are then normalised;\n"
@@ -29,9 +34,13 @@ const char* const usage =
     "  --list-params            print every parameter: id, module/name, min, max, default,\n"
     "                           value, value text and flags, tab-separated\n"
     "  --set KEY=VALUE          set a parameter before rendering; KEY is a numeric id, a\n"
-    "                           module/name path or a unique name; VALUE a plain number or,\n"
-    "                           failing that, a text for the plug-in to parse (repeatable)\n"
+    "                           text id, a module/name path or a unique name; VALUE a plain\n"
+    "                           number or, failing that, a text for the plug-in to parse\n"
+    "                           (repeatable)\n"
     "  --set-text KEY=TEXT      the same, always through the plug-in's text parsing\n"
+    "  --preset P               apply a factory preset (index, id or name) before the\n"
+    "                           settings, as the parameter changes the editor would send\n"
+    "  --preset-file FILE       apply a preset text the same way\n"
     "  --rate HZ                sample rate (48000)\n"
     "  --block SPEC             block size: N, a cycled list N,N,..., or random:MAX[:SEED]\n"
     "  --script FILE            note script to play (format below)\n"
@@ -47,12 +56,19 @@ const char* const usage =
     "  --state-chunk N          streams move at most N bytes per call (default: no limit)\n"
     "A render prints: frames, channels, peak, RMS, non-finite and subnormal sample counts.\n\n";
 
+// Plug-ins built on our framework number their parameters by their text ids.
+std::optional<std::uint32_t> text_id_of(std::string_view text_id) {
+    return platform::plugin::param_id_of_text(text_id);
+}
+
 struct Options {
     PluginFormat format = PluginFormat::clap;
     std::string library;
     std::string plugin_id;
     bool list_plugins = false;
     bool list_params = false;
+    std::string preset;
+    std::string preset_file;
     std::vector<std::pair<std::string, bool>> settings; // text, forced through text parsing
     double sample_rate = 48000;
     std::vector<std::uint32_t> block_sizes{256};
@@ -132,6 +148,10 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
                 o.format = *v == "clap" ? PluginFormat::clap : PluginFormat::vst3;
             } else if (a == "--plugin") {
                 o.plugin_id = *v;
+            } else if (a == "--preset") {
+                o.preset = *v;
+            } else if (a == "--preset-file") {
+                o.preset_file = *v;
             } else if (a == "--set" || a == "--set-text") {
                 o.settings.emplace_back(*v, a == "--set-text");
             } else if (a == "--rate") {
@@ -242,6 +262,37 @@ AudioData tone(double frequency, double sample_rate, std::uint64_t frames) {
     return audio;
 }
 
+std::variant<std::vector<PresetSetting>, std::string> preset_settings(const Options& o) {
+    if (o.preset_file.empty())
+        return factory_preset_settings(o.preset);
+    const auto text = read_file(o.preset_file);
+    if (!text)
+        return "cannot read " + o.preset_file;
+    return preset_text_settings(*text);
+}
+
+// VST3 takes normalised values; a CLAP parameter takes its own range, stepped ones whole steps.
+std::vector<ParamChange> preset_changes(PluginInstance& plugin, PluginFormat format,
+                                        const std::vector<PresetSetting>& settings) {
+    const auto params = plugin.params();
+    std::vector<ParamChange> changes;
+    for (const auto& [text_id, normalized] : settings) {
+        const auto id = text_id_of(text_id);
+        const auto p = std::find_if(params.begin(), params.end(),
+                                    [&](const ParamDescription& d) { return id && d.id == *id; });
+        if (p == params.end())
+            continue;
+        double value = normalized;
+        if (format == PluginFormat::clap) {
+            value = p->min_value + normalized * (p->max_value - p->min_value);
+            if (p->stepped)
+                value = std::round(value);
+        }
+        changes.push_back({p->id, value});
+    }
+    return changes;
+}
+
 int fail(std::ostream& err, const std::string& message) {
     err << "vorlane-host: " << message << '\n';
     return 1;
@@ -264,6 +315,15 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             return fail(err, error + " (" + o.load_state_path + ")");
         plugin.idle();
     }
+    if (!o.preset.empty() || !o.preset_file.empty()) {
+        auto settings = preset_settings(o);
+        if (auto* error = std::get_if<std::string>(&settings))
+            return fail(err, *error);
+        if (!plugin.apply_params(
+                preset_changes(plugin, o.format, std::get<std::vector<PresetSetting>>(settings))))
+            return fail(err, "the plug-in takes no parameter changes");
+        plugin.idle();
+    }
     if (!o.settings.empty()) {
         const auto params = plugin.params();
         std::vector<ParamChange> changes;
@@ -271,7 +331,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             const auto kv = split_setting(setting);
             if (!kv)
                 return fail(err, "a setting reads KEY=VALUE: " + setting);
-            auto change = resolve_param_setting(plugin, params, kv->first, kv->second, as_text);
+            auto change =
+                resolve_param_setting(plugin, params, kv->first, kv->second, as_text, text_id_of);
             if (auto* error = std::get_if<std::string>(&change))
                 return fail(err, *error);
             changes.push_back(std::get<ParamChange>(change));
@@ -300,6 +361,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         options.sample_rate = o.sample_rate;
         options.block_sizes = o.block_sizes;
         options.tempo = o.tempo;
+        options.map_text_id = text_id_of;
         if (o.length_seconds)
             options.length =
                 static_cast<std::uint64_t>(std::llround(*o.length_seconds * o.sample_rate));

@@ -71,6 +71,7 @@ void put_bass_rows(FactoryBank& bank) {
         r.filter_cutoff = 500.0f;
         r.octave_mix = 1.0f;
         r.detune = 0.0f;
+        r.gain_db = -13.2f;
     });
     bank[row("rubber_bass")] = derive(bass_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.35f)});

@@ -31,58 +31,71 @@ void put_bell_rows(FactoryBank& bank) {
         r.stiffness = 0.9f;
         r.env1_decay = 1.4f;
         r.env1_release = 1.0f;
+        r.gain_db = -5.6f;
     });
     bank[row("glock")] = derive(bell_base, [](PresetRecord& r) {
         r.stiffness = 0.95f;
         r.hardening = 0.5f;
         r.env1_decay = 1.8f;
+        r.gain_db = -7.3f;
     });
     bank[row("haunted_bell")] = derive(bell_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::Pitch, 0.01f)});
         r.lfo1_rate = 0.3f;
         r.filter_cutoff = 4000.0f;
         r.fx.reverb_mix = 0.4f;
+        r.gain_db = -3.8f;
     });
     bank[row("crystal_cavern")] = derive(bell_base, [](PresetRecord& r) {
         r.stiffness_scatter = 0.2f;
         r.env1_decay = 4.0f;
         r.fx.reverb_size = 0.9f;
         r.fx.reverb_mix = 0.45f;
+        r.gain_db = -6.1f;
     });
     bank[row("wind_chimes")] = derive(bell_base, [](PresetRecord& r) {
         r.strike_pos = 0.35f;
         r.weight = 0.25f;
         r.tension_scatter = 0.3f;
         r.env1_decay = 3.0f;
+        r.gain_db = -6.0f;
     });
     bank[row("tubular_bells")] = derive(bell_base, [](PresetRecord& r) {
         r.weight = 0.8f;
         r.stiffness = 0.7f;
-        r.env1_decay = 5.0f;
+        r.env1_decay = 2.0f;
         r.env1_release = 3.0f;
+        r.gain_db = -7.4f;
     });
     bank[row("broken_glass")] = derive(bell_base, [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Noise);
         r.stiffness_scatter = 0.6f;
         r.damping_scatter = 0.4f;
         r.env1_decay = 1.0f;
+        r.strike_amount = 1.6f;
+        r.gain_db = 0.0f;
     });
     bank[row("ghostly_bell")] = derive(bell_base, [](PresetRecord& r) {
         r.env1_attack = 0.02f;
         r.filter_cutoff = 3000.0f;
         r.fx.chorus_mix = 0.2f;
         r.fx.reverb_mix = 0.35f;
+        r.gain_db = -2.2f;
     });
     bank[row("gamelan")] = derive(bell_base, [](PresetRecord& r) {
-        r.stiffness_slope = 0.3f;
+        r.stiffness_slope = 0.6f;
         r.weight_scatter = 0.2f;
         r.detune = 0.45f;
-        r.env1_decay = 2.0f;
+        r.env1_decay = 1.2f;
+        r.strike_pos = 0.4f;
+        r.gain_db = -0.8f;
     });
     bank[row("granite_bell")] = derive(bell_base, [](PresetRecord& r) {
         r.weight = 0.9f;
         r.hardening = 0.6f;
         r.filter_cutoff = 5000.0f;
+        r.env1_decay = 1.6f;
+        r.gain_db = -7.3f;
     });
     bank[row("marimba_bar")] = derive(bell_base, [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Hann);
@@ -91,12 +104,15 @@ void put_bell_rows(FactoryBank& bank) {
         r.env1_decay = 0.7f;
         r.env1_release = 0.4f;
         r.filter_cutoff = 6000.0f;
+        r.strike_amount = 1.5f;
+        r.gain_db = -5.2f;
     });
     bank[row("steel_pan")] = derive(bell_base, [](PresetRecord& r) {
         r.tension = 0.45f;
         r.stiffness = 0.65f;
         r.env1_decay = 1.2f;
         r.env1_release = 0.7f;
+        r.gain_db = -1.9f;
     });
 }
 

@@ -30,22 +30,32 @@ void put_keys_rows(FactoryBank& bank) {
         r.filter_cutoff = 3500.0f;
         r.lfo2_rate = 5.0f;
         r.lfo2_shape = choice_byte(LfoShape::Sine);
+        r.gain_db = -3.5f;
     });
     bank[row("hammond")] = derive(keys_base, [](PresetRecord& r) {
-        r.drive_depth = 0.35f;
-        r.drive_rate = 6.0f;
-        r.env1_sustain = 0.9f;
-        r.env1_release = 0.08f;
+        r.drive_depth = 0.9f;
+        r.drive_rate = 12.0f;
+        r.env1_sustain = 1.0f;
+        r.env1_release = 0.06f;
         r.octave_mix = 0.6f;
         r.fx.chorus_mix = 0.25f;
+        r.drive_shape = choice_byte(LfoShape::Square);
+        r.drive_width = 0.2f;
+        r.stiffness = 0.3f;
+        r.tension = 0.02f;
+        r.strike_amount = 0.2f;
+        r.gain_db = -16.7f;
     });
     bank[row("harpsichord")] = derive(keys_base, [](PresetRecord& r) {
-        r.strike_amount = 0.4f;
-        r.pluck_amount = 1.2f;
+        r.strike_amount = 1.0f;
+        r.pluck_amount = 2.0f;
         r.strike_shape = choice_byte(StrikeShape::Pluck);
         r.env1_sustain = 0.0f;
         r.env1_decay = 1.5f;
-        r.filter_cutoff = 7000.0f;
+        r.filter_cutoff = 10000.0f;
+        r.tension = 0.1f;
+        r.strike_pos = 0.05f;
+        r.gain_db = -5.3f;
     });
     bank[row("grand_hammer")] = derive(keys_base, [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Square);
@@ -54,13 +64,16 @@ void put_keys_rows(FactoryBank& bank) {
         r.env1_sustain = 0.1f;
         r.env1_release = 0.8f;
         r.fx.reverb_mix = 0.15f;
+        r.gain_db = -7.3f;
     });
     bank[row("prepared_piano")] = derive(keys_base, [](PresetRecord& r) {
         r.stiffness_scatter = 0.4f;
         r.weight_scatter = 0.3f;
-        r.damping = 0.3f;
+        r.damping = 0.2f;
         r.env1_sustain = 0.0f;
-        r.env1_decay = 0.9f;
+        r.env1_decay = 1.5f;
+        r.strike_amount = 1.5f;
+        r.gain_db = -5.0f;
     });
 }
 

@@ -47,19 +47,20 @@ void put_percussion_rows(FactoryBank& bank) {
     });
     bank[row("metal_hat")] = derive(factory_row_base(), [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Noise);
-        r.strike_amount = 1.0f;
-        r.stiffness = 0.9f;
+        r.strike_amount = 2.0f;
+        r.stiffness = 0.3f;
         r.stiffness_scatter = 0.7f;
-        r.hardening = 0.8f;
+        r.hardening = 0.3f;
         r.drive_depth = 0.0f;
         r.env1_attack = 0.001f;
-        r.env1_decay = 0.12f;
+        r.env1_decay = 0.2f;
         r.env1_sustain = 0.0f;
         r.env1_release = 0.08f;
         r.filter_mode = choice_byte(FilterMode::Highpass);
-        r.filter_cutoff = 6000.0f;
+        r.filter_cutoff = 2500.0f;
         r.detune = 0.0f;
-        r.gain_db = -14.0f;
+        r.tension = 0.05f;
+        r.gain_db = 0.0f;
     });
 }
 

@@ -26,21 +26,35 @@ constexpr PresetRecord pluck_base = [] {
 void put_pluck_rows(FactoryBank& bank) {
     bank[row("steel_string")] = derive(pluck_base, [](PresetRecord& r) {
         r.stiffness = 0.7f;
-        r.tension = 0.4f;
-        r.env1_decay = 1.4f;
-        r.filter_cutoff = 6500.0f;
+        r.tension = 0.1f;
+        r.env1_decay = 4.0f;
+        r.filter_cutoff = 8000.0f;
+        r.strike_amount = 1.0f;
+        r.pluck_amount = 2.0f;
+        r.octave_mix = 0.5f;
+        r.fx.reverb_mix = 0.15f;
+        r.gain_db = -5.5f;
     });
     bank[row("pizzicato")] = derive(pluck_base, [](PresetRecord& r) {
-        r.damping = 0.35f;
+        r.damping = 0.2f;
         r.env1_decay = 0.25f;
         r.filter_cutoff = 3000.0f;
         r.fx.reverb_mix = 0.2f;
+        r.strike_amount = 1.0f;
+        r.pluck_amount = 2.0f;
+        r.tension = 0.05f;
+        r.gain_db = 0.0f;
     });
     bank[row("kalimba")] = derive(pluck_base, [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Triangle);
-        r.stiffness = 0.85f;
-        r.weight = 0.3f;
-        r.env1_decay = 0.8f;
+        r.stiffness = 0.25f;
+        r.weight = 0.5f;
+        r.env1_decay = 1.2f;
+        r.strike_amount = 2.0f;
+        r.pluck_amount = 1.5f;
+        r.filter_cutoff = 9000.0f;
+        r.hardening = 0.3f;
+        r.gain_db = -10.9f;
     });
 }
 

@@ -51,6 +51,7 @@ constexpr PresetRecord bowed_base = [] {
     r.detune = 0.3f;
     r.gain_db = -10.0f;
     r.fx.reverb_mix = 0.2f;
+    r.strike_width = 0.45f;
     return r;
 }();
 
@@ -63,6 +64,8 @@ void put_strings_rows(FactoryBank& bank) {
         r.tension = 0.3f;
         r.filter_cutoff = 3500.0f;
         r.bow_pressure = 0.6f;
+        r.octave_mix = 0.7f;
+        r.gain_db = -9.9f;
     });
     bank[row("sleeping_string")] = derive(bowed_base, [](PresetRecord& r) {
         r.env1_attack = 0.6f;
@@ -71,22 +74,31 @@ void put_strings_rows(FactoryBank& bank) {
         r.fx.reverb_mix = 0.35f;
     });
     bank[row("bowed_glass")] = derive(bowed_base, [](PresetRecord& r) {
-        r.stiffness = 0.8f;
+        r.stiffness = 0.1f;
         r.damping = 0.03f;
-        r.filter_cutoff = 7000.0f;
+        r.filter_cutoff = 9000.0f;
         r.bow_speed = 0.7f;
+        r.strike_width = 0.3f;
+        r.scan_rate = 300.0f;
+        r.gain_db = -10.8f;
     });
     bank[row("hollow_body")] = derive(bowed_base, [](PresetRecord& r) {
         r.damping = 0.2f;
         r.damping_highs = 0.4f;
         r.filter_mode = choice_byte(FilterMode::Bandpass);
-        r.filter_cutoff = 1800.0f;
+        r.filter_cutoff = 900.0f;
+        r.strike_width = 0.7f;
+        r.filter_resonance = 0.3f;
+        r.gain_db = 0.0f;
     });
     bank[row("talking_string")] = derive(bowed_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Lfo2, ModTarget::FilterCutoff, 0.2f)});
-        r.filter_resonance = 0.5f;
+        r.filter_resonance = 0.6f;
         r.lfo2_rate = 1.5f;
         r.bow_pressure = 0.45f;
+        r.filter_mode = choice_byte(FilterMode::Bandpass);
+        r.filter_cutoff = 1200.0f;
+        r.gain_db = 0.0f;
     });
 }
 

@@ -7,7 +7,7 @@ constexpr PresetRecord vocal_base = [] {
     PresetRecord r = factory_row_base();
     set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::FilterCutoff, 0.05f)});
     r.strike_amount = 0.3f;
-    r.drive_depth = 0.4f;
+    r.drive_depth = 0.8f;
     r.drive_rate = 2.5f;
     r.env1_attack = 0.2f;
     r.env1_decay = 0.6f;
@@ -18,9 +18,12 @@ constexpr PresetRecord vocal_base = [] {
     r.filter_resonance = 0.5f;
     r.lfo1_rate = 0.4f;
     r.detune = 0.4f;
-    r.gain_db = -10.0f;
+    r.gain_db = -2.0f;
     r.fx.chorus_mix = 0.2f;
     r.fx.reverb_mix = 0.2f;
+    r.strike_width = 0.5f;
+    r.tension = 0.02f;
+    r.drive_width = 0.5f;
     return r;
 }();
 
@@ -46,6 +49,7 @@ void put_vocal_rows(FactoryBank& bank) {
         r.drive_depth = 0.5f;
         r.filter_resonance = 0.65f;
         r.fx.delay_mix = 0.2f;
+        r.gain_db = 0.0f;
     });
     bank[row("morph_choir")] = derive(vocal_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::ModWheel, ModTarget::FilterCutoff, 0.3f),

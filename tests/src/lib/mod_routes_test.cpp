@@ -114,6 +114,25 @@ TEST(RoutesReachChain, OnlyActiveChainRoutes) {
     EXPECT_TRUE(routes_reach_chain(table));
 }
 
+// Sources of inactive routes (bypassed, amount 0, no target) are not read; a via is.
+TEST(ActiveRoutes, SourcesReadAreThoseOfActiveRoutes) {
+    ModRouteTable table{};
+    table[0] = route(ModSource::Env1, ModTarget::Amp, 1.0f);
+    table[1] = route(ModSource::Lfo1, ModTarget::Pan, 0.0f);
+    table[2] = route(ModSource::Lfo2, ModTarget::Pan, 1.0f, false, kNoVia, true);
+    table[3] = route(ModSource::Random, ModTarget::None, 1.0f);
+    table[4] = route(ModSource::Velocity, ModTarget::Pitch, 0.5f, false,
+                     static_cast<std::uint8_t>(source_index(ModSource::Breath)));
+    const ActiveRoutes active = active_routes(table);
+    EXPECT_EQ(active.count, 2u);
+    for (ModSource s : {ModSource::Env1, ModSource::Velocity, ModSource::Breath}) {
+        EXPECT_TRUE(active.reads(s)) << source_index(s);
+    }
+    for (ModSource s : {ModSource::Lfo1, ModSource::Lfo2, ModSource::Random, ModSource::Env2}) {
+        EXPECT_FALSE(active.reads(s)) << source_index(s);
+    }
+}
+
 TEST(VelocityCurve, Cases) {
     EXPECT_FLOAT_EQ(velocity_curve(1.0f, 0.0f, 0.3f), 0.3f);
     EXPECT_FLOAT_EQ(velocity_curve(1.0f, 0.0f, 1.5f), 1.0f);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -345,6 +346,38 @@ TEST(Voice, OnlyTheNewestVoiceAtBlockStartPublishes) {
     h.voice(1).active = false;
     h.begin_block();
     EXPECT_FALSE(h.render().newest_rendered);
+}
+
+// A voice neither read by a route nor shown skips its LFO waveforms; the LFOs run on regardless,
+// so a route added later hears them where they would have been.
+TEST(Voice, UnreadLfosRunOnAsReadOnes) {
+    const auto render = [](bool read) {
+        VoiceHarness h(48000.0f, 2);
+        h.params().lfo1.shape.set_plain(static_cast<int>(tamsel::LfoShape::SampleAndHold));
+        h.params().lfo1.rate.set_plain(30.0f);
+        if (read) {
+            set_route(h.params(), 5, ModSource::Lfo1, ModTarget::Pan, 0.1f);
+            set_route(h.params(), 6, ModSource::Lfo2, ModTarget::Pan, 0.1f);
+        }
+        h.activate();
+        h.start(60, 0.5f, 0);
+        h.start(64, 0.5f, 1); // the newest: shown, so always computed
+        for (int block = 0; block < 8; ++block) {
+            h.begin_block();
+            for (int n = 0; n < 256; ++n) {
+                h.render();
+            }
+        }
+        return std::array<OscState, 2>{h.voice(0).lfo1, h.voice(0).lfo2};
+    };
+    const auto unread = render(false);
+    const auto read = render(true);
+    for (std::size_t i = 0; i < unread.size(); ++i) {
+        EXPECT_EQ(unread[i].phase, read[i].phase) << i;
+        EXPECT_EQ(unread[i].held, read[i].held) << i;
+        EXPECT_EQ(unread[i].rng, read[i].rng) << i;
+    }
+    EXPECT_NE(read[0].held, 0.0f); // the held value was drawn
 }
 
 TEST(VoiceRealtime, RenderingAllocatesNothingAndStaysFinite) {

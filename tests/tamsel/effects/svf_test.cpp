@@ -61,6 +61,31 @@ TEST(Svf, NonFiniteStateRestartsFromRest) {
     }
 }
 
+// Against the same filter with its caches emptied before every sample: resonance alone, cutoff
+// alone and the rate alone must each reach the gains.
+TEST(Svf, KeptGainsFollowEveryCutoffResonanceAndRateChange) {
+    struct Step {
+        float cutoff;
+        float resonance;
+        float rate;
+    };
+    const Step steps[] = {{800.0f, 0.2f, rate},      {800.0f, 0.9f, rate},   {2000.0f, 0.9f, rate},
+                          {2000.0f, 0.9f, 96000.0f}, {2000.0f, -1.0f, rate}, {5.0f, 0.5f, rate}};
+    SvfState kept;
+    kept.mode = 1;
+    int n = 0;
+    for (const Step& s : steps) {
+        for (int i = 0; i < 8; ++i, ++n) {
+            SvfState uncached = kept;
+            uncached.cached_cutoff = std::numeric_limits<float>::quiet_NaN();
+            uncached.cached_k = std::numeric_limits<float>::quiet_NaN();
+            const float x = std::sin(0.3f * static_cast<float>(n));
+            const float expected = process_svf(uncached, x, s.cutoff, s.resonance, s.rate);
+            ASSERT_EQ(process_svf(kept, x, s.cutoff, s.resonance, s.rate), expected) << n;
+        }
+    }
+}
+
 TEST(Svf, NotchIsLowPassPlusHighPass) {
     SvfState states[4];
     for (int mode = 0; mode < 4; ++mode) {

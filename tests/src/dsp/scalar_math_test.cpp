@@ -1,0 +1,46 @@
+#include "src/dsp/scalar_math.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace vorlane {
+namespace {
+
+// Same bits, or both NaN: -0 against +0 counts as a difference.
+::testing::AssertionResult same_float(float got, float expected) {
+    if (std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(expected) ||
+        (std::isnan(got) && std::isnan(expected))) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << got << " != " << expected;
+}
+
+// The shortcuts around the floor give exactly what the floor gives, also at the edges.
+TEST(ScalarMath, FractionAndWrapUnitMatchTheFloor) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {
+        0.0f, -0.0f, 0.25f,  0.999999f, 1.0f,  1.5f,  1.9999999f,
+        2.0f, 2.75f, -1e-9f, -0.25f,    -1.0f, -1.5f, -2.0f,
+        1e9f, -1e9f, 1e-40f, -1e-40f,   inf,   -inf,  std::numeric_limits<float>::quiet_NaN()};
+    for (float x : values) {
+        const float floored = x - std::floor(x);
+        EXPECT_TRUE(same_float(fraction(x), floored)) << x;
+        const bool in_range = x >= 0.0f && x < 1.0f;
+        EXPECT_TRUE(same_float(wrap_unit(x), in_range ? x : floored)) << x;
+    }
+}
+
+TEST(ScalarMath, CachedExp2IsAlwaysThePowerOfItsExponent) {
+    CachedExp2 power;
+    const float exponents[] = {0.5f, 0.5f, -0.0f, 0.0f, 3.0f, std::nanf(""), std::nanf(""), 3.0f};
+    for (float x : exponents) {
+        EXPECT_TRUE(same_float(power(x), std::exp2(x))) << x;
+    }
+}
+
+} // namespace
+} // namespace vorlane

@@ -1,0 +1,61 @@
+#include "tools/host/preset_settings.hpp"
+
+#include "src/params/synth_params.hpp"
+#include "src/presets/preset_to_param_changes.hpp"
+#include "tamsel/src/params/factory_preset_choice.hpp"
+#include "tamsel/src/presets/factory_bank.hpp"
+#include "tamsel/src/presets/preset_text_reader.hpp"
+
+#include <charconv>
+
+namespace vorlane::host {
+namespace {
+
+// The changes are computed on a record of our own and named by text id, so the plug-in under
+// test only ever sees what a host would send it.
+std::vector<PresetSetting> settings_of(const tamsel::PresetRecord& record, std::uint8_t index) {
+    const auto params = new_synth_params();
+    const auto list = synth_param_list(*params);
+    std::vector<PresetSetting> settings;
+    for (const auto& change : preset_to_param_changes(record, *params, index)) {
+        for (const auto& entry : list) {
+            if (entry.param == change.param) {
+                settings.emplace_back(entry.id, change.value);
+                break;
+            }
+        }
+    }
+    return settings;
+}
+
+std::optional<std::uint8_t> factory_index(const std::string& which) {
+    constexpr auto& table = tamsel::ChoiceTraits<tamsel::FactoryPresetChoice>::table;
+    unsigned index = 0;
+    const auto [end, error] = std::from_chars(which.data(), which.data() + which.size(), index);
+    if (error == std::errc{} && end == which.data() + which.size())
+        return index < table.size() ? std::optional<std::uint8_t>(index) : std::nullopt;
+    if (const auto found = table.find_id(which))
+        return static_cast<std::uint8_t>(*found);
+    if (const auto found = table.find_name(which))
+        return static_cast<std::uint8_t>(*found);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::variant<std::vector<PresetSetting>, std::string>
+factory_preset_settings(const std::string& which) {
+    const auto index = factory_index(which);
+    if (!index)
+        return "no factory preset '" + which + "' (an index 0..85, an id or a name)";
+    return settings_of(tamsel::factory_preset_with_default_routes(*index), *index);
+}
+
+std::variant<std::vector<PresetSetting>, std::string> preset_text_settings(const std::string& text) {
+    auto record = tamsel::read_preset_text(text);
+    if (!record)
+        return record.error();
+    return settings_of(record.value(), tamsel::no_factory_preset);
+}
+
+} // namespace vorlane::host

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vorlane::host {
+
+// One preset value as a host sends it: the parameter's text id and its normalised value.
+using PresetSetting = std::pair<std::string, double>;
+
+// The parameter changes that apply a factory preset, named by its index (0..85), stored id or
+// name; the `preset` selector comes last, as the editor sends it.
+std::variant<std::vector<PresetSetting>, std::string> factory_preset_settings(const std::string& which);
+
+// The parameter changes that apply a preset text; an unreadable text gives the reader's message.
+std::variant<std::vector<PresetSetting>, std::string> preset_text_settings(const std::string& text);
+
+} // namespace vorlane::host
