@@ -1,5 +1,7 @@
 #include "platform/plugin/vst3_factory.hpp"
 
+#include "platform/plugin/fixed_text.hpp"
+
 #include "platform/plugin/logger.hpp"
 #include "platform/plugin/vst3_plugin.hpp"
 
@@ -13,12 +15,6 @@ namespace platform::plugin {
 namespace {
 
 constexpr char kSdkVersion[] = "VST 3.7.0";
-
-template <std::size_t N> void copy_text(std::string_view text, char (&field)[N]) {
-    const std::size_t n = std::min(text.size(), N - 1);
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
 
 class Vst3Factory final : public vst3::IPluginFactory2 {
 public:
@@ -56,9 +52,9 @@ public:
         }
         const PluginDescriptor& d = definition_.descriptor();
         *info = {};
-        copy_text(d.vendor, info->vendor);
-        copy_text(d.url, info->url);
-        copy_text(d.email, info->email);
+        copy_fixed_text(d.vendor, info->vendor, sizeof info->vendor);
+        copy_fixed_text(d.url, info->url, sizeof info->url);
+        copy_fixed_text(d.email, info->email, sizeof info->email);
         info->flags = vst3::factory_flags_unicode;
         return vst3::result_ok;
     }
@@ -73,8 +69,8 @@ public:
         *info = {};
         std::memcpy(info->cid, d.vst3_class_id.data(), sizeof info->cid);
         info->cardinality = vst3::many_instances;
-        copy_text(vst3::audio_module_class, info->category);
-        copy_text(d.name, info->name);
+        copy_fixed_text(vst3::audio_module_class, info->category, sizeof info->category);
+        copy_fixed_text(d.name, info->name, sizeof info->name);
         return vst3::result_ok;
     }
 
@@ -89,10 +85,10 @@ public:
         info->cardinality = base.cardinality;
         std::memcpy(info->category, base.category, sizeof info->category);
         std::memcpy(info->name, base.name, sizeof info->name);
-        copy_text(d.vst3_subcategories, info->sub_categories);
-        copy_text(d.vendor, info->vendor);
-        copy_text(d.version, info->version);
-        copy_text(kSdkVersion, info->sdk_version);
+        copy_fixed_text(d.vst3_subcategories, info->sub_categories, sizeof info->sub_categories);
+        copy_fixed_text(d.vendor, info->vendor, sizeof info->vendor);
+        copy_fixed_text(d.version, info->version, sizeof info->version);
+        copy_fixed_text(kSdkVersion, info->sdk_version, sizeof info->sdk_version);
         return vst3::result_ok;
     }
 
