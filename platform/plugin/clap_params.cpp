@@ -2,7 +2,7 @@
 
 #include "platform/plugin/clap_param_value.hpp"
 #include "platform/plugin/clap_plugin.hpp"
-#include "platform/plugin/clap_text.hpp"
+#include "platform/plugin/fixed_text.hpp"
 
 namespace platform::plugin {
 
@@ -34,8 +34,8 @@ bool ClapPlugin::param_info(std::uint32_t index, clap::ParamInfo& info) const {
     info.id = ids_[index];
     info.flags = flags_of(entry.param);
     info.cookie = nullptr;
-    copy_clap_text(entry.param.base().name(), info.name, sizeof info.name);
-    copy_clap_text(entry.group, info.module, sizeof info.module);
+    copy_fixed_text(entry.param.base().name(), info.name, sizeof info.name);
+    copy_fixed_text(entry.group, info.module, sizeof info.module);
     info.min_value = 0.0;
     info.max_value = clap_max_value(entry.param);
     info.default_value =
@@ -64,7 +64,7 @@ bool ClapPlugin::value_to_text(clap::Id id, double value, char* buffer,
     if (!normalized) {
         return false;
     }
-    copy_clap_text(param.host_text_of_normalized(*normalized), buffer, capacity);
+    copy_fixed_text(param.host_text_of_normalized(*normalized), buffer, capacity);
     return true;
 }
 

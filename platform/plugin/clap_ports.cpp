@@ -1,7 +1,7 @@
 // The audio-ports, audio-ports-config and note-ports extensions of ClapPlugin.
 
 #include "platform/plugin/clap_plugin.hpp"
-#include "platform/plugin/clap_text.hpp"
+#include "platform/plugin/fixed_text.hpp"
 
 #include <string_view>
 
@@ -57,7 +57,7 @@ bool ClapPlugin::audio_port_info(std::uint32_t index, bool is_input,
     info.id = index;
     const std::string_view default_name = is_input ? kInputName : kOutputName;
     const std::string_view name = ref.port->name.empty() ? default_name : ref.port->name;
-    copy_clap_text(name, info.name, sizeof info.name);
+    copy_fixed_text(name, info.name, sizeof info.name);
     info.flags = ref.is_main ? clap::audio_port_is_main : 0;
     info.channel_count = ref.port->channels;
     info.port_type = port_type(ref.port->channels);
@@ -75,7 +75,7 @@ bool ClapPlugin::layout_info(std::uint32_t index, clap::AudioPortsConfig& config
     }
     const AudioLayout& l = descriptor_.audio_layouts[index];
     config.id = index;
-    copy_clap_text(l.name, config.name, sizeof config.name);
+    copy_fixed_text(l.name, config.name, sizeof config.name);
     config.input_port_count = port_count(l, true);
     config.output_port_count = port_count(l, false);
     config.has_main_input = l.main_input.has_value();
@@ -107,7 +107,7 @@ bool ClapPlugin::note_port_info(std::uint32_t index, bool is_input,
     info.id = 0;
     info.supported_dialects = clap::note_dialect_clap | clap::note_dialect_midi;
     info.preferred_dialect = clap::note_dialect_clap;
-    copy_clap_text(kNoteInputName, info.name, sizeof info.name);
+    copy_fixed_text(kNoteInputName, info.name, sizeof info.name);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/clipboard/lease.hpp"
 #include "platform/plugin/clap_entry.hpp"
+#include "platform/plugin/vst3_factory.hpp"
 #include "src/lib/vorlane_plugin.hpp"
 
 namespace clap = platform::plugin::clap;
@@ -24,14 +25,14 @@ extern "C" {
 VORLANE_EXPORT extern const clap::PluginEntry clap_entry;
 const clap::PluginEntry clap_entry = VorlaneClapEntry::entry;
 
-// The VST3 module entry points; the VST3 wrapper fills them in.
-VORLANE_EXPORT void* GetPluginFactory() {
-    return nullptr;
+VORLANE_EXPORT platform::plugin::vst3::IPluginFactory* GetPluginFactory() {
+    return platform::plugin::vst3_get_factory(vorlane::vorlane_definition());
 }
-VORLANE_EXPORT bool ModuleEntry(void*) {
-    return false;
+VORLANE_EXPORT bool ModuleEntry(void* shared_library_handle) {
+    return platform::plugin::vst3_module_entry(shared_library_handle);
 }
 VORLANE_EXPORT bool ModuleExit() {
-    return false;
+    unload_library();
+    return true;
 }
 }

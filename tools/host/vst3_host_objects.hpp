@@ -14,6 +14,16 @@
 
 namespace vorlane::host {
 
+// The object's Interface with one reference for the caller, or null.
+template <typename Interface> Interface* query(platform::plugin::vst3::FUnknown* object) {
+    namespace vst3 = platform::plugin::vst3;
+    void* result = nullptr;
+    if (object == nullptr ||
+        object->query_interface(Interface::iid.data(), &result) != vst3::result_ok)
+        return nullptr;
+    return static_cast<Interface*>(result);
+}
+
 template <typename Interface> class HostObject : public Interface {
 public:
     platform::plugin::vst3::TResult query_interface(const platform::plugin::vst3::Tuid iid,

@@ -1,6 +1,6 @@
 #include "tools/host/vst3_instance.hpp"
 
-#include "tools/host/utf16.hpp"
+#include "platform/plugin/utf16.hpp"
 
 #include <dlfcn.h>
 
@@ -11,6 +11,8 @@
 namespace vorlane::host {
 
 namespace vst3 = platform::plugin::vst3;
+using platform::plugin::utf16_from_utf8;
+using platform::plugin::utf8_from_utf16;
 
 namespace {
 
@@ -29,14 +31,6 @@ std::string library_in(const std::string& path) {
     if (!std::filesystem::is_directory(bundle))
         return path;
     return (bundle / "Contents" / "x86_64-linux" / bundle.stem().concat(".so")).string();
-}
-
-template <typename Interface> Interface* query(vst3::FUnknown* object) {
-    void* result = nullptr;
-    if (object == nullptr ||
-        object->query_interface(Interface::iid.data(), &result) != vst3::result_ok)
-        return nullptr;
-    return static_cast<Interface*>(result);
 }
 
 template <typename Interface> void release(Interface*& object) {

@@ -1,10 +1,12 @@
-#include "tools/host/utf16.hpp"
+#include "platform/plugin/utf16.hpp"
 #include "tools/host/vst3_host_objects.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace vorlane::host;
 namespace vst3 = platform::plugin::vst3;
+using platform::plugin::utf16_from_utf8;
+using platform::plugin::utf8_from_utf16;
 
 TEST(Vst3HostObjects, AnswerForThemselvesOnly) {
     MemoryStream stream(0);

@@ -8,7 +8,7 @@
 namespace platform::plugin {
 
 // Into a host's fixed-size field: always terminated, a longer text cut. capacity > 0.
-inline void copy_clap_text(std::string_view text, char* buffer, std::size_t capacity) {
+inline void copy_fixed_text(std::string_view text, char* buffer, std::size_t capacity) {
     const std::size_t n = std::min(text.size(), capacity - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';

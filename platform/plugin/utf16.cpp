@@ -1,6 +1,8 @@
-#include "tools/host/utf16.hpp"
+#include "platform/plugin/utf16.hpp"
 
-namespace vorlane::host {
+#include <algorithm>
+
+namespace platform::plugin {
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
@@ -83,4 +85,14 @@ std::u16string utf16_from_utf8(std::string_view text) {
     return out;
 }
 
-} // namespace vorlane::host
+void copy_utf16(std::string_view utf8, char16_t* buffer, std::size_t capacity) {
+    const std::u16string text = utf16_from_utf8(utf8);
+    std::size_t n = std::min(text.size(), capacity - 1);
+    if (n < text.size() && n > 0 && is_high(text[n - 1])) {
+        --n;
+    }
+    std::copy_n(text.begin(), n, buffer);
+    buffer[n] = 0;
+}
+
+} // namespace platform::plugin
