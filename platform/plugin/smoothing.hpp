@@ -34,6 +34,10 @@ public:
     // count; the last step lands exactly on the target; with no steps left, the target itself.
     // Inline: every smoothed parameter takes one step per sample.
     float next(float target) {
+        // At rest current_ equals target_, so an unchanged target needs no writes.
+        if (steps_left_ == 0 && target == target_) [[likely]] {
+            return target_;
+        }
         if (target != target_) {
             start_ramp(target);
         }
