@@ -6,7 +6,7 @@
 
 namespace vorlane {
 
-// Some active route of the table aims at an effect parameter.
+// Some active route aims at an effect parameter.
 bool routes_reach_effects(const ActiveRoutes& routes);
 
 // Moves every effect field whose target value is not 0 (NaN counts as not 0).
