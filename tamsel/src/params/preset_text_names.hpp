@@ -25,32 +25,11 @@ template <class E> constexpr std::optional<E> find_preset_text_name(std::string_
 constexpr std::string_view write_strike_shape_name(std::int64_t i) {
     return preset_text_name<StrikeShape>(i);
 }
-constexpr std::string_view write_retrigger_mode_name(std::int64_t i) {
-    return preset_text_name<RetriggerMode>(i);
-}
-constexpr std::string_view write_boundary_name(std::int64_t i) {
-    return preset_text_name<Boundary>(i);
-}
 constexpr std::string_view write_lfo_shape_name(std::int64_t i) {
     return preset_text_name<LfoShape>(i);
 }
-constexpr std::string_view write_scan_path_name(std::int64_t i) {
-    return preset_text_name<ScanPath>(i);
-}
-constexpr std::string_view write_scan_stride_name(std::int64_t i) {
-    return preset_text_name<ScanStride>(i);
-}
 constexpr std::string_view write_sync_division_name(std::int64_t i) {
     return preset_text_name<SyncDivision>(i);
-}
-constexpr std::string_view write_lfo_start_name(std::int64_t i) {
-    return preset_text_name<LfoStartPhase>(i);
-}
-constexpr std::string_view write_filter_mode_name(std::int64_t i) {
-    return preset_text_name<FilterMode>(i);
-}
-constexpr std::string_view write_mod_source_name(std::int64_t i) {
-    return preset_text_name<ModSource>(i);
 }
 constexpr std::string_view write_mod_target_name(std::int64_t i) {
     return preset_text_name<ModTarget>(i);
