@@ -123,15 +123,16 @@ void compute_forces(const MassChain& c, const ChainSettings& s, float drive, Mas
 // vel += force / mass, pos += vel; true when some mass needs a repair. The test is on the bits
 // so the loop vectorises: |p| > 3.5 and NaN are exactly the magnitudes above 3.5's pattern.
 bool move_masses(MassChain& c, const MassArray& forces) {
-    constexpr std::uint32_t kMagnitude = 0x7FFFFFFFu;
-    constexpr std::uint32_t kLimitBits = 0x40600000u; // 3.5f
-    std::uint32_t outside = 0;
+    constexpr std::int32_t kMagnitude = 0x7FFFFFFF;
+    constexpr std::int32_t kLimitBits = 0x40600000; // 3.5f
+    // kLimitBits - magnitude turns negative exactly for the magnitudes above it.
+    std::int32_t outside = 0;
     for (int i = 0; i < kMassCount; ++i) {
         c.vel[i] += forces[i] * c.inv_mass[i];
         c.pos[i] += c.vel[i];
-        outside |= (std::bit_cast<std::uint32_t>(c.pos[i]) & kMagnitude) > kLimitBits;
+        outside |= kLimitBits - (std::bit_cast<std::int32_t>(c.pos[i]) & kMagnitude);
     }
-    return outside != 0;
+    return outside < 0;
 }
 
 // The rare repairs: a non-finite result rests the mass, a large one is soft-limited below 5.
