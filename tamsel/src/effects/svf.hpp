@@ -74,8 +74,12 @@ inline SvfTaps integrate(SvfState& state, const SvfState& gains, float x) {
     return {bp, lp};
 }
 
-inline float high_pass(float x, float k, SvfTaps taps) { return x - k * taps.bp - taps.lp; }
-inline float notch(float x, float k, SvfTaps taps) { return x - k * taps.bp; }
+inline float high_pass(float x, float k, SvfTaps taps) {
+    return x - k * taps.bp - taps.lp;
+}
+inline float notch(float x, float k, SvfTaps taps) {
+    return x - k * taps.bp;
+}
 
 } // namespace svf_detail
 
@@ -102,8 +106,8 @@ inline float process_svf(SvfState& state, float x, float cutoff, float resonance
 // Both channels of a stereo filter with one cutoff and resonance: the same samples as
 // process_svf on each, with the gains and mode of `left` serving both (right's own are left
 // untouched), so the limits, the gain check and the mode switch run once.
-inline StereoSample process_svf_pair(SvfState& left, SvfState& right, StereoSample x,
-                                     float cutoff, float resonance, float sample_rate) {
+inline StereoSample process_svf_pair(SvfState& left, SvfState& right, StereoSample x, float cutoff,
+                                     float resonance, float sample_rate) {
     using namespace svf_detail;
     if (!(memories_finite(left) && memories_finite(right))) {
         restart_if_broken(left);
