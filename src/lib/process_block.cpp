@@ -193,11 +193,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
                                plugin.dc_coefficient);
 
         if (fx_routes_active) {
-            // Where the newest voice did not sound, its last published sources stand in.
-            if (!mix.newest_rendered) {
-                mix.fx_targets = evaluate_routes(mix.published_sources, frame.active_routes);
-            }
-            modulate_fx_settings(fx, params.fx, mix.fx_targets);
+            modulate_fx_settings(fx, params.fx, effect_targets(mix, frame.active_routes));
         }
         const tamsel::StereoSample wet = tamsel::process_effects(plugin.effects, left, right, fx);
 

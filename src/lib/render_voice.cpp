@@ -73,7 +73,7 @@ float lfo_output(OscState& osc, float offset, float step, std::uint8_t shape, fl
                  : 0.0f;
 }
 
-const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const TargetValues& t) {
+const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
     VoiceChainCache& cache = v.chain_cache;
     const ChainParamValues inputs = voice_chain_inputs(f, t);
     if (!cache.valid || !(inputs == cache.inputs) || !(f.level_comp == cache.level_comp)) {
@@ -86,7 +86,24 @@ const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const Ta
     return cache;
 }
 
+// The newest voice's values are published; it reads its own targets from them.
+VoiceTargets publish_modulation(VoiceMix& mix, const SourceValues& sources,
+                                const RouteInputs& inputs, const ActiveRoutes& routes) {
+    mix.published_sources = sources;
+    evaluate_routes_into(inputs, routes, mix.published_targets);
+    mix.newest_rendered = true;
+    return voice_targets_of(mix.published_targets);
+}
+
 } // namespace
+
+const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
+    if (mix.newest_rendered) {
+        return mix.published_targets;
+    }
+    mix.fallback_targets = evaluate_routes(mix.published_sources, routes);
+    return mix.fallback_targets;
+}
 
 void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     float g = 1.0f;
@@ -128,14 +145,10 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     const SourceValues sources =
         source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key, f.midi_wheel,
                        f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
-    const TargetValues t = evaluate_routes(sources, f.active_routes);
+    const RouteInputs inputs = route_inputs(sources);
+    const VoiceTargets t = published ? publish_modulation(mix, sources, inputs, f.active_routes)
+                                     : evaluate_voice_routes(inputs, f.active_routes);
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
-    if (published) {
-        mix.published_sources = sources;
-        mix.published_targets = t;
-        mix.fx_targets = t;
-        mix.newest_rendered = true;
-    }
 
     const float drive_rate = clamp_finite(
         f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f, 40.0f);

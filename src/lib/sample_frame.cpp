@@ -37,7 +37,7 @@ void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<doubl
     f.scan_order = scan_order_for_choices(scan_path, scan_stride);
 }
 
-ChainParamValues voice_chain_inputs(const SampleFrame& f, const TargetValues& t) {
+ChainParamValues voice_chain_inputs(const SampleFrame& f, const VoiceTargets& t) {
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
     ChainParamValues v = f.chain;
     v.scan_rate =
@@ -51,7 +51,7 @@ ChainParamValues voice_chain_inputs(const SampleFrame& f, const TargetValues& t)
     return v;
 }
 
-ChainSettings voice_chain_settings(const SampleFrame& f, const TargetValues& t) {
+ChainSettings voice_chain_settings(const SampleFrame& f, const VoiceTargets& t) {
     return scale_chain_settings(voice_chain_inputs(f, t));
 }
 
@@ -69,7 +69,7 @@ void share_chain_if_unmodulated(SampleFrame& f) {
         f.level_comp_shared = !(f.level_comp > 0.0f);
         return;
     }
-    f.shared_chain = voice_chain_settings(f, TargetValues{});
+    f.shared_chain = voice_chain_settings(f, VoiceTargets{});
     f.shared_level_comp = level_compensation(*f.shared_chain, f.level_comp);
     f.level_comp_shared = true;
 }

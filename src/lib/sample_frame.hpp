@@ -91,10 +91,10 @@ void prepare_block_fields(SampleFrame& frame, float sample_rate, std::optional<d
                           std::int64_t drive_sync);
 
 // A voice's chain parameters: the frame's smoothed values with its target values added.
-ChainParamValues voice_chain_inputs(const SampleFrame& frame, const TargetValues& targets);
+ChainParamValues voice_chain_inputs(const SampleFrame& frame, const VoiceTargets& targets);
 
 // Those scaled into chain settings (bow fields left at their defaults; the voice fills them).
-ChainSettings voice_chain_settings(const SampleFrame& frame, const TargetValues& targets);
+ChainSettings voice_chain_settings(const SampleFrame& frame, const VoiceTargets& targets);
 
 // Drive level compensation: 1 when level_comp ≤ 0.
 float level_compensation(const ChainSettings& settings, float level_comp);

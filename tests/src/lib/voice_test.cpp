@@ -336,10 +336,10 @@ TEST(Voice, OnlyTheNewestVoiceAtBlockStartPublishes) {
     h.start(60, 0.3f, 0);
     h.begin_block();
     h.start(72, 0.9f, 1); // started during the block: newer, but not the publisher yet
-    const VoiceMix mix = h.render();
+    VoiceMix mix = h.render();
     EXPECT_TRUE(mix.newest_rendered);
     EXPECT_FLOAT_EQ(mix.published_sources[source_index(ModSource::Velocity)], 0.3f);
-    EXPECT_EQ(mix.fx_targets, mix.published_targets);
+    EXPECT_EQ(effect_targets(mix, ActiveRoutes{}), mix.published_targets);
     h.begin_block();
     EXPECT_FLOAT_EQ(h.render().published_sources[source_index(ModSource::Velocity)], 0.9f);
     h.voice(0).active = false;
