@@ -52,18 +52,6 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
     }
 }
 
-void step_chain_for_sample(MassChain& c, const ChainSettings& s, float drive, float sample_rate) {
-    c.step_phase += s.scan_rate / sample_rate;
-    if (c.step_phase < 1.0f) {
-        return;
-    }
-    c.prev_pos = c.pos;
-    while (c.step_phase >= 1.0f) {
-        c.step_phase -= 1.0f;
-        step_chain(c, s, drive);
-    }
-}
-
 // An LFO runs on when nothing hears it (no active route reads it, no display shows this voice),
 // but its waveform is not computed.
 float lfo_output(OscState& osc, float offset, float step, std::uint8_t shape, float time,
@@ -73,17 +61,83 @@ float lfo_output(OscState& osc, float offset, float step, std::uint8_t shape, fl
                  : 0.0f;
 }
 
-const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
-    VoiceChainCache& cache = v.chain_cache;
-    const ChainParamValues inputs = voice_chain_inputs(f, t);
-    if (!cache.valid || !(inputs == cache.inputs) || !(f.level_comp == cache.level_comp)) {
-        cache.inputs = inputs;
-        cache.level_comp = f.level_comp;
-        cache.settings = scale_chain_settings(inputs);
-        cache.compensation = level_compensation(cache.settings, f.level_comp);
-        cache.valid = true;
+void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs,
+                         float level_comp) {
+    cache.inputs = inputs;
+    cache.level_comp = level_comp;
+    cache.settings = scale_chain_settings(inputs);
+    cache.compensation = level_compensation(cache.settings, level_comp);
+    cache.valid = true;
+}
+
+// Level compensation reads only these of the chain inputs (through tension, stiffness, mass and
+// drive width).
+bool compensation_current(const VoiceChainCache& c, const ModulatedChainParams& m,
+                          float level_comp) {
+    return c.valid && m.tension == c.inputs.tension && m.stiffness == c.inputs.stiffness &&
+           m.weight == c.inputs.weight && m.drive_width == c.inputs.drive_width &&
+           level_comp == c.level_comp;
+}
+
+// What a voice needs of its chain settings every sample; the whole settings are built only for
+// a chain step, every few dozen samples.
+struct ChainPerSample {
+    float scan_rate;
+    float drive_pos;
+    float compensation;
+};
+
+ChainPerSample chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
+    if (f.shared_chain) {
+        return {f.shared_chain->scan_rate, f.shared_chain->drive_pos, f.shared_level_comp};
     }
-    return cache;
+    const ModulatedChainParams m = modulated_chain_params(f, t);
+    float compensation = f.shared_level_comp;
+    if (!f.level_comp_shared) {
+        VoiceChainCache& cache = v.chain_cache;
+        if (!compensation_current(cache, m, f.level_comp)) {
+            refresh_chain_cache(cache, voice_chain_inputs(f, m), f.level_comp);
+        }
+        compensation = cache.compensation;
+    }
+    return {m.scan_rate, scale_drive_pos(m.drive_pos), compensation};
+}
+
+// The settings of a chain step: the shared ones or the voice's own, with the voice's bow.
+ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
+    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
+    ChainSettings s;
+    if (f.shared_chain) {
+        s = *f.shared_chain;
+    } else {
+        const ChainParamValues inputs = voice_chain_inputs(f, modulated_chain_params(f, t));
+        VoiceChainCache& cache = v.chain_cache;
+        if (!cache.valid || !(inputs == cache.inputs)) {
+            refresh_chain_cache(cache, inputs, f.level_comp);
+        }
+        s = cache.settings;
+    }
+    s.bow_pressure =
+        0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;
+    s.bow_speed = 0.5f * clamp_finite(f.bow_speed + at(ModTarget::BowSpeed), 0.0f, 1.0f);
+    s.bow_pos = wrap_unit(f.strike_pos + at(ModTarget::StrikePos));
+    s.bow_width = clamp_finite(f.strike_width + at(ModTarget::StrikeWidth), 0.05f, 1.0f);
+    return s;
+}
+
+void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t, float scan_rate,
+                           float drive) {
+    MassChain& c = v.chain;
+    c.step_phase += scan_rate / f.sample_rate;
+    if (c.step_phase < 1.0f) {
+        return;
+    }
+    const ChainSettings settings = step_settings(v, f, t);
+    c.prev_pos = c.pos;
+    while (c.step_phase >= 1.0f) {
+        c.step_phase -= 1.0f;
+        step_chain(c, settings, drive);
+    }
 }
 
 // The newest voice's values are published; it reads its own targets from them.
@@ -156,32 +210,16 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         advance_osc(v.drive_osc, v.drive_phase_offset, drive_rate / f.sample_rate, f.drive_shape);
     const float depth = clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
 
-    ChainSettings settings;
-    float h = f.shared_level_comp;
-    if (f.shared_chain) {
-        settings = *f.shared_chain;
-    } else {
-        const VoiceChainCache& own = own_chain_values(v, f, t);
-        settings = own.settings;
-        if (!f.level_comp_shared) {
-            h = own.compensation;
-        }
-    }
     v.bow_gate = v.released ? tamsel::at_least(v.bow_gate - f.bow_fall_step, 0.0f)
                             : tamsel::at_most(v.bow_gate + f.bow_rise_step, 1.0f);
-    settings.bow_pressure =
-        0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;
-    settings.bow_speed = 0.5f * clamp_finite(f.bow_speed + at(ModTarget::BowSpeed), 0.0f, 1.0f);
-    settings.bow_pos = wrap_unit(f.strike_pos + at(ModTarget::StrikePos));
-    settings.bow_width = clamp_finite(f.strike_width + at(ModTarget::StrikeWidth), 0.05f, 1.0f);
-
-    const float drive = h * (f.excite + 0.05f * depth * d);
-    v.drive_position = settings.drive_pos;
+    const ChainPerSample chain = chain_per_sample(v, f, t);
+    const float drive = chain.compensation * (f.excite + 0.05f * depth * d);
+    v.drive_position = chain.drive_pos;
     v.drive_signal = drive;
     v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
     advance_retrigger_crossfade(v.chain, f.retrigger_step);
-    step_chain_for_sample(v.chain, settings, drive, f.sample_rate);
+    step_chain_for_sample(v, f, t, chain.scan_rate, drive);
 
     const float freq = v.base_freq * octave_factor(at(ModTarget::Pitch)) * f.bend_factor;
     float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, freq * f.detune_up, f.sample_rate,
