@@ -1,5 +1,7 @@
 #include "src/lib/mod_routes.hpp"
 
+#include <emmintrin.h>
+
 namespace vorlane {
 
 namespace {
@@ -76,8 +78,7 @@ void add_if_active(ActiveRoutes& out, const ModRoute& r) {
     e.source = source;
     e.via = via;
     e.target = r.target;
-    e.voice_slot =
-        r.target < kVoiceTargetSlots ? r.target : static_cast<std::uint8_t>(kVoiceTargetSlots - 1);
+    e.voice_slot = r.target < kVoiceEffectSlot ? r.target : kVoiceEffectSlot;
     out.sources_read |= (1u << source | 1u << via) & kSourceBits;
 }
 
@@ -108,11 +109,20 @@ ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix) {
 
 namespace {
 
+// Vector stores: for these sizes the compiler's own choice is a string store, which costs more.
+template <std::size_t N>
+void clear_targets(std::array<float, N>& out) {
+    static_assert(N % 4 == 0);
+    for (std::size_t i = 0; i < N; i += 4) {
+        _mm_storeu_ps(&out[i], _mm_setzero_ps());
+    }
+}
+
 // Every route adds into out[its slot], in slot order, after out is cleared.
-template <typename Targets>
+template <std::size_t N>
 void sum_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
-                std::uint8_t ActiveRoutes::Entry::*slot, Targets& out) {
-    out.fill(0.0f);
+                std::uint8_t ActiveRoutes::Entry::*slot, std::array<float, N>& out) {
+    clear_targets(out);
     for (std::size_t i = 0; i < routes.count; ++i) {
         const ActiveRoutes::Entry& r = routes.entries[i];
         out[r.*slot] += route_value(inputs, r);

@@ -30,9 +30,10 @@ inline constexpr std::uint8_t kUnitSlot = kSourceCount;
 using RouteInputs = std::array<float, kSourceCount + 1>;
 
 // The targets a voice reads itself (those before the effect targets); every effect target adds
-// into the one slot after them, which nothing reads.
-inline constexpr std::size_t kVoiceTargetSlots =
-    target_index(tamsel::ModTarget::FxFilterCutoff) + 1;
+// into the slot after them, which nothing reads. Whole vectors of four, to clear.
+inline constexpr std::uint8_t kVoiceEffectSlot = target_index(tamsel::ModTarget::FxFilterCutoff);
+inline constexpr std::size_t kVoiceTargetSlots = 24;
+static_assert(kVoiceEffectSlot < kVoiceTargetSlots && kVoiceTargetSlots % 4 == 0);
 using VoiceTargets = std::array<float, kVoiceTargetSlots>;
 
 // One modulation slot in the form the engine evaluates.
