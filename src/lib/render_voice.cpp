@@ -4,6 +4,7 @@
 #include "src/lib/start_voice.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlane {
@@ -96,7 +97,7 @@ ChainPerSample chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTarge
     if (!f.level_comp_shared) {
         VoiceChainCache& cache = v.chain_cache;
         if (!compensation_current(cache, m, f.level_comp)) {
-            refresh_chain_cache(cache, voice_chain_inputs(f, m), f.level_comp);
+            refresh_chain_cache(cache, voice_chain_inputs(f, t), f.level_comp);
         }
         compensation = cache.compensation;
     }
@@ -110,7 +111,7 @@ ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& 
     if (f.shared_chain) {
         s = *f.shared_chain;
     } else {
-        const ChainParamValues inputs = voice_chain_inputs(f, modulated_chain_params(f, t));
+        const ChainParamValues inputs = voice_chain_inputs(f, t);
         VoiceChainCache& cache = v.chain_cache;
         if (!cache.valid || !(inputs == cache.inputs)) {
             refresh_chain_cache(cache, inputs, f.level_comp);
@@ -141,9 +142,9 @@ void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
 }
 
 // The newest voice's values are published; it reads its own targets from them.
-VoiceTargets publish_modulation(VoiceMix& mix, const SourceValues& sources,
-                                const RouteInputs& inputs, const ActiveRoutes& routes) {
-    mix.published_sources = sources;
+VoiceTargets publish_modulation(VoiceMix& mix, const RouteInputs& inputs,
+                                const ActiveRoutes& routes) {
+    std::copy_n(inputs.begin(), kSourceCount, mix.published_sources.begin());
     evaluate_routes_into(inputs, routes, mix.published_targets);
     mix.newest_rendered = true;
     return voice_targets_of(mix.published_targets);
@@ -196,11 +197,11 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
                    f.lfo2_delay, published || f.active_routes.reads(ModSource::Lfo2));
     v.time_since_start += f.inv_sample_rate;
 
-    const SourceValues sources =
-        source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key, f.midi_wheel,
-                       f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
-    const RouteInputs inputs = route_inputs(sources);
-    const VoiceTargets t = published ? publish_modulation(mix, sources, inputs, f.active_routes)
+    const RouteInputs inputs =
+        route_inputs(source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key,
+                                    f.midi_wheel, f.midi_bend, f.midi_pressure, v.note_random,
+                                    f.midi_breath}));
+    const VoiceTargets t = published ? publish_modulation(mix, inputs, f.active_routes)
                                      : evaluate_voice_routes(inputs, f.active_routes);
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
 

@@ -30,7 +30,8 @@ void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<doubl
     f.scan_order = scan_order_for_choices(scan_path, scan_stride);
 }
 
-ChainParamValues voice_chain_inputs(const SampleFrame& f, const ModulatedChainParams& m) {
+ChainParamValues voice_chain_inputs(const SampleFrame& f, const VoiceTargets& t) {
+    const ModulatedChainParams m = modulated_chain_params(f, t);
     ChainParamValues v = f.chain;
     v.scan_rate = m.scan_rate;
     v.stiffness = m.stiffness;
@@ -43,7 +44,7 @@ ChainParamValues voice_chain_inputs(const SampleFrame& f, const ModulatedChainPa
 }
 
 ChainSettings voice_chain_settings(const SampleFrame& f, const VoiceTargets& t) {
-    return scale_chain_settings(voice_chain_inputs(f, modulated_chain_params(f, t)));
+    return scale_chain_settings(voice_chain_inputs(f, t));
 }
 
 float level_compensation(const ChainSettings& settings, float level_comp) {

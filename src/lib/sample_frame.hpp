@@ -121,7 +121,7 @@ inline ModulatedChainParams modulated_chain_params(const SampleFrame& f, const V
 }
 
 // A voice's chain parameters: the frame's, with the modulated ones in place.
-ChainParamValues voice_chain_inputs(const SampleFrame& frame, const ModulatedChainParams& m);
+ChainParamValues voice_chain_inputs(const SampleFrame& frame, const VoiceTargets& targets);
 
 // Those scaled into chain settings (bow fields left at their defaults; the voice fills them).
 ChainSettings voice_chain_settings(const SampleFrame& frame, const VoiceTargets& targets);
