@@ -2,7 +2,9 @@
 
 #include "tamsel/src/effects/finite_math.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vorlane {
 
@@ -53,6 +55,13 @@ float hardened(float force, float hardening, float q) {
     return force * (1.0f + hardening * q / (q + 1.0f));
 }
 
+// when ? a : b by bit masks: both sides are computed first, so a loop using it has no branch.
+inline float select(bool when, float a, float b) {
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(when);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) |
+                                (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
+
 struct Neighbours {
     float left_pos;
     float right_pos;
@@ -62,16 +71,18 @@ struct Neighbours {
 };
 
 // The force on mass i from the positions and velocities at the start of the step. The optional
-// terms are template switches so the interior loop has no branches and can be vectorised.
+// terms are template switches and the bow term is a select, so the interior loop has no branches
+// and is vectorised.
 template <bool Hard, bool Highs, bool Bow>
-inline float mass_force(const MassChain& c, const ChainSettings& s, float drive,
-                        const MassArray& v_old, int i, const Neighbours& n) {
+inline float mass_force(const MassChain& c, const ChainSettings& s, float drive, int i,
+                        const Neighbours& n) {
     const float x = c.pos[i];
-    const float v = v_old[i];
+    const float v = c.vel[i];
     float force = drive * c.drive_window[i];
-    if (Bow && c.bow_window[i] > 0.0f) {
+    if (Bow) {
         const float u = (s.bow_speed - v) / 0.1f;
-        force += s.bow_pressure * c.bow_window[i] * 2.0f * u / (1.0f + u * u);
+        const float bowed = force + s.bow_pressure * c.bow_window[i] * 2.0f * u / (1.0f + u * u);
+        force = select(c.bow_window[i] > 0.0f, bowed, force);
     }
     const float dl = n.left_pos - x;
     const float dr = n.right_pos - x;
@@ -90,39 +101,42 @@ inline float mass_force(const MassChain& c, const ChainSettings& s, float drive,
     return force;
 }
 
+// Every force is taken before any velocity changes, so the velocities read are the old ones.
 template <bool Hard, bool Highs, bool Bow>
-void accumulate_forces(MassChain& c, const ChainSettings& s, float drive, const MassArray& v_old) {
+void compute_forces(const MassChain& c, const ChainSettings& s, float drive, MassArray& forces) {
     constexpr int last = kMassCount - 1;
-    float forces[kMassCount];
+    const MassArray& vel = c.vel;
     for (int i = 1; i < last; ++i) {
         forces[i] = mass_force<Hard, Highs, Bow>(
-            c, s, drive, v_old, i, {c.pos[i - 1], c.pos[i + 1], v_old[i - 1], v_old[i + 1], i - 1});
+            c, s, drive, i, {c.pos[i - 1], c.pos[i + 1], vel[i - 1], vel[i + 1], i - 1});
     }
     // A wall at a fixed end has displacement and velocity 0; a ring joins mass 63 and mass 0.
     const bool fixed = s.fixed_ends == 1;
     forces[0] = mass_force<Hard, Highs, Bow>(
-        c, s, drive, v_old, 0,
-        {fixed ? 0.0f : c.pos[last], c.pos[1], fixed ? 0.0f : v_old[last], v_old[1], last});
-    forces[last] =
-        mass_force<Hard, Highs, Bow>(c, s, drive, v_old, last,
-                                     {c.pos[last - 1], fixed ? 0.0f : c.pos[0], v_old[last - 1],
-                                      fixed ? 0.0f : v_old[0], last - 1});
-    for (int i = 0; i < kMassCount; ++i) {
-        c.vel[i] += forces[i] * c.inv_mass[i];
-    }
+        c, s, drive, 0,
+        {fixed ? 0.0f : c.pos[last], c.pos[1], fixed ? 0.0f : vel[last], vel[1], last});
+    forces[last] = mass_force<Hard, Highs, Bow>(
+        c, s, drive, last,
+        {c.pos[last - 1], fixed ? 0.0f : c.pos[0], vel[last - 1], fixed ? 0.0f : vel[0], last - 1});
 }
 
-// pos += vel for every mass, then the rare repairs: a non-finite result rests the mass, a large
-// one is soft-limited below 5.
-void move_masses(MassChain& c) {
-    bool repair = false;
+// vel += force / mass, pos += vel; true when some mass needs a repair. The test is on the bits
+// so the loop vectorises: |p| > 3.5 and NaN are exactly the magnitudes above 3.5's pattern.
+bool move_masses(MassChain& c, const MassArray& forces) {
+    constexpr std::int32_t kMagnitude = 0x7FFFFFFF;
+    constexpr std::int32_t kLimitBits = 0x40600000; // 3.5f
+    // kLimitBits - magnitude turns negative exactly for the magnitudes above it.
+    std::int32_t outside = 0;
     for (int i = 0; i < kMassCount; ++i) {
+        c.vel[i] += forces[i] * c.inv_mass[i];
         c.pos[i] += c.vel[i];
-        repair |= !(std::fabs(c.pos[i]) <= 3.5f);
+        outside |= kLimitBits - (std::bit_cast<std::int32_t>(c.pos[i]) & kMagnitude);
     }
-    if (!repair) {
-        return;
-    }
+    return outside < 0;
+}
+
+// The rare repairs: a non-finite result rests the mass, a large one is soft-limited below 5.
+void repair_masses(MassChain& c) {
     for (int i = 0; i < kMassCount; ++i) {
         const float p = c.pos[i];
         if (!std::isfinite(p)) {
@@ -131,6 +145,15 @@ void move_masses(MassChain& c) {
         } else if (std::fabs(p) > 3.5f) {
             c.pos[i] = std::copysign(3.5f + 1.5f * std::tanh((std::fabs(p) - 3.5f) / 1.5f), p);
         }
+    }
+}
+
+template <bool Hard, bool Highs, bool Bow>
+void step_masses(MassChain& c, const ChainSettings& s, float drive) {
+    MassArray forces;
+    compute_forces<Hard, Highs, Bow>(c, s, drive, forces);
+    if (move_masses(c, forces)) {
+        repair_masses(c);
     }
 }
 
@@ -177,38 +200,36 @@ void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
         chain.cached_settings.bow_speed = 0.0f;
     }
 
-    const MassArray v_old = chain.vel;
     const bool hard = settings.hardening > 0.0f;
     const bool highs = settings.damping_highs > 0.0f;
     const bool bowing = settings.bow_pressure > 0.0f;
     const int variant = (hard ? 4 : 0) | (highs ? 2 : 0) | (bowing ? 1 : 0);
     switch (variant) {
     case 0:
-        accumulate_forces<false, false, false>(chain, settings, drive, v_old);
+        step_masses<false, false, false>(chain, settings, drive);
         break;
     case 1:
-        accumulate_forces<false, false, true>(chain, settings, drive, v_old);
+        step_masses<false, false, true>(chain, settings, drive);
         break;
     case 2:
-        accumulate_forces<false, true, false>(chain, settings, drive, v_old);
+        step_masses<false, true, false>(chain, settings, drive);
         break;
     case 3:
-        accumulate_forces<false, true, true>(chain, settings, drive, v_old);
+        step_masses<false, true, true>(chain, settings, drive);
         break;
     case 4:
-        accumulate_forces<true, false, false>(chain, settings, drive, v_old);
+        step_masses<true, false, false>(chain, settings, drive);
         break;
     case 5:
-        accumulate_forces<true, false, true>(chain, settings, drive, v_old);
+        step_masses<true, false, true>(chain, settings, drive);
         break;
     case 6:
-        accumulate_forces<true, true, false>(chain, settings, drive, v_old);
+        step_masses<true, true, false>(chain, settings, drive);
         break;
     default:
-        accumulate_forces<true, true, true>(chain, settings, drive, v_old);
+        step_masses<true, true, true>(chain, settings, drive);
         break;
     }
-    move_masses(chain);
 }
 
 } // namespace vorlane

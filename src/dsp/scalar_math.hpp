@@ -7,6 +7,11 @@ namespace vorlane {
 
 // x - floor(x) for x outside [0, 1). Within one period either side the floor is known, which
 // spares the floor's long sequence without changing a bit of the result.
+// The floor itself is kept out of line: it is rare, and inlined it would crowd the hot callers.
+[[gnu::noinline]] inline float fraction_by_floor(float x) {
+    return x - std::floor(x);
+}
+
 inline float fraction_outside_unit(float x) {
     if (x >= -1.0f && x < 0.0f) {
         return x + 1.0f;
@@ -14,7 +19,7 @@ inline float fraction_outside_unit(float x) {
     if (x >= 1.0f && x < 2.0f) {
         return x - 1.0f;
     }
-    return x - std::floor(x);
+    return fraction_by_floor(x);
 }
 
 // x - floor(x): the fractional part (+0 for -0).

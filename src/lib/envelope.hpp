@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/envelope_params.hpp"
 
 #include <cstdint>
@@ -25,8 +26,53 @@ struct EnvelopeTimes {
 // release) one step each.
 EnvelopeTimes smoothed_envelope_times(tamsel::EnvelopeParams& env);
 
-// One sample of a linear ADSR; closing the gate releases in the same sample.
-void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTimes& times,
-                   float sample_rate);
+namespace envelope_detail {
+
+inline float segment_time(float seconds) {
+    return tamsel::at_least(seconds, 0.0001f);
+}
+
+} // namespace envelope_detail
+
+// One sample of a linear ADSR; closing the gate releases in the same sample. Inline: two per
+// voice and sample.
+inline void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTimes& times,
+                          float sample_rate) {
+    const float dt = 1.0f / sample_rate;
+    const float sustain = tamsel::clamp_finite(times.sustain, 0.0f, 1.0f);
+    if (gate_off && (state.stage == EnvelopeStage::Attack || state.stage == EnvelopeStage::Decay ||
+                     state.stage == EnvelopeStage::Sustain)) {
+        state.stage = EnvelopeStage::Release;
+    }
+    switch (state.stage) {
+    case EnvelopeStage::Idle:
+        state.level = 0.0f;
+        break;
+    case EnvelopeStage::Attack:
+        state.level += dt / envelope_detail::segment_time(times.attack);
+        if (state.level >= 1.0f) {
+            state.level = 1.0f;
+            state.stage = EnvelopeStage::Decay;
+        }
+        break;
+    case EnvelopeStage::Decay:
+        state.level -= dt * (1.0f - sustain) / envelope_detail::segment_time(times.decay);
+        if (state.level <= sustain) {
+            state.level = sustain;
+            state.stage = EnvelopeStage::Sustain;
+        }
+        break;
+    case EnvelopeStage::Sustain:
+        state.level = sustain;
+        break;
+    case EnvelopeStage::Release:
+        state.level -= dt / envelope_detail::segment_time(times.release);
+        if (state.level <= 0.0f) {
+            state.level = 0.0f;
+            state.stage = EnvelopeStage::Idle;
+        }
+        break;
+    }
+}
 
 } // namespace vorlane

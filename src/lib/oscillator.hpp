@@ -1,7 +1,10 @@
 #pragma once
 
+#include "src/dsp/scalar_math.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/params/choices.hpp"
 
+#include <cmath>
 #include <cstdint>
 
 namespace vorlane {
@@ -14,21 +17,50 @@ struct OscState {
     std::uint32_t rng = 0xCAFEBABEu;
 };
 
+// Inline from here on: every voice runs three oscillators per sample.
+
 // Waveform (LfoShape index) at phase f in [0, 1); S&H returns `held`.
-float osc_shape_value(std::uint8_t shape, float f, float held);
+inline float osc_shape_value(std::uint8_t shape, float f, float held) {
+    using tamsel::LfoShape;
+    switch (static_cast<LfoShape>(shape)) {
+    case LfoShape::Triangle:
+        return f < 0.5f ? 4.0f * f - 1.0f : 3.0f - 4.0f * f;
+    case LfoShape::Saw:
+        return 2.0f * f - 1.0f;
+    case LfoShape::ReverseSaw:
+        return 1.0f - 2.0f * f;
+    case LfoShape::Square:
+        return f < 0.5f ? 1.0f : -1.0f;
+    case LfoShape::SampleAndHold:
+        return held;
+    default:
+        return std::sin(6.2831855f * f);
+    }
+}
 
 // Next sample-and-hold value from the oscillator's generator, in [-1, 1).
 float draw_held_value(OscState& state);
 
 // One sample: advances the phase by `step` (drawing a new held value as S&H wraps) and returns
 // the phase the waveform is read at, phase + offset.
-float step_osc(OscState& state, float offset, float step, std::uint8_t shape);
+inline float step_osc(OscState& state, float offset, float step, std::uint8_t shape) {
+    const float w = wrap_unit(state.phase + offset);
+    const float q = w + step;
+    const float f = fraction(q);
+    if (shape == static_cast<std::uint8_t>(tamsel::LfoShape::SampleAndHold) && q >= 1.0f) {
+        draw_held_value(state);
+    }
+    state.phase = wrap_unit(f - offset);
+    return f;
+}
 
 // One sample: advances the phase by `step`, reads the waveform at phase + offset.
-float advance_osc(OscState& state, float offset, float step, std::uint8_t shape);
+inline float advance_osc(OscState& state, float offset, float step, std::uint8_t shape) {
+    const float f = step_osc(state, offset, step, shape);
+    return osc_shape_value(shape, f, state.held);
+}
 
 // Gain of an LFO `time` seconds into the note: silent for `delay`, then a linear fade over delay/2.
-// Inline: two calls per voice and sample.
 inline float lfo_delay_fade(float time, bool exposed, float delay) {
     if (!exposed || !(delay > 0.0f)) {
         return 1.0f;

@@ -238,9 +238,10 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         f.filter_max_hz);
     const float q = clamp_finite(f.filter_resonance + at(ModTarget::FilterResonance), 0.0f, 0.99f);
     v.filter_l.mode = f.filter_mode;
-    v.filter_r.mode = f.filter_mode;
-    left = tamsel::process_svf(v.filter_l, left, cutoff, q, f.sample_rate);
-    right = tamsel::process_svf(v.filter_r, right, cutoff, q, f.sample_rate);
+    const tamsel::StereoSample filtered =
+        tamsel::process_svf_pair(v.filter_l, v.filter_r, {left, right}, cutoff, q, f.sample_rate);
+    left = filtered.left;
+    right = filtered.right;
 
     const float pan = clamp_finite(at(ModTarget::Pan), -1.0f, 1.0f);
     mix.left += (1.0f - tamsel::at_least(pan, 0.0f)) * left * g;

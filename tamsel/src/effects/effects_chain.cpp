@@ -34,9 +34,8 @@ StereoSample run_effect(EffectsChain& chain, EffectKind kind, StereoSample dry,
     switch (kind) {
     case EffectKind::Filter:
         chain.filter_l.mode = s.fxfilter_mode;
-        chain.filter_r.mode = s.fxfilter_mode;
-        return {process_svf(chain.filter_l, dry.left, s.fxfilter_cutoff, s.fxfilter_res, sr),
-                process_svf(chain.filter_r, dry.right, s.fxfilter_cutoff, s.fxfilter_res, sr)};
+        return process_svf_pair(chain.filter_l, chain.filter_r, dry, s.fxfilter_cutoff,
+                                s.fxfilter_res, sr);
     case EffectKind::Distortion:
         return {process_distortion(chain.dist_l, dry.left, s.dist_drive, s.dist_tone, s.dist_mix,
                                    sr),

@@ -61,6 +61,31 @@ TEST(Svf, NonFiniteStateRestartsFromRest) {
     }
 }
 
+// The pair must give each channel exactly what its own filter gives, in every mode, through
+// parameter changes and a channel whose memories broke.
+TEST(Svf, PairMatchesTwoSingleFilters) {
+    for (std::uint8_t mode = 0; mode < 5; ++mode) {
+        SvfState single_l;
+        SvfState single_r;
+        SvfState pair_l;
+        SvfState pair_r;
+        single_l.mode = single_r.mode = pair_l.mode = mode;
+        for (int i = 0; i < 300; ++i) {
+            if (i == 120) {
+                single_r.ic1 = pair_r.ic1 = std::numeric_limits<float>::quiet_NaN();
+            }
+            const float x_l = std::sin(0.07f * static_cast<float>(i));
+            const float x_r = std::cos(0.31f * static_cast<float>(i));
+            const float cutoff = i < 150 ? 700.0f : 3000.0f;
+            const float resonance = i < 200 ? 0.3f : 0.95f;
+            const StereoSample out =
+                process_svf_pair(pair_l, pair_r, {x_l, x_r}, cutoff, resonance, rate);
+            ASSERT_EQ(out.left, process_svf(single_l, x_l, cutoff, resonance, rate)) << i;
+            ASSERT_EQ(out.right, process_svf(single_r, x_r, cutoff, resonance, rate)) << i;
+        }
+    }
+}
+
 // Against the same filter with its caches emptied before every sample: resonance alone, cutoff
 // alone and the rate alone must each reach the gains.
 TEST(Svf, KeptGainsFollowEveryCutoffResonanceAndRateChange) {
