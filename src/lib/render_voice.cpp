@@ -54,8 +54,8 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
 }
 
 // An LFO runs on when nothing hears it (no active route reads it, no display shows this voice),
-// but its waveform is not computed.
-float lfo_output(OscState& osc, float offset, float step, std::uint8_t shape, float time,
+// but its waveform is not computed. Inline: the call would cost about what the step does.
+inline float lfo_output(OscState& osc, float offset, float step, std::uint8_t shape, float time,
                  float delay, bool heard) {
     const float phase = step_osc(osc, offset, step, shape);
     return heard ? osc_shape_value(shape, phase, osc.held) * lfo_delay_fade(time, true, delay)
