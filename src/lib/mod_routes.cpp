@@ -110,8 +110,7 @@ ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix) {
 namespace {
 
 // Vector stores: for these sizes the compiler's own choice is a string store, which costs more.
-template <std::size_t N>
-void clear_targets(std::array<float, N>& out) {
+template <std::size_t N> void clear_targets(std::array<float, N>& out) {
     static_assert(N % 4 == 0);
     for (std::size_t i = 0; i < N; i += 4) {
         _mm_storeu_ps(&out[i], _mm_setzero_ps());

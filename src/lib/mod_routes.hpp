@@ -109,17 +109,11 @@ ActiveRoutes active_routes(const ModRouteTable& routes);
 ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix);
 
 // Sums every active route's contribution per target, in slot order; nothing is limited here.
-void evaluate_routes_into(const RouteInputs& inputs, const ActiveRoutes& routes,
-                          TargetValues& out);
+void evaluate_routes_into(const RouteInputs& inputs, const ActiveRoutes& routes, TargetValues& out);
 TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes);
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes);
 // The same sums for the targets a voice reads itself.
 VoiceTargets evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes);
-inline VoiceTargets voice_targets_of(const TargetValues& targets) {
-    VoiceTargets out;
-    std::copy_n(targets.begin(), out.size(), out.begin());
-    return out;
-}
 
 // True when an active route reaches one of the targets that shape the chain, so voices cannot
 // share the sample-wide chain settings.

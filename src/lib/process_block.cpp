@@ -207,6 +207,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         write_output(buffers, n, left, right);
     }
 
+    settle_published(mix);
     publish_mod_values(*plugin.source_values, mix.published_sources);
     publish_mod_values(*plugin.target_values, mix.published_targets);
     publish_string(plugin);

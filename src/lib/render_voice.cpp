@@ -53,17 +53,20 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
     }
 }
 
-// An LFO runs on when nothing hears it (no active route reads it, no display shows this voice),
-// but its waveform is not computed. Inline: the call would cost about what the step does.
-inline float lfo_output(OscState& osc, float offset, float step, std::uint8_t shape, float time,
-                 float delay, bool heard) {
+// An LFO runs on when nothing hears it (no active route reads it), but its waveform is not
+// computed; the newest voice reads it only for publishing. Inline: the call would cost about what
+// the step does.
+inline LfoReading step_lfo(OscState& osc, float offset, float step, std::uint8_t shape, float time,
+                           float delay) {
     const float phase = step_osc(osc, offset, step, shape);
-    return heard ? osc_shape_value(shape, phase, osc.held) * lfo_delay_fade(time, true, delay)
-                 : 0.0f;
+    return {phase, osc.held, time, delay, shape};
 }
 
-void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs,
-                         float level_comp) {
+float lfo_value(const LfoReading& r) {
+    return osc_shape_value(r.shape, r.phase, r.held) * lfo_delay_fade(r.time, true, r.delay);
+}
+
+void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs, float level_comp) {
     cache.inputs = inputs;
     cache.level_comp = level_comp;
     cache.settings = scale_chain_settings(inputs);
@@ -141,18 +144,35 @@ void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
     }
 }
 
-// The newest voice's values are published; it reads its own targets from them.
-VoiceTargets publish_modulation(VoiceMix& mix, const RouteInputs& inputs,
-                                const ActiveRoutes& routes) {
-    std::copy_n(inputs.begin(), kSourceCount, mix.published_sources.begin());
-    evaluate_routes_into(inputs, routes, mix.published_targets);
-    mix.newest_rendered = true;
-    return voice_targets_of(mix.published_targets);
+void keep_for_publishing(PendingPublish& p, const RouteInputs& inputs, const ActiveRoutes& routes,
+                         const LfoReading& lfo1, const LfoReading& lfo2) {
+    p.inputs = inputs;
+    p.routes = routes;
+    p.lfos = {lfo1, lfo2};
+    p.due = true;
 }
 
 } // namespace
 
+void settle_published(VoiceMix& mix) {
+    PendingPublish& p = mix.pending;
+    if (!p.due) {
+        return;
+    }
+    // The voice left the LFOs no route read at 0.
+    constexpr ModSource kLfos[] = {ModSource::Lfo1, ModSource::Lfo2};
+    for (std::size_t k = 0; k < p.lfos.size(); ++k) {
+        if (!p.routes.reads(kLfos[k])) {
+            p.inputs[source_index(kLfos[k])] = lfo_value(p.lfos[k]);
+        }
+    }
+    std::copy_n(p.inputs.begin(), kSourceCount, mix.published_sources.begin());
+    evaluate_routes_into(p.inputs, p.routes, mix.published_targets);
+    p.due = false;
+}
+
 const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
+    settle_published(mix);
     if (mix.newest_rendered) {
         return mix.published_targets;
     }
@@ -188,21 +208,22 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     }
     tick_envelope(v.env2, v.released, f.env2_times, f.sample_rate);
 
-    const bool published = f.any_active && v.age == f.newest_age;
-    const float lfo1 =
-        lfo_output(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape, v.time_since_start,
-                   f.lfo1_delay, published || f.active_routes.reads(ModSource::Lfo1));
-    const float lfo2 =
-        lfo_output(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape, v.time_since_start,
-                   f.lfo2_delay, published || f.active_routes.reads(ModSource::Lfo2));
+    const LfoReading lfo1 = step_lfo(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape,
+                                     v.time_since_start, f.lfo1_delay);
+    const LfoReading lfo2 = step_lfo(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape,
+                                     v.time_since_start, f.lfo2_delay);
     v.time_since_start += f.inv_sample_rate;
 
-    const RouteInputs inputs =
-        route_inputs(source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key,
-                                    f.midi_wheel, f.midi_bend, f.midi_pressure, v.note_random,
-                                    f.midi_breath}));
-    const VoiceTargets t = published ? publish_modulation(mix, inputs, f.active_routes)
-                                     : evaluate_voice_routes(inputs, f.active_routes);
+    const ActiveRoutes& routes = f.active_routes;
+    const RouteInputs inputs = route_inputs(source_values(
+        {v.env1.level, v.env2.level, routes.reads(ModSource::Lfo1) ? lfo_value(lfo1) : 0.0f,
+         routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f, v.velocity, v.key, f.midi_wheel,
+         f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath}));
+    const VoiceTargets t = evaluate_voice_routes(inputs, routes);
+    if (f.any_active && v.age == f.newest_age) {
+        keep_for_publishing(mix.pending, inputs, routes, lfo1, lfo2);
+        mix.newest_rendered = true;
+    }
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
 
     const float drive_rate = clamp_finite(

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "src/dsp/chain_settings.hpp"
+#include "src/dsp/scalar_math.hpp"
 #include "src/dsp/scan.hpp"
 #include "src/lib/envelope.hpp"
-#include "src/dsp/scalar_math.hpp"
 #include "src/lib/mod_routes.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
@@ -85,7 +85,6 @@ struct SampleFrame {
     float excite_exponent_seen = std::numeric_limits<float>::quiet_NaN();
     float excite_coefficient = 0.0f;
 };
-
 
 // Block-wide fields from the rate, the tempo (absent or not finite: 120 BPM), the scan choices
 // and the drive sync choice.

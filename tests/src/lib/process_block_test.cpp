@@ -249,6 +249,45 @@ TEST(ProcessBlock, FirstVoiceBlockPublishesZeroTargetsThenItsOwn) {
     EXPECT_TRUE(r.synth().redraw_flag->load());
 }
 
+// The newest voice publishes its LFOs as of its latest sample whether or not a route reads them
+// (an unread one is worked out only for publishing), also once it has ended inside a block.
+TEST(ProcessBlock, PublishedLfosDoNotDependOnWhetherARouteReadsThem) {
+    SynthRunner unread(48000.0);
+    SynthRunner read(48000.0);
+    for (SynthRunner* r : {&unread, &read}) {
+        r->params().lfo1.rate.set_plain(7.0f);
+        r->params().lfo2.rate.set_plain(3.0f);
+        r->params().env1.release.set_plain(0.05f);
+    }
+    for (std::size_t slot : {5u, 6u}) {
+        tamsel::ModSlotParams& m = read.params().mod_matrix.slots[slot];
+        m.source.set_plain(static_cast<int>(slot == 5 ? ModSource::Lfo1 : ModSource::Lfo2));
+        m.target.set_plain(static_cast<int>(ModTarget::Pan));
+        m.amount.set_plain(0.3f);
+    }
+    const auto published = [](SynthRunner& r, ModSource s) {
+        return r.synth().source_values->load(source_index(s));
+    };
+    float largest = 0.0f;
+    for (int block = 0; block < 40; ++block) {
+        const std::array on{note_on(0, 60)};
+        const std::array off{note_off(50, 60)};
+        const std::span<const HostNoteEvent> events =
+            block == 0   ? std::span<const HostNoteEvent>(on)
+            : block == 5 ? std::span<const HostNoteEvent>(off)
+                         : std::span<const HostNoteEvent>();
+        unread.render(333, events);
+        read.render(333, events);
+        for (ModSource s : {ModSource::Lfo1, ModSource::Lfo2, ModSource::Env1}) {
+            ASSERT_EQ(published(unread, s), published(read, s))
+                << source_index(s) << " in block " << block;
+            largest = std::fmax(largest, std::fabs(published(unread, s)));
+        }
+    }
+    EXPECT_GT(largest, 0.1f);
+    EXPECT_EQ(unread.active_voices(), 0u) << "the voice ended inside a block";
+}
+
 TEST(ProcessBlock, IdleSnapshotShowsTheRestingChainOfTheCurrentParameters) {
     SynthRunner r(48000.0);
     r.params().stiffness_slope.set_plain(0.3f);

@@ -356,9 +356,9 @@ TEST(Voice, OwnChainCacheFollowsEachModulatedInput) {
         float level_comp_later;
     };
     const Case cases[] = {
-        {ModTarget::Tension, 1.0f},   {ModTarget::Stiffness, 1.0f}, {ModTarget::Weight, 1.0f},
-        {ModTarget::StrikeWidth, 1.0f}, {ModTarget::DrivePos, 1.0f}, {ModTarget::ScanRate, 1.0f},
-        {ModTarget::Damping, 1.0f},   {ModTarget::Pan, 0.3f},       {ModTarget::Pan, 0.0f},
+        {ModTarget::Tension, 1.0f},     {ModTarget::Stiffness, 1.0f}, {ModTarget::Weight, 1.0f},
+        {ModTarget::StrikeWidth, 1.0f}, {ModTarget::DrivePos, 1.0f},  {ModTarget::ScanRate, 1.0f},
+        {ModTarget::Damping, 1.0f},     {ModTarget::Pan, 0.3f},       {ModTarget::Pan, 0.0f},
     };
     for (const Case& c : cases) {
         VoiceHarness cached(48000.0f, 2);
