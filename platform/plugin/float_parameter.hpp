@@ -72,6 +72,9 @@ public:
     float next_smoothed() {
         const float v = smoother_.next(value());
         smoothed_.store(v, std::memory_order_relaxed);
+        if (smoother_.steps_left() != 0) {
+            note_ramping();
+        }
         return v;
     }
     // Main thread while no processing runs: step counts for the rate, smoother at the value.
