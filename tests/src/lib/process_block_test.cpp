@@ -252,22 +252,24 @@ TEST(ProcessBlock, FirstVoiceBlockPublishesZeroTargetsThenItsOwn) {
 
 TEST(ProcessBlock, IdleSnapshotShowsTheRestingChainOfTheCurrentParameters) {
     SynthRunner r(48000.0);
-    r.params().stiffness_slope.set_plain(0.3f);
-    r.instance().activate(48000.0); // smoothers jump to the new value
-    r.render(0);
-    MassChain expected{};
-    compute_chain_coefficients(expected, chain_settings_from_params(r.params()));
-    const tamsel::StringSnapshotData s = tamsel::read_string_snapshot(*r.synth().string_snapshot);
-    for (std::size_t i = 0; i < 64; ++i) {
-        EXPECT_EQ(s.displacements[i], 0.0f);
-        EXPECT_EQ(s.masses[i], expected.mass[i]);
-        EXPECT_EQ(s.stiffnesses[i], expected.link_stiffness[i]);
-        EXPECT_EQ(s.tensions[i], expected.anchor_tension[i]);
+    for (const float slope : {0.3f, 0.3f, -0.5f}) {
+        r.params().stiffness_slope.set_plain(slope);
+        r.instance().activate(48000.0); // smoothers jump to the new value
+        r.render(0);
+        MassChain expected{};
+        compute_chain_coefficients(expected, chain_settings_from_params(r.params()));
+        const auto s = tamsel::read_string_snapshot(*r.synth().string_snapshot);
+        for (std::size_t i = 0; i < 64; ++i) {
+            EXPECT_EQ(s.displacements[i], 0.0f);
+            EXPECT_EQ(s.masses[i], expected.mass[i]) << slope;
+            EXPECT_EQ(s.stiffnesses[i], expected.link_stiffness[i]) << slope;
+            EXPECT_EQ(s.tensions[i], expected.anchor_tension[i]);
+        }
+        EXPECT_EQ(s.strike_centre, r.params().strike_pos.value());
+        EXPECT_EQ(s.drive_span, r.params().drive_width.value());
+        EXPECT_EQ(s.stiffness_slope_value, slope);
+        EXPECT_EQ(s.strike_flash, 0.0f);
     }
-    EXPECT_EQ(s.strike_centre, r.params().strike_pos.value());
-    EXPECT_EQ(s.drive_span, r.params().drive_width.value());
-    EXPECT_EQ(s.stiffness_slope_value, 0.3f);
-    EXPECT_EQ(s.strike_flash, 0.0f);
 
     const std::array on{note_on(0, 60)};
     r.render(64, on);
