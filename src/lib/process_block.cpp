@@ -89,13 +89,23 @@ float dc_block(float x, float& x1, float& y1, float coefficient) {
     return y;
 }
 
-void write_output(const ProcessBuffers& buffers, std::uint32_t n, float left, float right) {
+// The block's output channels, null where the host gave none.
+struct OutputChannels {
+    float* left;
+    float* right;
+};
+
+OutputChannels output_channels(const ProcessBuffers& buffers) {
     const auto& out = buffers.main_output;
-    if (!out.empty() && out[0] != nullptr) {
-        out[0][n] = left;
+    return {out.empty() ? nullptr : out[0], out.size() > 1 ? out[1] : nullptr};
+}
+
+void write_output(const OutputChannels& out, std::uint32_t n, float left, float right) {
+    if (out.left != nullptr) {
+        out.left[n] = left;
     }
-    if (out.size() > 1 && out[1] != nullptr) {
-        out[1][n] = right;
+    if (out.right != nullptr) {
+        out.right[n] = right;
     }
 }
 
@@ -206,6 +216,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     const std::span<const HostNoteEvent> events = context.events;
     std::size_t next_event = 0;
 
+    const OutputChannels output = output_channels(buffers);
     SampleParams sample;
     platform::plugin::ParamChangeWatch watch(params.changes());
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
@@ -240,7 +251,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         right = wet.right * g;
 
         tamsel::push_scope_sample(*plugin.osc_buffer, (left + right) * 0.5f);
-        write_output(buffers, n, left, right);
+        write_output(output, n, left, right);
     }
 
     publish_mod_values(*plugin.source_values, mix.published_sources);
