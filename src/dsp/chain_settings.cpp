@@ -1,7 +1,5 @@
 #include "src/dsp/chain_settings.hpp"
 
-#include "tamsel/src/effects/finite_math.hpp"
-
 #include <cmath>
 
 namespace vorlane {
@@ -22,7 +20,7 @@ ChainSettings scale_chain_settings(const ChainParamValues& v) {
     s.mass = 0.25f * std::exp2(4.0f * clamp_finite(v.weight, 0.0f, 1.0f));
     s.weight_slope = clamp_finite(v.weight_slope, -1.0f, 1.0f);
     s.weight_scatter = 1.6f * clamp_finite(v.weight_scatter, 0.0f, 1.0f);
-    s.drive_pos = clamp_finite(v.drive_pos, 0.0f, 1.0f);
+    s.drive_pos = scale_drive_pos(v.drive_pos);
     s.drive_width = clamp_finite(v.drive_width, 0.05f, 1.0f);
     s.hardening = 3.0f * v.hardening;
     s.damping_highs = 0.03f * v.damping_highs;

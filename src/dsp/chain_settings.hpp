@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tamsel/src/effects/finite_math.hpp"
+
 #include <cstdint>
 
 namespace vorlane {
@@ -59,6 +61,11 @@ struct ChainParamValues {
 
 // Parameter values to chain units; bow fields stay at their defaults (the voice fills them).
 ChainSettings scale_chain_settings(const ChainParamValues& v);
+
+// The drive position in chain units; inline, as the voice shows it every sample.
+inline float scale_drive_pos(float drive_pos) {
+    return tamsel::clamp_finite(drive_pos, 0.0f, 1.0f);
+}
 
 // Exact comparison of everything that shapes the coefficients (not scan_rate, not bow_speed).
 // A NaN never compares equal, so a NaN setting recomputes every step.

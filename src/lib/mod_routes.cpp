@@ -1,5 +1,7 @@
 #include "src/lib/mod_routes.hpp"
 
+#include <emmintrin.h>
+
 namespace vorlane {
 
 namespace {
@@ -51,6 +53,15 @@ ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix) {
 
 namespace {
 
+// The multiply-add of each flip form: none, one-way, two-way.
+struct FlipForm {
+    float scale;
+    float offset;
+};
+constexpr FlipForm kFlipForms[] = {{1.0f, 0.0f}, {2.0f, -1.0f}, {0.5f, 0.5f}};
+
+constexpr std::uint32_t kSourceBits = (1u << kSourceCount) - 1;
+
 // Appends the route when it is active.
 void add_if_active(ActiveRoutes& out, const ModRoute& r) {
     // Targets past the table would write outside it; they count as none.
@@ -58,16 +69,21 @@ void add_if_active(ActiveRoutes& out, const ModRoute& r) {
         return;
     }
     const std::uint8_t source = r.source < kSourceCount ? r.source : 0;
-    using Flip = ActiveRoutes::Flip;
-    const Flip flip = !r.flip                                ? Flip::None
-                      : (kTwoWaySources >> source & 1u) != 0 ? Flip::TwoWay
-                                                             : Flip::OneWay;
-    const std::uint8_t via = r.via < kSourceCount ? r.via : kNoVia;
-    out.entries[out.count++] = {r.amount, source, r.target, via, flip};
-    out.sources_read |= 1u << source;
-    if (via != kNoVia) {
-        out.sources_read |= 1u << via;
-    }
+    const std::uint8_t via = r.via < kSourceCount ? r.via : kUnitSlot;
+    const FlipForm form = kFlipForms[r.flip ? 1 + (kTwoWaySources >> source & 1u) : 0];
+    ActiveRoutes::Entry& e = out.entries[out.count++];
+    e.amount = r.amount;
+    e.scale = form.scale;
+    e.offset = form.offset;
+    e.source = source;
+    e.via = via;
+    e.target = r.target;
+    e.voice_slot = r.target < kVoiceEffectSlot ? r.target : kVoiceEffectSlot;
+    out.sources_read |= (1u << source | 1u << via) & kSourceBits;
+}
+
+float route_value(const RouteInputs& in, const ActiveRoutes::Entry& r) {
+    return r.amount * ((in[r.source] * r.scale + r.offset) * in[r.via]);
 }
 
 } // namespace
@@ -91,21 +107,43 @@ ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix) {
     return out;
 }
 
-TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes) {
-    TargetValues targets{};
+namespace {
+
+// Vector stores: for these sizes the compiler's own choice is a string store, which costs more.
+template <std::size_t N> void clear_targets(std::array<float, N>& out) {
+    static_assert(N % 4 == 0);
+    for (std::size_t i = 0; i < N; i += 4) {
+        _mm_storeu_ps(&out[i], _mm_setzero_ps());
+    }
+}
+
+// Every route adds into out[its slot], in slot order, after out is cleared.
+template <std::size_t N>
+void sum_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
+                std::uint8_t ActiveRoutes::Entry::*slot, std::array<float, N>& out) {
+    clear_targets(out);
     for (std::size_t i = 0; i < routes.count; ++i) {
         const ActiveRoutes::Entry& r = routes.entries[i];
-        float x = sources[r.source];
-        if (r.flip == ActiveRoutes::Flip::TwoWay) {
-            x = (x + 1.0f) * 0.5f;
-        } else if (r.flip == ActiveRoutes::Flip::OneWay) {
-            x = 2.0f * x - 1.0f;
-        }
-        if (r.via != kNoVia) {
-            x *= sources[r.via];
-        }
-        targets[r.target] += r.amount * x;
+        out[r.*slot] += route_value(inputs, r);
     }
+}
+
+} // namespace
+
+void evaluate_routes_into(const RouteInputs& inputs, const ActiveRoutes& routes,
+                          TargetValues& out) {
+    sum_routes(inputs, routes, &ActiveRoutes::Entry::target, out);
+}
+
+TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes) {
+    TargetValues targets;
+    evaluate_routes_into(route_inputs(sources), routes, targets);
+    return targets;
+}
+
+VoiceTargets evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes) {
+    VoiceTargets targets;
+    sum_routes(inputs, routes, &ActiveRoutes::Entry::voice_slot, targets);
     return targets;
 }
 

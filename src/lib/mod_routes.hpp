@@ -3,6 +3,7 @@
 #include "tamsel/src/params/mod_choices.hpp"
 #include "tamsel/src/params/mod_slot_params.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -22,6 +23,18 @@ constexpr std::size_t source_index(tamsel::ModSource s) {
 
 using SourceValues = std::array<float, kSourceCount>;
 using TargetValues = std::array<float, kTargetSlots>;
+
+// The sources as routes read them: the slot after them holds 1, the factor of a route without a
+// via.
+inline constexpr std::uint8_t kUnitSlot = kSourceCount;
+using RouteInputs = std::array<float, kSourceCount + 1>;
+
+// The targets a voice reads itself (those before the effect targets); every effect target adds
+// into the slot after them, which nothing reads. Whole vectors of four, to clear.
+inline constexpr std::uint8_t kVoiceEffectSlot = target_index(tamsel::ModTarget::FxFilterCutoff);
+inline constexpr std::size_t kVoiceTargetSlots = 24;
+static_assert(kVoiceEffectSlot < kVoiceTargetSlots && kVoiceTargetSlots % 4 == 0);
+using VoiceTargets = std::array<float, kVoiceTargetSlots>;
 
 // One modulation slot in the form the engine evaluates.
 struct ModRoute {
@@ -49,6 +62,13 @@ inline SourceValues source_values(const SourceInputs& in) {
             in.random,    in.breath};
 }
 
+inline RouteInputs route_inputs(const SourceValues& sources) {
+    RouteInputs in;
+    std::copy(sources.begin(), sources.end(), in.begin());
+    in[kUnitSlot] = 1.0f;
+    return in;
+}
+
 // Not bypassed, aimed somewhere, and an amount that is not exactly 0 (NaN counts as not 0).
 // Inline: every slot is checked every sample.
 inline bool route_is_active(const ModRoute& route) {
@@ -63,15 +83,19 @@ ModRoute route_from_slot(std::int64_t source, std::int64_t target, float amount,
 ModRouteTable route_table_now(const tamsel::ModMatrixParams& matrix);
 
 // The active routes of a table in slot order, their indices made safe and the flip resolved, so
-// each voice of a sample visits only those.
+// each voice of a sample visits only those, without a branch.
 struct ActiveRoutes {
-    enum class Flip : std::uint8_t { None, TwoWay, OneWay };
+    // The flip is a multiply-add that gives exactly what its formula does: (x + 1)·0.5 as
+    // x·0.5 + 0.5, 2x − 1 as x·2 + (−1), no flip as x·1 + 0 (only −0 turns into +0, and a target's
+    // sum, starting at +0, cannot tell them apart).
     struct Entry {
         float amount;
+        float scale;
+        float offset;
         std::uint8_t source;
+        std::uint8_t via; // a source index, or kUnitSlot
         std::uint8_t target;
-        std::uint8_t via; // a source index, or kNoVia
-        Flip flip;
+        std::uint8_t voice_slot; // the target, or the effect slot of VoiceTargets
     };
     std::array<Entry, kRouteCount> entries{};
     std::size_t count = 0;
@@ -85,8 +109,11 @@ ActiveRoutes active_routes(const ModRouteTable& routes);
 ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix);
 
 // Sums every active route's contribution per target, in slot order; nothing is limited here.
+void evaluate_routes_into(const RouteInputs& inputs, const ActiveRoutes& routes, TargetValues& out);
 TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes);
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes);
+// The same sums for the targets a voice reads itself.
+VoiceTargets evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes);
 
 // True when an active route reaches one of the targets that shape the chain, so voices cannot
 // share the sample-wide chain settings.

@@ -4,6 +4,7 @@
 #include "src/lib/start_voice.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlane {
@@ -52,41 +53,132 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
     }
 }
 
-void step_chain_for_sample(MassChain& c, const ChainSettings& s, float drive, float sample_rate) {
-    c.step_phase += s.scan_rate / sample_rate;
+// An LFO runs on when nothing hears it (no active route reads it), but its waveform is not
+// computed; the newest voice reads it only for publishing. Inline: the call would cost about what
+// the step does.
+inline LfoReading step_lfo(OscState& osc, float offset, float step, std::uint8_t shape, float time,
+                           float delay) {
+    const float phase = step_osc(osc, offset, step, shape);
+    return {phase, osc.held, time, delay, shape};
+}
+
+float lfo_value(const LfoReading& r) {
+    return osc_shape_value(r.shape, r.phase, r.held) * lfo_delay_fade(r.time, true, r.delay);
+}
+
+void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs, float level_comp) {
+    cache.inputs = inputs;
+    cache.level_comp = level_comp;
+    cache.settings = scale_chain_settings(inputs);
+    cache.compensation = level_compensation(cache.settings, level_comp);
+    cache.valid = true;
+}
+
+// Level compensation reads only these of the chain inputs (through tension, stiffness, mass and
+// drive width).
+bool compensation_current(const VoiceChainCache& c, const ModulatedChainParams& m,
+                          float level_comp) {
+    return c.valid && m.tension == c.inputs.tension && m.stiffness == c.inputs.stiffness &&
+           m.weight == c.inputs.weight && m.drive_width == c.inputs.drive_width &&
+           level_comp == c.level_comp;
+}
+
+// What a voice needs of its chain settings every sample; the whole settings are built only for
+// a chain step, every few dozen samples.
+struct ChainPerSample {
+    float scan_rate;
+    float drive_pos;
+    float compensation;
+};
+
+ChainPerSample chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
+    if (f.shared_chain) {
+        return {f.shared_chain->scan_rate, f.shared_chain->drive_pos, f.shared_level_comp};
+    }
+    const ModulatedChainParams m = modulated_chain_params(f, t);
+    float compensation = f.shared_level_comp;
+    if (!f.level_comp_shared) {
+        VoiceChainCache& cache = v.chain_cache;
+        if (!compensation_current(cache, m, f.level_comp)) {
+            refresh_chain_cache(cache, voice_chain_inputs(f, t), f.level_comp);
+        }
+        compensation = cache.compensation;
+    }
+    return {m.scan_rate, scale_drive_pos(m.drive_pos), compensation};
+}
+
+// The settings of a chain step: the shared ones or the voice's own, with the voice's bow.
+ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
+    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
+    ChainSettings s;
+    if (f.shared_chain) {
+        s = *f.shared_chain;
+    } else {
+        const ChainParamValues inputs = voice_chain_inputs(f, t);
+        VoiceChainCache& cache = v.chain_cache;
+        if (!cache.valid || !(inputs == cache.inputs)) {
+            refresh_chain_cache(cache, inputs, f.level_comp);
+        }
+        s = cache.settings;
+    }
+    s.bow_pressure =
+        0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;
+    s.bow_speed = 0.5f * clamp_finite(f.bow_speed + at(ModTarget::BowSpeed), 0.0f, 1.0f);
+    s.bow_pos = wrap_unit(f.strike_pos + at(ModTarget::StrikePos));
+    s.bow_width = clamp_finite(f.strike_width + at(ModTarget::StrikeWidth), 0.05f, 1.0f);
+    return s;
+}
+
+void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t, float scan_rate,
+                           float drive) {
+    MassChain& c = v.chain;
+    c.step_phase += scan_rate / f.sample_rate;
     if (c.step_phase < 1.0f) {
         return;
     }
+    const ChainSettings settings = step_settings(v, f, t);
     c.prev_pos = c.pos;
     while (c.step_phase >= 1.0f) {
         c.step_phase -= 1.0f;
-        step_chain(c, s, drive);
+        step_chain(c, settings, drive);
     }
 }
 
-// An LFO runs on when nothing hears it (no active route reads it, no display shows this voice),
-// but its waveform is not computed.
-float lfo_output(OscState& osc, float offset, float step, std::uint8_t shape, float time,
-                 float delay, bool heard) {
-    const float phase = step_osc(osc, offset, step, shape);
-    return heard ? osc_shape_value(shape, phase, osc.held) * lfo_delay_fade(time, true, delay)
-                 : 0.0f;
-}
-
-const VoiceChainCache& own_chain_values(Voice& v, const SampleFrame& f, const TargetValues& t) {
-    VoiceChainCache& cache = v.chain_cache;
-    const ChainParamValues inputs = voice_chain_inputs(f, t);
-    if (!cache.valid || !(inputs == cache.inputs) || !(f.level_comp == cache.level_comp)) {
-        cache.inputs = inputs;
-        cache.level_comp = f.level_comp;
-        cache.settings = scale_chain_settings(inputs);
-        cache.compensation = level_compensation(cache.settings, f.level_comp);
-        cache.valid = true;
-    }
-    return cache;
+void keep_for_publishing(PendingPublish& p, const RouteInputs& inputs, const ActiveRoutes& routes,
+                         const LfoReading& lfo1, const LfoReading& lfo2) {
+    p.inputs = inputs;
+    p.routes = routes;
+    p.lfos = {lfo1, lfo2};
+    p.due = true;
 }
 
 } // namespace
+
+void settle_published(VoiceMix& mix) {
+    PendingPublish& p = mix.pending;
+    if (!p.due) {
+        return;
+    }
+    // The voice left the LFOs no route read at 0.
+    constexpr ModSource kLfos[] = {ModSource::Lfo1, ModSource::Lfo2};
+    for (std::size_t k = 0; k < p.lfos.size(); ++k) {
+        if (!p.routes.reads(kLfos[k])) {
+            p.inputs[source_index(kLfos[k])] = lfo_value(p.lfos[k]);
+        }
+    }
+    std::copy_n(p.inputs.begin(), kSourceCount, mix.published_sources.begin());
+    evaluate_routes_into(p.inputs, p.routes, mix.published_targets);
+    p.due = false;
+}
+
+const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
+    settle_published(mix);
+    if (mix.newest_rendered) {
+        return mix.published_targets;
+    }
+    mix.fallback_targets = evaluate_routes(mix.published_sources, routes);
+    return mix.fallback_targets;
+}
 
 void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     float g = 1.0f;
@@ -116,26 +208,23 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     }
     tick_envelope(v.env2, v.released, f.env2_times, f.sample_rate);
 
-    const bool published = f.any_active && v.age == f.newest_age;
-    const float lfo1 =
-        lfo_output(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape, v.time_since_start,
-                   f.lfo1_delay, published || f.active_routes.reads(ModSource::Lfo1));
-    const float lfo2 =
-        lfo_output(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape, v.time_since_start,
-                   f.lfo2_delay, published || f.active_routes.reads(ModSource::Lfo2));
+    const LfoReading lfo1 = step_lfo(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape,
+                                     v.time_since_start, f.lfo1_delay);
+    const LfoReading lfo2 = step_lfo(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape,
+                                     v.time_since_start, f.lfo2_delay);
     v.time_since_start += f.inv_sample_rate;
 
-    const SourceValues sources =
-        source_values({v.env1.level, v.env2.level, lfo1, lfo2, v.velocity, v.key, f.midi_wheel,
-                       f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
-    const TargetValues t = evaluate_routes(sources, f.active_routes);
-    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
-    if (published) {
-        mix.published_sources = sources;
-        mix.published_targets = t;
-        mix.fx_targets = t;
+    const ActiveRoutes& routes = f.active_routes;
+    const RouteInputs inputs = route_inputs(source_values(
+        {v.env1.level, v.env2.level, routes.reads(ModSource::Lfo1) ? lfo_value(lfo1) : 0.0f,
+         routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f, v.velocity, v.key, f.midi_wheel,
+         f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath}));
+    const VoiceTargets t = evaluate_voice_routes(inputs, routes);
+    if (f.any_active && v.age == f.newest_age) {
+        keep_for_publishing(mix.pending, inputs, routes, lfo1, lfo2);
         mix.newest_rendered = true;
     }
+    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
 
     const float drive_rate = clamp_finite(
         f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f, 40.0f);
@@ -143,32 +232,16 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         advance_osc(v.drive_osc, v.drive_phase_offset, drive_rate / f.sample_rate, f.drive_shape);
     const float depth = clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
 
-    ChainSettings settings;
-    float h = f.shared_level_comp;
-    if (f.shared_chain) {
-        settings = *f.shared_chain;
-    } else {
-        const VoiceChainCache& own = own_chain_values(v, f, t);
-        settings = own.settings;
-        if (!f.level_comp_shared) {
-            h = own.compensation;
-        }
-    }
     v.bow_gate = v.released ? tamsel::at_least(v.bow_gate - f.bow_fall_step, 0.0f)
                             : tamsel::at_most(v.bow_gate + f.bow_rise_step, 1.0f);
-    settings.bow_pressure =
-        0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;
-    settings.bow_speed = 0.5f * clamp_finite(f.bow_speed + at(ModTarget::BowSpeed), 0.0f, 1.0f);
-    settings.bow_pos = wrap_unit(f.strike_pos + at(ModTarget::StrikePos));
-    settings.bow_width = clamp_finite(f.strike_width + at(ModTarget::StrikeWidth), 0.05f, 1.0f);
-
-    const float drive = h * (f.excite + 0.05f * depth * d);
-    v.drive_position = settings.drive_pos;
+    const ChainPerSample chain = chain_per_sample(v, f, t);
+    const float drive = chain.compensation * (f.excite + 0.05f * depth * d);
+    v.drive_position = chain.drive_pos;
     v.drive_signal = drive;
     v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
     advance_retrigger_crossfade(v.chain, f.retrigger_step);
-    step_chain_for_sample(v.chain, settings, drive, f.sample_rate);
+    step_chain_for_sample(v, f, t, chain.scan_rate, drive);
 
     const float freq = v.base_freq * octave_factor(at(ModTarget::Pitch)) * f.bend_factor;
     float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, freq * f.detune_up, f.sample_rate,

@@ -9,13 +9,6 @@
 
 namespace vorlane {
 
-namespace {
-
-using tamsel::clamp_finite;
-using tamsel::ModTarget;
-
-} // namespace
-
 void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<double> tempo,
                           std::int64_t scan_path, std::int64_t scan_stride,
                           std::int64_t drive_sync) {
@@ -37,21 +30,20 @@ void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<doubl
     f.scan_order = scan_order_for_choices(scan_path, scan_stride);
 }
 
-ChainParamValues voice_chain_inputs(const SampleFrame& f, const TargetValues& t) {
-    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
+ChainParamValues voice_chain_inputs(const SampleFrame& f, const VoiceTargets& t) {
+    const ModulatedChainParams m = modulated_chain_params(f, t);
     ChainParamValues v = f.chain;
-    v.scan_rate =
-        clamp_finite(v.scan_rate * octave_factor(4.0f * at(ModTarget::ScanRate)), 0.05f, 5000.0f);
-    v.stiffness += at(ModTarget::Stiffness);
-    v.tension += at(ModTarget::Tension);
-    v.damping += at(ModTarget::Damping);
-    v.weight += at(ModTarget::Weight);
-    v.drive_pos = wrap_unit(v.drive_pos + at(ModTarget::StrikePos) + at(ModTarget::DrivePos));
-    v.drive_width += at(ModTarget::StrikeWidth);
+    v.scan_rate = m.scan_rate;
+    v.stiffness = m.stiffness;
+    v.tension = m.tension;
+    v.damping = m.damping;
+    v.weight = m.weight;
+    v.drive_pos = m.drive_pos;
+    v.drive_width = m.drive_width;
     return v;
 }
 
-ChainSettings voice_chain_settings(const SampleFrame& f, const TargetValues& t) {
+ChainSettings voice_chain_settings(const SampleFrame& f, const VoiceTargets& t) {
     return scale_chain_settings(voice_chain_inputs(f, t));
 }
 
@@ -69,7 +61,7 @@ void share_chain_if_unmodulated(SampleFrame& f) {
         f.level_comp_shared = !(f.level_comp > 0.0f);
         return;
     }
-    f.shared_chain = voice_chain_settings(f, TargetValues{});
+    f.shared_chain = voice_chain_settings(f, VoiceTargets{});
     f.shared_level_comp = level_compensation(*f.shared_chain, f.level_comp);
     f.level_comp_shared = true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "src/dsp/chain_settings.hpp"
+#include "src/dsp/scalar_math.hpp"
 #include "src/dsp/scan.hpp"
 #include "src/lib/envelope.hpp"
 #include "src/lib/mod_routes.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,11 @@
 #include <optional>
 
 namespace vorlane {
+
+// 2^octaves, skipping the power when there is no modulation.
+inline float octave_factor(float octaves) {
+    return octaves != 0.0f ? std::exp2(octaves) : 1.0f;
+}
 
 // Everything a voice reads for one sample, built once per sample by the block loop and shared
 // by all voices of that sample. Voices never write it.
@@ -79,22 +86,44 @@ struct SampleFrame {
     float excite_coefficient = 0.0f;
 };
 
-// 2^octaves, skipping the power when there is no modulation.
-inline float octave_factor(float octaves) {
-    return octaves != 0.0f ? std::exp2(octaves) : 1.0f;
-}
-
 // Block-wide fields from the rate, the tempo (absent or not finite: 120 BPM), the scan choices
 // and the drive sync choice.
 void prepare_block_fields(SampleFrame& frame, float sample_rate, std::optional<double> tempo,
                           std::int64_t scan_path, std::int64_t scan_stride,
                           std::int64_t drive_sync);
 
-// A voice's chain parameters: the frame's smoothed values with its target values added.
-ChainParamValues voice_chain_inputs(const SampleFrame& frame, const TargetValues& targets);
+// The chain parameters a voice's targets move: the frame's smoothed values with its target values
+// added. Inline: every voice needs them every sample.
+struct ModulatedChainParams {
+    float scan_rate;
+    float stiffness;
+    float tension;
+    float damping;
+    float weight;
+    float drive_pos;
+    float drive_width;
+};
+inline ModulatedChainParams modulated_chain_params(const SampleFrame& f, const VoiceTargets& t) {
+    using tamsel::ModTarget;
+    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
+    const ChainParamValues& c = f.chain;
+    return {
+        tamsel::clamp_finite(c.scan_rate * octave_factor(4.0f * at(ModTarget::ScanRate)), 0.05f,
+                             5000.0f),
+        c.stiffness + at(ModTarget::Stiffness),
+        c.tension + at(ModTarget::Tension),
+        c.damping + at(ModTarget::Damping),
+        c.weight + at(ModTarget::Weight),
+        wrap_unit(c.drive_pos + at(ModTarget::StrikePos) + at(ModTarget::DrivePos)),
+        c.drive_width + at(ModTarget::StrikeWidth),
+    };
+}
+
+// A voice's chain parameters: the frame's, with the modulated ones in place.
+ChainParamValues voice_chain_inputs(const SampleFrame& frame, const VoiceTargets& targets);
 
 // Those scaled into chain settings (bow fields left at their defaults; the voice fills them).
-ChainSettings voice_chain_settings(const SampleFrame& frame, const TargetValues& targets);
+ChainSettings voice_chain_settings(const SampleFrame& frame, const VoiceTargets& targets);
 
 // Drive level compensation: 1 when level_comp ≤ 0.
 float level_compensation(const ChainSettings& settings, float level_comp);

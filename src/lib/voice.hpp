@@ -15,7 +15,8 @@ namespace vorlane {
 
 // A voice's own chain settings and level compensation for the inputs they came from: both are
 // pure functions of those, so a voice whose modulation holds still skips the scaling, a sine
-// and a power per sample.
+// and a power. The compensation is checked every sample against the inputs it reads, the
+// settings only when the chain steps.
 struct VoiceChainCache {
     ChainParamValues inputs{};
     float level_comp = 0.0f;

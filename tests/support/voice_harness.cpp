@@ -50,6 +50,7 @@ VoiceMix VoiceHarness::render(bool per_voice_chain) {
             render_voice(v, frame_, mix);
         }
     }
+    settle_published(mix);
     return mix;
 }
 

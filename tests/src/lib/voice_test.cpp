@@ -336,16 +336,59 @@ TEST(Voice, OnlyTheNewestVoiceAtBlockStartPublishes) {
     h.start(60, 0.3f, 0);
     h.begin_block();
     h.start(72, 0.9f, 1); // started during the block: newer, but not the publisher yet
-    const VoiceMix mix = h.render();
+    VoiceMix mix = h.render();
     EXPECT_TRUE(mix.newest_rendered);
     EXPECT_FLOAT_EQ(mix.published_sources[source_index(ModSource::Velocity)], 0.3f);
-    EXPECT_EQ(mix.fx_targets, mix.published_targets);
+    EXPECT_EQ(effect_targets(mix, ActiveRoutes{}), mix.published_targets);
     h.begin_block();
     EXPECT_FLOAT_EQ(h.render().published_sources[source_index(ModSource::Velocity)], 0.9f);
     h.voice(0).active = false;
     h.voice(1).active = false;
     h.begin_block();
     EXPECT_FALSE(h.render().newest_rendered);
+}
+
+// A voice's own chain values follow each modulated input as values computed afresh every sample
+// do: the same voices with their cache dropped before every sample sound and show the same.
+TEST(Voice, OwnChainCacheFollowsEachModulatedInput) {
+    struct Case {
+        ModTarget target;
+        float level_comp_later;
+    };
+    const Case cases[] = {
+        {ModTarget::Tension, 1.0f},     {ModTarget::Stiffness, 1.0f}, {ModTarget::Weight, 1.0f},
+        {ModTarget::StrikeWidth, 1.0f}, {ModTarget::DrivePos, 1.0f},  {ModTarget::ScanRate, 1.0f},
+        {ModTarget::Damping, 1.0f},     {ModTarget::Pan, 0.3f},       {ModTarget::Pan, 0.0f},
+    };
+    for (const Case& c : cases) {
+        VoiceHarness cached(48000.0f, 2);
+        VoiceHarness fresh(48000.0f, 2);
+        for (VoiceHarness* h : {&cached, &fresh}) {
+            h->params().lfo1.rate.set_plain(20.0f);
+            set_route(h->params(), 5, ModSource::Lfo1, c.target, 0.3f);
+            h->activate();
+            h->start(50, 0.9f, 0);
+            h->start(57, 0.4f, 1);
+        }
+        for (int n = 0; n < 2400; ++n) {
+            if (n == 1200) {
+                cached.params().level_comp.set_plain(c.level_comp_later);
+                fresh.params().level_comp.set_plain(c.level_comp_later);
+            }
+            fresh.voice(0).chain_cache.valid = false;
+            fresh.voice(1).chain_cache.valid = false;
+            const VoiceMix a = cached.render();
+            const VoiceMix b = fresh.render();
+            ASSERT_EQ(a.left, b.left) << target_index(c.target) << " at " << n;
+            ASSERT_EQ(a.right, b.right) << target_index(c.target) << " at " << n;
+            for (std::size_t i = 0; i < 2; ++i) {
+                ASSERT_EQ(cached.voice(i).drive_signal, fresh.voice(i).drive_signal)
+                    << target_index(c.target) << " at " << n;
+                ASSERT_EQ(cached.voice(i).drive_position, fresh.voice(i).drive_position)
+                    << target_index(c.target) << " at " << n;
+            }
+        }
+    }
 }
 
 // A voice neither read by a route nor shown skips its LFO waveforms; the LFOs run on regardless,
