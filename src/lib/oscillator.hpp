@@ -62,13 +62,14 @@ inline float step_osc(OscState& state, float offset, float step, std::uint8_t sh
     if (!(in_unit(state.phase) && in_unit(offset) && in_unit(step))) {
         return osc_detail::step_osc_anywhere(state, offset, step, shape);
     }
-    // With all three in [0, 1) the sums stay below 2 and the difference above -1, so each wrap
-    // of the general step is one compare here, with the same operations and results.
+    // With all three in [+0, 1) the sums stay below 2 and the difference above -1, so each wrap
+    // of the general step is one compare here, with the same operations and results (q is
+    // never -0, so it needs no + 0 to match the fraction).
     const float s = state.phase + offset;
     const float w = s < 1.0f ? s : s - 1.0f;
     const float q = w + step;
     const bool wraps = q >= 1.0f;
-    const float f = wraps ? q - 1.0f : q + 0.0f;
+    const float f = wraps ? q - 1.0f : q;
     if (wraps && shape == static_cast<std::uint8_t>(tamsel::LfoShape::SampleAndHold)) {
         draw_held_value(state);
     }
