@@ -42,16 +42,6 @@ inline bool memories_finite(const SvfState& state) {
     return probe == probe;
 }
 
-// The same for both channels at once, all four memories in one vector.
-inline bool memories_finite(const SvfState& left, const SvfState& right) {
-    static_assert(offsetof(SvfState, ic2) == offsetof(SvfState, ic1) + sizeof(float));
-    __m128 memories = _mm_setzero_ps();
-    memories = _mm_loadl_pi(memories, reinterpret_cast<const __m64*>(&left.ic1));
-    memories = _mm_loadh_pi(memories, reinterpret_cast<const __m64*>(&right.ic1));
-    const __m128 probe = _mm_mul_ps(memories, _mm_setzero_ps());
-    return _mm_movemask_ps(_mm_cmpunord_ps(probe, probe)) == 0;
-}
-
 // A state whose memories are not finite (a fault upstream) restarts from rest.
 inline void restart_if_broken(SvfState& state) {
     if (!memories_finite(state)) {
@@ -77,24 +67,56 @@ struct SvfTaps {
     float lp;
 };
 
-// One sample through state's memories with the gains held in `gains`.
-inline SvfTaps integrate(SvfState& state, const SvfState& gains, float x) {
+// One sample through state's memories.
+inline SvfTaps integrate(SvfState& state, float x) {
     const float t = x - state.ic2;
-    const float bp = gains.a1 * state.ic1 + gains.a2 * t;
-    const float lp = state.ic2 + gains.a2 * state.ic1 + gains.a3 * t;
+    const float bp = state.a1 * state.ic1 + state.a2 * t;
+    const float lp = state.ic2 + state.a2 * state.ic1 + state.a3 * t;
     state.ic1 = settle_to_zero(2.0f * bp - state.ic1);
     state.ic2 = settle_to_zero(2.0f * lp - state.ic2);
     return {bp, lp};
 }
 
-inline float high_pass(float x, float k, SvfTaps taps) {
-    return x - k * taps.bp - taps.lp;
-}
-inline float notch(float x, float k, SvfTaps taps) {
-    return x - k * taps.bp;
+} // namespace svf_detail
+
+// The pair works on both channels in the lanes of one vector: lane 0 left, lane 1 right (lanes
+// 2 and 3 repeat them), each lane doing exactly integrate's operations.
+namespace svf_lanes {
+
+static_assert(offsetof(SvfState, ic2) == offsetof(SvfState, ic1) + sizeof(float));
+
+// Left ic1, left ic2, right ic1, right ic2.
+inline __m128 load_memories(const SvfState& left, const SvfState& right) {
+    const __m128 low = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&left.ic1));
+    return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(&right.ic1));
 }
 
-} // namespace svf_detail
+inline void store_memories(SvfState& left, SvfState& right, __m128 memories) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(&left.ic1), memories);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&right.ic1), memories);
+}
+
+// x·0 is NaN exactly when x is not finite.
+inline bool all_finite(__m128 v) {
+    const __m128 probe = _mm_mul_ps(v, _mm_setzero_ps());
+    return _mm_movemask_ps(_mm_cmpunord_ps(probe, probe)) == 0;
+}
+
+inline __m128 settle_to_zero(__m128 v) {
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    return _mm_andnot_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(1e-30f)), v);
+}
+
+inline __m128 pair(float left, float right) {
+    const __m128 both = _mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right));
+    return _mm_movelh_ps(both, both);
+}
+
+inline StereoSample unpair(__m128 v) {
+    return {_mm_cvtss_f32(v), _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)))};
+}
+
+} // namespace svf_lanes
 
 // One output sample in the response chosen by state.mode (values above 3 give the low-pass).
 // Audio thread; never allocates. Inline: it runs per sample in the voices and the effects.
@@ -103,14 +125,14 @@ inline float process_svf(SvfState& state, float x, float cutoff, float resonance
     using namespace svf_detail;
     restart_if_broken(state);
     const float k = refresh_gains(state, cutoff, resonance, sample_rate);
-    const SvfTaps taps = integrate(state, state, x);
+    const SvfTaps taps = integrate(state, x);
     switch (state.mode) {
     case 1:
-        return high_pass(x, k, taps);
+        return x - k * taps.bp - taps.lp;
     case 2:
         return taps.bp;
     case 3:
-        return notch(x, k, taps);
+        return x - k * taps.bp;
     default:
         return taps.lp;
     }
@@ -118,26 +140,40 @@ inline float process_svf(SvfState& state, float x, float cutoff, float resonance
 
 // Both channels of a stereo filter with one cutoff and resonance: the same samples as
 // process_svf on each, with the gains and mode of `left` serving both (right's own are left
-// untouched), so the limits, the gain check and the mode switch run once.
+// untouched), so the limits, the gain check and the mode switch run once and the filter itself
+// runs on both channels at once.
 inline StereoSample process_svf_pair(SvfState& left, SvfState& right, StereoSample x, float cutoff,
                                      float resonance, float sample_rate) {
-    using namespace svf_detail;
-    if (!memories_finite(left, right)) {
-        restart_if_broken(left);
-        restart_if_broken(right);
+    using namespace svf_lanes;
+    __m128 memories = load_memories(left, right);
+    if (!all_finite(memories)) {
+        svf_detail::restart_if_broken(left);
+        svf_detail::restart_if_broken(right);
+        memories = load_memories(left, right);
     }
-    const float k = refresh_gains(left, cutoff, resonance, sample_rate);
-    const SvfTaps l = integrate(left, left, x.left);
-    const SvfTaps r = integrate(right, left, x.right);
+    const __m128 k = _mm_set1_ps(svf_detail::refresh_gains(left, cutoff, resonance, sample_rate));
+    const __m128 a1 = _mm_set1_ps(left.a1);
+    const __m128 a2 = _mm_set1_ps(left.a2);
+    const __m128 a3 = _mm_set1_ps(left.a3);
+    const __m128 ic1 = _mm_shuffle_ps(memories, memories, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 ic2 = _mm_shuffle_ps(memories, memories, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 in = pair(x.left, x.right);
+    const __m128 t = _mm_sub_ps(in, ic2);
+    const __m128 bp = _mm_add_ps(_mm_mul_ps(a1, ic1), _mm_mul_ps(a2, t));
+    const __m128 lp = _mm_add_ps(_mm_add_ps(ic2, _mm_mul_ps(a2, ic1)), _mm_mul_ps(a3, t));
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 next_ic1 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(two, bp), ic1));
+    const __m128 next_ic2 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(two, lp), ic2));
+    store_memories(left, right, _mm_unpacklo_ps(next_ic1, next_ic2));
     switch (left.mode) {
     case 1:
-        return {high_pass(x.left, k, l), high_pass(x.right, k, r)};
+        return unpair(_mm_sub_ps(_mm_sub_ps(in, _mm_mul_ps(k, bp)), lp));
     case 2:
-        return {l.bp, r.bp};
+        return unpair(bp);
     case 3:
-        return {notch(x.left, k, l), notch(x.right, k, r)};
+        return unpair(_mm_sub_ps(in, _mm_mul_ps(k, bp)));
     default:
-        return {l.lp, r.lp};
+        return unpair(lp);
     }
 }
 
