@@ -23,6 +23,10 @@ struct OscState {
 // Waveform (LfoShape index) at phase f in [0, 1); S&H returns `held`.
 inline float osc_shape_value(std::uint8_t shape, float f, float held) {
     using tamsel::LfoShape;
+    // The default shape first, ahead of the jump table.
+    if (shape == static_cast<std::uint8_t>(LfoShape::Sine)) {
+        return std::sin(6.2831855f * f);
+    }
     switch (static_cast<LfoShape>(shape)) {
     case LfoShape::Triangle:
         return f < 0.5f ? 4.0f * f - 1.0f : 3.0f - 4.0f * f;
