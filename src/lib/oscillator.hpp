@@ -4,6 +4,7 @@
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -49,9 +50,10 @@ float draw_held_value(OscState& state);
 namespace osc_detail {
 
 // The values in [+0, 1) are exactly the bit patterns below 1.0f's (-0, negatives and NaN have
-// larger ones).
-inline bool in_unit(float x) {
-    return std::bit_cast<std::uint32_t>(x) < 0x3F800000u;
+// larger ones); the largest of three patterns tells for all of them.
+inline bool all_in_unit(float a, float b, float c) {
+    const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+    return std::max({bits(a), bits(b), bits(c)}) < 0x3F800000u;
 }
 
 // step_osc for any phase, offset and step.
@@ -62,8 +64,8 @@ float step_osc_anywhere(OscState& state, float offset, float step, std::uint8_t 
 // One sample: advances the phase by `step` (drawing a new held value as S&H wraps) and returns
 // the phase the waveform is read at, phase + offset.
 inline float step_osc(OscState& state, float offset, float step, std::uint8_t shape) {
-    using osc_detail::in_unit;
-    if (!(in_unit(state.phase) && in_unit(offset) && in_unit(step))) {
+    using osc_detail::all_in_unit;
+    if (!all_in_unit(state.phase, offset, step)) {
         return osc_detail::step_osc_anywhere(state, offset, step, shape);
     }
     // With all three in [+0, 1) the sums stay below 2 and the difference above -1, so each wrap
