@@ -34,12 +34,26 @@ inline float segment_time(float seconds) {
 
 } // namespace envelope_detail
 
-// One sample of a linear ADSR; closing the gate releases in the same sample. Inline: two per
-// voice and sample.
-inline void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTimes& times,
-                          float sample_rate) {
+// What a set of times means for one sample: the level change per sample of each segment and
+// the sustain level. The same for every voice of a sample, so worked out once per sample.
+struct EnvelopeSteps {
+    float attack;
+    float decay;
+    float release;
+    float sustain;
+};
+
+inline EnvelopeSteps envelope_steps(const EnvelopeTimes& times, float sample_rate) {
+    using envelope_detail::segment_time;
     const float dt = 1.0f / sample_rate;
     const float sustain = tamsel::clamp_finite(times.sustain, 0.0f, 1.0f);
+    return {dt / segment_time(times.attack), dt * (1.0f - sustain) / segment_time(times.decay),
+            dt / segment_time(times.release), sustain};
+}
+
+// One sample of a linear ADSR; closing the gate releases in the same sample. Inline: two per
+// voice and sample.
+inline void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeSteps& steps) {
     if (gate_off && (state.stage == EnvelopeStage::Attack || state.stage == EnvelopeStage::Decay ||
                      state.stage == EnvelopeStage::Sustain)) {
         state.stage = EnvelopeStage::Release;
@@ -47,21 +61,21 @@ inline void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTim
     // Stages in order of how long a note stays in them (a held note sits in Sustain): cheaper
     // than a jump table.
     if (state.stage == EnvelopeStage::Sustain) {
-        state.level = sustain;
+        state.level = steps.sustain;
     } else if (state.stage == EnvelopeStage::Decay) {
-        state.level -= dt * (1.0f - sustain) / envelope_detail::segment_time(times.decay);
-        if (state.level <= sustain) {
-            state.level = sustain;
+        state.level -= steps.decay;
+        if (state.level <= steps.sustain) {
+            state.level = steps.sustain;
             state.stage = EnvelopeStage::Sustain;
         }
     } else if (state.stage == EnvelopeStage::Release) {
-        state.level -= dt / envelope_detail::segment_time(times.release);
+        state.level -= steps.release;
         if (state.level <= 0.0f) {
             state.level = 0.0f;
             state.stage = EnvelopeStage::Idle;
         }
     } else if (state.stage == EnvelopeStage::Attack) {
-        state.level += dt / envelope_detail::segment_time(times.attack);
+        state.level += steps.attack;
         if (state.level >= 1.0f) {
             state.level = 1.0f;
             state.stage = EnvelopeStage::Decay;
@@ -69,6 +83,11 @@ inline void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTim
     } else if (state.stage == EnvelopeStage::Idle) {
         state.level = 0.0f;
     }
+}
+
+inline void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTimes& times,
+                          float sample_rate) {
+    tick_envelope(state, gate_off, envelope_steps(times, sample_rate));
 }
 
 } // namespace vorlane

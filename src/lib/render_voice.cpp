@@ -198,7 +198,7 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         }
     }
 
-    tick_envelope(v.env1, v.released, f.env1_times, f.sample_rate);
+    tick_envelope(v.env1, v.released, f.env1_steps);
     if (v.released && v.env1.stage == EnvelopeStage::Idle) {
         if (!v.pending_start) {
             v.active = false;
@@ -206,7 +206,7 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         }
         g = take_pending_start(v);
     }
-    tick_envelope(v.env2, v.released, f.env2_times, f.sample_rate);
+    tick_envelope(v.env2, v.released, f.env2_steps);
 
     const LfoReading lfo1 = step_lfo(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape,
                                      v.time_since_start, f.lfo1_delay);

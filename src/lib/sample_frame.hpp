@@ -51,8 +51,8 @@ struct SampleFrame {
     float filter_key_track = 0.0f;
     float level_comp = 1.0f;
     float sidechain_input = 0.0f;
-    EnvelopeTimes env1_times{};
-    EnvelopeTimes env2_times{0.005f, 0.2f, 0.0f, 0.2f};
+    EnvelopeSteps env1_steps = envelope_steps(EnvelopeTimes{}, 44100.0f);
+    EnvelopeSteps env2_steps = envelope_steps({0.005f, 0.2f, 0.0f, 0.2f}, 44100.0f);
     float drive_rate_hz = 1.5f;
     std::uint8_t drive_shape = 0;
     std::uint8_t lfo1_shape = 0;

@@ -48,8 +48,8 @@ void step_voice_params(SampleFrame& f, SynthParams& p) {
     f.drive_rate_hz = f.drive_synced ? f.synced_drive_rate_hz : drive_rate;
     f.drive_depth = p.drive_depth.next_smoothed();
     f.drive_shape = shape_index(p.drive_shape.value());
-    f.env1_times = smoothed_envelope_times(p.env1);
-    f.env2_times = smoothed_envelope_times(p.env2);
+    f.env1_steps = envelope_steps(smoothed_envelope_times(p.env1), f.sample_rate);
+    f.env2_steps = envelope_steps(smoothed_envelope_times(p.env2), f.sample_rate);
     const std::int32_t mode = p.filter_mode.value();
     f.filter_mode = mode >= 1 && mode <= 3 ? static_cast<std::uint8_t>(mode) : 0;
     f.filter_cutoff = p.filter_cutoff.next_smoothed();
