@@ -4,6 +4,7 @@
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/scan.hpp"
 #include "src/lib/envelope.hpp"
+#include "src/lib/mod_routes.hpp"
 #include "src/lib/note_start.hpp"
 #include "src/lib/oscillator.hpp"
 #include "tamsel/src/effects/svf.hpp"
@@ -62,6 +63,7 @@ struct Voice {
     bool cancel_pending = false;
     std::uint8_t key = 0;
     VoiceChainCache chain_cache{};
+    VoiceRouteSums route_sums{};
 };
 
 } // namespace vorlane
