@@ -67,6 +67,10 @@ constexpr std::uint32_t kSteadyInputBits =
     ((1u << (kUnitSlot + 1)) - 1) & ~((1u << kFirstSteadyInput) - 1);
 static_assert(kFirstSteadyInput == 4 && kSteadyInputBits == 0xFF0);
 
+bool reaches_chain(std::uint8_t target) {
+    return target <= 16 && (kChainTargets >> target & 1u) != 0;
+}
+
 void classify(ActiveRoutes& out, std::uint8_t index) {
     const ActiveRoutes::Entry& e = out.entries[index];
     const bool steady = (kSteadyInputBits >> e.source & 1u) != 0 &&
@@ -77,6 +81,7 @@ void classify(ActiveRoutes& out, std::uint8_t index) {
     } else {
         out.moving_entries[out.moving_count++] = index;
         out.moving_targets |= std::uint64_t{1} << e.target;
+        out.moving_reach_chain |= reaches_chain(e.target);
     }
 }
 
@@ -187,6 +192,7 @@ void refresh_steady_sums(VoiceRouteSums& sums, const RouteInputs& inputs,
     }
     std::copy(inputs.begin() + kFirstSteadyInput, inputs.end(), sums.steady_inputs.begin());
     sums.routes_serial = routes.serial;
+    ++sums.generation;
 }
 
 } // namespace
@@ -219,7 +225,7 @@ TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& r
 bool routes_reach_chain(const ActiveRoutes& routes) {
     for (std::size_t i = 0; i < routes.count; ++i) {
         const std::uint8_t target = routes.entries[i].target;
-        if (target <= 16 && (kChainTargets >> target & 1u) != 0) {
+        if (reaches_chain(target)) {
             return true;
         }
     }

@@ -112,6 +112,7 @@ struct ActiveRoutes {
     std::array<std::uint8_t, kRouteCount> moving_entries{};
     std::size_t moving_count = 0;
     std::uint64_t moving_targets = 0; // bit per target a moving entry reaches
+    bool moving_reach_chain = false;
     // Every decode gets a number of its own (copies keep it), so a voice can tell the routes its
     // kept sums came from without comparing them.
     std::uint64_t serial = next_routes_serial();
@@ -136,6 +137,7 @@ struct VoiceRouteSums {
     VoiceTargets targets{};
     std::array<float, kSourceCount + 1 - kFirstSteadyInput> steady_inputs{};
     std::uint64_t routes_serial = 0; // serials start at 1: 0 is nothing kept yet
+    std::uint64_t generation = 0;    // counts the refreshes of `steady`
 };
 // Brings `sums.targets` to this sample's sums of every route, for the targets a voice reads itself.
 const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
