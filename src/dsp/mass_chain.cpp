@@ -2,23 +2,45 @@
 
 #include "tamsel/src/effects/finite_math.hpp"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace vorlane {
 
+namespace {
+
+// stiffness through bow_width are 20 consecutive floats (bow_speed among them), compared four at
+// a time; cmpeqps is the float ==, so -0 matches +0 and a NaN matches nothing.
+constexpr std::size_t kFirstCompared = offsetof(ChainSettings, stiffness);
+static_assert(std::is_standard_layout_v<ChainSettings>);
+static_assert(kFirstCompared == 4 && offsetof(ChainSettings, bow_pressure) == kFirstCompared + 64 &&
+              offsetof(ChainSettings, bow_speed) == kFirstCompared + 68 &&
+              offsetof(ChainSettings, bow_width) == kFirstCompared + 76);
+
+__m128 equal_lanes(const ChainSettings& a, const ChainSettings& b, std::size_t group) {
+    const std::size_t offset = kFirstCompared + 16 * group;
+    const auto lanes = [offset](const ChainSettings& s) {
+        return _mm_loadu_ps(
+            reinterpret_cast<const float*>(reinterpret_cast<const char*>(&s) + offset));
+    };
+    return _mm_cmpeq_ps(lanes(a), lanes(b));
+}
+
+} // namespace
+
 bool same_coefficient_inputs(const ChainSettings& a, const ChainSettings& b) {
-    return a.stiffness == b.stiffness && a.stiffness_slope == b.stiffness_slope &&
-           a.stiffness_scatter == b.stiffness_scatter && a.tension == b.tension &&
-           a.tension_slope == b.tension_slope && a.tension_scatter == b.tension_scatter &&
-           a.damping == b.damping && a.damping_slope == b.damping_slope &&
-           a.damping_scatter == b.damping_scatter && a.mass == b.mass &&
-           a.weight_slope == b.weight_slope && a.weight_scatter == b.weight_scatter &&
-           a.drive_pos == b.drive_pos && a.drive_width == b.drive_width &&
-           a.hardening == b.hardening && a.damping_highs == b.damping_highs &&
-           a.bow_pressure == b.bow_pressure && a.bow_pos == b.bow_pos &&
-           a.bow_width == b.bow_width && a.fixed_ends == b.fixed_ends;
+    const __m128 first_sixteen = _mm_and_ps(_mm_and_ps(equal_lanes(a, b, 0), equal_lanes(a, b, 1)),
+                                            _mm_and_ps(equal_lanes(a, b, 2), equal_lanes(a, b, 3)));
+    // The last group is bow_pressure, bow_speed (not compared), bow_pos, bow_width.
+    constexpr int kBowSpeedLane = 0b0010;
+    return _mm_movemask_ps(first_sixteen) == 0b1111 &&
+           (_mm_movemask_ps(equal_lanes(a, b, 4)) | kBowSpeedLane) == 0b1111 &&
+           a.fixed_ends == b.fixed_ends;
 }
 
 WindowCoord window_coord(float centre, float width, int mass_index) {

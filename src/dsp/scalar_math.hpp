@@ -33,9 +33,24 @@ inline float wrap_unit(float x) {
     return x >= 0.0f && x < 1.0f ? x : fraction_outside_unit(x);
 }
 
-// Into [0, 64), the scan position range, the same way.
+[[gnu::noinline]] inline float scan_position_by_floor(float x) {
+    return x - 64.0f * std::floor(x / 64.0f);
+}
+
+// x - 64·floor(x/64), the scan position range [0, 64) (64 itself after rounding, NaN for a
+// value that is not finite). Within one period either side the floor is known; the lower
+// shortcut stops at -1 so that x/64 stays clear of the denormals, where the floor could differ.
 inline float wrap_scan_position(float x) {
-    return x >= 0.0f && x < 64.0f ? x : x - 64.0f * std::floor(x / 64.0f);
+    if (x >= 0.0f && x < 64.0f) {
+        return x;
+    }
+    if (x >= 64.0f && x < 128.0f) {
+        return x - 64.0f;
+    }
+    if (x >= -64.0f && x < -1.0f) {
+        return x + 64.0f;
+    }
+    return scan_position_by_floor(x);
 }
 
 // 2^x that keeps its last result, for exponents that mostly hold still from sample to sample.

@@ -37,22 +37,27 @@ inline float wrap_phase(float p) {
     return std::isfinite(w) ? w : 0.0f;
 }
 
-template <typename ValueAt>
-float interpolate_at(float q, const ScanOrder& order, ValueAt value_at) {
-    const std::size_t k = tamsel::saturating_index(q, kMassCount);
-    const std::uint8_t a = order[k % kMassCount];
-    const std::uint8_t b = order[(k + 1) % kMassCount];
-    // q is never negative here, so its floor is k.
-    const float f = q - static_cast<float>(k);
-    return (1.0f - f) * value_at(a) + f * value_at(b);
+// The chain between the masses at scan positions k and k + 1 (the last wraps to the first),
+// f of the way along, at the chain's point between its last two steps.
+inline float interpolate_at(const MassChain& chain, const ScanOrder& order, std::size_t k,
+                            float f) {
+    const float r = chain.step_phase;
+    const auto value_at = [&](std::uint8_t m) {
+        return chain.prev_pos[m] + (chain.pos[m] - chain.prev_pos[m]) * r;
+    };
+    return (1.0f - f) * value_at(order[k]) + f * value_at(order[(k + 1) % kMassCount]);
 }
 
 inline float read_chain_at(const MassChain& chain, const ScanOrder& order, float position) {
     const float q = wrap_scan_position(position);
-    const float r = chain.step_phase;
-    return interpolate_at(q, order, [&](std::uint8_t m) {
-        return chain.prev_pos[m] + (chain.pos[m] - chain.prev_pos[m]) * r;
-    });
+    // A wrapped position is never below -1, so below 64 truncation gives the saturating index.
+    if (q < 64.0f) {
+        const int k = static_cast<int>(q);
+        return interpolate_at(chain, order, static_cast<std::size_t>(k), q - static_cast<float>(k));
+    }
+    // 64 reads from the first mass on; NaN from index 0 (and stays NaN).
+    const std::size_t k = tamsel::saturating_index(q, kMassCount);
+    return interpolate_at(chain, order, k % kMassCount, q - static_cast<float>(k));
 }
 
 } // namespace scan_detail

@@ -44,34 +44,30 @@ inline void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTim
                      state.stage == EnvelopeStage::Sustain)) {
         state.stage = EnvelopeStage::Release;
     }
-    switch (state.stage) {
-    case EnvelopeStage::Idle:
-        state.level = 0.0f;
-        break;
-    case EnvelopeStage::Attack:
-        state.level += dt / envelope_detail::segment_time(times.attack);
-        if (state.level >= 1.0f) {
-            state.level = 1.0f;
-            state.stage = EnvelopeStage::Decay;
-        }
-        break;
-    case EnvelopeStage::Decay:
+    // Stages in order of how long a note stays in them (a held note sits in Sustain): cheaper
+    // than a jump table.
+    if (state.stage == EnvelopeStage::Sustain) {
+        state.level = sustain;
+    } else if (state.stage == EnvelopeStage::Decay) {
         state.level -= dt * (1.0f - sustain) / envelope_detail::segment_time(times.decay);
         if (state.level <= sustain) {
             state.level = sustain;
             state.stage = EnvelopeStage::Sustain;
         }
-        break;
-    case EnvelopeStage::Sustain:
-        state.level = sustain;
-        break;
-    case EnvelopeStage::Release:
+    } else if (state.stage == EnvelopeStage::Release) {
         state.level -= dt / envelope_detail::segment_time(times.release);
         if (state.level <= 0.0f) {
             state.level = 0.0f;
             state.stage = EnvelopeStage::Idle;
         }
-        break;
+    } else if (state.stage == EnvelopeStage::Attack) {
+        state.level += dt / envelope_detail::segment_time(times.attack);
+        if (state.level >= 1.0f) {
+            state.level = 1.0f;
+            state.stage = EnvelopeStage::Decay;
+        }
+    } else if (state.stage == EnvelopeStage::Idle) {
+        state.level = 0.0f;
     }
 }
 

@@ -10,4 +10,19 @@ float draw_held_value(OscState& state) {
     return state.held;
 }
 
+namespace osc_detail {
+
+float step_osc_anywhere(OscState& state, float offset, float step, std::uint8_t shape) {
+    const float w = wrap_unit(state.phase + offset);
+    const float q = w + step;
+    const float f = fraction(q);
+    if (shape == static_cast<std::uint8_t>(tamsel::LfoShape::SampleAndHold) && q >= 1.0f) {
+        draw_held_value(state);
+    }
+    state.phase = wrap_unit(f - offset);
+    return f;
+}
+
+} // namespace osc_detail
+
 } // namespace vorlane

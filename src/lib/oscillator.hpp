@@ -4,6 +4,7 @@
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -41,16 +42,39 @@ inline float osc_shape_value(std::uint8_t shape, float f, float held) {
 // Next sample-and-hold value from the oscillator's generator, in [-1, 1).
 float draw_held_value(OscState& state);
 
+namespace osc_detail {
+
+// The values in [+0, 1) are exactly the bit patterns below 1.0f's (-0, negatives and NaN have
+// larger ones).
+inline bool in_unit(float x) {
+    return std::bit_cast<std::uint32_t>(x) < 0x3F800000u;
+}
+
+// step_osc for any phase, offset and step.
+float step_osc_anywhere(OscState& state, float offset, float step, std::uint8_t shape);
+
+} // namespace osc_detail
+
 // One sample: advances the phase by `step` (drawing a new held value as S&H wraps) and returns
 // the phase the waveform is read at, phase + offset.
 inline float step_osc(OscState& state, float offset, float step, std::uint8_t shape) {
-    const float w = wrap_unit(state.phase + offset);
+    using osc_detail::in_unit;
+    if (!(in_unit(state.phase) && in_unit(offset) && in_unit(step))) {
+        return osc_detail::step_osc_anywhere(state, offset, step, shape);
+    }
+    // With all three in [+0, 1) the sums stay below 2 and the difference above -1, so each wrap
+    // of the general step is one compare here, with the same operations and results (q is
+    // never -0, so it needs no + 0 to match the fraction).
+    const float s = state.phase + offset;
+    const float w = s < 1.0f ? s : s - 1.0f;
     const float q = w + step;
-    const float f = fraction(q);
-    if (shape == static_cast<std::uint8_t>(tamsel::LfoShape::SampleAndHold) && q >= 1.0f) {
+    const bool wraps = q >= 1.0f;
+    const float f = wraps ? q - 1.0f : q;
+    if (wraps && shape == static_cast<std::uint8_t>(tamsel::LfoShape::SampleAndHold)) {
         draw_held_value(state);
     }
-    state.phase = wrap_unit(f - offset);
+    const float d = f - offset;
+    state.phase = d < 0.0f ? d + 1.0f : d;
     return f;
 }
 

@@ -255,10 +255,10 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     right *= level;
 
     const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
-    const float cutoff = clamp_finite(
-        f.filter_cutoff * v.cutoff_factor(4.0f * at(ModTarget::FilterCutoff) + key_octaves), 20.0f,
-        f.filter_max_hz);
-    const float q = clamp_finite(f.filter_resonance + at(ModTarget::FilterResonance), 0.0f, 0.99f);
+    // The filter limits cutoff (20 Hz to filter_max_hz) and resonance (0 to 0.99) itself.
+    const float cutoff =
+        f.filter_cutoff * v.cutoff_factor(4.0f * at(ModTarget::FilterCutoff) + key_octaves);
+    const float q = f.filter_resonance + at(ModTarget::FilterResonance);
     v.filter_l.mode = f.filter_mode;
     const tamsel::StereoSample filtered =
         tamsel::process_svf_pair(v.filter_l, v.filter_r, {left, right}, cutoff, q, f.sample_rate);

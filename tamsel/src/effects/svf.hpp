@@ -3,7 +3,10 @@
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/effects/stereo_sample.hpp"
 
+#include <xmmintrin.h>
+
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -37,6 +40,16 @@ namespace svf_detail {
 inline bool memories_finite(const SvfState& state) {
     const float probe = state.ic1 * 0.0f + state.ic2 * 0.0f;
     return probe == probe;
+}
+
+// The same for both channels at once, all four memories in one vector.
+inline bool memories_finite(const SvfState& left, const SvfState& right) {
+    static_assert(offsetof(SvfState, ic2) == offsetof(SvfState, ic1) + sizeof(float));
+    __m128 memories = _mm_setzero_ps();
+    memories = _mm_loadl_pi(memories, reinterpret_cast<const __m64*>(&left.ic1));
+    memories = _mm_loadh_pi(memories, reinterpret_cast<const __m64*>(&right.ic1));
+    const __m128 probe = _mm_mul_ps(memories, _mm_setzero_ps());
+    return _mm_movemask_ps(_mm_cmpunord_ps(probe, probe)) == 0;
 }
 
 // A state whose memories are not finite (a fault upstream) restarts from rest.
@@ -109,7 +122,7 @@ inline float process_svf(SvfState& state, float x, float cutoff, float resonance
 inline StereoSample process_svf_pair(SvfState& left, SvfState& right, StereoSample x, float cutoff,
                                      float resonance, float sample_rate) {
     using namespace svf_detail;
-    if (!(memories_finite(left) && memories_finite(right))) {
+    if (!memories_finite(left, right)) {
         restart_if_broken(left);
         restart_if_broken(right);
     }

@@ -147,6 +147,43 @@ TEST(StepChain, DriveIsWeightedByItsWindow) {
     }
 }
 
+// Every coefficient input on its own tells two settings apart; scan rate and bow speed never do,
+// and the comparison is the float one (-0 matches +0, NaN matches nothing).
+TEST(StepChain, SameCoefficientInputsLooksAtEachFieldButRateAndBowSpeed) {
+    float ChainSettings::*const compared[] = {
+        &ChainSettings::stiffness,         &ChainSettings::stiffness_slope,
+        &ChainSettings::stiffness_scatter, &ChainSettings::tension,
+        &ChainSettings::tension_slope,     &ChainSettings::tension_scatter,
+        &ChainSettings::damping,           &ChainSettings::damping_slope,
+        &ChainSettings::damping_scatter,   &ChainSettings::mass,
+        &ChainSettings::weight_slope,      &ChainSettings::weight_scatter,
+        &ChainSettings::drive_pos,         &ChainSettings::drive_width,
+        &ChainSettings::hardening,         &ChainSettings::damping_highs,
+        &ChainSettings::bow_pressure,      &ChainSettings::bow_pos,
+        &ChainSettings::bow_width};
+    const ChainSettings base = default_settings();
+    for (float ChainSettings::*field : compared) {
+        ChainSettings other = base;
+        other.*field += 0.5f;
+        EXPECT_FALSE(same_coefficient_inputs(base, other));
+        ChainSettings zero = base;
+        zero.*field = 0.0f;
+        ChainSettings negative_zero = base;
+        negative_zero.*field = -0.0f;
+        EXPECT_TRUE(same_coefficient_inputs(zero, negative_zero));
+        ChainSettings nan = base;
+        nan.*field = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_FALSE(same_coefficient_inputs(nan, nan));
+    }
+    ChainSettings ends = base;
+    ends.fixed_ends = 1;
+    EXPECT_FALSE(same_coefficient_inputs(base, ends));
+    ChainSettings ignored = base;
+    ignored.scan_rate = 4000.0f;
+    ignored.bow_speed = 0.4f;
+    EXPECT_TRUE(same_coefficient_inputs(base, ignored));
+}
+
 TEST(StepChain, CoefficientsFollowTheSettingsLazily) {
     ChainSettings s = default_settings();
     MassChain chain;

@@ -34,6 +34,28 @@ TEST(ScalarMath, FractionAndWrapUnitMatchTheFloor) {
     }
 }
 
+// The shortcuts one period either side give exactly the floor's result, also next to the
+// period edges and for the tiny negatives whose x/64 is a denormal.
+TEST(ScalarMath, WrapScanPositionMatchesTheFloor) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,      -0.0f,
+                            63.99999f, 64.0f,
+                            100.5f,    127.99999f,
+                            128.0f,    1000.25f,
+                            -1e-9f,    -1e-40f,
+                            -1e-44f,   -0.5f,
+                            -1.0f,     -1.0000001f,
+                            -63.5f,    -64.0f,
+                            -64.01f,   -1e9f,
+                            1e-40f,    inf,
+                            -inf,      std::numeric_limits<float>::quiet_NaN()};
+    for (float x : values) {
+        const float floored = x - 64.0f * std::floor(x / 64.0f);
+        const bool in_range = x >= 0.0f && x < 64.0f;
+        EXPECT_TRUE(same_float(wrap_scan_position(x), in_range ? x : floored)) << x;
+    }
+}
+
 TEST(ScalarMath, CachedExp2IsAlwaysThePowerOfItsExponent) {
     CachedExp2 power;
     const float exponents[] = {0.5f, 0.5f, -0.0f, 0.0f, 3.0f, std::nanf(""), std::nanf(""), 3.0f};

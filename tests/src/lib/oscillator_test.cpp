@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vorlane {
 namespace {
@@ -52,6 +54,29 @@ TEST(Oscillator, SampleAndHoldDrawsWhenTheOffsetPhaseWraps) {
     EXPECT_NEAR(draws[0], 10, 1);
     EXPECT_NEAR(draws[1] - draws[0], 100, 1);
     EXPECT_NEAR(draws[2] - draws[1], 100, 1);
+}
+
+// The in-range step gives bit for bit what the general step gives, at the edges of its range
+// and past them: sums landing on 1, a phase of 1 after rounding, -0, and the S&H draw.
+TEST(Oscillator, StepMatchesTheGeneralStepEverywhere) {
+    constexpr float below_one = 0.99999994f;
+    const float values[] = {0.0f, -0.0f, 1e-8f, 0.25f, 0.5f, 0.75f, below_one, 1.0f, 1.5f, -0.25f};
+    for (float phase : values) {
+        for (float offset : values) {
+            for (float step : {0.0f, 1e-8f, 0.01f, 0.5f, below_one, 1.0f, -0.01f}) {
+                for (std::uint8_t shape : {std::uint8_t{0}, std::uint8_t{5}}) {
+                    OscState fast{phase, 0.0f, 0x1234u};
+                    OscState general = fast;
+                    const float f = step_osc(fast, offset, step, shape);
+                    const float g = osc_detail::step_osc_anywhere(general, offset, step, shape);
+                    const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+                    ASSERT_EQ(bits(f), bits(g)) << phase << " " << offset << " " << step;
+                    ASSERT_EQ(bits(fast.phase), bits(general.phase)) << phase << " " << offset;
+                    ASSERT_EQ(fast.rng, general.rng) << phase << " " << offset << " " << step;
+                }
+            }
+        }
+    }
 }
 
 TEST(Oscillator, DelayFade) {
