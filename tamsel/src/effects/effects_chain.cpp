@@ -51,10 +51,8 @@ StereoSample run_effect(EffectsChain& chain, EffectKind kind, StereoSample dry,
     case EffectKind::Delay: {
         const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
         // Fixed tape character: input drive, noise floor and tone.
-        return {process_delay_line(chain.delay_l, dry.left, s.delay_time, feedback, 1.0f, 1.5f,
-                                   0.002f, 0.001f),
-                process_delay_line(chain.delay_r, dry.right, s.delay_time, feedback, 1.0f, 1.5f,
-                                   0.002f, 0.001f)};
+        return process_delay_pair(chain.delay_l, chain.delay_r, dry, s.delay_time, feedback, 1.0f,
+                                  1.5f, 0.002f, 0.001f);
     }
     case EffectKind::Reverb:
         return process_reverb(chain.reverb, dry.left, dry.right, s.reverb_size, s.reverb_damp,

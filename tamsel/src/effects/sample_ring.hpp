@@ -32,15 +32,27 @@ struct SampleRing {
     // The sample `behind` (at most size()) positions before the current index.
     float behind(std::size_t behind) const { return samples[position_behind(behind)]; }
 
-    // Linear interpolation `delay` (0 .. size() - 1) samples before the newest written one.
-    float read_delayed(float delay) const {
+    // Where a fractional delay reads; worth keeping while the delay holds.
+    struct Tap {
+        std::size_t behind = 1;
+        float fraction = 0.0f;
+    };
+
+    // `delay` is 0 .. size() - 1 samples before the newest written one.
+    Tap tap(float delay) const {
         const std::size_t whole = saturating_index(delay, samples.size() - 1);
-        const float fraction = delay - static_cast<float>(whole);
-        const std::size_t newer = position_behind(whole + 1);
+        return {whole + 1, delay - static_cast<float>(whole)};
+    }
+
+    // Linear interpolation at the tap.
+    float read(Tap tap) const {
+        const std::size_t newer = position_behind(tap.behind);
         const float a = samples[newer];
         const float b = samples[newer == 0 ? samples.size() - 1 : newer - 1];
-        return a + (b - a) * fraction;
+        return a + (b - a) * tap.fraction;
     }
+
+    float read_delayed(float delay) const { return read(tap(delay)); }
 
 private:
     std::size_t position_behind(std::size_t behind) const {

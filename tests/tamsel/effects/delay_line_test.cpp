@@ -142,5 +142,24 @@ TEST(DelayLine, ResetSilencesButKeepsTheNoiseSequence) {
     }
 }
 
+TEST(DelayLine, PairRunsEachChannelAsASingleLine) {
+    DelayLine left = new_delay_line(48000.0f);
+    DelayLine right = new_delay_line(48000.0f);
+    DelayLine mono_l = new_delay_line(48000.0f);
+    DelayLine mono_r = new_delay_line(48000.0f);
+    for (int i = 0; i < 3000; ++i) {
+        // A moving time retunes every sample; the tone is switched on and off.
+        const float time = 0.01f + 1e-5f * static_cast<float>(i % 700);
+        const float tone = i % 1000 < 500 ? 0.001f : 0.0f;
+        const StereoSample x{i < 50 ? 0.6f : 0.0f, i % 3 == 0 ? -0.2f : 0.1f};
+        const StereoSample out =
+            process_delay_pair(left, right, x, time, 0.6f, 1.0f, 1.5f, 0.002f, tone);
+        ASSERT_EQ(out.left,
+                  process_delay_line(mono_l, x.left, time, 0.6f, 1.0f, 1.5f, 0.002f, tone));
+        ASSERT_EQ(out.right,
+                  process_delay_line(mono_r, x.right, time, 0.6f, 1.0f, 1.5f, 0.002f, tone));
+    }
+}
+
 } // namespace
 } // namespace tamsel
