@@ -14,7 +14,8 @@ constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
 
 float advance_phase(float& phase, float rate, float sample_rate) {
     const float p = phase + rate / sample_rate;
-    phase = p - std::floor(p);
+    // Inside (0, 1) p - floor(p) is p itself; only the rest pays for the rounding.
+    phase = p > 0.0f && p < 1.0f ? p : p - std::floor(p);
     return phase;
 }
 
