@@ -55,10 +55,10 @@ void advance_tone(DelayLine& line) {
 
 float tone_sine(const DelayLine& line) { return std::sin(two_pi * line.tone_phase); }
 
-// One sample of a line whose tuning and tone oscillator are already up to date; the sine is
-// only read when the tone is on.
+// One sample of a line whose tuning, tone oscillator and noise are already up to date: draw
+// is this sample's noise value, the sine is only read when the tone is on.
 float run_line(DelayLine& line, float x, float feedback, float mix, float input_drive,
-               float noise, float tone, float sine) {
+               float noise, float draw, float tone, float sine) {
     const DelayTuning& tuning = line.tuning;
     // Read before writing: an input comes back D + 1 samples later.
     const float s = line.buffer.read(tuning.tap);
@@ -70,7 +70,7 @@ float run_line(DelayLine& line, float x, float feedback, float mix, float input_
     line.dc_x1 = line.read_state2;
     line.dc_y1 = y;
 
-    float wet = y + noise * bipolar_noise(line.noise_state) * tuning.level;
+    float wet = y + noise * draw * tuning.level;
     if (tone != 0.0f) {
         wet += tuning.level * tone * sine;
     }
@@ -116,7 +116,8 @@ float process_delay_line(DelayLine& line, float x, float time, float feedback, f
     follow_time(line, limited_time(time));
     advance_tone(line);
     const float sine = tone != 0.0f ? tone_sine(line) : 0.0f;
-    return run_line(line, x, feedback, mix, input_drive, noise, tone, sine);
+    const float draw = bipolar_noise(line.noise_state);
+    return run_line(line, x, feedback, mix, input_drive, noise, draw, tone, sine);
 }
 
 StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample x, float time,
@@ -139,8 +140,17 @@ StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample 
         sine_l = tone_sine(left);
         sine_r = right.tone_phase == left.tone_phase ? sine_l : tone_sine(right);
     }
-    return {run_line(left, x.left, feedback, mix, input_drive, noise, tone, sine_l),
-            run_line(right, x.right, feedback, mix, input_drive, noise, tone, sine_r)};
+    // Lines built together carry one noise sequence: a single draw then serves both.
+    const bool same_noise = right.noise_state == left.noise_state;
+    const float draw_l = bipolar_noise(left.noise_state);
+    float draw_r = draw_l;
+    if (same_noise) {
+        right.noise_state = left.noise_state;
+    } else {
+        draw_r = bipolar_noise(right.noise_state);
+    }
+    return {run_line(left, x.left, feedback, mix, input_drive, noise, draw_l, tone, sine_l),
+            run_line(right, x.right, feedback, mix, input_drive, noise, draw_r, tone, sine_r)};
 }
 
 } // namespace tamsel

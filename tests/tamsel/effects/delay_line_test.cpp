@@ -142,11 +142,9 @@ TEST(DelayLine, ResetSilencesButKeepsTheNoiseSequence) {
     }
 }
 
-TEST(DelayLine, PairRunsEachChannelAsASingleLine) {
-    DelayLine left = new_delay_line(48000.0f);
-    DelayLine right = new_delay_line(48000.0f);
-    DelayLine mono_l = new_delay_line(48000.0f);
-    DelayLine mono_r = new_delay_line(48000.0f);
+// Feeds both the pair and two single lines; every output must agree bit for bit.
+void run_pair_against_singles(DelayLine& left, DelayLine& right, DelayLine& mono_l,
+                              DelayLine& mono_r) {
     for (int i = 0; i < 3000; ++i) {
         // A moving time retunes every sample; the tone is switched on and off.
         const float time = 0.01f + 1e-5f * static_cast<float>(i % 700);
@@ -158,6 +156,23 @@ TEST(DelayLine, PairRunsEachChannelAsASingleLine) {
                   process_delay_line(mono_l, x.left, time, 0.6f, 1.0f, 1.5f, 0.002f, tone));
         ASSERT_EQ(out.right,
                   process_delay_line(mono_r, x.right, time, 0.6f, 1.0f, 1.5f, 0.002f, tone));
+    }
+}
+
+TEST(DelayLine, PairRunsEachChannelAsASingleLine) {
+    // Lines in lockstep, and a right line whose noise and tone have gone their own way.
+    for (const bool apart : {false, true}) {
+        DelayLine left = new_delay_line(48000.0f);
+        DelayLine right = new_delay_line(48000.0f);
+        DelayLine mono_l = new_delay_line(48000.0f);
+        DelayLine mono_r = new_delay_line(48000.0f);
+        if (apart) {
+            for (DelayLine* line : {&right, &mono_r}) {
+                line->noise_state = 7u;
+                line->tone_phase = 0.3f;
+            }
+        }
+        run_pair_against_singles(left, right, mono_l, mono_r);
     }
 }
 
