@@ -79,19 +79,57 @@ bool step_gain(EffectsChain& chain, std::size_t id) {
     return true;
 }
 
-// Switch-on and fades, for an effect whose mix lets it through; false while it is silent.
-bool advance_enable(EffectsChain& chain, EffectKind kind) {
-    const std::size_t id = effect_index(kind);
-    if (!chain.active[id]) {
-        if (!chain.enabled[id]) {
+// An effect comes in at full level with a fresh state.
+void start_effect(EffectsChain& chain, EffectKind kind) {
+    reset_effect(chain, kind);
+    chain.active[effect_index(kind)] = true;
+    chain.gains[effect_index(kind)] = 1.0f;
+}
+
+// Nothing runs this sample: no effect is active and none is about to start. Order plays no
+// part in that, so the check runs by id.
+bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
+    for (std::size_t id = 0; id < effect_count; ++id) {
+        if (chain.active[id] || (chain.enabled[id] && !(settings.*mix_fields[id] <= 0.0f))) {
             return false;
         }
-        // An effect comes in at full level with a fresh state.
-        reset_effect(chain, kind);
-        chain.active[id] = true;
-        chain.gains[id] = 1.0f;
     }
-    return step_gain(chain, id);
+    return true;
+}
+
+// Every effect in order, with its switch-on, fade and mix gate. Kept out of line so the quiet
+// path of process_effects stays a leaf.
+[[gnu::noinline]] StereoSample run_chain(EffectsChain& chain, StereoSample signal,
+                                         const FxSettings& settings) {
+    // An inactive effect always has gain 0, so a silent one is passed over without writes.
+    for (EffectKind kind : chain.order) {
+        const std::size_t id = effect_index(kind);
+        const float mix = settings.*mix_fields[id];
+        // A NaN mix is not gated.
+        const bool gated = mix <= 0.0f;
+        if (!chain.active[id]) {
+            if (gated || !chain.enabled[id]) {
+                continue;
+            }
+            start_effect(chain, kind);
+        } else if (gated) {
+            chain.active[id] = false;
+            chain.gains[id] = 0.0f;
+            continue;
+        }
+        // Switched on and fully in, the usual case, leaves nothing to fade.
+        const bool steady = chain.gains[id] == 1.0f && chain.enabled[id];
+        if (!steady && !step_gain(chain, id)) {
+            continue;
+        }
+        const StereoSample wet = runners[id](chain, signal, settings);
+        // The distortion mixes its own dry signal.
+        const float m = kind == EffectKind::Distortion ? 1.0f : mix;
+        const float gain = chain.gains[id];
+        signal.left += (wet.left - signal.left) * m * gain;
+        signal.right += (wet.right - signal.right) * m * gain;
+    }
+    return signal;
 }
 
 } // namespace
@@ -161,29 +199,8 @@ void apply_chain_configuration(EffectsChain& chain, const EffectOrder& order,
 
 StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,
                              const FxSettings& settings) {
-    StereoSample signal{in_left, in_right};
-    for (EffectKind kind : chain.order) {
-        const std::size_t id = effect_index(kind);
-        const float mix = settings.*mix_fields[id];
-        // A NaN mix is not gated.
-        if (mix <= 0.0f) {
-            chain.active[id] = false;
-            chain.gains[id] = 0.0f;
-            continue;
-        }
-        // Switched on and fully in, the usual case, leaves nothing to fade.
-        const bool steady = chain.gains[id] == 1.0f && chain.enabled[id] && chain.active[id];
-        if (!steady && !advance_enable(chain, kind)) {
-            continue;
-        }
-        const StereoSample wet = runners[id](chain, signal, settings);
-        // The distortion mixes its own dry signal.
-        const float m = kind == EffectKind::Distortion ? 1.0f : mix;
-        const float gain = chain.gains[id];
-        signal.left += (wet.left - signal.left) * m * gain;
-        signal.right += (wet.right - signal.right) * m * gain;
-    }
-    return signal;
+    const StereoSample signal{in_left, in_right};
+    return chain_is_quiet(chain, settings) ? signal : run_chain(chain, signal, settings);
 }
 
 } // namespace tamsel

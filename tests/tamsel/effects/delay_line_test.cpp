@@ -176,5 +176,23 @@ TEST(DelayLine, PairRunsEachChannelAsASingleLine) {
     }
 }
 
+TEST(DelayLine, ANewTimeRetunesOnTheVeryNextSample) {
+    const float from = 0.01f;
+    for (const float to : {0.02f, std::nextafter(from, 1.0f), 3.0f}) {
+        DelayLine line = new_delay_line(48000.0f);
+        for (int i = 0; i < 700; ++i) {
+            process_delay_line(line, i < 20 ? 0.5f : 0.0f, from, 0.5f, 1.0f, 1.5f, 0.002f, 0.001f);
+        }
+        // The same state with nothing kept from the old time.
+        DelayLine fresh = line;
+        fresh.tuning = DelayTuning{};
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_EQ(process_delay_line(line, 0.1f, to, 0.5f, 1.0f, 1.5f, 0.002f, 0.001f),
+                      process_delay_line(fresh, 0.1f, to, 0.5f, 1.0f, 1.5f, 0.002f, 0.001f))
+                << to << " at " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace tamsel
