@@ -19,7 +19,9 @@ std::size_t ring_length(float sample_rate) {
                                  2);
 }
 
-float limited_time(float time) { return at_most(at_least(time, 0.001f), 2.5f); }
+float limited_time(float time) {
+    return at_most(at_least(time, 0.001f), 2.5f);
+}
 
 DelayTuning tuning_for(const DelayLine& line, float t) {
     const float nyquist_limit = 0.45f * line.sample_rate;
@@ -28,9 +30,8 @@ DelayTuning tuning_for(const DelayLine& line, float t) {
     tuning.rate = at_most(at_least(1024.0f / t, 1000.0f), nyquist_limit);
     tuning.tone_step = tuning.rate / line.sample_rate;
     tuning.level = at_most(t / 1.5f, 1.0f);
-    const std::size_t length = line.buffer.size();
-    tuning.tap = line.buffer.tap(
-        at_most(at_least(t * line.sample_rate, 0.0f), static_cast<float>(length - 1)));
+    tuning.tap =
+        line.buffer.tap(at_most(at_least(t * line.sample_rate, 0.0f), line.buffer.longest));
     const float c = clamp_finite(0.18f * tuning.rate, 800.0f, 7500.0f);
     const float corners[4] = {c, 0.85f * c, 0.7f * c, 1.2f * c};
     for (std::size_t i = 0; i < tuning.coef.size(); ++i) {
@@ -53,12 +54,14 @@ void advance_tone(DelayLine& line) {
     }
 }
 
-float tone_sine(const DelayLine& line) { return std::sin(two_pi * line.tone_phase); }
+float tone_sine(const DelayLine& line) {
+    return std::sin(two_pi * line.tone_phase);
+}
 
 // One sample of a line whose tuning, tone oscillator and noise are already up to date: draw
 // is this sample's noise value, the sine is only read when the tone is on.
-float run_line(DelayLine& line, float x, float feedback, float mix, float input_drive,
-               float noise, float draw, float tone, float sine) {
+float run_line(DelayLine& line, float x, float feedback, float mix, float input_drive, float noise,
+               float draw, float tone, float sine) {
     const DelayTuning& tuning = line.tuning;
     // Read before writing: an input comes back D + 1 samples later.
     const float s = line.buffer.read(tuning.tap);
@@ -127,10 +130,10 @@ StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample 
     follow_time(left, t);
     if (t != right.tuning.time) {
         // Same rate and ring length: the left tuning is the right one's too.
-        right.tuning = right.sample_rate == left.sample_rate &&
-                               right.buffer.size() == left.buffer.size()
-                           ? left.tuning
-                           : tuning_for(right, t);
+        right.tuning =
+            right.sample_rate == left.sample_rate && right.buffer.size() == left.buffer.size()
+                ? left.tuning
+                : tuning_for(right, t);
     }
     advance_tone(left);
     advance_tone(right);

@@ -10,8 +10,8 @@ namespace {
 
 // Each effect's mix, by effect id.
 constexpr std::array<float FxSettings::*, effect_count> mix_fields{
-    &FxSettings::fxfilter_mix, &FxSettings::dist_mix,   &FxSettings::chorus_mix,
-    &FxSettings::flanger_mix,  &FxSettings::delay_mix,  &FxSettings::reverb_mix,
+    &FxSettings::fxfilter_mix, &FxSettings::dist_mix,  &FxSettings::chorus_mix,
+    &FxSettings::flanger_mix,  &FxSettings::delay_mix, &FxSettings::reverb_mix,
     &FxSettings::eq_mix,
 };
 
@@ -28,8 +28,7 @@ StereoSample run_filter(EffectsChain& chain, StereoSample dry, const FxSettings&
 StereoSample run_distortion(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
     const float sr = chain.sample_rate;
     return {process_distortion(chain.dist_l, dry.left, s.dist_drive, s.dist_tone, s.dist_mix, sr),
-            process_distortion(chain.dist_r, dry.right, s.dist_drive, s.dist_tone, s.dist_mix,
-                               sr)};
+            process_distortion(chain.dist_r, dry.right, s.dist_drive, s.dist_tone, s.dist_mix, sr)};
 }
 
 StereoSample run_chorus(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
@@ -45,8 +44,8 @@ StereoSample run_flanger(EffectsChain& chain, StereoSample dry, const FxSettings
 StereoSample run_delay(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
     const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
     // Fixed tape character: input drive, noise floor and tone.
-    return process_delay_pair(chain.delay_l, chain.delay_r, dry, s.delay_time, feedback, 1.0f,
-                              1.5f, 0.002f, 0.001f);
+    return process_delay_pair(chain.delay_l, chain.delay_r, dry, s.delay_time, feedback, 1.0f, 1.5f,
+                              0.002f, 0.001f);
 }
 
 StereoSample run_reverb(EffectsChain& chain, StereoSample dry, const FxSettings& s) {

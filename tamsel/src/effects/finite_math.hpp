@@ -38,6 +38,8 @@ inline std::size_t saturating_index(float value, std::size_t max_index) {
 
 // Recursive filter memories go through this: once flush-to-zero removes their tiny decrement
 // they would stall at a small normal value instead of reaching zero. 1e-30 is -600 dB.
-inline float settle_to_zero(float value) { return std::fabs(value) < 1e-30f ? 0.0f : value; }
+inline float settle_to_zero(float value) {
+    return std::fabs(value) < 1e-30f ? 0.0f : value;
+}
 
 } // namespace tamsel

@@ -47,9 +47,8 @@ float run_combs(CombBank& combs, float x, float feedback, float damp) {
         const std::array<std::int32_t, ring_quad_size>& at = rings.position;
         const std::array<float, ring_quad_size> y{data[at[0]], data[at[1]], data[at[2]],
                                                   data[at[3]]};
-        const __m128 stores =
-            _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(y.data()), keep),
-                       _mm_mul_ps(_mm_loadu_ps(quad.stores.data()), damping));
+        const __m128 stores = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(y.data()), keep),
+                                         _mm_mul_ps(_mm_loadu_ps(quad.stores.data()), damping));
         _mm_storeu_ps(quad.stores.data(), stores);
         std::array<float, ring_quad_size> written;
         _mm_storeu_ps(written.data(), _mm_add_ps(input, _mm_mul_ps(stores, feedbacks)));
@@ -80,16 +79,14 @@ float run_allpasses(AllpassBank& rings, float s) {
 
 CombBank new_comb_bank(const std::array<float, reverb_comb_count>& tunings, float scale) {
     auto quad = [&](std::size_t first) {
-        return CombQuad{RingQuad({scaled_length(tunings[first], scale),
-                                  scaled_length(tunings[first + 1], scale),
-                                  scaled_length(tunings[first + 2], scale),
-                                  scaled_length(tunings[first + 3], scale)})};
+        return CombQuad{RingQuad(
+            {scaled_length(tunings[first], scale), scaled_length(tunings[first + 1], scale),
+             scaled_length(tunings[first + 2], scale), scaled_length(tunings[first + 3], scale)})};
     };
     return {quad(0), quad(ring_quad_size)};
 }
 
-AllpassBank new_allpass_bank(const std::array<float, reverb_allpass_count>& tunings,
-                             float scale) {
+AllpassBank new_allpass_bank(const std::array<float, reverb_allpass_count>& tunings, float scale) {
     return RingQuad({scaled_length(tunings[0], scale), scaled_length(tunings[1], scale),
                      scaled_length(tunings[2], scale), scaled_length(tunings[3], scale)});
 }
@@ -97,9 +94,8 @@ AllpassBank new_allpass_bank(const std::array<float, reverb_allpass_count>& tuni
 ReverbState new_reverb(float sample_rate) {
     const float scale = sample_rate / 44100.0f;
     return ReverbState{
-        .predelay = SampleRing(saturating_index(0.25f * sample_rate,
-                                                std::numeric_limits<std::size_t>::max() - 1) +
-                               1),
+        .predelay = SampleRing(
+            saturating_index(0.25f * sample_rate, std::numeric_limits<std::size_t>::max() - 1) + 1),
         .combs_l = new_comb_bank(comb_tunings_l, scale),
         .combs_r = new_comb_bank(spread(comb_tunings_l), scale),
         .allpasses_l = new_allpass_bank(allpass_tunings_l, scale),
@@ -141,7 +137,8 @@ StereoSample process_reverb(ReverbState& state, float in_left, float in_right, f
         ring.advance();
     }
 
-    const float left = run_allpasses(state.allpasses_l, run_combs(state.combs_l, x, feedback, damping));
+    const float left =
+        run_allpasses(state.allpasses_l, run_combs(state.combs_l, x, feedback, damping));
     const float right =
         run_allpasses(state.allpasses_r, run_combs(state.combs_r, x, feedback, damping));
     return {wet1 * left + wet2 * right, wet1 * right + wet2 * left};

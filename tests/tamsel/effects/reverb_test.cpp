@@ -39,8 +39,8 @@ TEST(Reverb, PredelayIsLimited) {
         float seconds;
         std::size_t samples;
     };
-    const Case cases[] = {{0.25f, 11025}, {0.3f, 11025}, {0.0f, 0}, {-1.0f, 0},
-                          {std::nanf(""), 0}, {0.01f, 441}};
+    const Case cases[] = {{0.25f, 11025}, {0.3f, 11025},      {0.0f, 0},
+                          {-1.0f, 0},     {std::nanf(""), 0}, {0.01f, 441}};
     ReverbState state = new_reverb(44100.0f);
     for (const Case& c : cases) {
         set_reverb_predelay(state, c.seconds);
