@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include <emmintrin.h>
 
@@ -24,6 +25,11 @@ constexpr std::size_t longest_ring = std::numeric_limits<std::int32_t>::max() / 
 
 std::size_t scaled_length(float tuning, float scale) {
     return std::max<std::size_t>(saturating_index(tuning * scale, longest_ring), 2);
+}
+
+RingQuad scaled_quad(std::span<const float, ring_quad_size> tunings, float scale) {
+    return RingQuad({scaled_length(tunings[0], scale), scaled_length(tunings[1], scale),
+                     scaled_length(tunings[2], scale), scaled_length(tunings[3], scale)});
 }
 
 std::array<float, reverb_comb_count> spread(std::array<float, reverb_comb_count> tunings) {
@@ -78,17 +84,13 @@ float run_allpasses(AllpassBank& rings, float s) {
 } // namespace
 
 CombBank new_comb_bank(const std::array<float, reverb_comb_count>& tunings, float scale) {
-    auto quad = [&](std::size_t first) {
-        return CombQuad{RingQuad(
-            {scaled_length(tunings[first], scale), scaled_length(tunings[first + 1], scale),
-             scaled_length(tunings[first + 2], scale), scaled_length(tunings[first + 3], scale)})};
-    };
-    return {quad(0), quad(ring_quad_size)};
+    const std::span<const float> all(tunings);
+    return {CombQuad{scaled_quad(all.first<ring_quad_size>(), scale)},
+            CombQuad{scaled_quad(all.last<ring_quad_size>(), scale)}};
 }
 
 AllpassBank new_allpass_bank(const std::array<float, reverb_allpass_count>& tunings, float scale) {
-    return RingQuad({scaled_length(tunings[0], scale), scaled_length(tunings[1], scale),
-                     scaled_length(tunings[2], scale), scaled_length(tunings[3], scale)});
+    return scaled_quad(tunings, scale);
 }
 
 ReverbState new_reverb(float sample_rate) {

@@ -19,6 +19,7 @@ inline constexpr std::size_t reverb_comb_count = 8;
 inline constexpr std::size_t reverb_allpass_count = ring_quad_size;
 
 // Combs 0-3, then 4-7.
+static_assert(reverb_comb_count == 2 * ring_quad_size);
 using CombBank = std::array<CombQuad, reverb_comb_count / ring_quad_size>;
 // One ring per allpass, run in order.
 using AllpassBank = RingQuad;
