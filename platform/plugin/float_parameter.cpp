@@ -86,6 +86,7 @@ FloatParameter&& FloatParameter::with_step_size(float step) && {
 
 void FloatParameter::store(float plain, float normalized) {
     value_.store(pack(plain, normalized), std::memory_order_relaxed);
+    note_set();
 }
 
 float FloatParameter::snap(float plain) const {

@@ -71,7 +71,12 @@ public:
     // Audio thread: one smoothing step towards the current value; also stored as smoothed_value().
     float next_smoothed() {
         const float v = smoother_.next(value());
+        // Read before the store, so the compiler sees the rest path never ramps.
+        const bool ramping = smoother_.steps_left() != 0;
         smoothed_.store(v, std::memory_order_relaxed);
+        if (ramping) {
+            note_ramping();
+        }
         return v;
     }
     // Main thread while no processing runs: step counts for the rate, smoother at the value.

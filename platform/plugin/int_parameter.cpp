@@ -52,6 +52,7 @@ IntParameter&& IntParameter::with_flags(std::uint32_t flags) && {
 
 void IntParameter::set_plain(std::int32_t plain) {
     value_.store(range_.clamp(plain), std::memory_order_relaxed);
+    note_set();
 }
 
 bool IntParameter::set_normalized(float normalized) {

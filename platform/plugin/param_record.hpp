@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/plugin/param_changes.hpp"
 #include "platform/plugin/param_ref.hpp"
 
 #include <map>
@@ -29,6 +30,16 @@ public:
     virtual FieldMap save_fields() const = 0;
     // Called after the stored parameters were set; never fails.
     virtual void load_fields(const FieldMap& fields) = 0;
+
+    // Where every listed parameter reports its sets and ramps, once report_changes() ran.
+    ParamChanges& changes() { return changes_; }
+
+protected:
+    // From the final record's constructor body, once its parameters exist.
+    void report_changes();
+
+private:
+    ParamChanges changes_;
 };
 
 // Sets every float parameter's smoother up for the rate. Main thread, while no processing runs.

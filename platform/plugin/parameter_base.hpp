@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/plugin/param_changes.hpp"
+
 #include <cstdint>
 #include <string>
 
@@ -9,7 +11,8 @@ namespace platform::plugin {
 inline constexpr std::uint32_t kParamNonAutomatable = 2;
 inline constexpr std::uint32_t kParamHidden = 4;
 
-// Name and flags shared by every parameter kind; fixed once the record is built.
+// Name, flags and change reporting shared by every parameter kind; fixed once the record is
+// built.
 class ParameterBase {
 public:
     explicit ParameterBase(std::string name) : name_(std::move(name)) {}
@@ -19,12 +22,27 @@ public:
     bool is_automatable() const { return (flags_ & kParamNonAutomatable) == 0; }
     bool is_hidden() const { return (flags_ & kParamHidden) != 0; }
 
+    // While the record is built: where sets and ramps are reported from now on.
+    void report_changes_to(ParamChanges& changes) { changes_ = &changes; }
+
 protected:
     void add_flags(std::uint32_t flags) { flags_ |= flags; }
+    // Every setter, after storing the value.
+    void note_set() {
+        if (changes_ != nullptr) {
+            changes_->note_set();
+        }
+    }
+    void note_ramping() {
+        if (changes_ != nullptr) {
+            changes_->note_ramping();
+        }
+    }
 
 private:
     std::string name_;
     std::uint32_t flags_ = 0;
+    ParamChanges* changes_ = nullptr; // none outside a record
 };
 
 } // namespace platform::plugin

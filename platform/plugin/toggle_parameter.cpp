@@ -26,6 +26,7 @@ ToggleParameter&& ToggleParameter::with_flags(std::uint32_t flags) && {
 
 void ToggleParameter::set_value(bool on) {
     value_.store(on, std::memory_order_relaxed);
+    note_set();
 }
 
 bool ToggleParameter::set_normalized(float normalized) {

@@ -1,5 +1,6 @@
 #include "src/lib/process_block.hpp"
 
+#include "platform/plugin/param_changes.hpp"
 #include "src/lib/chain_settings_from_params.hpp"
 #include "src/lib/fx_modulation.hpp"
 #include "src/lib/note_handling.hpp"
@@ -88,13 +89,23 @@ float dc_block(float x, float& x1, float& y1, float coefficient) {
     return y;
 }
 
-void write_output(const ProcessBuffers& buffers, std::uint32_t n, float left, float right) {
+// The block's output channels, null where the host gave none.
+struct OutputChannels {
+    float* left;
+    float* right;
+};
+
+OutputChannels output_channels(const ProcessBuffers& buffers) {
     const auto& out = buffers.main_output;
-    if (!out.empty() && out[0] != nullptr) {
-        out[0][n] = left;
+    return {out.empty() ? nullptr : out[0], out.size() > 1 ? out[1] : nullptr};
+}
+
+void write_output(const OutputChannels& out, std::uint32_t n, float left, float right) {
+    if (out.left != nullptr) {
+        out.left[n] = left;
     }
-    if (out.size() > 1 && out[1] != nullptr) {
-        out[1][n] = right;
+    if (out.right != nullptr) {
+        out.right[n] = right;
     }
 }
 
@@ -113,6 +124,16 @@ tamsel::StringSnapshotSource chain_source(const MassChain& c) {
     return {{c.pos, c.vel, c.anchor_tension, c.mass_damping, c.mass, c.link_stiffness}, {}};
 }
 
+// The resting chain never moves, so its coefficients only follow settings that changed.
+void refresh_idle_chain(MassChain& chain, const ChainSettings& settings) {
+    if (chain.cached_settings.fixed_ends != kNoCachedSettings &&
+        same_coefficient_inputs(settings, chain.cached_settings)) {
+        return;
+    }
+    compute_chain_coefficients(chain, settings);
+    chain.cached_settings = settings;
+}
+
 void publish_string(SynthPlugin& plugin) {
     const SynthParams& p = *plugin.params;
     if (const Voice* v = newest_voice(plugin)) {
@@ -123,8 +144,7 @@ void publish_string(SynthPlugin& plugin) {
         tamsel::write_string_snapshot(*plugin.string_snapshot, s);
         return;
     }
-    plugin.idle_chain = MassChain{};
-    compute_chain_coefficients(plugin.idle_chain, chain_settings_from_params(p));
+    refresh_idle_chain(plugin.idle_chain, chain_settings_from_params(p));
     tamsel::StringSnapshotSource s = chain_source(plugin.idle_chain);
     s.scalars = {p.strike_pos.value(),
                  p.strike_width.value(),
@@ -134,6 +154,35 @@ void publish_string(SynthPlugin& plugin) {
                  0.0f,
                  p.stiffness_slope.value()};
     tamsel::write_string_snapshot(*plugin.string_snapshot, s);
+}
+
+// What a sample takes from the parameters beyond the frame.
+struct SampleParams {
+    tamsel::FxSettings fx;
+    float gain = 1.0f;
+    bool fx_routes_active = false;
+};
+
+void step_sample_params(SampleFrame& frame, SampleParams& out, SynthParams& params, float tempo) {
+    out.gain = step_frame_params(frame, params);
+    out.fx = tamsel::next_fx_settings(params.fx, tempo);
+    out.fx_routes_active = routes_reach_effects(frame.active_routes);
+}
+
+// The effect chain on one sample, its settings moved by the routes that reach them.
+tamsel::StereoSample run_effects(SynthPlugin& plugin, const SampleFrame& frame,
+                                 const SampleParams& sample, VoiceMix& mix, float left,
+                                 float right) {
+    if (!sample.fx_routes_active) {
+        return tamsel::process_effects(plugin.effects, left, right, sample.fx);
+    }
+    // Where the newest voice did not sound, its last published sources stand in.
+    if (!mix.newest_rendered) {
+        mix.fx_targets = evaluate_routes(mix.published_sources, frame.active_routes);
+    }
+    tamsel::FxSettings fx = sample.fx;
+    modulate_fx_settings(fx, plugin.params->fx, mix.fx_targets);
+    return tamsel::process_effects(plugin.effects, left, right, fx);
 }
 
 } // namespace
@@ -167,16 +216,17 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     const std::span<const HostNoteEvent> events = context.events;
     std::size_t next_event = 0;
 
+    const OutputChannels output = output_channels(buffers);
+    SampleParams sample;
+    platform::plugin::ParamChangeWatch watch(params.changes());
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
         for (; next_event < events.size() && events[next_event].timing <= n; ++next_event) {
             carry_out(plugin, interpret_note_event(plugin.midi, events[next_event]));
         }
 
-        advance_frame_voice_params(frame, params);
-        tamsel::FxSettings fx = tamsel::next_fx_settings(params.fx, tempo);
-        const float gain = advance_frame_remaining(frame, params, plugin.midi,
-                                                   excite_input(buffers, n), plugin.excite_lowpass);
-        const bool fx_routes_active = routes_reach_effects(frame.active_routes);
+        watch.rebuild_if_due([&] { step_sample_params(frame, sample, params, tempo); });
+        follow_frame_playing(frame, params, plugin.midi, excite_input(buffers, n),
+                             plugin.excite_lowpass);
 
         mix.left = 0.0f;
         mix.right = 0.0f;
@@ -192,23 +242,16 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         float right = dc_block(kMixScale * mix.right, plugin.dc_x1_right, plugin.dc_y1_right,
                                plugin.dc_coefficient);
 
-        if (fx_routes_active) {
-            // Where the newest voice did not sound, its last published sources stand in.
-            if (!mix.newest_rendered) {
-                mix.fx_targets = evaluate_routes(mix.published_sources, frame.active_routes);
-            }
-            modulate_fx_settings(fx, params.fx, mix.fx_targets);
-        }
-        const tamsel::StereoSample wet = tamsel::process_effects(plugin.effects, left, right, fx);
+        const tamsel::StereoSample wet = run_effects(plugin, frame, sample, mix, left, right);
 
         plugin.smoothed_expression +=
             (plugin.midi.expression - plugin.smoothed_expression) * expression_coefficient;
-        const float g = gain * plugin.smoothed_expression;
+        const float g = sample.gain * plugin.smoothed_expression;
         left = wet.left * g;
         right = wet.right * g;
 
         tamsel::push_scope_sample(*plugin.osc_buffer, (left + right) * 0.5f);
-        write_output(buffers, n, left, right);
+        write_output(output, n, left, right);
     }
 
     publish_mod_values(*plugin.source_values, mix.published_sources);

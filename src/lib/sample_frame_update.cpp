@@ -25,9 +25,8 @@ float lfo_delay_seconds(const tamsel::LfoParams& lfo) {
     return lfo.delay_exposed ? lfo.delay.value() : 0.0f;
 }
 
-} // namespace
-
-void advance_frame_voice_params(SampleFrame& f, SynthParams& p) {
+// The chain, drive, envelope, filter and LFO smoothers and the route table.
+void step_voice_params(SampleFrame& f, SynthParams& p) {
     ChainParamValues& c = f.chain;
     c.stiffness = p.stiffness.next_smoothed();
     c.stiffness_slope = p.stiffness_slope.next_smoothed();
@@ -67,14 +66,8 @@ void advance_frame_voice_params(SampleFrame& f, SynthParams& p) {
     f.active_routes = smoothed_active_routes(p.mod_matrix);
 }
 
-float advance_frame_remaining(SampleFrame& f, SynthParams& p, const MidiState& midi,
-                              float excite_in, float& excite_lowpass) {
-    const std::int32_t bend_range = p.bend_range.value();
-    if (midi.bend != f.bend_seen || bend_range != f.bend_range_seen) {
-        f.bend_seen = midi.bend;
-        f.bend_range_seen = bend_range;
-        f.bend_factor = std::exp2(static_cast<float>(bend_range) * midi.bend / 12.0f);
-    }
+// Detune, gain, level compensation, width and the excitation smoothers.
+float step_output_params(SampleFrame& f, SynthParams& p) {
     const float detune = p.detune.next_smoothed();
     const float gain = p.gain.next_smoothed();
     f.level_comp = p.level_comp.next_smoothed();
@@ -87,35 +80,57 @@ float advance_frame_remaining(SampleFrame& f, SynthParams& p, const MidiState& m
     f.bow_speed = p.bow_speed.next_smoothed();
     f.strike_pos = p.strike_pos.next_smoothed();
     f.strike_width = p.strike_width.next_smoothed();
+    f.octave_mix = p.octave_mix.next_smoothed();
+    if (detune != f.detune_seen) {
+        f.detune_seen = detune;
+        f.detune_up = std::exp2(15.0f * detune / 1200.0f);
+        f.detune_down = std::exp2(-15.0f * detune / 1200.0f);
+    }
+    return gain;
+}
 
-    const float x = std::isfinite(excite_in) ? excite_in : 0.0f;
+// The excite low-pass corner follows the scan rate.
+void follow_scan_rate(SampleFrame& f) {
     const float corner = std::fmin(0.45f * f.chain.scan_rate, f.filter_max_hz);
     const float exponent = -6.2831855f * corner / f.sample_rate;
     if (exponent != f.excite_exponent_seen) {
         f.excite_exponent_seen = exponent;
         f.excite_coefficient = 1.0f - std::exp(exponent);
     }
-    excite_lowpass += (x - excite_lowpass) * f.excite_coefficient;
-    f.excite = excite_lowpass * f.sidechain_input;
+}
 
-    f.octave_mix = p.octave_mix.next_smoothed();
-    f.midi_bend = midi.bend;
-    f.midi_wheel = midi.wheel;
-    f.midi_pressure = midi.pressure;
-    f.midi_breath = midi.breath;
-    if (detune != f.detune_seen) {
-        f.detune_seen = detune;
-        f.detune_up = std::exp2(15.0f * detune / 1200.0f);
-        f.detune_down = std::exp2(-15.0f * detune / 1200.0f);
-    }
+} // namespace
+
+float step_frame_params(SampleFrame& f, SynthParams& p) {
+    step_voice_params(f, p);
+    const float gain = step_output_params(f, p);
+    follow_scan_rate(f);
     share_chain_if_unmodulated(f);
     return gain;
 }
 
+void follow_frame_playing(SampleFrame& f, const SynthParams& p, const MidiState& midi,
+                          float excite_in, float& excite_lowpass) {
+    const std::int32_t bend_range = p.bend_range.value();
+    if (midi.bend != f.bend_seen || bend_range != f.bend_range_seen) {
+        f.bend_seen = midi.bend;
+        f.bend_range_seen = bend_range;
+        f.bend_factor = std::exp2(static_cast<float>(bend_range) * midi.bend / 12.0f);
+    }
+    const float x = std::isfinite(excite_in) ? excite_in : 0.0f;
+    excite_lowpass += (x - excite_lowpass) * f.excite_coefficient;
+    f.excite = excite_lowpass * f.sidechain_input;
+    f.midi_bend = midi.bend;
+    f.midi_wheel = midi.wheel;
+    f.midi_pressure = midi.pressure;
+    f.midi_breath = midi.breath;
+}
+
 float advance_sample_frame(SampleFrame& f, SynthParams& p, const MidiState& midi, float excite_in,
                            float& excite_lowpass) {
-    advance_frame_voice_params(f, p);
-    return advance_frame_remaining(f, p, midi, excite_in, excite_lowpass);
+    const float gain = step_frame_params(f, p);
+    follow_frame_playing(f, p, midi, excite_in, excite_lowpass);
+    return gain;
 }
 
 } // namespace vorlane

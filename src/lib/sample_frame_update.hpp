@@ -6,20 +6,22 @@
 
 namespace vorlane {
 
-// Audio thread, once per sample, before the voices run. The block loop builds the sample's effect
-// settings between the two halves, so every smoother keeps its place in the stepping order.
+// Audio thread, once per sample, before the voices run. The first half depends on the parameters
+// alone, so while none moved the block loop keeps its last result; the second follows the playing.
 
-// The chain, drive, envelope, filter and LFO smoothers and the route table.
-void advance_frame_voice_params(SampleFrame& frame, SynthParams& params);
+// Every smoother of the chain, drive, envelopes, filter, LFOs, route table, detune, gain, level
+// compensation, width and excitation takes one step; the routes are decoded, the excite
+// coefficient follows the scan rate and the chain is shared where no route reaches it. Returns the
+// smoothed output gain, which the block loop applies.
+float step_frame_params(SampleFrame& frame, SynthParams& params);
 
-// Bend, detune, gain, level compensation, width, the excite low-pass (its state lives in the
-// plug-in record), the controllers and the chain sharing. `excite_in` is this sample's mean of the
-// excite bus (0 without one); a non-finite sample counts as 0 so it cannot latch the filter.
-// Returns the smoothed output gain, which the block loop applies.
-float advance_frame_remaining(SampleFrame& frame, SynthParams& params, const MidiState& midi,
-                              float excite_in, float& excite_lowpass);
+// Bend, the controllers and the excite low-pass (its state lives in the plug-in record).
+// `excite_in` is this sample's mean of the excite bus (0 without one); a non-finite sample counts
+// as 0 so it cannot latch the filter.
+void follow_frame_playing(SampleFrame& frame, const SynthParams& params, const MidiState& midi,
+                          float excite_in, float& excite_lowpass);
 
-// Both halves with nothing in between.
+// Both halves; returns the smoothed output gain.
 float advance_sample_frame(SampleFrame& frame, SynthParams& params, const MidiState& midi,
                            float excite_in, float& excite_lowpass);
 

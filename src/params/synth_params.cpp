@@ -108,7 +108,9 @@ SynthParams::SynthParams()
       detune(linear_param("Detune", 0.4f, 0.0f, 1.0f)), gain(new_gain_param(-12.0f, 0.0f)),
       stereo_width(linear_param("Stereo Width", 0.0f, 0.0f, 1.0f)),
       level_comp(linear_param("Level Compensation", 1.0f, 0.0f, 1.0f)),
-      zoom(std::make_shared<std::atomic<float>>(1.0f)) {}
+      zoom(std::make_shared<std::atomic<float>>(1.0f)) {
+    report_changes();
+}
 
 ParamList SynthParams::param_list() {
     return synth_param_list(*this);

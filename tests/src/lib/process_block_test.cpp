@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace vorlane {
@@ -251,22 +252,24 @@ TEST(ProcessBlock, FirstVoiceBlockPublishesZeroTargetsThenItsOwn) {
 
 TEST(ProcessBlock, IdleSnapshotShowsTheRestingChainOfTheCurrentParameters) {
     SynthRunner r(48000.0);
-    r.params().stiffness_slope.set_plain(0.3f);
-    r.instance().activate(48000.0); // smoothers jump to the new value
-    r.render(0);
-    MassChain expected{};
-    compute_chain_coefficients(expected, chain_settings_from_params(r.params()));
-    const tamsel::StringSnapshotData s = tamsel::read_string_snapshot(*r.synth().string_snapshot);
-    for (std::size_t i = 0; i < 64; ++i) {
-        EXPECT_EQ(s.displacements[i], 0.0f);
-        EXPECT_EQ(s.masses[i], expected.mass[i]);
-        EXPECT_EQ(s.stiffnesses[i], expected.link_stiffness[i]);
-        EXPECT_EQ(s.tensions[i], expected.anchor_tension[i]);
+    for (const float slope : {0.3f, 0.3f, -0.5f}) {
+        r.params().stiffness_slope.set_plain(slope);
+        r.instance().activate(48000.0); // smoothers jump to the new value
+        r.render(0);
+        MassChain expected{};
+        compute_chain_coefficients(expected, chain_settings_from_params(r.params()));
+        const auto s = tamsel::read_string_snapshot(*r.synth().string_snapshot);
+        for (std::size_t i = 0; i < 64; ++i) {
+            EXPECT_EQ(s.displacements[i], 0.0f);
+            EXPECT_EQ(s.masses[i], expected.mass[i]) << slope;
+            EXPECT_EQ(s.stiffnesses[i], expected.link_stiffness[i]) << slope;
+            EXPECT_EQ(s.tensions[i], expected.anchor_tension[i]);
+        }
+        EXPECT_EQ(s.strike_centre, r.params().strike_pos.value());
+        EXPECT_EQ(s.drive_span, r.params().drive_width.value());
+        EXPECT_EQ(s.stiffness_slope_value, slope);
+        EXPECT_EQ(s.strike_flash, 0.0f);
     }
-    EXPECT_EQ(s.strike_centre, r.params().strike_pos.value());
-    EXPECT_EQ(s.drive_span, r.params().drive_width.value());
-    EXPECT_EQ(s.stiffness_slope_value, 0.3f);
-    EXPECT_EQ(s.strike_flash, 0.0f);
 
     const std::array on{note_on(0, 60)};
     r.render(64, on);
@@ -340,6 +343,75 @@ TEST(ProcessBlock, PedalHoldsReleasedNotesUntilItIsLifted) {
     EXPECT_TRUE(v[0].released) << "60 was held by the pedal only";
     EXPECT_FALSE(v[1].released) << "64 was struck again under the pedal";
     EXPECT_FALSE(v[2].released);
+}
+
+// Two instruments holding the same chord at rest, one of which gets a value set without a host
+// event; sample-exact until the set takes effect.
+struct HeldChordPair {
+    SynthRunner reference{48000.0};
+    SynthRunner changed{48000.0};
+
+    HeldChordPair() {
+        const std::array chord{note_on(0, 48), note_on(0, 55), note_on(0, 60), note_on(0, 64)};
+        for (SynthRunner* r : {&reference, &changed}) {
+            r->render(1024, chord);
+            r->render(1024);
+        }
+    }
+    void render(std::uint32_t frames) {
+        reference.render(frames);
+        changed.render(frames);
+    }
+    // The first sample where either channel differs, or the block length.
+    std::size_t first_difference() const {
+        std::size_t n = 0;
+        while (n < changed.left().size() && changed.left()[n] == reference.left()[n] &&
+               changed.right()[n] == reference.right()[n]) {
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST(ValueSetOutsideTheHost, BetweenBlocksTakesEffectAtTheNextBlocksFirstSample) {
+    const std::vector<std::pair<const char*, std::function<void(SynthParams&)>>> sets = {
+        {"smoothed", [](SynthParams& p) { p.gain.set_plain(0.5f); }},
+        {"read as it is", [](SynthParams& p) { p.filter_mode.set_plain(2); }},
+        {"an effect", [](SynthParams& p) { p.fx.reverb.mix.set_plain(1.0f); }},
+    };
+    for (const auto& [name, set] : sets) {
+        HeldChordPair pair;
+        set(pair.changed.params());
+        pair.render(64);
+        EXPECT_EQ(pair.first_difference(), 0u) << name;
+    }
+}
+
+// The editor sets values on its own thread while a block renders; the block notices by itself.
+TEST(ValueSetOutsideTheHost, FromAnotherThreadMidBlockTakesEffectWithinTheBlock) {
+    constexpr std::uint32_t kFrames = 1024; // below the scope ring, so its index tells progress
+    HeldChordPair pair;
+    const std::atomic<std::uint64_t>& written = pair.changed.synth().osc_buffer->write_index;
+    const std::uint64_t start = written.load();
+    const auto progress = [&] { return (written.load() - start) % tamsel::kScopeRingLength; };
+    std::atomic<std::uint64_t> set_after{0};
+    std::thread editor([&] {
+        while (progress() < 32) {
+        }
+        pair.changed.params().gain.set_plain(0.5f);
+        set_after = progress();
+    });
+    pair.render(kFrames);
+    editor.join();
+    const std::size_t at = pair.first_difference();
+    EXPECT_GE(at, 32u) << "nothing changes before the set";
+    if (set_after < kFrames - 64) {
+        EXPECT_LE(at, set_after + 64) << "noticed within a few samples";
+    } else {
+        // The block ended before the set could be seen; the next one starts with it.
+        pair.render(kFrames);
+        EXPECT_LT(pair.first_difference(), 64u);
+    }
 }
 
 // A synced quarter-note delay: the output follows the tempo the blocks ran at.

@@ -137,6 +137,16 @@ TEST(SynthParamList, TwoCallsGiveTheSameReferences) {
     }
 }
 
+// The audio thread keeps its last frame until the record reports a set, so none may go unreported.
+TEST(SynthParamList, EverySetIsReportedToTheRecord) {
+    auto params = new_synth_params();
+    for (const auto& entry : params->param_list()) {
+        const std::uint64_t before = params->changes().sets();
+        entry.param.set_normalized(entry.param.normalized_value());
+        EXPECT_EQ(params->changes().sets(), before + 1) << entry.id;
+    }
+}
+
 TEST(ChoiceTables, MatchThePinnedTables) {
     for (const auto& [name, pinned] : pinned_tables()) {
         SCOPED_TRACE(std::string(name));
