@@ -3,6 +3,8 @@
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tamsel {
 
@@ -85,11 +87,21 @@ void start_effect(EffectsChain& chain, EffectKind kind) {
     chain.gains[effect_index(kind)] = 1.0f;
 }
 
+// The flags read as one word.
+bool any_set(const EffectFlags& flags) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, flags.data(), flags.size());
+    return word != 0;
+}
+
 // Nothing runs this sample: no effect is active and none is about to start. Order plays no
 // part in that, so the check runs by id.
 bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
+    if (any_set(chain.active)) {
+        return false;
+    }
     for (std::size_t id = 0; id < effect_count; ++id) {
-        if (chain.active[id] || (chain.enabled[id] && !(settings.*mix_fields[id] <= 0.0f))) {
+        if (chain.enabled[id] && !(settings.*mix_fields[id] <= 0.0f)) {
             return false;
         }
     }
