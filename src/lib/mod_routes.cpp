@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include <atomic>
+
 namespace vorlane {
 
 namespace {
@@ -61,6 +63,27 @@ struct FlipForm {
 constexpr FlipForm kFlipForms[] = {{1.0f, 0.0f}, {2.0f, -1.0f}, {0.5f, 0.5f}};
 
 constexpr std::uint32_t kSourceBits = (1u << kSourceCount) - 1;
+constexpr std::uint32_t kSteadyInputBits =
+    ((1u << (kUnitSlot + 1)) - 1) & ~((1u << kFirstSteadyInput) - 1);
+static_assert(kFirstSteadyInput == 4 && kSteadyInputBits == 0xFF0);
+
+bool reaches_chain(std::uint8_t target) {
+    return target <= 16 && (kChainTargets >> target & 1u) != 0;
+}
+
+void classify(ActiveRoutes& out, std::uint8_t index) {
+    const ActiveRoutes::Entry& e = out.entries[index];
+    const bool steady = (kSteadyInputBits >> e.source & 1u) != 0 &&
+                        (kSteadyInputBits >> e.via & 1u) != 0 &&
+                        (out.moving_targets >> e.target & 1u) == 0;
+    if (steady) {
+        out.steady_entries[out.steady_count++] = index;
+    } else {
+        out.moving_entries[out.moving_count++] = index;
+        out.moving_targets |= std::uint64_t{1} << e.target;
+        out.moving_reach_chain |= reaches_chain(e.target);
+    }
+}
 
 // Appends the route when it is active.
 void add_if_active(ActiveRoutes& out, const ModRoute& r) {
@@ -71,7 +94,8 @@ void add_if_active(ActiveRoutes& out, const ModRoute& r) {
     const std::uint8_t source = r.source < kSourceCount ? r.source : 0;
     const std::uint8_t via = r.via < kSourceCount ? r.via : kUnitSlot;
     const FlipForm form = kFlipForms[r.flip ? 1 + (kTwoWaySources >> source & 1u) : 0];
-    ActiveRoutes::Entry& e = out.entries[out.count++];
+    const auto index = static_cast<std::uint8_t>(out.count++);
+    ActiveRoutes::Entry& e = out.entries[index];
     e.amount = r.amount;
     e.scale = form.scale;
     e.offset = form.offset;
@@ -80,6 +104,7 @@ void add_if_active(ActiveRoutes& out, const ModRoute& r) {
     e.target = r.target;
     e.voice_slot = r.target < kVoiceEffectSlot ? r.target : kVoiceEffectSlot;
     out.sources_read |= (1u << source | 1u << via) & kSourceBits;
+    classify(out, index);
 }
 
 float route_value(const RouteInputs& in, const ActiveRoutes::Entry& r) {
@@ -87,6 +112,11 @@ float route_value(const RouteInputs& in, const ActiveRoutes::Entry& r) {
 }
 
 } // namespace
+
+std::uint64_t ActiveRoutes::next_routes_serial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 ActiveRoutes active_routes(const ModRouteTable& routes) {
     ActiveRoutes out;
@@ -141,10 +171,51 @@ TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& ro
     return targets;
 }
 
-VoiceTargets evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes) {
-    VoiceTargets targets;
-    sum_routes(inputs, routes, &ActiveRoutes::Entry::voice_slot, targets);
-    return targets;
+namespace {
+
+// The steady inputs as bits: equal bits give equal sums.
+bool same_steady_inputs(const VoiceRouteSums& sums, const RouteInputs& inputs) {
+    static_assert(kSourceCount + 1 - kFirstSteadyInput == 8, "two vectors of four");
+    const auto* in = reinterpret_cast<const __m128i*>(inputs.data() + kFirstSteadyInput);
+    const auto* kept = reinterpret_cast<const __m128i*>(sums.steady_inputs.data());
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(in), _mm_loadu_si128(kept));
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(in + 1), _mm_loadu_si128(kept + 1));
+    return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
+}
+
+void refresh_steady_sums(VoiceRouteSums& sums, const RouteInputs& inputs,
+                         const ActiveRoutes& routes) {
+    clear_targets(sums.steady);
+    for (std::size_t k = 0; k < routes.steady_count; ++k) {
+        const ActiveRoutes::Entry& r = routes.entries[routes.steady_entries[k]];
+        sums.steady[r.voice_slot] += route_value(inputs, r);
+    }
+    std::copy(inputs.begin() + kFirstSteadyInput, inputs.end(), sums.steady_inputs.begin());
+    sums.routes_serial = routes.serial;
+    ++sums.generation;
+}
+
+} // namespace
+
+// A target's steady routes come first in its slot order, so starting from their kept sum and
+// adding the moving ones adds in the same order as summing all. Only the targets of moving routes
+// differ from the steady sums, so only those are reset.
+const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
+                                          VoiceRouteSums& sums) {
+    if (sums.routes_serial != routes.serial || !same_steady_inputs(sums, inputs)) {
+        refresh_steady_sums(sums, inputs, routes);
+        sums.targets = sums.steady;
+    } else {
+        for (std::size_t k = 0; k < routes.moving_count; ++k) {
+            const std::uint8_t slot = routes.entries[routes.moving_entries[k]].voice_slot;
+            sums.targets[slot] = sums.steady[slot];
+        }
+    }
+    for (std::size_t k = 0; k < routes.moving_count; ++k) {
+        const ActiveRoutes::Entry& r = routes.entries[routes.moving_entries[k]];
+        sums.targets[r.voice_slot] += route_value(inputs, r);
+    }
+    return sums.targets;
 }
 
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes) {
@@ -154,7 +225,7 @@ TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& r
 bool routes_reach_chain(const ActiveRoutes& routes) {
     for (std::size_t i = 0; i < routes.count; ++i) {
         const std::uint8_t target = routes.entries[i].target;
-        if (target <= 16 && (kChainTargets >> target & 1u) != 0) {
+        if (reaches_chain(target)) {
             return true;
         }
     }

@@ -29,6 +29,10 @@ using TargetValues = std::array<float, kTargetSlots>;
 inline constexpr std::uint8_t kUnitSlot = kSourceCount;
 using RouteInputs = std::array<float, kSourceCount + 1>;
 
+// The inputs from here on hold still through a note: velocity, key, the controllers, random, the
+// unit slot.
+inline constexpr std::size_t kFirstSteadyInput = source_index(tamsel::ModSource::Velocity);
+
 // The targets a voice reads itself (those before the effect targets); every effect target adds
 // into the slot after them, which nothing reads. Whole vectors of four, to clear.
 inline constexpr std::uint8_t kVoiceEffectSlot = target_index(tamsel::ModTarget::FxFilterCutoff);
@@ -100,8 +104,21 @@ struct ActiveRoutes {
     std::array<Entry, kRouteCount> entries{};
     std::size_t count = 0;
     std::uint32_t sources_read = 0; // bit per source index, as source or via
+    // Entries whose source and via hold still through a note (velocity, key, random, the
+    // controllers) and that come before every other route to their target: a voice keeps their
+    // sums while those inputs hold. The rest ("moving") it sums every sample, after them.
+    std::array<std::uint8_t, kRouteCount> steady_entries{};
+    std::size_t steady_count = 0;
+    std::array<std::uint8_t, kRouteCount> moving_entries{};
+    std::size_t moving_count = 0;
+    std::uint64_t moving_targets = 0; // bit per target a moving entry reaches
+    bool moving_reach_chain = false;
+    // Every decode gets a number of its own (copies keep it), so a voice can tell the routes its
+    // kept sums came from without comparing them.
+    std::uint64_t serial = next_routes_serial();
 
     bool reads(tamsel::ModSource s) const { return (sources_read >> source_index(s) & 1u) != 0; }
+    static std::uint64_t next_routes_serial();
 };
 ActiveRoutes active_routes(const ModRouteTable& routes);
 // Audio thread, once per sample: each slot's amount smoother advances one step, and the slots'
@@ -112,8 +129,19 @@ ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix);
 void evaluate_routes_into(const RouteInputs& inputs, const ActiveRoutes& routes, TargetValues& out);
 TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes);
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes);
-// The same sums for the targets a voice reads itself.
-VoiceTargets evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes);
+
+// A voice's route sums: those of the steady routes, kept with what they came from, and this
+// sample's, which are the steady ones plus the moving routes.
+struct VoiceRouteSums {
+    VoiceTargets steady{};
+    VoiceTargets targets{};
+    std::array<float, kSourceCount + 1 - kFirstSteadyInput> steady_inputs{};
+    std::uint64_t routes_serial = 0; // serials start at 1: 0 is nothing kept yet
+    std::uint64_t generation = 0;    // counts the refreshes of `steady`
+};
+// Brings `sums.targets` to this sample's sums of every route, for the targets a voice reads itself.
+const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
+                                          VoiceRouteSums& sums);
 
 // True when an active route reaches one of the targets that shape the chain, so voices cannot
 // share the sample-wide chain settings.

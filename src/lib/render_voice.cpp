@@ -83,18 +83,7 @@ bool compensation_current(const VoiceChainCache& c, const ModulatedChainParams& 
            level_comp == c.level_comp;
 }
 
-// What a voice needs of its chain settings every sample; the whole settings are built only for
-// a chain step, every few dozen samples.
-struct ChainPerSample {
-    float scan_rate;
-    float drive_pos;
-    float compensation;
-};
-
-ChainPerSample chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
-    if (f.shared_chain) {
-        return {f.shared_chain->scan_rate, f.shared_chain->drive_pos, f.shared_level_comp};
-    }
+ChainPerSample own_chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
     const ModulatedChainParams m = modulated_chain_params(f, t);
     float compensation = f.shared_level_comp;
     if (!f.level_comp_shared) {
@@ -105,6 +94,18 @@ ChainPerSample chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTarge
         compensation = cache.compensation;
     }
     return {m.scan_rate, scale_drive_pos(m.drive_pos), compensation};
+}
+
+ChainPerSample chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
+    if (f.shared_chain) {
+        return {f.shared_chain->scan_rate, f.shared_chain->drive_pos, f.shared_level_comp};
+    }
+    HeldChainValues& held = v.held_chain;
+    if (held.chain_serial != f.chain_serial || held.sums_generation != v.route_sums.generation ||
+        f.active_routes.moving_reach_chain) {
+        held = {own_chain_per_sample(v, f, t), f.chain_serial, v.route_sums.generation};
+    }
+    return held.values;
 }
 
 // The settings of a chain step: the shared ones or the voice's own, with the voice's bow.
@@ -219,7 +220,7 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         {v.env1.level, v.env2.level, routes.reads(ModSource::Lfo1) ? lfo_value(lfo1) : 0.0f,
          routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f, v.velocity, v.key, f.midi_wheel,
          f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath}));
-    const VoiceTargets t = evaluate_voice_routes(inputs, routes);
+    const VoiceTargets& t = evaluate_voice_routes(inputs, routes, v.route_sums);
     if (f.any_active && v.age == f.newest_age) {
         keep_for_publishing(mix.pending, inputs, routes, lfo1, lfo2);
         mix.newest_rendered = true;

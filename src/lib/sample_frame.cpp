@@ -5,6 +5,7 @@
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
+#include <atomic>
 #include <cmath>
 
 namespace vorlane {
@@ -54,7 +55,17 @@ float level_compensation(const ChainSettings& settings, float level_comp) {
     return std::pow(mode_frequency_ratio(settings, settings.drive_width), level_comp);
 }
 
+namespace {
+
+std::uint64_t next_chain_serial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
 void share_chain_if_unmodulated(SampleFrame& f) {
+    f.chain_serial = next_chain_serial();
     if (routes_reach_chain(f.active_routes)) {
         f.shared_chain.reset();
         f.shared_level_comp = 1.0f;

@@ -4,6 +4,7 @@
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/scan.hpp"
 #include "src/lib/envelope.hpp"
+#include "src/lib/mod_routes.hpp"
 #include "src/lib/note_start.hpp"
 #include "src/lib/oscillator.hpp"
 #include "tamsel/src/effects/svf.hpp"
@@ -23,6 +24,23 @@ struct VoiceChainCache {
     ChainSettings settings{};
     float compensation = 1.0f;
     bool valid = false;
+};
+
+// What a voice needs of its chain settings every sample; the whole settings are built only for
+// a chain step, every few dozen samples.
+struct ChainPerSample {
+    float scan_rate = 0.0f;
+    float drive_pos = 0.0f;
+    float compensation = 1.0f;
+};
+
+// Those values as last derived, and what they hold for: one derivation of the frame's chain
+// fields and one refresh of the voice's steady route sums (while no moving route reaches the
+// chain, those sums are its chain targets).
+struct HeldChainValues {
+    ChainPerSample values{};
+    std::uint64_t chain_serial = 0;
+    std::uint64_t sums_generation = 0;
 };
 
 // One of the eight voices. A default-constructed voice is idle, as the plug-in builds it.
@@ -62,6 +80,8 @@ struct Voice {
     bool cancel_pending = false;
     std::uint8_t key = 0;
     VoiceChainCache chain_cache{};
+    VoiceRouteSums route_sums{};
+    HeldChainValues held_chain{};
 };
 
 } // namespace vorlane

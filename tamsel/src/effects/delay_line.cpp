@@ -19,16 +19,77 @@ std::size_t ring_length(float sample_rate) {
                                  2);
 }
 
-void update_tones(DelayLine& line, float t) {
+float limited_time(float time) {
+    return at_most(at_least(time, 0.001f), 2.5f);
+}
+
+DelayTuning tuning_for(const DelayLine& line, float t) {
     const float nyquist_limit = 0.45f * line.sample_rate;
-    line.cached_time = t;
-    line.cached_rate = at_most(at_least(1024.0f / t, 1000.0f), nyquist_limit);
-    const float c = clamp_finite(0.18f * line.cached_rate, 800.0f, 7500.0f);
+    DelayTuning tuning;
+    tuning.time = t;
+    tuning.rate = at_most(at_least(1024.0f / t, 1000.0f), nyquist_limit);
+    tuning.tone_step = tuning.rate / line.sample_rate;
+    tuning.level = at_most(t / 1.5f, 1.0f);
+    tuning.tap =
+        line.buffer.tap(at_most(at_least(t * line.sample_rate, 0.0f), line.buffer.longest));
+    const float c = clamp_finite(0.18f * tuning.rate, 800.0f, 7500.0f);
     const float corners[4] = {c, 0.85f * c, 0.7f * c, 1.2f * c};
-    for (std::size_t i = 0; i < line.coef.size(); ++i) {
+    for (std::size_t i = 0; i < tuning.coef.size(); ++i) {
         const float corner = at_most(at_least(corners[i], 10.0f), nyquist_limit);
-        line.coef[i] = 1.0f - std::exp(-two_pi * corner / line.sample_rate);
+        tuning.coef[i] = 1.0f - std::exp(-two_pi * corner / line.sample_rate);
     }
+    return tuning;
+}
+
+void follow_time(DelayLine& line, float t) {
+    if (t != line.tuning.time) {
+        line.tuning = tuning_for(line, t);
+    }
+}
+
+void advance_tone(DelayLine& line) {
+    line.tone_phase += line.tuning.tone_step;
+    while (line.tone_phase >= 1.0f) {
+        line.tone_phase -= 1.0f;
+    }
+}
+
+float tone_sine(const DelayLine& line) {
+    return std::sin(two_pi * line.tone_phase);
+}
+
+// One sample of a line whose tuning, tone oscillator and noise are already up to date: draw
+// is this sample's noise value, the sine is only read when the tone is on.
+float run_line(DelayLine& line, float x, float feedback, float mix, float input_drive, float noise,
+               float draw, float tone, float sine) {
+    const DelayTuning& tuning = line.tuning;
+    // Read before writing: an input comes back D + 1 samples later.
+    const float s = line.buffer.read(tuning.tap);
+
+    line.read_state1 += (s - line.read_state1) * tuning.coef[0];
+    line.read_state2 += (line.read_state1 - line.read_state2) * tuning.coef[1];
+
+    const float y = line.dc_coef * line.dc_y1 + (line.read_state2 - line.dc_x1);
+    line.dc_x1 = line.read_state2;
+    line.dc_y1 = y;
+
+    float wet = y + noise * draw * tuning.level;
+    if (tone != 0.0f) {
+        wet += tuning.level * tone * sine;
+    }
+
+    line.feedback_state += (wet - line.feedback_state) * tuning.coef[2];
+    // Unity gain for small signals: the saturation alone would lift the loop gain to 1.5 times
+    // the feedback, and echoes above a feedback of 2/3 would grow into a saturated drone.
+    const float fed_back = fast_tanh(1.5f * line.feedback_state) / 1.5f;
+    line.input_state += (x - line.input_state) * tuning.coef[3];
+
+    line.buffer.samples[line.buffer.index] =
+        fast_tanh(fed_back * clamp_finite(feedback, -0.97f, 0.97f) +
+                  clamp_finite(input_drive, 0.25f, 8.0f) * line.input_state);
+    line.buffer.advance();
+
+    return x + (wet - x) * clamp_finite(mix, 0.0f, 1.0f);
 }
 
 } // namespace
@@ -38,6 +99,7 @@ DelayLine new_delay_line(float sample_rate) {
         .buffer = SampleRing(ring_length(sample_rate)),
         .sample_rate = sample_rate,
         .dc_coef = std::exp(-238.76105f / sample_rate),
+        .tuning = {},
     };
 }
 
@@ -54,47 +116,44 @@ void reset_delay_line(DelayLine& line) {
 
 float process_delay_line(DelayLine& line, float x, float time, float feedback, float mix,
                          float input_drive, float noise, float tone) {
-    const float t = at_most(at_least(time, 0.001f), 2.5f);
-    if (t != line.cached_time) {
-        update_tones(line, t);
+    follow_time(line, limited_time(time));
+    advance_tone(line);
+    const float sine = tone != 0.0f ? tone_sine(line) : 0.0f;
+    const float draw = bipolar_noise(line.noise_state);
+    return run_line(line, x, feedback, mix, input_drive, noise, draw, tone, sine);
+}
+
+StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample x, float time,
+                                float feedback, float mix, float input_drive, float noise,
+                                float tone) {
+    const float t = limited_time(time);
+    follow_time(left, t);
+    if (t != right.tuning.time) {
+        // Same rate and ring length: the left tuning is the right one's too.
+        right.tuning =
+            right.sample_rate == left.sample_rate && right.buffer.size() == left.buffer.size()
+                ? left.tuning
+                : tuning_for(right, t);
     }
-
-    // Read before writing: an input comes back D + 1 samples later.
-    const std::size_t length = line.buffer.size();
-    const float delay = at_most(at_least(t * line.sample_rate, 0.0f),
-                                  static_cast<float>(length - 1));
-    const float s = line.buffer.read_delayed(delay);
-
-    line.read_state1 += (s - line.read_state1) * line.coef[0];
-    line.read_state2 += (line.read_state1 - line.read_state2) * line.coef[1];
-
-    const float y = line.dc_coef * line.dc_y1 + (line.read_state2 - line.dc_x1);
-    line.dc_x1 = line.read_state2;
-    line.dc_y1 = y;
-
-    const float level = at_most(t / 1.5f, 1.0f);
-    float wet = y + noise * bipolar_noise(line.noise_state) * level;
-
-    line.tone_phase += line.cached_rate / line.sample_rate;
-    while (line.tone_phase >= 1.0f) {
-        line.tone_phase -= 1.0f;
-    }
+    advance_tone(left);
+    advance_tone(right);
+    float sine_l = 0.0f;
+    float sine_r = 0.0f;
     if (tone != 0.0f) {
-        wet += level * tone * std::sin(two_pi * line.tone_phase);
+        sine_l = tone_sine(left);
+        sine_r = right.tone_phase == left.tone_phase ? sine_l : tone_sine(right);
     }
-
-    line.feedback_state += (wet - line.feedback_state) * line.coef[2];
-    // Unity gain for small signals: the saturation alone would lift the loop gain to 1.5 times
-    // the feedback, and echoes above a feedback of 2/3 would grow into a saturated drone.
-    const float fed_back = fast_tanh(1.5f * line.feedback_state) / 1.5f;
-    line.input_state += (x - line.input_state) * line.coef[3];
-
-    line.buffer.samples[line.buffer.index] =
-        fast_tanh(fed_back * clamp_finite(feedback, -0.97f, 0.97f) +
-                  clamp_finite(input_drive, 0.25f, 8.0f) * line.input_state);
-    line.buffer.advance();
-
-    return x + (wet - x) * clamp_finite(mix, 0.0f, 1.0f);
+    // Lines built together carry one noise sequence: a single draw then serves both.
+    const bool same_noise = right.noise_state == left.noise_state;
+    const float draw_l = bipolar_noise(left.noise_state);
+    float draw_r = draw_l;
+    if (same_noise) {
+        right.noise_state = left.noise_state;
+    } else {
+        draw_r = bipolar_noise(right.noise_state);
+    }
+    return {run_line(left, x.left, feedback, mix, input_drive, noise, draw_l, tone, sine_l),
+            run_line(right, x.right, feedback, mix, input_drive, noise, draw_r, tone, sine_r)};
 }
 
 } // namespace tamsel

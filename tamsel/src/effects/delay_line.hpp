@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tamsel/src/effects/sample_ring.hpp"
+#include "tamsel/src/effects/stereo_sample.hpp"
 
 #include <array>
 #include <cstdint>
@@ -8,13 +9,24 @@
 
 namespace tamsel {
 
+// Everything that follows from the limited delay time; rebuilt only when it changes.
+struct DelayTuning {
+    float time = std::numeric_limits<float>::quiet_NaN();
+    // Corner rate of the tone filters and the tone oscillator's frequency.
+    float rate = 0.0f;
+    float tone_step = 0.0f;
+    // Noise and tone level.
+    float level = 0.0f;
+    SampleRing::Tap tap;
+    // One-pole coefficients: read tone 1, read tone 2, feedback tone, input tone.
+    std::array<float, 4> coef{};
+};
+
 // One channel of the tape-like echo; the ring holds 2.5 s at the rate it was built for.
 struct DelayLine {
     SampleRing buffer;
     float dc_x1 = 0.0f;
     float dc_y1 = 0.0f;
-    // One-pole coefficients: read tone 1, read tone 2, feedback tone, input tone.
-    std::array<float, 4> coef{};
     float sample_rate;
     float input_state = 0.0f;
     float read_state1 = 0.0f;
@@ -23,8 +35,7 @@ struct DelayLine {
     float dc_coef;
     std::uint32_t noise_state = 0x1234ABCDu;
     float tone_phase = 0.0f;
-    float cached_time = std::numeric_limits<float>::quiet_NaN();
-    float cached_rate = 0.0f;
+    DelayTuning tuning;
 };
 
 // Allocates the ring; not for the audio thread.
@@ -36,5 +47,11 @@ void reset_delay_line(DelayLine& line);
 // One output sample. Audio thread; never allocates.
 float process_delay_line(DelayLine& line, float x, float time, float feedback, float mix,
                          float input_drive, float noise, float tone);
+
+// Both channels of a stereo echo, each exactly as process_delay_line would run it; what the
+// two share (tuning, tone sine) is worked out once while they run in lockstep.
+StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample x, float time,
+                                float feedback, float mix, float input_drive, float noise,
+                                float tone);
 
 } // namespace tamsel

@@ -3,81 +3,142 @@
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tamsel {
 
 namespace {
 
-float mix_of(EffectKind kind, const FxSettings& s) {
-    switch (kind) {
-    case EffectKind::Filter:
-        return s.fxfilter_mix;
-    case EffectKind::Distortion:
-        return s.dist_mix;
-    case EffectKind::Chorus:
-        return s.chorus_mix;
-    case EffectKind::Flanger:
-        return s.flanger_mix;
-    case EffectKind::Delay:
-        return s.delay_mix;
-    case EffectKind::Reverb:
-        return s.reverb_mix;
-    case EffectKind::Eq:
-        return s.eq_mix;
-    }
-    return 0.0f;
+// Each effect's mix, by effect id.
+constexpr std::array<float FxSettings::*, effect_count> mix_fields{
+    &FxSettings::fxfilter_mix, &FxSettings::dist_mix,  &FxSettings::chorus_mix,
+    &FxSettings::flanger_mix,  &FxSettings::delay_mix, &FxSettings::reverb_mix,
+    &FxSettings::eq_mix,
+};
+
+using EffectRunner = StereoSample (*)(EffectsChain&, StereoSample, const FxSettings&);
+
+StereoSample run_filter(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
+    chain.filter_l.mode = s.fxfilter_mode;
+    return process_svf_pair(chain.filter_l, chain.filter_r, dry, s.fxfilter_cutoff, s.fxfilter_res,
+                            chain.sample_rate);
 }
 
-StereoSample run_effect(EffectsChain& chain, EffectKind kind, StereoSample dry,
-                        const FxSettings& s) {
+StereoSample run_distortion(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
     const float sr = chain.sample_rate;
-    switch (kind) {
-    case EffectKind::Filter:
-        chain.filter_l.mode = s.fxfilter_mode;
-        return process_svf_pair(chain.filter_l, chain.filter_r, dry, s.fxfilter_cutoff,
-                                s.fxfilter_res, sr);
-    case EffectKind::Distortion:
-        return {process_distortion(chain.dist_l, dry.left, s.dist_drive, s.dist_tone, s.dist_mix,
-                                   sr),
-                process_distortion(chain.dist_r, dry.right, s.dist_drive, s.dist_tone, s.dist_mix,
-                                   sr)};
-    case EffectKind::Chorus:
-        return process_chorus(chain.chorus, dry.left, dry.right, s.chorus_rate, s.chorus_depth,
-                              s.chorus_delay, sr);
-    case EffectKind::Flanger:
-        return process_flanger(chain.flanger, dry.left, dry.right, s.flanger_rate,
-                               s.flanger_depth, s.flanger_delay, s.flanger_feedback, sr);
-    case EffectKind::Delay: {
-        const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
-        // Fixed tape character: input drive, noise floor and tone.
-        return {process_delay_line(chain.delay_l, dry.left, s.delay_time, feedback, 1.0f, 1.5f,
-                                   0.002f, 0.001f),
-                process_delay_line(chain.delay_r, dry.right, s.delay_time, feedback, 1.0f, 1.5f,
-                                   0.002f, 0.001f)};
-    }
-    case EffectKind::Reverb:
-        return process_reverb(chain.reverb, dry.left, dry.right, s.reverb_size, s.reverb_damp,
-                              s.reverb_width);
-    case EffectKind::Eq:
-        process_eq(chain.eq, eq_settings(s), dry.left, dry.right);
-        return dry;
-    }
+    return {process_distortion(chain.dist_l, dry.left, s.dist_drive, s.dist_tone, s.dist_mix, sr),
+            process_distortion(chain.dist_r, dry.right, s.dist_drive, s.dist_tone, s.dist_mix, sr)};
+}
+
+StereoSample run_chorus(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
+    return process_chorus(chain.chorus, dry.left, dry.right, s.chorus_rate, s.chorus_depth,
+                          s.chorus_delay, chain.sample_rate);
+}
+
+StereoSample run_flanger(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
+    return process_flanger(chain.flanger, dry.left, dry.right, s.flanger_rate, s.flanger_depth,
+                           s.flanger_delay, s.flanger_feedback, chain.sample_rate);
+}
+
+StereoSample run_delay(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
+    const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
+    // Fixed tape character: input drive, noise floor and tone.
+    return process_delay_pair(chain.delay_l, chain.delay_r, dry, s.delay_time, feedback, 1.0f, 1.5f,
+                              0.002f, 0.001f);
+}
+
+StereoSample run_reverb(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
+    return process_reverb(chain.reverb, dry.left, dry.right, s.reverb_size, s.reverb_damp,
+                          s.reverb_width);
+}
+
+StereoSample run_eq(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
+    process_eq(chain.eq, eq_settings(s), dry.left, dry.right);
     return dry;
 }
 
+// By effect id.
+constexpr std::array<EffectRunner, effect_count> runners{
+    run_filter, run_distortion, run_chorus, run_flanger, run_delay, run_reverb, run_eq,
+};
+
 // Moves the enable gain one step towards its switch; false once it has faded out.
-bool step_gain(EffectsChain& chain, std::size_t id, float step) {
+bool step_gain(EffectsChain& chain, std::size_t id) {
     float& gain = chain.gains[id];
     if (chain.enabled[id]) {
-        gain = at_most(gain + step, 1.0f);
+        gain = at_most(gain + chain.fade_step, 1.0f);
         return true;
     }
-    gain = at_least(gain - step, 0.0f);
+    gain = at_least(gain - chain.fade_step, 0.0f);
     if (gain == 0.0f) {
         chain.active[id] = false;
         return false;
     }
     return true;
+}
+
+// An effect comes in at full level with a fresh state.
+void start_effect(EffectsChain& chain, EffectKind kind) {
+    reset_effect(chain, kind);
+    chain.active[effect_index(kind)] = true;
+    chain.gains[effect_index(kind)] = 1.0f;
+}
+
+// The flags read as one word.
+bool any_set(const EffectFlags& flags) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, flags.data(), flags.size());
+    return word != 0;
+}
+
+// Nothing runs this sample: no effect is active and none is about to start. Order plays no
+// part in that, so the check runs by id.
+bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
+    if (any_set(chain.active)) {
+        return false;
+    }
+    for (std::size_t id = 0; id < effect_count; ++id) {
+        if (chain.enabled[id] && !(settings.*mix_fields[id] <= 0.0f)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every effect in order, with its switch-on, fade and mix gate. Kept out of line so the quiet
+// path of process_effects stays a leaf.
+[[gnu::noinline]] StereoSample run_chain(EffectsChain& chain, StereoSample signal,
+                                         const FxSettings& settings) {
+    // An inactive effect always has gain 0, so a silent one is passed over without writes.
+    for (EffectKind kind : chain.order) {
+        const std::size_t id = effect_index(kind);
+        const float mix = settings.*mix_fields[id];
+        // A NaN mix is not gated.
+        const bool gated = mix <= 0.0f;
+        if (!chain.active[id]) {
+            if (gated || !chain.enabled[id]) {
+                continue;
+            }
+            start_effect(chain, kind);
+        } else if (gated) {
+            chain.active[id] = false;
+            chain.gains[id] = 0.0f;
+            continue;
+        }
+        // Switched on and fully in, the usual case, leaves nothing to fade.
+        const bool steady = chain.gains[id] == 1.0f && chain.enabled[id];
+        if (!steady && !step_gain(chain, id)) {
+            continue;
+        }
+        const StereoSample wet = runners[id](chain, signal, settings);
+        // The distortion mixes its own dry signal.
+        const float m = kind == EffectKind::Distortion ? 1.0f : mix;
+        const float gain = chain.gains[id];
+        signal.left += (wet.left - signal.left) * m * gain;
+        signal.right += (wet.right - signal.right) * m * gain;
+    }
+    return signal;
 }
 
 } // namespace
@@ -97,6 +158,7 @@ EffectsChain new_effects_chain(float sample_rate) {
         .dist_l = {},
         .dist_r = {},
         .sample_rate = sample_rate,
+        .fade_step = 1.0f / (0.01f * sample_rate),
     };
 }
 
@@ -146,38 +208,8 @@ void apply_chain_configuration(EffectsChain& chain, const EffectOrder& order,
 
 StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,
                              const FxSettings& settings) {
-    StereoSample signal{in_left, in_right};
-    const EffectOrder order = chain.order;
-    const float fade_step = 1.0f / (0.01f * chain.sample_rate);
-    for (EffectKind kind : order) {
-        const std::size_t id = effect_index(kind);
-        const float mix = mix_of(kind, settings);
-        // A NaN mix is not gated.
-        if (mix <= 0.0f) {
-            chain.active[id] = false;
-            chain.gains[id] = 0.0f;
-            continue;
-        }
-        if (!chain.active[id]) {
-            if (!chain.enabled[id]) {
-                continue;
-            }
-            // An effect comes in at full level with a fresh state.
-            reset_effect(chain, kind);
-            chain.active[id] = true;
-            chain.gains[id] = 1.0f;
-        }
-        if (!step_gain(chain, id, fade_step)) {
-            continue;
-        }
-        const StereoSample wet = run_effect(chain, kind, signal, settings);
-        // The distortion mixes its own dry signal.
-        const float m = kind == EffectKind::Distortion ? 1.0f : mix;
-        const float gain = chain.gains[id];
-        signal.left += (wet.left - signal.left) * m * gain;
-        signal.right += (wet.right - signal.right) * m * gain;
-    }
-    return signal;
+    const StereoSample signal{in_left, in_right};
+    return chain_is_quiet(chain, settings) ? signal : run_chain(chain, signal, settings);
 }
 
 } // namespace tamsel

@@ -25,6 +25,8 @@ struct EffectsChain {
     DistortionState dist_l;
     DistortionState dist_r;
     float sample_rate;
+    // Enable-gain change per sample: a switch fades over 10 ms.
+    float fade_step;
     std::array<float, effect_count> gains{};
     EffectFlags enabled{false, true, true, false, true, true, false};
     EffectOrder order = default_effect_order;

@@ -6,11 +6,19 @@
 
 namespace tamsel {
 
-// NaN-aware limits: a NaN value gives the bound, so no state can latch at NaN. Written as
-// comparisons (one instruction each) because std::fmin/fmax are library calls without
-// -ffast-math. Bounds are never NaN.
-inline float at_least(float value, float low) { return value > low ? value : low; }
-inline float at_most(float value, float high) { return value < high ? value : high; }
+// NaN-aware limits: a NaN value gives the bound, so no state can latch at NaN. Bounds are never
+// NaN. SSE's maxss and minss compute exactly `value > low ? value : low` and
+// `value < high ? value : high` (a NaN operand yields the second one), but without
+// -ffinite-math-only gcc keeps those expressions as compare-and-branch, so the one instruction
+// is spelled out; std::fmin/fmax would be library calls.
+inline float at_least(float value, float low) {
+    asm("maxss %1, %0" : "+x"(value) : "xm"(low));
+    return value;
+}
+inline float at_most(float value, float high) {
+    asm("minss %1, %0" : "+x"(value) : "xm"(high));
+    return value;
+}
 
 // NaN gives the lower bound.
 inline float clamp_finite(float value, float low, float high) {
@@ -30,6 +38,8 @@ inline std::size_t saturating_index(float value, std::size_t max_index) {
 
 // Recursive filter memories go through this: once flush-to-zero removes their tiny decrement
 // they would stall at a small normal value instead of reaching zero. 1e-30 is -600 dB.
-inline float settle_to_zero(float value) { return std::fabs(value) < 1e-30f ? 0.0f : value; }
+inline float settle_to_zero(float value) {
+    return std::fabs(value) < 1e-30f ? 0.0f : value;
+}
 
 } // namespace tamsel

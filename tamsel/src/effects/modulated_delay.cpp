@@ -14,7 +14,8 @@ constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
 
 float advance_phase(float& phase, float rate, float sample_rate) {
     const float p = phase + rate / sample_rate;
-    phase = p - std::floor(p);
+    // Inside (0, 1) p - floor(p) is p itself; only the rest pays for the rounding.
+    phase = p > 0.0f && p < 1.0f ? p : p - std::floor(p);
     return phase;
 }
 
@@ -43,7 +44,7 @@ StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_righ
     const float p = advance_phase(chorus.phase, rate, sample_rate);
     const float centre = sample_rate * delay_ms / 1000.0f;
     const float depth = at_most(sample_rate * depth_ms / 1000.0f, at_least(centre - 1.0f, 0.0f));
-    const float longest = static_cast<float>(chorus.left.size() - 1);
+    const float longest = chorus.left.longest;
     // The right sweep is a quarter cycle ahead: its sine is the left one's cosine.
     const float angle = two_pi * p;
     const float delay_l = clamp_finite(std::sin(angle) * depth + centre, 0.0f, longest);
@@ -56,7 +57,7 @@ StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_ri
     const float p = advance_phase(flanger.phase, rate, sample_rate);
     const float depth = sample_rate * depth_ms / 1000.0f;
     const float centre = sample_rate * delay_ms / 1000.0f;
-    const float longest = static_cast<float>(flanger.left.size() - 1);
+    const float longest = flanger.left.longest;
     // The right sweep is half a cycle ahead: the left one's sine negated.
     const float sweep = std::sin(two_pi * p) * depth;
     const float delay_l = at_most(at_least(centre + sweep, 1.0f), longest);

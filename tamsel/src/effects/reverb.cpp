@@ -3,8 +3,11 @@
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
-#include <utility>
+#include <span>
+
+#include <emmintrin.h>
 
 namespace tamsel {
 
@@ -17,10 +20,16 @@ constexpr std::array<float, reverb_allpass_count> allpass_tunings_r{579, 464, 36
 constexpr float stereo_spread = 23.0f;
 constexpr float input_gain = 0.015f;
 
+// Rings stay below an eighth of the int32 range, so a quad's positions cannot overflow.
+constexpr std::size_t longest_ring = std::numeric_limits<std::int32_t>::max() / 8;
+
 std::size_t scaled_length(float tuning, float scale) {
-    const std::size_t length =
-        saturating_index(tuning * scale, std::numeric_limits<std::size_t>::max());
-    return std::max<std::size_t>(length, 2);
+    return std::max<std::size_t>(saturating_index(tuning * scale, longest_ring), 2);
+}
+
+RingQuad scaled_quad(std::span<const float, ring_quad_size> tunings, float scale) {
+    return RingQuad({scaled_length(tunings[0], scale), scaled_length(tunings[1], scale),
+                     scaled_length(tunings[2], scale), scaled_length(tunings[3], scale)});
 }
 
 std::array<float, reverb_comb_count> spread(std::array<float, reverb_comb_count> tunings) {
@@ -30,51 +39,65 @@ std::array<float, reverb_comb_count> spread(std::array<float, reverb_comb_count>
     return tunings;
 }
 
+// The four combs of a quad are independent, so their filter steps run as SSE2 vectors; the
+// sum stays in comb order.
 float run_combs(CombBank& combs, float x, float feedback, float damp) {
+    const __m128 keep = _mm_set1_ps(1.0f - damp);
+    const __m128 damping = _mm_set1_ps(damp);
+    const __m128 feedbacks = _mm_set1_ps(feedback);
+    const __m128 input = _mm_set1_ps(x);
     float sum = 0.0f;
-    for (CombFilter& comb : combs) {
-        float& slot = comb.buffer.samples[comb.buffer.index];
-        const float y = slot;
-        comb.store = y * (1.0f - damp) + comb.store * damp;
-        slot = x + comb.store * feedback;
-        comb.buffer.advance();
-        sum += y;
+    for (CombQuad& quad : combs) {
+        RingQuad& rings = quad.rings;
+        float* const data = rings.samples.data();
+        const std::array<std::int32_t, ring_quad_size>& at = rings.position;
+        const std::array<float, ring_quad_size> y{data[at[0]], data[at[1]], data[at[2]],
+                                                  data[at[3]]};
+        const __m128 stores = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(y.data()), keep),
+                                         _mm_mul_ps(_mm_loadu_ps(quad.stores.data()), damping));
+        _mm_storeu_ps(quad.stores.data(), stores);
+        std::array<float, ring_quad_size> written;
+        _mm_storeu_ps(written.data(), _mm_add_ps(input, _mm_mul_ps(stores, feedbacks)));
+        for (std::size_t i = 0; i < ring_quad_size; ++i) {
+            data[at[i]] = written[i];
+        }
+        rings.advance();
+        for (float v : y) {
+            sum += v;
+        }
     }
     return sum;
 }
 
-float run_allpasses(AllpassBank& allpasses, float s) {
-    for (AllpassFilter& allpass : allpasses) {
-        float& slot = allpass.buffer.samples[allpass.buffer.index];
+float run_allpasses(AllpassBank& rings, float s) {
+    float* const data = rings.samples.data();
+    for (std::size_t i = 0; i < ring_quad_size; ++i) {
+        float& slot = data[rings.position[i]];
         const float b = slot;
         slot = s + 0.5f * b;
-        allpass.buffer.advance();
         s = b - s;
     }
+    rings.advance();
     return s;
 }
 
 } // namespace
 
 CombBank new_comb_bank(const std::array<float, reverb_comb_count>& tunings, float scale) {
-    return [&]<std::size_t... i>(std::index_sequence<i...>) {
-        return CombBank{CombFilter{SampleRing(scaled_length(tunings[i], scale))}...};
-    }(std::make_index_sequence<reverb_comb_count>{});
+    const std::span<const float> all(tunings);
+    return {CombQuad{scaled_quad(all.first<ring_quad_size>(), scale)},
+            CombQuad{scaled_quad(all.last<ring_quad_size>(), scale)}};
 }
 
-AllpassBank new_allpass_bank(const std::array<float, reverb_allpass_count>& tunings,
-                             float scale) {
-    return [&]<std::size_t... i>(std::index_sequence<i...>) {
-        return AllpassBank{AllpassFilter{SampleRing(scaled_length(tunings[i], scale))}...};
-    }(std::make_index_sequence<reverb_allpass_count>{});
+AllpassBank new_allpass_bank(const std::array<float, reverb_allpass_count>& tunings, float scale) {
+    return scaled_quad(tunings, scale);
 }
 
 ReverbState new_reverb(float sample_rate) {
     const float scale = sample_rate / 44100.0f;
     return ReverbState{
-        .predelay = SampleRing(saturating_index(0.25f * sample_rate,
-                                                std::numeric_limits<std::size_t>::max() - 1) +
-                               1),
+        .predelay = SampleRing(
+            saturating_index(0.25f * sample_rate, std::numeric_limits<std::size_t>::max() - 1) + 1),
         .combs_l = new_comb_bank(comb_tunings_l, scale),
         .combs_r = new_comb_bank(spread(comb_tunings_l), scale),
         .allpasses_l = new_allpass_bank(allpass_tunings_l, scale),
@@ -87,16 +110,13 @@ void reset_reverb(ReverbState& state) {
     // The pre-delay's write position is kept, only its contents go.
     std::fill(state.predelay.samples.begin(), state.predelay.samples.end(), 0.0f);
     for (CombBank* bank : {&state.combs_l, &state.combs_r}) {
-        for (CombFilter& comb : *bank) {
-            comb.buffer.clear();
-            comb.store = 0.0f;
+        for (CombQuad& quad : *bank) {
+            quad.rings.clear();
+            quad.stores.fill(0.0f);
         }
     }
-    for (AllpassBank* bank : {&state.allpasses_l, &state.allpasses_r}) {
-        for (AllpassFilter& allpass : *bank) {
-            allpass.buffer.clear();
-        }
-    }
+    state.allpasses_l.clear();
+    state.allpasses_r.clear();
 }
 
 void set_reverb_predelay(ReverbState& state, float seconds) {
@@ -119,7 +139,8 @@ StereoSample process_reverb(ReverbState& state, float in_left, float in_right, f
         ring.advance();
     }
 
-    const float left = run_allpasses(state.allpasses_l, run_combs(state.combs_l, x, feedback, damping));
+    const float left =
+        run_allpasses(state.allpasses_l, run_combs(state.combs_l, x, feedback, damping));
     const float right =
         run_allpasses(state.allpasses_r, run_combs(state.combs_r, x, feedback, damping));
     return {wet1 * left + wet2 * right, wet1 * right + wet2 * left};

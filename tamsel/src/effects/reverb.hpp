@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tamsel/src/effects/ring_quad.hpp"
 #include "tamsel/src/effects/sample_ring.hpp"
 #include "tamsel/src/effects/stereo_sample.hpp"
 
@@ -8,20 +9,20 @@
 
 namespace tamsel {
 
-struct CombFilter {
-    SampleRing buffer;
-    float store = 0.0f;
-};
-
-struct AllpassFilter {
-    SampleRing buffer;
+// Four damped feedback combs.
+struct CombQuad {
+    RingQuad rings;
+    std::array<float, ring_quad_size> stores{};
 };
 
 inline constexpr std::size_t reverb_comb_count = 8;
-inline constexpr std::size_t reverb_allpass_count = 4;
+inline constexpr std::size_t reverb_allpass_count = ring_quad_size;
 
-using CombBank = std::array<CombFilter, reverb_comb_count>;
-using AllpassBank = std::array<AllpassFilter, reverb_allpass_count>;
+// Combs 0-3, then 4-7.
+static_assert(reverb_comb_count == 2 * ring_quad_size);
+using CombBank = std::array<CombQuad, reverb_comb_count / ring_quad_size>;
+// One ring per allpass, run in order.
+using AllpassBank = RingQuad;
 
 struct ReverbState {
     SampleRing predelay;

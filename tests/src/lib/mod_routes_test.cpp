@@ -89,6 +89,53 @@ TEST(EvaluateRoutes, Cases) {
         << "a NaN amount is not skipped";
 }
 
+// A voice keeps the sums of its steady routes (velocity, key, random, controllers) between
+// samples; every step must still give, bit for bit, the sums of all routes in slot order.
+TEST(EvaluateVoiceRoutes, KeptSumsFollowEveryChange) {
+    ModRouteTable table{};
+    table[0] = route(ModSource::Velocity, ModTarget::Pitch, 1e8f);
+    table[1] = route(ModSource::Env1, ModTarget::Pitch, 1.0f);
+    table[2] = route(ModSource::Velocity, ModTarget::Pitch, -1e8f); // after a moving route
+    table[3] = route(ModSource::ModWheel, ModTarget::Pan, 0.3f, true);
+    table[4] = route(ModSource::Random, ModTarget::Amp, 0.7f, false,
+                     static_cast<std::uint8_t>(source_index(ModSource::Breath)));
+    table[5] = route(ModSource::Lfo1, ModTarget::Amp, 0.1f);
+    table[6] = route(ModSource::Velocity, ModTarget::FxDelayMix, 0.5f);
+    ModRouteTable louder = table;
+    louder[3].amount = 0.4f;
+    const ActiveRoutes first = active_routes(table);
+    const ActiveRoutes second = active_routes(louder);
+    struct Step {
+        const char* name;
+        const ActiveRoutes* routes;
+        ModSource changed;
+        float value;
+    };
+    const Step steps[] = {
+        {"first", &first, ModSource::Env1, 0.5f},
+        {"moving source", &first, ModSource::Env1, 0.25f},
+        {"nothing", &first, ModSource::Env1, 0.25f},
+        {"velocity", &first, ModSource::Velocity, 0.9f},
+        {"controller", &first, ModSource::ModWheel, 0.6f},
+        {"via", &first, ModSource::Breath, 0.2f},
+        {"other routes", &second, ModSource::Lfo1, -0.4f},
+        {"back", &first, ModSource::Random, 0.1f},
+    };
+    SourceValues s{};
+    s[source_index(ModSource::Velocity)] = 0.5f;
+    s[source_index(ModSource::Random)] = 0.3f;
+    s[source_index(ModSource::Breath)] = 1.0f;
+    VoiceRouteSums sums;
+    for (const Step& step : steps) {
+        s[source_index(step.changed)] = step.value;
+        const VoiceTargets& got = evaluate_voice_routes(route_inputs(s), *step.routes, sums);
+        const TargetValues all = evaluate_routes(s, *step.routes);
+        for (std::size_t t = 0; t < kVoiceEffectSlot; ++t) {
+            EXPECT_EQ(got[t], all[t]) << step.name << ", target " << t;
+        }
+    }
+}
+
 TEST(RouteFromSlot, OutOfRangeChoices) {
     const ModRoute r = route_from_slot(11, 43, 0.5f, 0, true, false);
     EXPECT_EQ(r.source, 0);

@@ -142,5 +142,57 @@ TEST(DelayLine, ResetSilencesButKeepsTheNoiseSequence) {
     }
 }
 
+// Feeds both the pair and two single lines; every output must agree bit for bit.
+void run_pair_against_singles(DelayLine& left, DelayLine& right, DelayLine& mono_l,
+                              DelayLine& mono_r) {
+    for (int i = 0; i < 3000; ++i) {
+        // A moving time retunes every sample; the tone is switched on and off.
+        const float time = 0.01f + 1e-5f * static_cast<float>(i % 700);
+        const float tone = i % 1000 < 500 ? 0.001f : 0.0f;
+        const StereoSample x{i < 50 ? 0.6f : 0.0f, i % 3 == 0 ? -0.2f : 0.1f};
+        const StereoSample out =
+            process_delay_pair(left, right, x, time, 0.6f, 1.0f, 1.5f, 0.002f, tone);
+        ASSERT_EQ(out.left,
+                  process_delay_line(mono_l, x.left, time, 0.6f, 1.0f, 1.5f, 0.002f, tone));
+        ASSERT_EQ(out.right,
+                  process_delay_line(mono_r, x.right, time, 0.6f, 1.0f, 1.5f, 0.002f, tone));
+    }
+}
+
+TEST(DelayLine, PairRunsEachChannelAsASingleLine) {
+    // Lines in lockstep, and a right line whose noise and tone have gone their own way.
+    for (const bool apart : {false, true}) {
+        DelayLine left = new_delay_line(48000.0f);
+        DelayLine right = new_delay_line(48000.0f);
+        DelayLine mono_l = new_delay_line(48000.0f);
+        DelayLine mono_r = new_delay_line(48000.0f);
+        if (apart) {
+            for (DelayLine* line : {&right, &mono_r}) {
+                line->noise_state = 7u;
+                line->tone_phase = 0.3f;
+            }
+        }
+        run_pair_against_singles(left, right, mono_l, mono_r);
+    }
+}
+
+TEST(DelayLine, ANewTimeRetunesOnTheVeryNextSample) {
+    const float from = 0.01f;
+    for (const float to : {0.02f, std::nextafter(from, 1.0f), 3.0f}) {
+        DelayLine line = new_delay_line(48000.0f);
+        for (int i = 0; i < 700; ++i) {
+            process_delay_line(line, i < 20 ? 0.5f : 0.0f, from, 0.5f, 1.0f, 1.5f, 0.002f, 0.001f);
+        }
+        // The same state with nothing kept from the old time.
+        DelayLine fresh = line;
+        fresh.tuning = DelayTuning{};
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_EQ(process_delay_line(line, 0.1f, to, 0.5f, 1.0f, 1.5f, 0.002f, 0.001f),
+                      process_delay_line(fresh, 0.1f, to, 0.5f, 1.0f, 1.5f, 0.002f, 0.001f))
+                << to << " at " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace tamsel

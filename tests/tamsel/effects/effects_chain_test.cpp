@@ -234,17 +234,21 @@ template <typename Visit> void for_each_memory(const EffectsChain& chain, Visit&
         }
     }
     ring(chain.reverb.predelay);
+    auto rings = [&](const RingQuad& q) {
+        for (float v : q.samples) {
+            visit(v);
+        }
+    };
     for (const CombBank* bank : {&chain.reverb.combs_l, &chain.reverb.combs_r}) {
-        for (const CombFilter& comb : *bank) {
-            ring(comb.buffer);
-            visit(comb.store);
+        for (const CombQuad& quad : *bank) {
+            rings(quad.rings);
+            for (float v : quad.stores) {
+                visit(v);
+            }
         }
     }
-    for (const AllpassBank* bank : {&chain.reverb.allpasses_l, &chain.reverb.allpasses_r}) {
-        for (const AllpassFilter& allpass : *bank) {
-            ring(allpass.buffer);
-        }
-    }
+    rings(chain.reverb.allpasses_l);
+    rings(chain.reverb.allpasses_r);
     for (const EqStage& stage : chain.eq.stages) {
         for (float v : {stage.left.s1, stage.left.s2, stage.right.s1, stage.right.s2}) {
             visit(v);

@@ -28,9 +28,9 @@ double energy(const std::vector<StereoSample>& out, std::size_t from, std::size_
 
 TEST(Reverb, BuffersScaleWithTheSampleRate) {
     const ReverbState state = new_reverb(48000.0f);
-    EXPECT_EQ(state.combs_l[0].buffer.size(), 1214u);
-    EXPECT_EQ(state.combs_r[0].buffer.size(), 1239u); // trunc(1139 * 48000 / 44100)
-    EXPECT_EQ(state.allpasses_r[3].buffer.size(), 269u);
+    EXPECT_EQ(state.combs_l[0].rings.length(0), 1214u);
+    EXPECT_EQ(state.combs_r[0].rings.length(0), 1239u); // trunc(1139 * 48000 / 44100)
+    EXPECT_EQ(state.allpasses_r.length(3), 269u);
     EXPECT_EQ(state.predelay.size(), 12001u);
 }
 
@@ -39,8 +39,8 @@ TEST(Reverb, PredelayIsLimited) {
         float seconds;
         std::size_t samples;
     };
-    const Case cases[] = {{0.25f, 11025}, {0.3f, 11025}, {0.0f, 0}, {-1.0f, 0},
-                          {std::nanf(""), 0}, {0.01f, 441}};
+    const Case cases[] = {{0.25f, 11025}, {0.3f, 11025},      {0.0f, 0},
+                          {-1.0f, 0},     {std::nanf(""), 0}, {0.01f, 441}};
     ReverbState state = new_reverb(44100.0f);
     for (const Case& c : cases) {
         set_reverb_predelay(state, c.seconds);
