@@ -100,12 +100,69 @@ ChainPerSample chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTarge
     if (f.shared_chain) {
         return {f.shared_chain->scan_rate, f.shared_chain->drive_pos, f.shared_level_comp};
     }
-    HeldChainValues& held = v.held_chain;
-    if (held.chain_serial != f.chain_serial || held.sums_generation != v.route_sums.generation ||
-        f.active_routes.moving_reach_chain) {
-        held = {own_chain_per_sample(v, f, t), f.chain_serial, v.route_sums.generation};
+    return own_chain_per_sample(v, f, t);
+}
+
+constexpr std::uint64_t target_bit(ModTarget target) {
+    return std::uint64_t{1} << target_index(target);
+}
+
+// The targets of HeldVoiceValues besides the chain's.
+constexpr std::uint64_t kHeldTargets =
+    target_bit(ModTarget::DriveRate) | target_bit(ModTarget::DriveDepth) |
+    target_bit(ModTarget::Pitch) | target_bit(ModTarget::FilterCutoff) |
+    target_bit(ModTarget::FilterResonance) | target_bit(ModTarget::Pan);
+
+// Works out the held values of the targets in `which` (bits as in ActiveRoutes::moving_targets).
+void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, const VoiceTargets& t,
+                         std::uint64_t which) {
+    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
+    const auto follows = [which](ModTarget target) { return (which & target_bit(target)) != 0; };
+    if (follows(ModTarget::DriveRate)) {
+        h.drive_step =
+            clamp_finite(f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f,
+                         40.0f) /
+            f.sample_rate;
     }
-    return held.values;
+    if (follows(ModTarget::DriveDepth)) {
+        h.drive_scale = 0.05f * clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
+    }
+    if (follows(ModTarget::Pitch)) {
+        h.note_freq = v.base_freq * octave_factor(at(ModTarget::Pitch));
+    }
+    if (follows(ModTarget::FilterCutoff)) {
+        const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
+        h.cutoff =
+            f.filter_cutoff * v.cutoff_factor(4.0f * at(ModTarget::FilterCutoff) + key_octaves);
+    }
+    if (follows(ModTarget::FilterResonance)) {
+        h.resonance = f.filter_resonance + at(ModTarget::FilterResonance);
+    }
+    if (follows(ModTarget::Pan)) {
+        const float pan = clamp_finite(at(ModTarget::Pan), -1.0f, 1.0f);
+        h.pan_left = 1.0f - tamsel::at_least(pan, 0.0f);
+        h.pan_right = 1.0f + tamsel::at_most(pan, 0.0f);
+    }
+}
+
+// Brings v.held to this sample: all of it after a frame rebuild or a refresh of the steady sums,
+// else only the values moving routes reach.
+void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
+    HeldVoiceValues& h = v.held;
+    if (h.chain_serial != f.chain_serial || h.sums_generation != v.route_sums.generation) {
+        h.chain = chain_per_sample(v, f, t);
+        follow_held_targets(h, v, f, t, kHeldTargets);
+        h.chain_serial = f.chain_serial;
+        h.sums_generation = v.route_sums.generation;
+        return;
+    }
+    const ActiveRoutes& routes = f.active_routes;
+    if (routes.moving_reach_chain) {
+        h.chain = chain_per_sample(v, f, t);
+    }
+    if ((routes.moving_targets & kHeldTargets) != 0) {
+        follow_held_targets(h, v, f, t, routes.moving_targets);
+    }
 }
 
 // The settings of a chain step: the shared ones or the voice's own, with the voice's bow.
@@ -225,49 +282,36 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         keep_for_publishing(mix.pending, inputs, routes, lfo1, lfo2);
         mix.newest_rendered = true;
     }
-    const auto at = [&](ModTarget target) { return t[target_index(target)]; };
+    follow_held_values(v, f, t);
+    const HeldVoiceValues& h = v.held;
 
-    const float drive_rate = clamp_finite(
-        f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f, 40.0f);
-    const float d =
-        advance_osc(v.drive_osc, v.drive_phase_offset, drive_rate / f.sample_rate, f.drive_shape);
-    const float depth = clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
-
+    const float d = advance_osc(v.drive_osc, v.drive_phase_offset, h.drive_step, f.drive_shape);
     v.bow_gate = v.released ? tamsel::at_least(v.bow_gate - f.bow_fall_step, 0.0f)
                             : tamsel::at_most(v.bow_gate + f.bow_rise_step, 1.0f);
-    const ChainPerSample chain = chain_per_sample(v, f, t);
-    const float drive = chain.compensation * (f.excite + 0.05f * depth * d);
-    v.drive_position = chain.drive_pos;
+    const float drive = h.chain.compensation * (f.excite + h.drive_scale * d);
+    v.drive_position = h.chain.drive_pos;
     v.drive_signal = drive;
     v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
     advance_retrigger_crossfade(v.chain, f.retrigger_step);
-    step_chain_for_sample(v, f, t, chain.scan_rate, drive);
+    step_chain_for_sample(v, f, t, h.chain.scan_rate, drive);
 
-    const float freq = v.base_freq * octave_factor(at(ModTarget::Pitch)) * f.bend_factor;
+    const float freq = h.note_freq * f.bend_factor;
     float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, freq * f.detune_up, f.sample_rate,
                                f.octave_mix, -f.tap_offset);
     float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, freq * f.detune_down, f.sample_rate,
                                 f.octave_mix, f.tap_offset);
 
-    const float level = clamp_finite(at(ModTarget::Amp), 0.0f, 4.0f);
+    const float level = clamp_finite(t[target_index(ModTarget::Amp)], 0.0f, 4.0f);
     left *= level;
     right *= level;
 
-    const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
     // The filter limits cutoff (20 Hz to filter_max_hz) and resonance (0 to 0.99) itself.
-    const float cutoff =
-        f.filter_cutoff * v.cutoff_factor(4.0f * at(ModTarget::FilterCutoff) + key_octaves);
-    const float q = f.filter_resonance + at(ModTarget::FilterResonance);
     v.filter_l.mode = f.filter_mode;
-    const tamsel::StereoSample filtered =
-        tamsel::process_svf_pair(v.filter_l, v.filter_r, {left, right}, cutoff, q, f.sample_rate);
-    left = filtered.left;
-    right = filtered.right;
-
-    const float pan = clamp_finite(at(ModTarget::Pan), -1.0f, 1.0f);
-    mix.left += (1.0f - tamsel::at_least(pan, 0.0f)) * left * g;
-    mix.right += (1.0f + tamsel::at_most(pan, 0.0f)) * right * g;
+    const tamsel::StereoSample filtered = tamsel::process_svf_pair(
+        v.filter_l, v.filter_r, {left, right}, h.cutoff, h.resonance, f.sample_rate);
+    mix.left += h.pan_left * filtered.left * g;
+    mix.right += h.pan_right * filtered.right * g;
 }
 
 } // namespace vorlane

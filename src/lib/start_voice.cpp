@@ -77,6 +77,7 @@ void start_voice(Voice& v, const NoteStart& s) {
     v.active = true;
     v.key = s.key;
     v.base_freq = 440.0f * std::exp2((static_cast<float>(s.key) - 69.0f) / 12.0f);
+    v.held = HeldVoiceValues{}; // they follow the key
     v.velocity = s.velocity;
     v.age = s.age;
     v.strike_flash = 1.0f;

@@ -34,12 +34,21 @@ struct ChainPerSample {
     float compensation = 1.0f;
 };
 
-// Those values as last derived, and what they hold for: one derivation of the frame's chain
-// fields and one refresh of the voice's steady route sums (while no moving route reaches the
-// chain, those sums are its chain targets).
-struct HeldChainValues {
-    ChainPerSample values{};
-    std::uint64_t chain_serial = 0;
+// A voice's per-sample values that follow only the frame's parameter fields (rebuilt together
+// with its chain fields), the voice's note and its steady route sums, as last derived, and what
+// they hold for: one derivation of the frame's chain fields and one refresh of the steady sums.
+// Values whose targets a moving route reaches (the chain values: while one reaches the chain) are
+// worked out every sample.
+struct HeldVoiceValues {
+    ChainPerSample chain{};
+    float drive_step = 0.0f;  // drive rate / sample rate
+    float drive_scale = 0.0f; // 0.05 · drive depth
+    float note_freq = 0.0f;   // before the bend
+    float cutoff = 0.0f;
+    float resonance = 0.0f;
+    float pan_left = 1.0f;
+    float pan_right = 1.0f;
+    std::uint64_t chain_serial = 0; // 0: nothing held (a note start clears it)
     std::uint64_t sums_generation = 0;
 };
 
@@ -81,7 +90,7 @@ struct Voice {
     std::uint8_t key = 0;
     VoiceChainCache chain_cache{};
     VoiceRouteSums route_sums{};
-    HeldChainValues held_chain{};
+    HeldVoiceValues held{};
 };
 
 } // namespace vorlane

@@ -392,35 +392,49 @@ TEST(Voice, OwnChainCacheFollowsEachModulatedInput) {
     }
 }
 
-// Between rebuilds of the frame's parameter fields a voice holds its chain values; a controller
-// that reaches the chain through a steady route must still move them, as a rebuild every sample
-// does.
-TEST(Voice, HeldChainValuesFollowAControllerBetweenFrameRebuilds) {
-    VoiceHarness held(48000.0f, 2);
-    VoiceHarness rebuilt(48000.0f, 2);
-    for (VoiceHarness* h : {&held, &rebuilt}) {
-        set_route(h->params(), 5, ModSource::ModWheel, ModTarget::Tension, 0.5f);
-        set_route(h->params(), 6, ModSource::ModWheel, ModTarget::ScanRate, 0.2f);
-        h->activate();
-        h->start(50, 0.9f, 0);
-        h->start(57, 0.4f, 1);
-        h->render();
-    }
-    float excite_lowpass = 0.0f;
-    for (int n = 0; n < 2400; ++n) {
-        const float wheel = static_cast<float>(n / 300) / 8.0f;
-        held.midi().wheel = wheel;
-        rebuilt.midi().wheel = wheel;
-        follow_frame_playing(held.frame(), held.params(), held.midi(), 0.0f, excite_lowpass);
-        VoiceMix a;
-        for (std::size_t i = 0; i < 2; ++i) {
-            render_voice(held.voice(i), held.frame(), a);
+// Between rebuilds of the frame's parameter fields a voice holds its per-sample values; a
+// controller that reaches them through a steady route, and a new note on the voice, must still
+// move them, as a rebuild every sample does.
+TEST(Voice, HeldValuesFollowAControllerAndANoteBetweenFrameRebuilds) {
+    const std::array<ModTarget, 2> cases[] = {
+        {ModTarget::Tension, ModTarget::ScanRate},
+        {ModTarget::DriveRate, ModTarget::DriveDepth},
+        {ModTarget::Pitch, ModTarget::Pan},
+        {ModTarget::FilterCutoff, ModTarget::FilterResonance},
+    };
+    for (const auto& targets : cases) {
+        VoiceHarness held(48000.0f, 2);
+        VoiceHarness rebuilt(48000.0f, 2);
+        for (VoiceHarness* h : {&held, &rebuilt}) {
+            set_route(h->params(), 5, ModSource::ModWheel, targets[0], 0.5f);
+            set_route(h->params(), 6, ModSource::ModWheel, targets[1], 0.2f);
+            h->activate();
+            h->start(50, 0.9f, 0);
+            h->start(57, 0.4f, 1);
+            h->render();
         }
-        const VoiceMix b = rebuilt.render();
-        ASSERT_EQ(a.left, b.left) << n;
-        ASSERT_EQ(a.right, b.right) << n;
-        for (std::size_t i = 0; i < 2; ++i) {
-            ASSERT_EQ(held.voice(i).drive_signal, rebuilt.voice(i).drive_signal) << n;
+        float excite_lowpass = 0.0f;
+        for (int n = 0; n < 2400; ++n) {
+            const float wheel = static_cast<float>(n / 300) / 8.0f;
+            held.midi().wheel = wheel;
+            rebuilt.midi().wheel = wheel;
+            if (n == 1000) {
+                held.start(62, 0.9f, 0);
+                rebuilt.start(62, 0.9f, 0);
+            }
+            follow_frame_playing(held.frame(), held.params(), held.midi(), 0.0f, excite_lowpass);
+            VoiceMix a;
+            for (std::size_t i = 0; i < 2; ++i) {
+                render_voice(held.voice(i), held.frame(), a);
+            }
+            const VoiceMix b = rebuilt.render();
+            const auto target = target_index(targets[0]);
+            ASSERT_EQ(a.left, b.left) << target << " at " << n;
+            ASSERT_EQ(a.right, b.right) << target << " at " << n;
+            for (std::size_t i = 0; i < 2; ++i) {
+                ASSERT_EQ(held.voice(i).drive_signal, rebuilt.voice(i).drive_signal)
+                    << target << " at " << n;
+            }
         }
     }
 }
