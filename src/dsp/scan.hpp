@@ -62,19 +62,32 @@ inline float read_chain_at(const MassChain& chain, const ScanOrder& order, float
 
 } // namespace scan_detail
 
-// One output sample of a read head; advances its phases. offset is a fraction of the chain.
-// Inline: two heads per voice and sample.
+// How far a read head moves per sample and where it reads relative to its phase, in masses.
+struct ScanStep {
+    float inc;
+    float off;
+};
+
+// offset is a fraction of the chain.
+inline ScanStep scan_step(float freq, float sample_rate, float offset) {
+    return {freq * 64.0f / sample_rate, 64.0f * offset};
+}
+
+// One output sample of a read head; advances its phases. Inline: two heads per voice and sample.
 inline float read_scan_tap(TapPhases& phases, const MassChain& chain, const ScanOrder& order,
-                           float freq, float sample_rate, float octave_mix, float offset) {
-    const float inc = freq * 64.0f / sample_rate;
-    const float off = 64.0f * offset;
-    phases.main = scan_detail::wrap_phase(phases.main + inc);
-    const float sample = scan_detail::read_chain_at(chain, order, phases.main + off);
+                           ScanStep step, float octave_mix) {
+    phases.main = scan_detail::wrap_phase(phases.main + step.inc);
+    const float sample = scan_detail::read_chain_at(chain, order, phases.main + step.off);
     if (!(octave_mix > 0.0f)) {
         return sample;
     }
-    phases.octave = scan_detail::wrap_phase(phases.octave + 0.5f * inc);
-    return sample + octave_mix * scan_detail::read_chain_at(chain, order, phases.octave + off);
+    phases.octave = scan_detail::wrap_phase(phases.octave + 0.5f * step.inc);
+    return sample + octave_mix * scan_detail::read_chain_at(chain, order, phases.octave + step.off);
+}
+
+inline float read_scan_tap(TapPhases& phases, const MassChain& chain, const ScanOrder& order,
+                           float freq, float sample_rate, float octave_mix, float offset) {
+    return read_scan_tap(phases, chain, order, scan_step(freq, sample_rate, offset), octave_mix);
 }
 
 // The editor's waveform preview of a displacement snapshot.

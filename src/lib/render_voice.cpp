@@ -128,7 +128,11 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
         h.drive_scale = 0.05f * clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
     }
     if (follows(ModTarget::Pitch)) {
-        h.note_freq = v.base_freq * octave_factor(at(ModTarget::Pitch));
+        // The bend is a steady route input and its range a parameter, so the bend factor holds
+        // as long as these steps do.
+        const float freq = v.base_freq * octave_factor(at(ModTarget::Pitch)) * f.bend_factor;
+        h.scan_left = scan_step(freq * f.detune_up, f.sample_rate, -f.tap_offset);
+        h.scan_right = scan_step(freq * f.detune_down, f.sample_rate, f.tap_offset);
     }
     if (follows(ModTarget::FilterCutoff)) {
         const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
@@ -137,6 +141,12 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
     }
     if (follows(ModTarget::FilterResonance)) {
         h.resonance = f.filter_resonance + at(ModTarget::FilterResonance);
+    }
+    if ((which & (target_bit(ModTarget::FilterCutoff) | target_bit(ModTarget::FilterResonance))) !=
+        0) {
+        // The filter limits cutoff (20 Hz to filter_max_hz) and resonance (0 to 0.99) itself.
+        h.damping =
+            tamsel::refresh_svf_pair_gains(v.filter_l, h.cutoff, h.resonance, f.sample_rate);
     }
     if (follows(ModTarget::Pan)) {
         const float pan = clamp_finite(at(ModTarget::Pan), -1.0f, 1.0f);
@@ -149,19 +159,19 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
 // else only the values moving routes reach.
 void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
     HeldVoiceValues& h = v.held;
+    const ActiveRoutes& routes = f.active_routes;
     if (h.chain_serial != f.chain_serial || h.sums_generation != v.route_sums.generation) {
         h.chain = chain_per_sample(v, f, t);
         follow_held_targets(h, v, f, t, kHeldTargets);
         h.chain_serial = f.chain_serial;
         h.sums_generation = v.route_sums.generation;
-        return;
-    }
-    const ActiveRoutes& routes = f.active_routes;
-    if (routes.moving_reach_chain) {
-        h.chain = chain_per_sample(v, f, t);
-    }
-    if ((routes.moving_targets & kHeldTargets) != 0) {
-        follow_held_targets(h, v, f, t, routes.moving_targets);
+    } else {
+        if (routes.moving_reach_chain) {
+            h.chain = chain_per_sample(v, f, t);
+        }
+        if ((routes.moving_targets & kHeldTargets) != 0) {
+            follow_held_targets(h, v, f, t, routes.moving_targets);
+        }
     }
 }
 
@@ -296,20 +306,16 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     advance_retrigger_crossfade(v.chain, f.retrigger_step);
     step_chain_for_sample(v, f, t, h.chain.scan_rate, drive);
 
-    const float freq = h.note_freq * f.bend_factor;
-    float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, freq * f.detune_up, f.sample_rate,
-                               f.octave_mix, -f.tap_offset);
-    float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, freq * f.detune_down, f.sample_rate,
-                                f.octave_mix, f.tap_offset);
+    float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix);
+    float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix);
 
     const float level = clamp_finite(t[target_index(ModTarget::Amp)], 0.0f, 4.0f);
     left *= level;
     right *= level;
 
-    // The filter limits cutoff (20 Hz to filter_max_hz) and resonance (0 to 0.99) itself.
     v.filter_l.mode = f.filter_mode;
-    const tamsel::StereoSample filtered = tamsel::process_svf_pair(
-        v.filter_l, v.filter_r, {left, right}, h.cutoff, h.resonance, f.sample_rate);
+    const tamsel::StereoSample filtered =
+        tamsel::run_svf_pair(v.filter_l, v.filter_r, {left, right}, h.damping);
     mix.left += h.pan_left * filtered.left * g;
     mix.right += h.pan_right * filtered.right * g;
 }

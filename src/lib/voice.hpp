@@ -43,9 +43,11 @@ struct HeldVoiceValues {
     ChainPerSample chain{};
     float drive_step = 0.0f;  // drive rate / sample rate
     float drive_scale = 0.0f; // 0.05 · drive depth
-    float note_freq = 0.0f;   // before the bend
+    ScanStep scan_left{};     // of the read heads
+    ScanStep scan_right{};
     float cutoff = 0.0f;
     float resonance = 0.0f;
+    float damping = 0.0f; // of the filter, whose gains follow cutoff and resonance
     float pan_left = 1.0f;
     float pan_right = 1.0f;
     std::uint64_t chain_serial = 0; // 0: nothing held (a note start clears it)

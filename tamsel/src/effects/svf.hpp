@@ -138,12 +138,18 @@ inline float process_svf(SvfState& state, float x, float cutoff, float resonance
     }
 }
 
-// Both channels of a stereo filter with one cutoff and resonance: the same samples as
-// process_svf on each, with the gains and mode of `left` serving both (right's own are left
-// untouched), so the limits, the gain check and the mode switch run once and the filter itself
-// runs on both channels at once.
-inline StereoSample process_svf_pair(SvfState& left, SvfState& right, StereoSample x, float cutoff,
-                                     float resonance, float sample_rate) {
+// The damping k of a stereo filter's cutoff and resonance, with the gains of `left` (which serve
+// both channels) brought to them; until they change, run_svf_pair can go on with that k.
+inline float refresh_svf_pair_gains(SvfState& left, float cutoff, float resonance,
+                                    float sample_rate) {
+    return svf_detail::refresh_gains(left, cutoff, resonance, sample_rate);
+}
+
+// Both channels of a stereo filter through the gains and mode of `left` (right's own are left
+// untouched), k and the gains as refresh_svf_pair_gains left them: the same samples as
+// process_svf on each, with the mode switch run once and the filter itself on both channels at
+// once.
+inline StereoSample run_svf_pair(SvfState& left, SvfState& right, StereoSample x, float damping) {
     using namespace svf_lanes;
     __m128 memories = load_memories(left, right);
     if (!all_finite(memories)) {
@@ -151,7 +157,7 @@ inline StereoSample process_svf_pair(SvfState& left, SvfState& right, StereoSamp
         svf_detail::restart_if_broken(right);
         memories = load_memories(left, right);
     }
-    const __m128 k = _mm_set1_ps(svf_detail::refresh_gains(left, cutoff, resonance, sample_rate));
+    const __m128 k = _mm_set1_ps(damping);
     const __m128 a1 = _mm_set1_ps(left.a1);
     const __m128 a2 = _mm_set1_ps(left.a2);
     const __m128 a3 = _mm_set1_ps(left.a3);
@@ -175,6 +181,14 @@ inline StereoSample process_svf_pair(SvfState& left, SvfState& right, StereoSamp
     default:
         return unpair(lp);
     }
+}
+
+// Both channels of a stereo filter with one cutoff and resonance: the limits and the gain check
+// run once for both.
+inline StereoSample process_svf_pair(SvfState& left, SvfState& right, StereoSample x, float cutoff,
+                                     float resonance, float sample_rate) {
+    const float k = refresh_svf_pair_gains(left, cutoff, resonance, sample_rate);
+    return run_svf_pair(left, right, x, k);
 }
 
 } // namespace tamsel

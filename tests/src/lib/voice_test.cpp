@@ -393,8 +393,8 @@ TEST(Voice, OwnChainCacheFollowsEachModulatedInput) {
 }
 
 // Between rebuilds of the frame's parameter fields a voice holds its per-sample values; a
-// controller that reaches them through a steady route, and a new note on the voice, must still
-// move them, as a rebuild every sample does.
+// controller that reaches them through a steady route, the bend and a new note on the voice must
+// still move them, as a rebuild every sample does.
 TEST(Voice, HeldValuesFollowAControllerAndANoteBetweenFrameRebuilds) {
     const std::array<ModTarget, 2> cases[] = {
         {ModTarget::Tension, ModTarget::ScanRate},
@@ -418,6 +418,9 @@ TEST(Voice, HeldValuesFollowAControllerAndANoteBetweenFrameRebuilds) {
             const float wheel = static_cast<float>(n / 300) / 8.0f;
             held.midi().wheel = wheel;
             rebuilt.midi().wheel = wheel;
+            const float bend = static_cast<float>(n % 200) / 400.0f;
+            held.midi().bend = bend;
+            rebuilt.midi().bend = bend;
             if (n == 1000) {
                 held.start(62, 0.9f, 0);
                 rebuilt.start(62, 0.9f, 0);
