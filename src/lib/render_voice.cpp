@@ -215,7 +215,10 @@ void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
 void keep_for_publishing(PendingPublish& p, const RouteInputs& inputs, const ActiveRoutes& routes,
                          const LfoReading& lfo1, const LfoReading& lfo2) {
     p.inputs = inputs;
-    p.routes = routes;
+    // Copies keep the decode's serial: equal serials are equal routes.
+    if (p.routes.serial != routes.serial) {
+        p.routes = routes;
+    }
     p.lfos = {lfo1, lfo2};
     p.due = true;
 }
