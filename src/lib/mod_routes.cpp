@@ -107,10 +107,6 @@ void add_if_active(ActiveRoutes& out, const ModRoute& r) {
     classify(out, index);
 }
 
-float route_value(const RouteInputs& in, const ActiveRoutes::Entry& r) {
-    return r.amount * ((in[r.source] * r.scale + r.offset) * in[r.via]);
-}
-
 } // namespace
 
 std::uint64_t ActiveRoutes::next_routes_serial() {
@@ -130,9 +126,9 @@ ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix) {
     ActiveRoutes out;
     for (tamsel::ModSlotParams& slot : matrix.slots) {
         const float amount = slot.amount.next_smoothed();
-        add_if_active(out, route_from_slot(slot.source.value(), slot.target.value(), amount,
-                                           slot.via.value(), slot.flip.value(),
-                                           slot.bypass.value()));
+        add_if_active(out,
+                      route_from_slot(slot.source.value(), slot.target.value(), amount,
+                                      slot.via.value(), slot.flip.value(), slot.bypass.value()));
     }
     return out;
 }
@@ -171,18 +167,6 @@ TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& ro
     return targets;
 }
 
-namespace {
-
-// The steady inputs as bits: equal bits give equal sums.
-bool same_steady_inputs(const VoiceRouteSums& sums, const RouteInputs& inputs) {
-    static_assert(kSourceCount + 1 - kFirstSteadyInput == 8, "two vectors of four");
-    const auto* in = reinterpret_cast<const __m128i*>(inputs.data() + kFirstSteadyInput);
-    const auto* kept = reinterpret_cast<const __m128i*>(sums.steady_inputs.data());
-    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(in), _mm_loadu_si128(kept));
-    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(in + 1), _mm_loadu_si128(kept + 1));
-    return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
-}
-
 void refresh_steady_sums(VoiceRouteSums& sums, const RouteInputs& inputs,
                          const ActiveRoutes& routes) {
     clear_targets(sums.steady);
@@ -193,29 +177,7 @@ void refresh_steady_sums(VoiceRouteSums& sums, const RouteInputs& inputs,
     std::copy(inputs.begin() + kFirstSteadyInput, inputs.end(), sums.steady_inputs.begin());
     sums.routes_serial = routes.serial;
     ++sums.generation;
-}
-
-} // namespace
-
-// A target's steady routes come first in its slot order, so starting from their kept sum and
-// adding the moving ones adds in the same order as summing all. Only the targets of moving routes
-// differ from the steady sums, so only those are reset.
-const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
-                                          VoiceRouteSums& sums) {
-    if (sums.routes_serial != routes.serial || !same_steady_inputs(sums, inputs)) {
-        refresh_steady_sums(sums, inputs, routes);
-        sums.targets = sums.steady;
-    } else {
-        for (std::size_t k = 0; k < routes.moving_count; ++k) {
-            const std::uint8_t slot = routes.entries[routes.moving_entries[k]].voice_slot;
-            sums.targets[slot] = sums.steady[slot];
-        }
-    }
-    for (std::size_t k = 0; k < routes.moving_count; ++k) {
-        const ActiveRoutes::Entry& r = routes.entries[routes.moving_entries[k]];
-        sums.targets[r.voice_slot] += route_value(inputs, r);
-    }
-    return sums.targets;
+    sums.targets = sums.steady;
 }
 
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes) {

@@ -3,6 +3,8 @@
 #include "tamsel/src/params/mod_choices.hpp"
 #include "tamsel/src/params/mod_slot_params.hpp"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -139,9 +141,46 @@ struct VoiceRouteSums {
     std::uint64_t routes_serial = 0; // serials start at 1: 0 is nothing kept yet
     std::uint64_t generation = 0;    // counts the refreshes of `steady`
 };
+// One route's contribution. Inline: every moving route is summed per voice and sample.
+inline float route_value(const RouteInputs& in, const ActiveRoutes::Entry& r) {
+    return r.amount * ((in[r.source] * r.scale + r.offset) * in[r.via]);
+}
+
+// Sums the steady routes anew for `inputs` and `routes`, and starts `sums.targets` from them.
+void refresh_steady_sums(VoiceRouteSums& sums, const RouteInputs& inputs,
+                         const ActiveRoutes& routes);
+
+// The steady inputs as bits: equal bits give equal sums.
+inline bool same_steady_inputs(const VoiceRouteSums& sums, const RouteInputs& inputs) {
+    static_assert(kSourceCount + 1 - kFirstSteadyInput == 8, "two vectors of four");
+    const auto* in = reinterpret_cast<const __m128i*>(inputs.data() + kFirstSteadyInput);
+    const auto* kept = reinterpret_cast<const __m128i*>(sums.steady_inputs.data());
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(in), _mm_loadu_si128(kept));
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(in + 1), _mm_loadu_si128(kept + 1));
+    return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
+}
+
 // Brings `sums.targets` to this sample's sums of every route, for the targets a voice reads itself.
-const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
-                                          VoiceRouteSums& sums);
+// A target's steady routes come first in its slot order, so starting from their kept sum and
+// adding the moving ones adds in the same order as summing all. Only the targets of moving routes
+// differ from the steady sums, so only those are reset. Inline: every voice, every sample; the
+// refresh, rare, is not.
+inline const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs,
+                                                 const ActiveRoutes& routes, VoiceRouteSums& sums) {
+    if (sums.routes_serial != routes.serial || !same_steady_inputs(sums, inputs)) [[unlikely]] {
+        refresh_steady_sums(sums, inputs, routes);
+    } else {
+        for (std::size_t k = 0; k < routes.moving_count; ++k) {
+            const std::uint8_t slot = routes.entries[routes.moving_entries[k]].voice_slot;
+            sums.targets[slot] = sums.steady[slot];
+        }
+    }
+    for (std::size_t k = 0; k < routes.moving_count; ++k) {
+        const ActiveRoutes::Entry& r = routes.entries[routes.moving_entries[k]];
+        sums.targets[r.voice_slot] += route_value(inputs, r);
+    }
+    return sums.targets;
+}
 
 // True when an active route reaches one of the targets that shape the chain, so voices cannot
 // share the sample-wide chain settings.
