@@ -17,7 +17,8 @@ AudioStats measure(const AudioData& audio) {
             if (std::fpclassify(sample) == FP_SUBNORMAL)
                 ++stats.subnormal;
             const double magnitude = std::fabs(static_cast<double>(sample));
-            stats.peak = std::fmax(stats.peak, magnitude);
+            // Finite here, so a comparison does what fmax would, without the library call.
+            stats.peak = magnitude > stats.peak ? magnitude : stats.peak;
             sum_of_squares += magnitude * magnitude;
             ++finite;
         }
