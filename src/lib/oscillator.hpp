@@ -50,23 +50,30 @@ float draw_held_value(OscState& state);
 namespace osc_detail {
 
 // The values in [+0, 1) are exactly the bit patterns below 1.0f's (-0, negatives and NaN have
-// larger ones); the largest of three patterns tells for all of them.
-inline bool all_in_unit(float a, float b, float c) {
-    const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
-    return std::max({bits(a), bits(b), bits(c)}) < 0x3F800000u;
+// larger ones); the largest of several patterns tells for all of them.
+inline std::uint32_t float_bits(float x) {
+    return std::bit_cast<std::uint32_t>(x);
 }
+inline constexpr std::uint32_t kUnitBits = 0x3F800000u;
 
 // step_osc for any phase, offset and step.
 float step_osc_anywhere(OscState& state, float offset, float step, std::uint8_t shape);
 
 } // namespace osc_detail
 
+// The largest bit pattern of an oscillator's offset and step, which step_osc compares with its
+// phase's; a caller whose offset and step hold can keep it.
+inline std::uint32_t osc_unit_bound(float offset, float step) {
+    return std::max(osc_detail::float_bits(offset), osc_detail::float_bits(step));
+}
+
 // One sample: advances the phase by `step` (drawing a new held value as S&H wraps) and returns
-// the phase the waveform is read at, phase + offset.
-inline float step_osc(OscState& state, float offset, float step, std::uint8_t shape) {
-    using osc_detail::all_in_unit;
-    if (!all_in_unit(state.phase, offset, step)) {
-        return osc_detail::step_osc_anywhere(state, offset, step, shape);
+// the phase the waveform is read at, phase + offset. `bound` is osc_unit_bound(offset, step).
+inline float step_osc(OscState& state, float offset, float step, std::uint8_t shape,
+                      std::uint32_t bound) {
+    using namespace osc_detail;
+    if (std::max(float_bits(state.phase), bound) >= kUnitBits) {
+        return step_osc_anywhere(state, offset, step, shape);
     }
     // With all three in [+0, 1) the sums stay below 2 and the difference above -1, so each wrap
     // of the general step is one compare here, with the same operations and results (q is
@@ -84,10 +91,18 @@ inline float step_osc(OscState& state, float offset, float step, std::uint8_t sh
     return f;
 }
 
+inline float step_osc(OscState& state, float offset, float step, std::uint8_t shape) {
+    return step_osc(state, offset, step, shape, osc_unit_bound(offset, step));
+}
+
 // One sample: advances the phase by `step`, reads the waveform at phase + offset.
-inline float advance_osc(OscState& state, float offset, float step, std::uint8_t shape) {
-    const float f = step_osc(state, offset, step, shape);
+inline float advance_osc(OscState& state, float offset, float step, std::uint8_t shape,
+                         std::uint32_t bound) {
+    const float f = step_osc(state, offset, step, shape, bound);
     return osc_shape_value(shape, f, state.held);
+}
+inline float advance_osc(OscState& state, float offset, float step, std::uint8_t shape) {
+    return advance_osc(state, offset, step, shape, osc_unit_bound(offset, step));
 }
 
 // Gain of an LFO `time` seconds into the note: silent for `delay`, then a linear fade over delay/2.

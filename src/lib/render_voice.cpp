@@ -123,6 +123,7 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
             clamp_finite(f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f,
                          40.0f) /
             f.sample_rate;
+        h.drive_bound = osc_unit_bound(v.drive_phase_offset, h.drive_step);
     }
     if (follows(ModTarget::DriveDepth)) {
         h.drive_scale = 0.05f * clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
@@ -298,7 +299,8 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     follow_held_values(v, f, t);
     const HeldVoiceValues& h = v.held;
 
-    const float d = advance_osc(v.drive_osc, v.drive_phase_offset, h.drive_step, f.drive_shape);
+    const float d =
+        advance_osc(v.drive_osc, v.drive_phase_offset, h.drive_step, f.drive_shape, h.drive_bound);
     v.bow_gate = v.released ? tamsel::at_least(v.bow_gate - f.bow_fall_step, 0.0f)
                             : tamsel::at_most(v.bow_gate + f.bow_rise_step, 1.0f);
     const float drive = h.chain.compensation * (f.excite + h.drive_scale * d);

@@ -41,9 +41,10 @@ struct ChainPerSample {
 // worked out every sample.
 struct HeldVoiceValues {
     ChainPerSample chain{};
-    float drive_step = 0.0f;  // drive rate / sample rate
-    float drive_scale = 0.0f; // 0.05 · drive depth
-    ScanStep scan_left{};     // of the read heads
+    float drive_step = 0.0f;       // drive rate / sample rate
+    std::uint32_t drive_bound = 0; // osc_unit_bound of the drive's offset and step
+    float drive_scale = 0.0f;      // 0.05 · drive depth
+    ScanStep scan_left{};          // of the read heads
     ScanStep scan_right{};
     float cutoff = 0.0f;
     float resonance = 0.0f;
