@@ -60,12 +60,28 @@ struct SourceInputs {
     std::uint8_t key;
     float mod_wheel, pitch_bend, aftertouch, random, breath;
 };
-// Inline: every voice builds them every sample.
+
+// Key track for every key, worked out once (the compiler rounds as the processor does).
+inline constexpr std::array<float, 256> kKeyTracks = [] {
+    std::array<float, 256> tracks{};
+    for (std::size_t key = 0; key < tracks.size(); ++key) {
+        tracks[key] = (static_cast<float>(key) - 60.0f) / 60.0f;
+    }
+    return tracks;
+}();
+
+// The sources as routes read them, with the unit slot after them. Inline: every voice builds them
+// every sample.
+inline RouteInputs route_inputs(const SourceInputs& in) {
+    return {in.env1,      in.env2,       in.lfo1,       in.lfo2,   in.velocity, kKeyTracks[in.key],
+            in.mod_wheel, in.pitch_bend, in.aftertouch, in.random, in.breath,   1.0f};
+}
+
 inline SourceValues source_values(const SourceInputs& in) {
-    return {in.env1,      in.env2,       in.lfo1,
-            in.lfo2,      in.velocity,   (static_cast<float>(in.key) - 60.0f) / 60.0f,
-            in.mod_wheel, in.pitch_bend, in.aftertouch,
-            in.random,    in.breath};
+    const RouteInputs all = route_inputs(in);
+    SourceValues sources;
+    std::copy_n(all.begin(), kSourceCount, sources.begin());
+    return sources;
 }
 
 inline RouteInputs route_inputs(const SourceValues& sources) {

@@ -287,10 +287,10 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     v.time_since_start += f.inv_sample_rate;
 
     const ActiveRoutes& routes = f.active_routes;
-    const RouteInputs inputs = route_inputs(source_values(
-        {v.env1.level, v.env2.level, routes.reads(ModSource::Lfo1) ? lfo_value(lfo1) : 0.0f,
-         routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f, v.velocity, v.key, f.midi_wheel,
-         f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath}));
+    const RouteInputs inputs = route_inputs(SourceInputs{
+        v.env1.level, v.env2.level, routes.reads(ModSource::Lfo1) ? lfo_value(lfo1) : 0.0f,
+        routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f, v.velocity, v.key, f.midi_wheel,
+        f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
     const VoiceTargets& t = evaluate_voice_routes(inputs, routes, v.route_sums);
     if (f.any_active && v.age == f.newest_age) {
         keep_for_publishing(mix.pending, inputs, routes, lfo1, lfo2);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -133,6 +135,19 @@ TEST(EvaluateVoiceRoutes, KeptSumsFollowEveryChange) {
         for (std::size_t t = 0; t < kVoiceEffectSlot; ++t) {
             EXPECT_EQ(got[t], all[t]) << step.name << ", target " << t;
         }
+    }
+}
+
+// Key track comes from a table the compiler fills; it must hold what the processor computes.
+TEST(RouteInputs, KeyTrackOfEveryKeyAsComputed) {
+    for (int key = 0; key < 256; ++key) {
+        volatile float k = static_cast<float>(key);
+        const float computed = (k - 60.0f) / 60.0f;
+        const RouteInputs in = route_inputs(
+            SourceInputs{0, 0, 0, 0, 0, static_cast<std::uint8_t>(key), 0, 0, 0, 0, 0});
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(in[source_index(tamsel::ModSource::KeyTrack)]),
+                  std::bit_cast<std::uint32_t>(computed))
+            << key;
     }
 }
 
