@@ -158,17 +158,24 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
 
 // Brings v.held to this sample: all of it after a frame rebuild or a refresh of the steady sums,
 // else only the values moving routes reach.
+// The editor shows the drive position the voice holds.
+void hold_chain_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
+    v.held.chain = chain_per_sample(v, f, t);
+    v.drive_position = v.held.chain.drive_pos;
+}
+
 void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
     HeldVoiceValues& h = v.held;
     const ActiveRoutes& routes = f.active_routes;
     if (h.chain_serial != f.chain_serial || h.sums_generation != v.route_sums.generation) {
-        h.chain = chain_per_sample(v, f, t);
+        hold_chain_values(v, f, t);
         follow_held_targets(h, v, f, t, kHeldTargets);
+        v.filter_l.mode = f.filter_mode; // a frame field too
         h.chain_serial = f.chain_serial;
         h.sums_generation = v.route_sums.generation;
     } else {
         if (routes.moving_reach_chain) {
-            h.chain = chain_per_sample(v, f, t);
+            hold_chain_values(v, f, t);
         }
         if ((routes.moving_targets & kHeldTargets) != 0) {
             follow_held_targets(h, v, f, t, routes.moving_targets);
@@ -304,7 +311,6 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     v.bow_gate = v.released ? tamsel::at_least(v.bow_gate - f.bow_fall_step, 0.0f)
                             : tamsel::at_most(v.bow_gate + f.bow_rise_step, 1.0f);
     const float drive = h.chain.compensation * (f.excite + h.drive_scale * d);
-    v.drive_position = h.chain.drive_pos;
     v.drive_signal = drive;
     v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
@@ -318,7 +324,6 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     left *= level;
     right *= level;
 
-    v.filter_l.mode = f.filter_mode;
     const tamsel::StereoSample filtered =
         tamsel::run_svf_pair(v.filter_l, v.filter_r, {left, right}, h.damping);
     mix.left += h.pan_left * filtered.left * g;
