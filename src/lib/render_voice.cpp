@@ -93,12 +93,13 @@ ChainPerSample own_chain_per_sample(Voice& v, const SampleFrame& f, const VoiceT
         }
         compensation = cache.compensation;
     }
-    return {m.scan_rate, scale_drive_pos(m.drive_pos), compensation};
+    return {m.scan_rate / f.sample_rate, scale_drive_pos(m.drive_pos), compensation};
 }
 
 ChainPerSample chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
     if (f.shared_chain) {
-        return {f.shared_chain->scan_rate, f.shared_chain->drive_pos, f.shared_level_comp};
+        return {f.shared_chain->scan_rate / f.sample_rate, f.shared_chain->drive_pos,
+                f.shared_level_comp};
     }
     return own_chain_per_sample(v, f, t);
 }
@@ -205,10 +206,10 @@ ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& 
     return s;
 }
 
-void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t, float scan_rate,
+void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t, float scan_step,
                            float drive) {
     MassChain& c = v.chain;
-    c.step_phase += scan_rate / f.sample_rate;
+    c.step_phase += scan_step;
     if (c.step_phase < 1.0f) {
         return;
     }
@@ -315,7 +316,7 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
     advance_retrigger_crossfade(v.chain, f.retrigger_step);
-    step_chain_for_sample(v, f, t, h.chain.scan_rate, drive);
+    step_chain_for_sample(v, f, t, h.chain.scan_step, drive);
 
     float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix);
     float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix);
