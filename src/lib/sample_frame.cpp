@@ -29,6 +29,7 @@ void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<doubl
     f.synced_drive_rate_hz =
         f.drive_synced ? f.beats_per_second / tamsel::sync_beats_per_cycle[drive_sync] : 0.0f;
     f.scan_order = scan_order_for_choices(scan_path, scan_stride);
+    number_frame_fields(f);
 }
 
 ChainParamValues voice_chain_inputs(const SampleFrame& f, const VoiceTargets& t) {
@@ -57,15 +58,18 @@ float level_compensation(const ChainSettings& settings, float level_comp) {
 
 namespace {
 
-std::uint64_t next_chain_serial() {
+std::uint64_t next_fields_serial() {
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace
 
+void number_frame_fields(SampleFrame& f) {
+    f.fields_serial = next_fields_serial();
+}
+
 void share_chain_if_unmodulated(SampleFrame& f) {
-    f.chain_serial = next_chain_serial();
     if (routes_reach_chain(f.active_routes)) {
         f.shared_chain.reset();
         f.shared_level_comp = 1.0f;

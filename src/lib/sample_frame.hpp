@@ -76,9 +76,10 @@ struct SampleFrame {
     std::optional<ChainSettings> shared_chain;
     float shared_level_comp = 1.0f;
     bool level_comp_shared = true;
-    // Numbers each derivation of the chain fields above (by share_chain_if_unmodulated, across
-    // all frames), so a voice can keep what it derived from them; 0 is none yet.
-    std::uint64_t chain_serial = 0;
+    // Numbers each change of the block and parameter fields above, whichever of them changed
+    // (number_frame_fields, across all frames), so a voice can keep what it derived from them;
+    // 0 is none yet. The per-sample ones (bend, controllers, excite) are not numbered.
+    std::uint64_t fields_serial = 0;
 
     // What the per-sample exponentials were last computed from; they are recomputed only when
     // an input changes (NaN never matches, so the first sample always computes).
@@ -130,6 +131,9 @@ ChainSettings voice_chain_settings(const SampleFrame& frame, const VoiceTargets&
 
 // Drive level compensation: 1 when level_comp ≤ 0.
 float level_compensation(const ChainSettings& settings, float level_comp);
+
+// Gives the frame's fields a new number: every change of them ends with it.
+void number_frame_fields(SampleFrame& frame);
 
 // The sample-wide chain values, when no active route reaches the chain. Closes every change of
 // the frame's chain parameters, level compensation or routes.

@@ -106,6 +106,7 @@ float step_frame_params(SampleFrame& f, SynthParams& p) {
     const float gain = step_output_params(f, p);
     follow_scan_rate(f);
     share_chain_if_unmodulated(f);
+    number_frame_fields(f);
     return gain;
 }
 
