@@ -169,10 +169,15 @@ void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
     HeldVoiceValues& h = v.held;
     const ActiveRoutes& routes = f.active_routes;
     if (h.fields_serial != f.fields_serial || h.sums_generation != v.route_sums.generation) {
-        hold_chain_values(v, f, t);
+        // Every change of the chain fields also renews the fields' number.
+        if (h.chain_serial != f.chain_serial || h.sums_generation != v.route_sums.generation ||
+            routes.moving_reach_chain) {
+            hold_chain_values(v, f, t);
+        }
         follow_held_targets(h, v, f, t, kHeldTargets);
         v.filter_l.mode = f.filter_mode; // a frame field too
         h.fields_serial = f.fields_serial;
+        h.chain_serial = f.chain_serial;
         h.sums_generation = v.route_sums.generation;
     } else {
         if (routes.moving_reach_chain) {

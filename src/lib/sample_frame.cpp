@@ -58,7 +58,8 @@ float level_compensation(const ChainSettings& settings, float level_comp) {
 
 namespace {
 
-std::uint64_t next_fields_serial() {
+// One count serves both numberings.
+std::uint64_t next_serial() {
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
@@ -66,10 +67,11 @@ std::uint64_t next_fields_serial() {
 } // namespace
 
 void number_frame_fields(SampleFrame& f) {
-    f.fields_serial = next_fields_serial();
+    f.fields_serial = next_serial();
 }
 
 void share_chain_if_unmodulated(SampleFrame& f) {
+    f.chain_serial = next_serial();
     if (routes_reach_chain(f.active_routes)) {
         f.shared_chain.reset();
         f.shared_level_comp = 1.0f;

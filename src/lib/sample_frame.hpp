@@ -76,9 +76,11 @@ struct SampleFrame {
     std::optional<ChainSettings> shared_chain;
     float shared_level_comp = 1.0f;
     bool level_comp_shared = true;
-    // Numbers each change of the block and parameter fields above, whichever of them changed
-    // (number_frame_fields, across all frames), so a voice can keep what it derived from them;
-    // 0 is none yet. The per-sample ones (bend, controllers, excite) are not numbered.
+    // Number each derivation of the chain fields above (by share_chain_if_unmodulated), and each
+    // change of any block or parameter field (number_frame_fields, which follows every change,
+    // the chain's too), across all frames, so a voice can keep what it derived from them; 0 is
+    // none yet. The per-sample fields (bend, controllers, excite) are not numbered.
+    std::uint64_t chain_serial = 0;
     std::uint64_t fields_serial = 0;
 
     // What the per-sample exponentials were last computed from; they are recomputed only when

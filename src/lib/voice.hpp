@@ -36,8 +36,9 @@ struct ChainPerSample {
 
 // A voice's per-sample values that follow only the frame's block and parameter fields, the
 // voice's note and its steady route sums, as last derived, and what they hold for: one numbering
-// of the frame's fields and one refresh of the steady sums. Values whose targets a moving route
-// reaches (the chain values: while one reaches the chain) are worked out every sample.
+// of the frame's fields (of its chain fields, for the chain values) and one refresh of the steady
+// sums. Values whose targets a moving route reaches (the chain values: while one reaches the
+// chain) are worked out every sample.
 struct HeldVoiceValues {
     ChainPerSample chain{};
     float drive_step = 0.0f;       // drive rate / sample rate
@@ -51,6 +52,7 @@ struct HeldVoiceValues {
     float pan_left = 1.0f;
     float pan_right = 1.0f;
     std::uint64_t fields_serial = 0; // 0: nothing held (a note start clears it)
+    std::uint64_t chain_serial = 0;
     std::uint64_t sums_generation = 0;
 };
 
