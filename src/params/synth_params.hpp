@@ -18,6 +18,16 @@ using platform::plugin::FloatParameter;
 using platform::plugin::IntParameter;
 using platform::plugin::ParamList;
 
+using platform::plugin::ParamGroups;
+
+// What the block loop derives per sample, split by which parameters' sets and ramps make it
+// stale. A parameter in none (read per block or per note) keeps the default: every group.
+inline constexpr ParamGroups kChainGroup = 1u << 0;  // the frame's chain fields, level comp
+inline constexpr ParamGroups kVoiceGroup = 1u << 1;  // the frame's other fields
+inline constexpr ParamGroups kRouteGroup = 1u << 2;  // the decoded routes
+inline constexpr ParamGroups kEffectGroup = 1u << 3; // the effect settings
+inline constexpr ParamGroups kGainGroup = 1u << 4;   // the output gain
+
 // The editor's zoom factor, shared with the editor and persisted as "ui-zoom".
 using ZoomCell = std::shared_ptr<std::atomic<float>>;
 

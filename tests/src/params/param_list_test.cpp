@@ -20,6 +20,7 @@ namespace {
 
 using namespace vorlane::testing;
 using platform::plugin::FloatRange;
+using platform::plugin::kAllParamGroups;
 using platform::plugin::ParamList;
 
 struct PinnedTable {
@@ -137,14 +138,46 @@ TEST(SynthParamList, TwoCallsGiveTheSameReferences) {
     }
 }
 
-// The audio thread keeps its last frame until the record reports a set, so none may go unreported.
+// The audio thread keeps each group's last values until the record reports a set to it, so none
+// may go unreported.
 TEST(SynthParamList, EverySetIsReportedToTheRecord) {
     auto params = new_synth_params();
+    platform::plugin::ParamChanges& changes = params->changes();
+    changes.take_sets();
     for (const auto& entry : params->param_list()) {
-        const std::uint64_t before = params->changes().sets();
         entry.param.set_normalized(entry.param.normalized_value());
-        EXPECT_EQ(params->changes().sets(), before + 1) << entry.id;
+        EXPECT_NE(changes.take_sets(), 0u) << entry.id;
     }
+}
+
+// A set marks the part of the per-sample work that reads the parameter; one read per block or per
+// note marks every part.
+TEST(SynthParamList, SetsMarkTheGroupsThatReadTheirParameter) {
+    const std::map<std::string, platform::plugin::ParamGroups> cases = {
+        {"stiffness", kChainGroup},         {"drive_width", kChainGroup},
+        {"boundary", kChainGroup},          {"level_comp", kChainGroup},
+        {"filter_cutoff", kVoiceGroup},     {"drive_rate", kVoiceGroup},
+        {"env1_atk", kVoiceGroup},          {"lfo2_sync", kVoiceGroup},
+        {"strike_pos", kVoiceGroup},        {"mod_amt_1", kRouteGroup},
+        {"mod_byp_8", kRouteGroup},         {"fx_delay_mix", kEffectGroup},
+        {"fx_delay_sync", kEffectGroup},    {"gain", kGainGroup},
+        {"bend_range", kAllParamGroups},    {"preset", kAllParamGroups},
+        {"strike_amount", kAllParamGroups},
+    };
+    auto params = new_synth_params();
+    platform::plugin::ParamChanges& changes = params->changes();
+    changes.take_sets();
+    std::size_t seen = 0;
+    for (const auto& entry : params->param_list()) {
+        const auto expected = cases.find(entry.id);
+        if (expected == cases.end()) {
+            continue;
+        }
+        ++seen;
+        entry.param.set_normalized(entry.param.normalized_value());
+        EXPECT_EQ(changes.take_sets(), expected->second) << entry.id;
+    }
+    EXPECT_EQ(seen, cases.size());
 }
 
 TEST(ChoiceTables, MatchThePinnedTables) {
