@@ -170,8 +170,8 @@ void step_sample_params(SampleFrame& frame, SampleParams& out, SynthParams& para
     if ((due & kRouteGroup) != 0) {
         out.fx_routes_active = routes_reach_effects(frame.active_routes);
     }
-    if ((due & kEffectGroup) != 0) {
-        out.fx = tamsel::next_fx_settings(params.fx, tempo);
+    if ((due & kEffectGroups) != 0) {
+        tamsel::step_fx_settings(out.fx, params.fx, tempo, due >> kFirstEffectGroupBit);
     }
     if ((due & kGainGroup) != 0) {
         out.gain = params.gain.next_smoothed();

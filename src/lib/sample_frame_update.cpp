@@ -49,28 +49,13 @@ void step_chain_params(SampleFrame& f, SynthParams& p) {
     c.damping_highs = p.damping_highs.next_smoothed();
 }
 
-// The drive, envelope, filter, LFO, detune, width, excitation and bow smoothers.
+// The drive, detune, width, excitation, bow and octave smoothers.
 void step_voice_params(SampleFrame& f, SynthParams& p) {
     // The rate smoother runs on while the drive is synced.
     const float drive_rate = p.drive_rate.next_smoothed();
     f.drive_rate_hz = f.drive_synced ? f.synced_drive_rate_hz : drive_rate;
     f.drive_depth = p.drive_depth.next_smoothed();
     f.drive_shape = shape_index(p.drive_shape.value());
-    f.env1_steps = envelope_steps(smoothed_envelope_times(p.env1), f.sample_rate);
-    f.env2_steps = envelope_steps(smoothed_envelope_times(p.env2), f.sample_rate);
-    const std::int32_t mode = p.filter_mode.value();
-    f.filter_mode = mode >= 1 && mode <= 3 ? static_cast<std::uint8_t>(mode) : 0;
-    f.filter_cutoff = p.filter_cutoff.next_smoothed();
-    f.filter_resonance = p.filter_resonance.next_smoothed();
-    f.filter_key_track = p.filter_key_track.next_smoothed();
-    const float lfo1_rate = p.lfo1.rate.next_smoothed();
-    f.lfo1_shape = shape_index(p.lfo1.shape.value());
-    f.lfo1_step = lfo_rate_hz(f, p.lfo1, lfo1_rate) / f.sample_rate;
-    const float lfo2_rate = p.lfo2.rate.next_smoothed();
-    f.lfo2_shape = shape_index(p.lfo2.shape.value());
-    f.lfo2_step = lfo_rate_hz(f, p.lfo2, lfo2_rate) / f.sample_rate;
-    f.lfo1_delay = lfo_delay_seconds(p.lfo1);
-    f.lfo2_delay = lfo_delay_seconds(p.lfo2);
     const float detune = p.detune.next_smoothed();
     f.tap_offset = 0.25f * p.stereo_width.next_smoothed();
     f.sidechain_input = p.sidechain_input.next_smoothed();
@@ -84,6 +69,30 @@ void step_voice_params(SampleFrame& f, SynthParams& p) {
         f.detune_up = std::exp2(15.0f * detune / 1200.0f);
         f.detune_down = std::exp2(-15.0f * detune / 1200.0f);
     }
+}
+
+void step_filter_params(SampleFrame& f, SynthParams& p) {
+    const std::int32_t mode = p.filter_mode.value();
+    f.filter_mode = mode >= 1 && mode <= 3 ? static_cast<std::uint8_t>(mode) : 0;
+    f.filter_cutoff = p.filter_cutoff.next_smoothed();
+    f.filter_resonance = p.filter_resonance.next_smoothed();
+    f.filter_key_track = p.filter_key_track.next_smoothed();
+}
+
+void step_envelope_params(SampleFrame& f, SynthParams& p) {
+    f.env1_steps = envelope_steps(smoothed_envelope_times(p.env1), f.sample_rate);
+    f.env2_steps = envelope_steps(smoothed_envelope_times(p.env2), f.sample_rate);
+}
+
+void step_lfo_params(SampleFrame& f, SynthParams& p) {
+    const float lfo1_rate = p.lfo1.rate.next_smoothed();
+    f.lfo1_shape = shape_index(p.lfo1.shape.value());
+    f.lfo1_step = lfo_rate_hz(f, p.lfo1, lfo1_rate) / f.sample_rate;
+    const float lfo2_rate = p.lfo2.rate.next_smoothed();
+    f.lfo2_shape = shape_index(p.lfo2.shape.value());
+    f.lfo2_step = lfo_rate_hz(f, p.lfo2, lfo2_rate) / f.sample_rate;
+    f.lfo1_delay = lfo_delay_seconds(p.lfo1);
+    f.lfo2_delay = lfo_delay_seconds(p.lfo2);
 }
 
 // The excite low-pass corner follows the scan rate.
@@ -105,6 +114,15 @@ void step_frame_params(SampleFrame& f, SynthParams& p, ParamGroups due) {
     }
     if ((due & kVoiceGroup) != 0) {
         step_voice_params(f, p);
+    }
+    if ((due & kFilterGroup) != 0) {
+        step_filter_params(f, p);
+    }
+    if ((due & kEnvelopeGroup) != 0) {
+        step_envelope_params(f, p);
+    }
+    if ((due & kLfoGroup) != 0) {
+        step_lfo_params(f, p);
     }
     if ((due & kRouteGroup) != 0) {
         f.active_routes = smoothed_active_routes(p.mod_matrix);

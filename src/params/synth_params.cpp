@@ -39,19 +39,20 @@ void assign_synth_change_groups(SynthParams& p) {
                           p.drive_pos, p.drive_width, p.level_comp, p.boundary, p.hardening,
                           p.damping_highs},
                          kChainGroup);
-    assign_change_groups({p.drive_rate, p.drive_depth, p.drive_shape, p.filter_mode,
-                          p.filter_cutoff, p.filter_resonance, p.filter_key_track, p.detune,
-                          p.stereo_width, p.sidechain_input, p.bow_pressure, p.bow_speed,
-                          p.strike_pos, p.strike_width, p.octave_mix},
+    assign_change_groups({p.drive_rate, p.drive_depth, p.drive_shape, p.detune, p.stereo_width,
+                          p.sidechain_input, p.bow_pressure, p.bow_speed, p.strike_pos,
+                          p.strike_width, p.octave_mix},
                          kVoiceGroup);
+    assign_change_groups({p.filter_mode, p.filter_cutoff, p.filter_resonance, p.filter_key_track},
+                         kFilterGroup);
     for (tamsel::EnvelopeParams* env : {&p.env1, &p.env2}) {
-        assign_change_groups(tamsel::envelope_param_entries(*env), kVoiceGroup);
+        assign_change_groups(tamsel::envelope_param_entries(*env), kEnvelopeGroup);
     }
     for (tamsel::LfoParams* lfo : {&p.lfo1, &p.lfo2}) {
-        assign_change_groups(tamsel::lfo_param_entries(*lfo), kVoiceGroup);
+        assign_change_groups(tamsel::lfo_param_entries(*lfo), kLfoGroup);
     }
     assign_change_groups(tamsel::collect_route_param_entries(p.mod_matrix), kRouteGroup);
-    assign_change_groups(tamsel::fx_param_entries(p.fx), kEffectGroup);
+    tamsel::assign_fx_change_groups(p.fx, 1u << kFirstEffectGroupBit);
     assign_change_groups({p.gain}, kGainGroup);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/plugin/int_parameter.hpp"
 #include "platform/plugin/toggle_parameter.hpp"
 #include "src/params/synth_params.hpp"
+#include "tamsel/src/effects/effect_kind.hpp"
 #include "tamsel/src/params/choices.hpp"
 #include "tamsel/src/params/factory_preset_choice.hpp"
 #include "tamsel/src/params/mod_choices.hpp"
@@ -153,16 +154,21 @@ TEST(SynthParamList, EverySetIsReportedToTheRecord) {
 // A set marks the part of the per-sample work that reads the parameter; one read per block or per
 // note marks every part.
 TEST(SynthParamList, SetsMarkTheGroupsThatReadTheirParameter) {
+    constexpr auto effect_group = [](tamsel::EffectKind e) {
+        return 1u << (kFirstEffectGroupBit + static_cast<unsigned>(e));
+    };
+    const platform::plugin::ParamGroups kDelayGroup = effect_group(tamsel::EffectKind::Delay);
+    const platform::plugin::ParamGroups kFilterFxGroup = effect_group(tamsel::EffectKind::Filter);
     const std::map<std::string, platform::plugin::ParamGroups> cases = {
         {"stiffness", kChainGroup},         {"drive_width", kChainGroup},
         {"boundary", kChainGroup},          {"level_comp", kChainGroup},
-        {"filter_cutoff", kVoiceGroup},     {"drive_rate", kVoiceGroup},
-        {"env1_atk", kVoiceGroup},          {"lfo2_sync", kVoiceGroup},
+        {"filter_cutoff", kFilterGroup},    {"drive_rate", kVoiceGroup},
+        {"env1_atk", kEnvelopeGroup},       {"lfo2_sync", kLfoGroup},
         {"strike_pos", kVoiceGroup},        {"mod_amt_1", kRouteGroup},
-        {"mod_byp_8", kRouteGroup},         {"fx_delay_mix", kEffectGroup},
-        {"fx_delay_sync", kEffectGroup},    {"gain", kGainGroup},
+        {"mod_byp_8", kRouteGroup},         {"fx_delay_mix", kDelayGroup},
+        {"fx_filter_mode", kFilterFxGroup}, {"gain", kGainGroup},
         {"bend_range", kAllParamGroups},    {"preset", kAllParamGroups},
-        {"strike_amount", kAllParamGroups},
+        {"strike_amount", kAllParamGroups}, {"fx_kind_1", kAllParamGroups},
     };
     auto params = new_synth_params();
     platform::plugin::ParamChanges& changes = params->changes();
