@@ -14,8 +14,7 @@ namespace tamsel {
 // (tempo in BPM; a non-finite tempo counts as 120). The other fields keep their values.
 void step_fx_settings(FxSettings& settings, FxParams& params, float tempo, std::uint32_t effects);
 
-// Audio thread, once per sample: advances every effect smoother by one sample and applies tempo
-// sync (tempo in BPM; a non-finite tempo counts as 120). Never allocates.
+// The same for every effect, from the default settings. Never allocates.
 FxSettings next_fx_settings(FxParams& params, float tempo);
 
 // The delay time locked to the tempo, limited to the delay-time range; nothing when sync is
