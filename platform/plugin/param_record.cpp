@@ -6,17 +6,36 @@
 
 namespace platform::plugin {
 
+namespace {
+
+ParameterBase& base_of(const ParamRef& p) {
+    ParameterBase* base = p.as_float();
+    if (base == nullptr) {
+        base = p.as_int();
+    }
+    if (base == nullptr) {
+        base = p.as_toggle();
+    }
+    return *base;
+}
+
+} // namespace
+
 void ParamRecord::report_changes() {
     for (const ParamListEntry& entry : param_list()) {
-        const ParamRef& p = entry.param;
-        ParameterBase* base = p.as_float();
-        if (base == nullptr) {
-            base = p.as_int();
-        }
-        if (base == nullptr) {
-            base = p.as_toggle();
-        }
-        base->report_changes_to(changes_);
+        base_of(entry.param).report_changes_to(changes_);
+    }
+}
+
+void assign_change_groups(std::initializer_list<ParamRef> params, ParamGroups groups) {
+    for (const ParamRef& p : params) {
+        base_of(p).report_to_groups(groups);
+    }
+}
+
+void assign_change_groups(const ParamList& list, ParamGroups groups) {
+    for (const ParamListEntry& entry : list) {
+        base_of(entry.param).report_to_groups(groups);
     }
 }
 

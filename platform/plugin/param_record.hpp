@@ -3,6 +3,7 @@
 #include "platform/plugin/param_changes.hpp"
 #include "platform/plugin/param_ref.hpp"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ protected:
 private:
     ParamChanges changes_;
 };
+
+// While the record is built: the groups a set or ramp of each of these parameters makes stale.
+void assign_change_groups(std::initializer_list<ParamRef> params, ParamGroups groups);
+void assign_change_groups(const ParamList& list, ParamGroups groups);
 
 // Sets every float parameter's smoother up for the rate. Main thread, while no processing runs.
 void activate_smoothers(const ParamList& list, float sample_rate);

@@ -22,20 +22,22 @@ public:
     bool is_automatable() const { return (flags_ & kParamNonAutomatable) == 0; }
     bool is_hidden() const { return (flags_ & kParamHidden) != 0; }
 
-    // While the record is built: where sets and ramps are reported from now on.
+    // While the record is built: where sets and ramps are reported from now on, and which groups
+    // of derived values they make stale (every group unless told).
     void report_changes_to(ParamChanges& changes) { changes_ = &changes; }
+    void report_to_groups(ParamGroups groups) { groups_ = groups; }
 
 protected:
     void add_flags(std::uint32_t flags) { flags_ |= flags; }
     // Every setter, after storing the value.
     void note_set() {
         if (changes_ != nullptr) {
-            changes_->note_set();
+            changes_->note_set(groups_);
         }
     }
     void note_ramping() {
         if (changes_ != nullptr) {
-            changes_->note_ramping();
+            changes_->note_ramping(groups_);
         }
     }
 
@@ -43,6 +45,7 @@ private:
     std::string name_;
     std::uint32_t flags_ = 0;
     ParamChanges* changes_ = nullptr; // none outside a record
+    ParamGroups groups_ = kAllParamGroups;
 };
 
 } // namespace platform::plugin

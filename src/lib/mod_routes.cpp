@@ -126,9 +126,13 @@ ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix) {
     ActiveRoutes out;
     for (tamsel::ModSlotParams& slot : matrix.slots) {
         const float amount = slot.amount.next_smoothed();
-        add_if_active(out,
-                      route_from_slot(slot.source.value(), slot.target.value(), amount,
-                                      slot.via.value(), slot.flip.value(), slot.bypass.value()));
+        // Inactive whatever the other choices say, so they need no decoding.
+        if (amount == 0.0f || slot.bypass.value()) {
+            continue;
+        }
+        add_if_active(out, route_from_slot(slot.source.value(), slot.target.value(), amount,
+                                           slot.via.value(), slot.flip.value(),
+                                           slot.bypass.value()));
     }
     return out;
 }

@@ -163,10 +163,19 @@ struct SampleParams {
     bool fx_routes_active = false;
 };
 
-void step_sample_params(SampleFrame& frame, SampleParams& out, SynthParams& params, float tempo) {
-    out.gain = step_frame_params(frame, params);
-    out.fx = tamsel::next_fx_settings(params.fx, tempo);
-    out.fx_routes_active = routes_reach_effects(frame.active_routes);
+// Only the due groups are rebuilt: the others' smoothers rest, so a step would change nothing.
+void step_sample_params(SampleFrame& frame, SampleParams& out, SynthParams& params, float tempo,
+                        ParamGroups due) {
+    step_frame_params(frame, params, due);
+    if ((due & kRouteGroup) != 0) {
+        out.fx_routes_active = routes_reach_effects(frame.active_routes);
+    }
+    if ((due & kEffectGroups) != 0) {
+        tamsel::step_fx_settings(out.fx, params.fx, tempo, due >> kFirstEffectGroupBit);
+    }
+    if ((due & kGainGroup) != 0) {
+        out.gain = params.gain.next_smoothed();
+    }
 }
 
 // The effect chain on one sample, its settings moved by the routes that reach them.
@@ -220,7 +229,8 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             carry_out(plugin, interpret_note_event(plugin.midi, events[next_event]));
         }
 
-        watch.rebuild_if_due([&] { step_sample_params(frame, sample, params, tempo); });
+        watch.rebuild_if_due(
+            [&](ParamGroups due) { step_sample_params(frame, sample, params, tempo, due); });
         follow_frame_playing(frame, params, plugin.midi, excite_input(buffers, n),
                              plugin.excite_lowpass);
 

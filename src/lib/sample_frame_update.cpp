@@ -25,8 +25,8 @@ float lfo_delay_seconds(const tamsel::LfoParams& lfo) {
     return lfo.delay_exposed ? lfo.delay.value() : 0.0f;
 }
 
-// The chain, drive, envelope, filter and LFO smoothers and the route table.
-void step_voice_params(SampleFrame& f, SynthParams& p) {
+// The chain smoothers, the boundary and level compensation.
+void step_chain_params(SampleFrame& f, SynthParams& p) {
     ChainParamValues& c = f.chain;
     c.stiffness = p.stiffness.next_smoothed();
     c.stiffness_slope = p.stiffness_slope.next_smoothed();
@@ -43,39 +43,22 @@ void step_voice_params(SampleFrame& f, SynthParams& p) {
     c.scan_rate = p.scan_rate.next_smoothed();
     c.drive_pos = p.drive_pos.next_smoothed();
     c.drive_width = p.drive_width.next_smoothed();
+    f.level_comp = p.level_comp.next_smoothed();
+    c.fixed_ends = p.boundary.value() == static_cast<int>(tamsel::Boundary::Fixed);
+    c.hardening = p.hardening.next_smoothed();
+    c.damping_highs = p.damping_highs.next_smoothed();
+}
+
+// The drive, detune, width, excitation, bow and octave smoothers.
+void step_voice_params(SampleFrame& f, SynthParams& p) {
     // The rate smoother runs on while the drive is synced.
     const float drive_rate = p.drive_rate.next_smoothed();
     f.drive_rate_hz = f.drive_synced ? f.synced_drive_rate_hz : drive_rate;
     f.drive_depth = p.drive_depth.next_smoothed();
     f.drive_shape = shape_index(p.drive_shape.value());
-    f.env1_steps = envelope_steps(smoothed_envelope_times(p.env1), f.sample_rate);
-    f.env2_steps = envelope_steps(smoothed_envelope_times(p.env2), f.sample_rate);
-    const std::int32_t mode = p.filter_mode.value();
-    f.filter_mode = mode >= 1 && mode <= 3 ? static_cast<std::uint8_t>(mode) : 0;
-    f.filter_cutoff = p.filter_cutoff.next_smoothed();
-    f.filter_resonance = p.filter_resonance.next_smoothed();
-    f.filter_key_track = p.filter_key_track.next_smoothed();
-    const float lfo1_rate = p.lfo1.rate.next_smoothed();
-    f.lfo1_shape = shape_index(p.lfo1.shape.value());
-    f.lfo1_step = lfo_rate_hz(f, p.lfo1, lfo1_rate) / f.sample_rate;
-    const float lfo2_rate = p.lfo2.rate.next_smoothed();
-    f.lfo2_shape = shape_index(p.lfo2.shape.value());
-    f.lfo2_step = lfo_rate_hz(f, p.lfo2, lfo2_rate) / f.sample_rate;
-    f.lfo1_delay = lfo_delay_seconds(p.lfo1);
-    f.lfo2_delay = lfo_delay_seconds(p.lfo2);
-    f.active_routes = smoothed_active_routes(p.mod_matrix);
-}
-
-// Detune, gain, level compensation, width and the excitation smoothers.
-float step_output_params(SampleFrame& f, SynthParams& p) {
     const float detune = p.detune.next_smoothed();
-    const float gain = p.gain.next_smoothed();
-    f.level_comp = p.level_comp.next_smoothed();
     f.tap_offset = 0.25f * p.stereo_width.next_smoothed();
-    f.chain.fixed_ends = p.boundary.value() == static_cast<int>(tamsel::Boundary::Fixed);
     f.sidechain_input = p.sidechain_input.next_smoothed();
-    f.chain.hardening = p.hardening.next_smoothed();
-    f.chain.damping_highs = p.damping_highs.next_smoothed();
     f.bow_pressure = p.bow_pressure.next_smoothed();
     f.bow_speed = p.bow_speed.next_smoothed();
     f.strike_pos = p.strike_pos.next_smoothed();
@@ -86,7 +69,30 @@ float step_output_params(SampleFrame& f, SynthParams& p) {
         f.detune_up = std::exp2(15.0f * detune / 1200.0f);
         f.detune_down = std::exp2(-15.0f * detune / 1200.0f);
     }
-    return gain;
+}
+
+void step_filter_params(SampleFrame& f, SynthParams& p) {
+    const std::int32_t mode = p.filter_mode.value();
+    f.filter_mode = mode >= 1 && mode <= 3 ? static_cast<std::uint8_t>(mode) : 0;
+    f.filter_cutoff = p.filter_cutoff.next_smoothed();
+    f.filter_resonance = p.filter_resonance.next_smoothed();
+    f.filter_key_track = p.filter_key_track.next_smoothed();
+}
+
+void step_envelope_params(SampleFrame& f, SynthParams& p) {
+    f.env1_steps = envelope_steps(smoothed_envelope_times(p.env1), f.sample_rate);
+    f.env2_steps = envelope_steps(smoothed_envelope_times(p.env2), f.sample_rate);
+}
+
+void step_lfo_params(SampleFrame& f, SynthParams& p) {
+    const float lfo1_rate = p.lfo1.rate.next_smoothed();
+    f.lfo1_shape = shape_index(p.lfo1.shape.value());
+    f.lfo1_step = lfo_rate_hz(f, p.lfo1, lfo1_rate) / f.sample_rate;
+    const float lfo2_rate = p.lfo2.rate.next_smoothed();
+    f.lfo2_shape = shape_index(p.lfo2.shape.value());
+    f.lfo2_step = lfo_rate_hz(f, p.lfo2, lfo2_rate) / f.sample_rate;
+    f.lfo1_delay = lfo_delay_seconds(p.lfo1);
+    f.lfo2_delay = lfo_delay_seconds(p.lfo2);
 }
 
 // The excite low-pass corner follows the scan rate.
@@ -101,13 +107,32 @@ void follow_scan_rate(SampleFrame& f) {
 
 } // namespace
 
-float step_frame_params(SampleFrame& f, SynthParams& p) {
-    step_voice_params(f, p);
-    const float gain = step_output_params(f, p);
-    follow_scan_rate(f);
-    share_chain_if_unmodulated(f);
+void step_frame_params(SampleFrame& f, SynthParams& p, ParamGroups due) {
+    if ((due & kChainGroup) != 0) {
+        step_chain_params(f, p);
+        follow_scan_rate(f);
+    }
+    if ((due & kVoiceGroup) != 0) {
+        step_voice_params(f, p);
+    }
+    if ((due & kFilterGroup) != 0) {
+        step_filter_params(f, p);
+    }
+    if ((due & kEnvelopeGroup) != 0) {
+        step_envelope_params(f, p);
+    }
+    if ((due & kLfoGroup) != 0) {
+        step_lfo_params(f, p);
+    }
+    if ((due & kRouteGroup) != 0) {
+        f.active_routes = smoothed_active_routes(p.mod_matrix);
+    }
+    // Voices keep what they derived from the chain fields until these change.
+    if ((due & (kChainGroup | kRouteGroup)) != 0) {
+        share_chain_if_unmodulated(f);
+    }
+    // And what they derived from any of the fields until those change.
     number_frame_fields(f);
-    return gain;
 }
 
 void follow_frame_playing(SampleFrame& f, const SynthParams& p, const MidiState& midi,
@@ -129,9 +154,9 @@ void follow_frame_playing(SampleFrame& f, const SynthParams& p, const MidiState&
 
 float advance_sample_frame(SampleFrame& f, SynthParams& p, const MidiState& midi, float excite_in,
                            float& excite_lowpass) {
-    const float gain = step_frame_params(f, p);
+    step_frame_params(f, p, platform::plugin::kAllParamGroups);
     follow_frame_playing(f, p, midi, excite_in, excite_lowpass);
-    return gain;
+    return p.gain.next_smoothed();
 }
 
 } // namespace vorlane

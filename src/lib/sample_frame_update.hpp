@@ -9,11 +9,11 @@ namespace vorlane {
 // Audio thread, once per sample, before the voices run. The first half depends on the parameters
 // alone, so while none moved the block loop keeps its last result; the second follows the playing.
 
-// Every smoother of the chain, drive, envelopes, filter, LFOs, route table, detune, gain, level
-// compensation, width and excitation takes one step; the routes are decoded, the excite
-// coefficient follows the scan rate and the chain is shared where no route reaches it. Returns the
-// smoothed output gain, which the block loop applies.
-float step_frame_params(SampleFrame& frame, SynthParams& params);
+// The frame's part of the due groups: every smoother of a due group takes one step (chain, level
+// compensation; drive, envelopes, filter, LFOs, detune, width, excitation; route amounts), the
+// routes are decoded, the excite coefficient follows the scan rate and the chain is shared where
+// no route reaches it. Fields of groups not due keep their values.
+void step_frame_params(SampleFrame& frame, SynthParams& params, ParamGroups due);
 
 // Bend, the controllers and the excite low-pass (its state lives in the plug-in record).
 // `excite_in` is this sample's mean of the excite bus (0 without one); a non-finite sample counts
@@ -21,7 +21,7 @@ float step_frame_params(SampleFrame& frame, SynthParams& params);
 void follow_frame_playing(SampleFrame& frame, const SynthParams& params, const MidiState& midi,
                           float excite_in, float& excite_lowpass);
 
-// Both halves; returns the smoothed output gain.
+// Both halves for every group, and a step of the output gain, which it returns.
 float advance_sample_frame(SampleFrame& frame, SynthParams& params, const MidiState& midi,
                            float excite_in, float& excite_lowpass);
 

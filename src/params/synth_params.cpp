@@ -30,6 +30,32 @@ float decibels_to_gain(float db) {
     return db > -100.0f ? std::pow(10.0f, db / 20.0f) : 0.0f;
 }
 
+// Each group lists the parameters its per-sample rebuild reads.
+void assign_synth_change_groups(SynthParams& p) {
+    using platform::plugin::assign_change_groups;
+    assign_change_groups({p.stiffness, p.stiffness_slope, p.tension, p.tension_slope, p.damping,
+                          p.damping_slope, p.weight, p.weight_slope, p.stiffness_scatter,
+                          p.tension_scatter, p.weight_scatter, p.damping_scatter, p.scan_rate,
+                          p.drive_pos, p.drive_width, p.level_comp, p.boundary, p.hardening,
+                          p.damping_highs},
+                         kChainGroup);
+    assign_change_groups({p.drive_rate, p.drive_depth, p.drive_shape, p.detune, p.stereo_width,
+                          p.sidechain_input, p.bow_pressure, p.bow_speed, p.strike_pos,
+                          p.strike_width, p.octave_mix},
+                         kVoiceGroup);
+    assign_change_groups({p.filter_mode, p.filter_cutoff, p.filter_resonance, p.filter_key_track},
+                         kFilterGroup);
+    for (tamsel::EnvelopeParams* env : {&p.env1, &p.env2}) {
+        assign_change_groups(tamsel::envelope_param_entries(*env), kEnvelopeGroup);
+    }
+    for (tamsel::LfoParams* lfo : {&p.lfo1, &p.lfo2}) {
+        assign_change_groups(tamsel::lfo_param_entries(*lfo), kLfoGroup);
+    }
+    assign_change_groups(tamsel::collect_route_param_entries(p.mod_matrix), kRouteGroup);
+    tamsel::assign_fx_change_groups(p.fx, 1u << kFirstEffectGroupBit);
+    assign_change_groups({p.gain}, kGainGroup);
+}
+
 } // namespace
 
 IntParameter new_bend_range_param() {
@@ -109,6 +135,7 @@ SynthParams::SynthParams()
       stereo_width(linear_param("Stereo Width", 0.0f, 0.0f, 1.0f)),
       level_comp(linear_param("Level Compensation", 1.0f, 0.0f, 1.0f)),
       zoom(std::make_shared<std::atomic<float>>(1.0f)) {
+    assign_synth_change_groups(*this);
     report_changes();
 }
 

@@ -18,6 +18,21 @@ using platform::plugin::FloatParameter;
 using platform::plugin::IntParameter;
 using platform::plugin::ParamList;
 
+using platform::plugin::ParamGroups;
+
+// What the block loop derives per sample, split by which parameters' sets and ramps make it
+// stale. A parameter in none (read per block or per note) keeps the default: every group.
+inline constexpr ParamGroups kChainGroup = 1u << 0;    // the frame's chain fields, level comp
+inline constexpr ParamGroups kVoiceGroup = 1u << 1;    // drive, detune, width, excitation, bow
+inline constexpr ParamGroups kFilterGroup = 1u << 2;   // the voice filter
+inline constexpr ParamGroups kEnvelopeGroup = 1u << 3; // both envelopes' steps
+inline constexpr ParamGroups kLfoGroup = 1u << 4;      // both LFOs
+inline constexpr ParamGroups kRouteGroup = 1u << 5;    // the decoded routes
+inline constexpr ParamGroups kGainGroup = 1u << 6;     // the output gain
+// The effect settings, one group per effect from here on, in EffectKind order.
+inline constexpr unsigned kFirstEffectGroupBit = 7;
+inline constexpr ParamGroups kEffectGroups = 0x7Fu << kFirstEffectGroupBit;
+
 // The editor's zoom factor, shared with the editor and persisted as "ui-zoom".
 using ZoomCell = std::shared_ptr<std::atomic<float>>;
 

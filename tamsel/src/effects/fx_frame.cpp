@@ -30,50 +30,100 @@ std::optional<float> synced_delay_time(const DelayFxParams& delay, float tempo) 
     return clamp_finite(seconds, range.min, range.max);
 }
 
-FxSettings next_fx_settings(FxParams& params, float tempo) {
+namespace {
+
+void step_filter(FxSettings& s, FilterFxParams& p) {
+    s.fxfilter_cutoff = p.cutoff.next_smoothed();
+    s.fxfilter_res = p.resonance.next_smoothed();
+    s.fxfilter_mix = p.mix.next_smoothed();
+    s.fxfilter_mode = fx_filter_mode_byte(p.mode.value());
+}
+
+void step_distortion(FxSettings& s, DistortionFxParams& p) {
+    s.dist_drive = p.drive.next_smoothed();
+    s.dist_tone = p.tone.next_smoothed();
+    s.dist_mix = p.mix.next_smoothed();
+}
+
+void step_chorus(FxSettings& s, ChorusFxParams& p, float tempo) {
+    s.chorus_rate = synced_rate(p.sync, p.rate.next_smoothed(), tempo);
+    s.chorus_depth = p.depth.next_smoothed();
+    s.chorus_delay = p.delay.next_smoothed();
+    s.chorus_mix = p.mix.next_smoothed();
+}
+
+void step_flanger(FxSettings& s, FlangerFxParams& p, float tempo) {
+    s.flanger_rate = synced_rate(p.sync, p.rate.next_smoothed(), tempo);
+    s.flanger_depth = p.depth.next_smoothed();
+    s.flanger_delay = p.delay.next_smoothed();
+    s.flanger_feedback = p.feedback.next_smoothed();
+    s.flanger_mix = p.mix.next_smoothed();
+}
+
+void step_delay(FxSettings& s, DelayFxParams& p, float tempo) {
+    // The time smoother runs on while the delay is synced.
+    const float time = p.time.next_smoothed();
+    s.delay_time = synced_delay_time(p, tempo).value_or(time);
+    s.delay_feedback = p.feedback.next_smoothed();
+    s.delay_mix = p.mix.next_smoothed();
+}
+
+void step_reverb(FxSettings& s, ReverbFxParams& p) {
+    s.reverb_size = p.size.next_smoothed();
+    s.reverb_damp = p.damp.next_smoothed();
+    s.reverb_width = p.width.next_smoothed();
+    s.reverb_mix = p.mix.next_smoothed();
+}
+
+void step_eq(FxSettings& s, EqFxParams& p) {
+    s.eq_low_cut = p.low_cut.next_smoothed();
+    s.eq_low_freq = p.low_freq.next_smoothed();
+    s.eq_low_gain = p.low_gain.next_smoothed();
+    s.eq_mid_freq = p.mid_freq.next_smoothed();
+    s.eq_mid_gain = p.mid_gain.next_smoothed();
+    s.eq_mid_q = p.mid_q.next_smoothed();
+    s.eq_high_freq = p.high_freq.next_smoothed();
+    s.eq_high_gain = p.high_gain.next_smoothed();
+    s.eq_high_cut = p.high_cut.next_smoothed();
+    s.eq_mix = p.mix.next_smoothed();
+}
+
+bool due(std::uint32_t effects, EffectKind e) {
+    return (effects >> effect_index(e) & 1u) != 0;
+}
+
+} // namespace
+
+void step_fx_settings(FxSettings& s, FxParams& params, float tempo, std::uint32_t effects) {
     if (!std::isfinite(tempo)) {
         tempo = 120.0f;
     }
-    FxSettings s;
-    s.dist_drive = params.distortion.drive.next_smoothed();
-    s.dist_tone = params.distortion.tone.next_smoothed();
-    s.dist_mix = params.distortion.mix.next_smoothed();
-    s.chorus_rate = params.chorus.rate.next_smoothed();
-    s.chorus_depth = params.chorus.depth.next_smoothed();
-    s.chorus_delay = params.chorus.delay.next_smoothed();
-    s.chorus_mix = params.chorus.mix.next_smoothed();
-    s.delay_time = params.delay.time.next_smoothed();
-    s.delay_feedback = params.delay.feedback.next_smoothed();
-    s.delay_mix = params.delay.mix.next_smoothed();
-    s.reverb_size = params.reverb.size.next_smoothed();
-    s.reverb_damp = params.reverb.damp.next_smoothed();
-    s.reverb_width = params.reverb.width.next_smoothed();
-    s.reverb_mix = params.reverb.mix.next_smoothed();
-    s.flanger_rate = params.flanger.rate.next_smoothed();
-    s.flanger_depth = params.flanger.depth.next_smoothed();
-    s.flanger_delay = params.flanger.delay.next_smoothed();
-    s.flanger_feedback = params.flanger.feedback.next_smoothed();
-    s.flanger_mix = params.flanger.mix.next_smoothed();
-    s.fxfilter_cutoff = params.filter.cutoff.next_smoothed();
-    s.fxfilter_res = params.filter.resonance.next_smoothed();
-    s.fxfilter_mix = params.filter.mix.next_smoothed();
-    s.eq_low_cut = params.eq.low_cut.next_smoothed();
-    s.eq_low_freq = params.eq.low_freq.next_smoothed();
-    s.eq_low_gain = params.eq.low_gain.next_smoothed();
-    s.eq_mid_freq = params.eq.mid_freq.next_smoothed();
-    s.eq_mid_gain = params.eq.mid_gain.next_smoothed();
-    s.eq_mid_q = params.eq.mid_q.next_smoothed();
-    s.eq_high_freq = params.eq.high_freq.next_smoothed();
-    s.eq_high_gain = params.eq.high_gain.next_smoothed();
-    s.eq_high_cut = params.eq.high_cut.next_smoothed();
-    s.eq_mix = params.eq.mix.next_smoothed();
-    s.fxfilter_mode = fx_filter_mode_byte(params.filter.mode.value());
-
-    s.chorus_rate = synced_rate(params.chorus.sync, s.chorus_rate, tempo);
-    s.flanger_rate = synced_rate(params.flanger.sync, s.flanger_rate, tempo);
-    if (const std::optional<float> synced = synced_delay_time(params.delay, tempo)) {
-        s.delay_time = *synced;
+    if (due(effects, EffectKind::Filter)) {
+        step_filter(s, params.filter);
     }
+    if (due(effects, EffectKind::Distortion)) {
+        step_distortion(s, params.distortion);
+    }
+    if (due(effects, EffectKind::Chorus)) {
+        step_chorus(s, params.chorus, tempo);
+    }
+    if (due(effects, EffectKind::Flanger)) {
+        step_flanger(s, params.flanger, tempo);
+    }
+    if (due(effects, EffectKind::Delay)) {
+        step_delay(s, params.delay, tempo);
+    }
+    if (due(effects, EffectKind::Reverb)) {
+        step_reverb(s, params.reverb);
+    }
+    if (due(effects, EffectKind::Eq)) {
+        step_eq(s, params.eq);
+    }
+}
+
+FxSettings next_fx_settings(FxParams& params, float tempo) {
+    FxSettings s;
+    step_fx_settings(s, params, tempo, (1u << effect_count) - 1);
     return s;
 }
 

@@ -194,13 +194,21 @@ FxParams new_fx_params(const FxSettings& defaults) {
     };
 }
 
-ParamList fx_param_entries(FxParams& fx) {
-    std::array<ParamList, effect_sets.size()> effects = {
+namespace {
+
+std::array<ParamList, effect_sets.size()> effect_entries(FxParams& fx) {
+    return {
         filter_fx_entries(fx.filter), distortion_fx_entries(fx.distortion),
         chorus_fx_entries(fx.chorus), flanger_fx_entries(fx.flanger),
         delay_fx_entries(fx.delay),   reverb_fx_entries(fx.reverb),
         eq_fx_entries(fx.eq),
     };
+}
+
+} // namespace
+
+ParamList fx_param_entries(FxParams& fx) {
+    std::array<ParamList, effect_sets.size()> effects = effect_entries(fx);
     ParamList list;
     for (std::size_t i = 0; i < effects.size(); ++i) {
         append_prefixed_entries(list, std::move(effects[i]), effect_sets[i].prefix,
@@ -210,6 +218,13 @@ ParamList fx_param_entries(FxParams& fx) {
         append_indexed_entries(list, {{fx.order[i], "kind", ""}}, "FX order", i + 1);
     }
     return list;
+}
+
+void assign_fx_change_groups(FxParams& fx, platform::plugin::ParamGroups first) {
+    const std::array<ParamList, effect_sets.size()> effects = effect_entries(fx);
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        platform::plugin::assign_change_groups(effects[i], first << i);
+    }
 }
 
 void load_fx_fields(const FieldMap& fields) {

@@ -100,6 +100,11 @@ FxParams new_fx_params(const FxSettings& defaults);
 // the leading "Effects".
 ParamList fx_param_entries(FxParams& fx);
 
+// While the record is built: the k-th effect of the listing order (filter, distortion, chorus,
+// flanger, delay, reverb, EQ) reports its sets and ramps to group `first << k`; the order slots,
+// read once per block, to every group.
+void assign_fx_change_groups(FxParams& fx, platform::plugin::ParamGroups first);
+
 // Reports the keys that reach the effects, then routes them on to each effect and order slot.
 void load_fx_fields(const FieldMap& fields);
 

@@ -1,3 +1,4 @@
+#include "platform/plugin/param_changes.hpp"
 #include "src/lib/sample_frame.hpp"
 #include "src/lib/sample_frame_update.hpp"
 #include "tests/support/voice_harness.hpp"
@@ -136,6 +137,81 @@ TEST(SampleFrame, EverySmootherItOwnsStepsOncePerSample) {
             << w.id;
     }
     EXPECT_EQ(seen, owned.size());
+}
+
+// As the block loop drives it: a ramp rebuilds its own group only, so the numbers voices key
+// their kept chain values and route sums on stay unless the chain or the routes move, and the
+// ramp lands on the exact value.
+TEST(SampleFrame, ARampRebuildsOnlyItsOwnGroupUntilItLands) {
+    using Field = float (*)(const SampleFrame&);
+    const Field cutoff = [](const SampleFrame& f) { return f.filter_cutoff; };
+    const Field stiffness = [](const SampleFrame& f) { return f.chain.stiffness; };
+    const Field first_amount = [](const SampleFrame& f) {
+        return f.active_routes.entries[0].amount;
+    };
+    struct Case {
+        const char* name;
+        platform::plugin::FloatParameter& (*param)(SynthParams&);
+        float to;
+        Field field;
+        std::vector<Field> untouched;
+        bool keeps_chain_serial;
+        bool keeps_route_serial;
+    };
+    using platform::plugin::FloatParameter;
+    const std::vector<Case> cases = {
+        {"filter cutoff",
+         [](SynthParams& p) -> FloatParameter& { return p.filter_cutoff; },
+         3000.0f,
+         cutoff,
+         {stiffness, first_amount},
+         true,
+         true},
+        {"stiffness",
+         [](SynthParams& p) -> FloatParameter& { return p.stiffness; },
+         0.7f,
+         stiffness,
+         {cutoff, first_amount},
+         false,
+         true},
+        {"route amount",
+         [](SynthParams& p) -> FloatParameter& { return p.mod_matrix.slots[0].amount; },
+         0.5f,
+         first_amount,
+         {cutoff, stiffness},
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoiceHarness h;
+        h.activate();
+        platform::plugin::ParamChangeWatch watch(h.params().changes());
+        const auto step = [&] {
+            bool rebuilt = false;
+            watch.rebuild_if_due([&](platform::plugin::ParamGroups due) {
+                step_frame_params(h.frame(), h.params(), due);
+                rebuilt = true;
+            });
+            return rebuilt;
+        };
+        ASSERT_TRUE(step()) << "the first sample builds every group";
+        const SampleFrame before = h.frame();
+        FloatParameter& param = c.param(h.params());
+        param.set_plain(c.to);
+        int samples = 0;
+        for (; step(); ++samples) {
+            for (const Field untouched : c.untouched) {
+                ASSERT_EQ(untouched(h.frame()), untouched(before)) << samples;
+            }
+            ASSERT_EQ(h.frame().chain_serial == before.chain_serial, c.keeps_chain_serial);
+            ASSERT_EQ(h.frame().active_routes.serial == before.active_routes.serial,
+                      c.keeps_route_serial);
+        }
+        EXPECT_EQ(samples, param.smoothing().steps_at(48000.0f));
+        EXPECT_EQ(c.field(h.frame()), c.to);
+        EXPECT_EQ(param.smoothed_value(), c.to);
+    }
 }
 
 TEST(SampleFrame, ExciteInputSettlesAndShrugsOffNonFiniteSamples) {

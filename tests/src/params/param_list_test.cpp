@@ -5,6 +5,7 @@
 #include "platform/plugin/int_parameter.hpp"
 #include "platform/plugin/toggle_parameter.hpp"
 #include "src/params/synth_params.hpp"
+#include "tamsel/src/effects/effect_kind.hpp"
 #include "tamsel/src/params/choices.hpp"
 #include "tamsel/src/params/factory_preset_choice.hpp"
 #include "tamsel/src/params/mod_choices.hpp"
@@ -20,6 +21,7 @@ namespace {
 
 using namespace vorlane::testing;
 using platform::plugin::FloatRange;
+using platform::plugin::kAllParamGroups;
 using platform::plugin::ParamList;
 
 struct PinnedTable {
@@ -137,14 +139,51 @@ TEST(SynthParamList, TwoCallsGiveTheSameReferences) {
     }
 }
 
-// The audio thread keeps its last frame until the record reports a set, so none may go unreported.
+// The audio thread keeps each group's last values until the record reports a set to it, so none
+// may go unreported.
 TEST(SynthParamList, EverySetIsReportedToTheRecord) {
     auto params = new_synth_params();
+    platform::plugin::ParamChanges& changes = params->changes();
+    changes.take_sets();
     for (const auto& entry : params->param_list()) {
-        const std::uint64_t before = params->changes().sets();
         entry.param.set_normalized(entry.param.normalized_value());
-        EXPECT_EQ(params->changes().sets(), before + 1) << entry.id;
+        EXPECT_NE(changes.take_sets(), 0u) << entry.id;
     }
+}
+
+// A set marks the part of the per-sample work that reads the parameter; one read per block or per
+// note marks every part.
+TEST(SynthParamList, SetsMarkTheGroupsThatReadTheirParameter) {
+    constexpr auto effect_group = [](tamsel::EffectKind e) {
+        return 1u << (kFirstEffectGroupBit + static_cast<unsigned>(e));
+    };
+    const platform::plugin::ParamGroups kDelayGroup = effect_group(tamsel::EffectKind::Delay);
+    const platform::plugin::ParamGroups kFilterFxGroup = effect_group(tamsel::EffectKind::Filter);
+    const std::map<std::string, platform::plugin::ParamGroups> cases = {
+        {"stiffness", kChainGroup},         {"drive_width", kChainGroup},
+        {"boundary", kChainGroup},          {"level_comp", kChainGroup},
+        {"filter_cutoff", kFilterGroup},    {"drive_rate", kVoiceGroup},
+        {"env1_atk", kEnvelopeGroup},       {"lfo2_sync", kLfoGroup},
+        {"strike_pos", kVoiceGroup},        {"mod_amt_1", kRouteGroup},
+        {"mod_byp_8", kRouteGroup},         {"fx_delay_mix", kDelayGroup},
+        {"fx_filter_mode", kFilterFxGroup}, {"gain", kGainGroup},
+        {"bend_range", kAllParamGroups},    {"preset", kAllParamGroups},
+        {"strike_amount", kAllParamGroups}, {"fx_kind_1", kAllParamGroups},
+    };
+    auto params = new_synth_params();
+    platform::plugin::ParamChanges& changes = params->changes();
+    changes.take_sets();
+    std::size_t seen = 0;
+    for (const auto& entry : params->param_list()) {
+        const auto expected = cases.find(entry.id);
+        if (expected == cases.end()) {
+            continue;
+        }
+        ++seen;
+        entry.param.set_normalized(entry.param.normalized_value());
+        EXPECT_EQ(changes.take_sets(), expected->second) << entry.id;
+    }
+    EXPECT_EQ(seen, cases.size());
 }
 
 TEST(ChoiceTables, MatchThePinnedTables) {

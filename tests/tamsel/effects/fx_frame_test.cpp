@@ -13,6 +13,38 @@ TEST(FxFrame, DefaultParametersGiveTheDefaultRecord) {
     EXPECT_EQ(next_fx_settings(params, 120.0f), default_fx_settings);
 }
 
+// Stepping one effect refreshes its fields (sync applied) and leaves every other field as it was.
+TEST(FxFrame, SteppingOneEffectTouchesOnlyItsFields) {
+    struct Case {
+        EffectKind effect;
+        float FxSettings::*field;
+        void (*set)(FxParams&);
+        float expected;
+    };
+    const Case cases[] = {
+        {EffectKind::Delay, &FxSettings::delay_time,
+         [](FxParams& p) { p.delay.sync.set_plain(static_cast<int>(SyncDivision::Quarter)); },
+         0.5f},
+        {EffectKind::Chorus, &FxSettings::chorus_rate,
+         [](FxParams& p) { p.chorus.sync.set_plain(static_cast<int>(SyncDivision::Eighth)); },
+         4.0f},
+        {EffectKind::Eq, &FxSettings::eq_mix, [](FxParams& p) { p.eq.mix.set_plain(0.25f); },
+         0.25f},
+        {EffectKind::Filter, &FxSettings::fxfilter_res,
+         [](FxParams& p) { p.filter.resonance.set_plain(0.75f); }, 0.75f},
+    };
+    for (const Case& c : cases) {
+        FxParams params = new_fx_params(default_fx_settings);
+        c.set(params);
+        params.reverb.mix.set_plain(0.9f); // another effect's change, not stepped
+        FxSettings s = default_fx_settings;
+        step_fx_settings(s, params, 120.0f, 1u << effect_index(c.effect));
+        FxSettings expected = default_fx_settings;
+        expected.*c.field = c.expected;
+        EXPECT_EQ(s, expected) << effect_index(c.effect);
+    }
+}
+
 TEST(FxFrame, TempoSyncLocksRatesAndDelayTime) {
     struct Case {
         float tempo;
