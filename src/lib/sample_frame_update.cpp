@@ -131,8 +131,11 @@ void step_frame_params(SampleFrame& f, SynthParams& p, ParamGroups due) {
     if ((due & (kChainGroup | kRouteGroup)) != 0) {
         share_chain_if_unmodulated(f);
     }
-    // And what they derived from any of the fields until those change.
-    number_frame_fields(f);
+    // And what they derived from any of the fields until those change; the output gain and the
+    // effects change none of them.
+    if ((due & ~(kGainGroup | kEffectGroups)) != 0) {
+        number_frame_fields(f);
+    }
 }
 
 void follow_frame_playing(SampleFrame& f, const SynthParams& p, const MidiState& midi,
