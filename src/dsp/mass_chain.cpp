@@ -213,14 +213,17 @@ void compute_chain_coefficients(MassChain& chain, const ChainSettings& s) {
     }
 }
 
-void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
-    if (chain.cached_settings.fixed_ends == kNoCachedSettings ||
-        !same_coefficient_inputs(settings, chain.cached_settings)) {
-        compute_chain_coefficients(chain, settings);
-        chain.cached_settings = settings;
-        chain.cached_settings.scan_rate = 0.0f;
-        chain.cached_settings.bow_speed = 0.0f;
+void update_chain_coefficients(MassChain& chain, const ChainSettings& settings) {
+    if (chain.cached_settings.fixed_ends != kNoCachedSettings &&
+        same_coefficient_inputs(settings, chain.cached_settings)) {
+        return;
     }
+    compute_chain_coefficients(chain, settings);
+    chain.cached_settings = settings;
+}
+
+void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
+    update_chain_coefficients(chain, settings);
 
     const bool hard = settings.hardening > 0.0f;
     const bool highs = settings.damping_highs > 0.0f;

@@ -53,6 +53,9 @@ float mass_window(float centre, float width, int mass_index);
 
 void compute_chain_coefficients(MassChain& chain, const ChainSettings& settings);
 
+// Recomputes the coefficients only when the settings that shape them changed.
+void update_chain_coefficients(MassChain& chain, const ChainSettings& settings);
+
 // One unit time step of all masses; recomputes the coefficients only when the settings changed.
 void step_chain(MassChain& chain, const ChainSettings& settings, float drive);
 

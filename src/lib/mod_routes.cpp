@@ -2,8 +2,6 @@
 
 #include <emmintrin.h>
 
-#include <atomic>
-
 namespace vorlane {
 
 namespace {
@@ -108,11 +106,6 @@ void add_if_active(ActiveRoutes& out, const ModRoute& r) {
 }
 
 } // namespace
-
-std::uint64_t ActiveRoutes::next_routes_serial() {
-    static std::atomic<std::uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
 
 ActiveRoutes active_routes(const ModRouteTable& routes) {
     ActiveRoutes out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/lib/serial_number.hpp"
 #include "tamsel/src/params/mod_choices.hpp"
 #include "tamsel/src/params/mod_slot_params.hpp"
 
@@ -133,10 +134,9 @@ struct ActiveRoutes {
     bool moving_reach_chain = false;
     // Every decode gets a number of its own (copies keep it), so a voice can tell the routes its
     // kept sums came from without comparing them.
-    std::uint64_t serial = next_routes_serial();
+    std::uint64_t serial = next_serial_number();
 
     bool reads(tamsel::ModSource s) const { return (sources_read >> source_index(s) & 1u) != 0; }
-    static std::uint64_t next_routes_serial();
 };
 ActiveRoutes active_routes(const ModRouteTable& routes);
 // Audio thread, once per sample: each slot's amount smoother advances one step, and the slots'

@@ -124,16 +124,6 @@ tamsel::StringSnapshotSource chain_source(const MassChain& c) {
     return {{c.pos, c.vel, c.anchor_tension, c.mass_damping, c.mass, c.link_stiffness}, {}};
 }
 
-// The resting chain never moves, so its coefficients only follow settings that changed.
-void refresh_idle_chain(MassChain& chain, const ChainSettings& settings) {
-    if (chain.cached_settings.fixed_ends != kNoCachedSettings &&
-        same_coefficient_inputs(settings, chain.cached_settings)) {
-        return;
-    }
-    compute_chain_coefficients(chain, settings);
-    chain.cached_settings = settings;
-}
-
 void publish_string(SynthPlugin& plugin) {
     const SynthParams& p = *plugin.params;
     if (const Voice* v = newest_voice(plugin)) {
@@ -144,7 +134,8 @@ void publish_string(SynthPlugin& plugin) {
         tamsel::write_string_snapshot(*plugin.string_snapshot, s);
         return;
     }
-    refresh_idle_chain(plugin.idle_chain, chain_settings_from_params(p));
+    // The resting chain never moves, so its coefficients only follow settings that changed.
+    update_chain_coefficients(plugin.idle_chain, chain_settings_from_params(p));
     tamsel::StringSnapshotSource s = chain_source(plugin.idle_chain);
     s.scalars = {p.strike_pos.value(),
                  p.strike_width.value(),

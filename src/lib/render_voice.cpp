@@ -157,14 +157,14 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
     }
 }
 
-// Brings v.held to this sample: all of it after a frame rebuild or a refresh of the steady sums,
-// else only the values moving routes reach.
 // The editor shows the drive position the voice holds.
 void hold_chain_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
     v.held.chain = chain_per_sample(v, f, t);
     v.drive_position = v.held.chain.drive_pos;
 }
 
+// Brings v.held to this sample: all of it after a frame rebuild or a refresh of the steady sums,
+// else only the values moving routes reach.
 void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
     HeldVoiceValues& h = v.held;
     const ActiveRoutes& routes = f.active_routes;

@@ -2,10 +2,10 @@
 
 #include "src/dsp/excitation.hpp"
 #include "src/dsp/scalar_math.hpp"
+#include "src/lib/serial_number.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/choices.hpp"
 
-#include <atomic>
 #include <cmath>
 
 namespace vorlane {
@@ -56,22 +56,12 @@ float level_compensation(const ChainSettings& settings, float level_comp) {
     return std::pow(mode_frequency_ratio(settings, settings.drive_width), level_comp);
 }
 
-namespace {
-
-// One count serves both numberings.
-std::uint64_t next_serial() {
-    static std::atomic<std::uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-} // namespace
-
 void number_frame_fields(SampleFrame& f) {
-    f.fields_serial = next_serial();
+    f.fields_serial = next_serial_number();
 }
 
 void share_chain_if_unmodulated(SampleFrame& f) {
-    f.chain_serial = next_serial();
+    f.chain_serial = next_serial_number();
     if (routes_reach_chain(f.active_routes)) {
         f.shared_chain.reset();
         f.shared_level_comp = 1.0f;
