@@ -83,22 +83,27 @@ testing::ProcessOutput run_step(const ArdourHome& home, const std::string& step)
                                 "", std::chrono::seconds(60));
 }
 
-// Ardour itself aborts now and then with heap corruption in its own code: one more run is
-// allowed for a run killed by a signal, never for an error, a timeout or a wrong result.
-testing::ProcessOutput run_step_once_more_if_ardour_died(const ArdourHome& home,
-                                                         const std::string& step) {
+// Ardour itself dies now and then in its own code (heap corruption, a crash in its tempo map
+// at exit on a loaded machine): a few more runs are allowed for a run killed by a signal, never
+// for an error, a timeout or a wrong result.
+testing::ProcessOutput run_step_again_if_ardour_died(const ArdourHome& home,
+                                                     const std::string& step) {
+    constexpr int kRuns = 4;
     const auto clean = [&] {
         if (step == "make") {
             fs::remove_all(home.path() / "session");
             fs::remove_all(home.path() / "export");
         }
     };
-    clean();
-    testing::ProcessOutput run = run_step(home, step);
-    if (!run.timed_out && run.exit_code == -1) {
-        std::cerr << "Ardour died in step " << step << "; one more run. Its output:\n" << run.out;
+    testing::ProcessOutput run;
+    for (int attempt = 1; attempt <= kRuns; ++attempt) {
         clean();
         run = run_step(home, step);
+        if (run.timed_out || run.exit_code != -1)
+            break;
+        std::cerr << "Ardour died in step " << step << " (run " << attempt << " of " << kRuns
+                  << "). Its output:\n"
+                  << run.out;
     }
     return run;
 }
@@ -106,7 +111,7 @@ testing::ProcessOutput run_step_once_more_if_ardour_died(const ArdourHome& home,
 TEST(ArdourSession, PlaysExportsAndKeepsAParameter) {
     ArdourHome home;
     ASSERT_NE(home.scan().find("Found Plugin: Vorlane"), std::string::npos);
-    const testing::ProcessOutput made = run_step_once_more_if_ardour_died(home, "make");
+    const testing::ProcessOutput made = run_step_again_if_ardour_died(home, "make");
     ASSERT_FALSE(made.timed_out) << made.out;
     EXPECT_EQ(made.exit_code, 0) << made.out;
     EXPECT_NE(made.out.find("plugin Vorlane"), std::string::npos) << made.out;
@@ -121,7 +126,7 @@ TEST(ArdourSession, PlaysExportsAndKeepsAParameter) {
     EXPECT_GT(stats.peak, 0.01);
     EXPECT_LT(stats.peak, 1.0);
 
-    const testing::ProcessOutput reopened = run_step_once_more_if_ardour_died(home, "reopen");
+    const testing::ProcessOutput reopened = run_step_again_if_ardour_died(home, "reopen");
     ASSERT_FALSE(reopened.timed_out) << reopened.out;
     EXPECT_EQ(reopened.exit_code, 0) << reopened.out;
     EXPECT_NE(reopened.out.find("kept Vorlane 0.6250"), std::string::npos) << reopened.out;

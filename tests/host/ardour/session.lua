@@ -61,4 +61,6 @@ else
     end
 end
 io.stdout:flush ()
+-- Ardour can crash in its own teardown while its process thread still runs: stop that first.
+AudioEngine:stop (false)
 os.exit (0)
