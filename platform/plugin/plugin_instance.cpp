@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -42,9 +43,21 @@ PluginInstance::~PluginInstance() {
     log_audio_reports();
 }
 
+bool PluginInstance::check_sample_rate(double sample_rate, std::string_view call) {
+    // Written so that NaN fails too.
+    if (sample_rate >= kMinSampleRate && sample_rate <= kMaxSampleRate) {
+        return true;
+    }
+    std::array<char, 32> rate{};
+    const auto end = std::to_chars(rate.data(), rate.data() + rate.size(), sample_rate).ptr;
+    log(LogLevel::Error, kLogTarget,
+        std::string(call) + " refused: sample rate " + std::string(rate.data(), end) +
+            " Hz is outside 1000..1536000 Hz");
+    return false;
+}
+
 bool PluginInstance::activate(double sample_rate) {
-    if (!(std::isfinite(sample_rate) && sample_rate > 0.0)) {
-        log(LogLevel::Error, kLogTarget, "activation refused: the sample rate is not positive");
+    if (!check_sample_rate(sample_rate, "activation")) {
         return false;
     }
     std::unique_lock guard(lock_, kLockTimeLimit);

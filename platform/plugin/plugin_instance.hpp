@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace platform::plugin {
 
@@ -41,6 +42,12 @@ public:
     static constexpr std::size_t kParamChangeCapacity = 4096; // per block
     static constexpr std::size_t kMaxChannels = 16;
     static constexpr std::size_t kMaxAuxBuses = 4;
+    // Rates outside these make the instrument's loops and buffers unbounded.
+    static constexpr double kMinSampleRate = 1000.0;
+    static constexpr double kMaxSampleRate = 1536000.0;
+
+    // Main thread: whether activation accepts the rate; when not, logs one line naming `call`.
+    static bool check_sample_rate(double sample_rate, std::string_view call);
 
     // Main thread: reads the parameter list once and makes every buffer's room.
     explicit PluginInstance(std::unique_ptr<Plugin> plugin);
@@ -53,8 +60,8 @@ public:
     const ParamList& params() const { return params_; }
 
     // Main thread. Sets the smoothers up for the rate, then activates the instrument. False
-    // for a rate that is not positive and finite, or when the lock could not be taken within
-    // its time limit (logged).
+    // (logged) for a rate activation does not support, before anything is sized from it, or
+    // when the lock could not be taken within its time limit.
     bool activate(double sample_rate);
     void deactivate();
     bool is_active() const { return active_.load(std::memory_order_acquire); }

@@ -236,7 +236,7 @@ std::uint32_t Vst3Plugin::get_latency_samples() {
 
 vst3::TResult Vst3Plugin::setup_processing(vst3::ProcessSetup& setup) {
     if (setup.symbolic_sample_size != vst3::sample_32 ||
-        !(std::isfinite(setup.sample_rate) && setup.sample_rate > 0.0)) {
+        !PluginInstance::check_sample_rate(setup.sample_rate, "processing setup")) {
         return vst3::result_false;
     }
     sample_rate_ = setup.sample_rate;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vorlane::e2e {
 namespace {
 
@@ -74,6 +76,27 @@ TEST(Vst3Processor, AuxBusOffEmptyOrNull) {
     for (const AuxInput aux : {AuxInput::deactivated, AuxInput::no_channels, AuxInput::null_buffers,
                                AuxInput::null_channels})
         EXPECT_EQ(render(aux), reference) << static_cast<int>(aux);
+}
+
+TEST(Vst3Processor, RatesOutsideTheRangeAreRefusedAndTheExtremesPlay) {
+    for (const double rate : {1e-50, 0.5, 999.0, 1536001.0, 1e9, 1e39}) {
+        Vst3Driver d;
+        vst3::ProcessSetup setup{vst3::process_mode_realtime, vst3::sample_32, 1024, rate};
+        EXPECT_EQ(d.processor()->setup_processing(setup), vst3::result_false) << rate << " Hz";
+    }
+    for (const double rate : {1000.0, 1536000.0}) {
+        Vst3Driver d;
+        d.set("scan_rate", 1.0); // the most chain steps per sample
+        ASSERT_TRUE(d.activate(rate, 1024)) << rate << " Hz";
+        d.note_on(0, 96, 1.0f);
+        std::vector<float> out = d.process(1024).left;
+        const std::vector<float> more = d.process(1024).left;
+        out.insert(out.end(), more.begin(), more.end());
+        for (const float v : out) {
+            ASSERT_TRUE(std::isfinite(v)) << rate << " Hz";
+        }
+        EXPECT_GT(peak(out), 0.0) << rate << " Hz";
+    }
 }
 
 TEST(Vst3Processor, SilenceBeforeActivation) {

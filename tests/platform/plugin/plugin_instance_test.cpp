@@ -38,9 +38,11 @@ public:
     std::atomic<bool> hold_activation{false};
     std::atomic<bool> in_activation{false};
     int resets = 0;
+    int activations = 0;
 
     ParamRecord& param_record() override { return params; }
     bool activate(double) override {
+        ++activations;
         in_activation = true;
         while (hold_activation) {
             std::this_thread::yield();
@@ -98,10 +100,19 @@ TEST_F(Instance, InactiveBlocksAreSilentCountedAndLoggedOnTheMainThread) {
 }
 
 TEST_F(Instance, ActivationSetsSmoothersUpAndRefusesImpossibleRates) {
-    for (const double bad : {0.0, -48000.0, double(NAN), double(INFINITY)}) {
-        EXPECT_FALSE(instance.activate(bad));
-        EXPECT_FALSE(instance.is_active());
+    std::vector<std::string> logged;
+    {
+        ScopedLogSink sink([&](LogLevel, std::string_view, std::string_view message) {
+            logged.emplace_back(message);
+        });
+        for (const double bad : {0.0, -48000.0, double(NAN), double(INFINITY), 999.0, 1536001.0}) {
+            EXPECT_FALSE(instance.activate(bad));
+            EXPECT_FALSE(instance.is_active());
+        }
     }
+    EXPECT_EQ(logged.size(), 6u) << "one line per refusal";
+    EXPECT_EQ(logged[4], "activation refused: sample rate 999 Hz is outside 1000..1536000 Hz");
+    EXPECT_EQ(fake->activations, 0) << "the instrument saw a refused rate";
     fake->params.level.set_plain(0.8f);
     ASSERT_TRUE(instance.activate(48000.0));
     EXPECT_EQ(fake->params.level.smoothed_value(), 0.8f) << "no ramp from the old value";
