@@ -2,6 +2,7 @@
 
 #include "platform/plugin/clap/ext/latency.hpp"
 #include "platform/plugin/clap/ext/state.hpp"
+#include "platform/plugin/clap_block_input.hpp"
 #include "platform/plugin/clap_param_value.hpp"
 #include "platform/plugin/param_id.hpp"
 
@@ -185,27 +186,7 @@ std::optional<HostParamChange> ClapPlugin::param_change(const ClapParamValue& va
     return HostParamChange{value.timing, *index, *normalized};
 }
 
-void ClapPlugin::push_event(const clap::EventHeader& header) {
-    const ClapInput input = read_clap_event(header);
-    if (const auto* note = std::get_if<HostNoteEvent>(&input)) {
-        instance_.push_event(*note);
-    } else if (const auto* value = std::get_if<ClapParamValue>(&input)) {
-        if (const auto change = param_change(*value)) {
-            instance_.push_param_change(*change);
-        }
-    }
-}
-
 clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
-    if (process.in_events != nullptr) {
-        const std::uint32_t count = process.in_events->size(process.in_events);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (const clap::EventHeader* header = process.in_events->get(process.in_events, i)) {
-                push_event(*header);
-            }
-        }
-    }
-
     std::span<float* const> main_output;
     if (process.audio_outputs_count > 0 && process.audio_outputs != nullptr) {
         clap::AudioBuffer& out = process.audio_outputs[0];
@@ -232,8 +213,10 @@ clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
         (process.transport->flags & clap::transport_has_tempo) != 0) {
         tempo = process.transport->tempo;
     }
+    ClapBlockInput input(process.in_events, *this);
     instance_.process(HostBlock{process.frames_count, main_output,
-                                std::span<const InputBus>(aux.data(), aux_count), tempo});
+                                std::span<const InputBus>(aux.data(), aux_count), tempo},
+                      input);
     return clap::process_continue;
 }
 

@@ -63,10 +63,12 @@ public:
 
     std::uint32_t latency() const { return descriptor_.latency; }
 
+    // Any thread: the change a host value event stands for; none for an unknown id or a value
+    // that is not finite.
+    std::optional<HostParamChange> param_change(const ClapParamValue& value) const;
+
 private:
     std::optional<std::uint32_t> index_of(clap::Id id) const;
-    std::optional<HostParamChange> param_change(const ClapParamValue& value) const;
-    void push_event(const clap::EventHeader& header);
     const AudioLayout& layout() const { return descriptor_.audio_layouts[layout_]; }
 
     clap::Plugin record_;

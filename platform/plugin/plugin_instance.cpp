@@ -37,7 +37,7 @@ void report_growth(std::uint64_t now, std::uint64_t& reported, const char* what)
 
 PluginInstance::PluginInstance(std::unique_ptr<Plugin> plugin)
     : plugin_(std::move(plugin)), params_(plugin_->param_record().param_list()),
-      events_(kEventCapacity), changes_(kParamChangeCapacity), splitter_(kEventCapacity) {}
+      splitter_(kCarryCapacity) {}
 
 PluginInstance::~PluginInstance() {
     log_audio_reports();
@@ -96,18 +96,6 @@ void PluginInstance::count_dropped(std::size_t n) {
     }
 }
 
-bool PluginInstance::push_event(const HostNoteEvent& event) {
-    const bool taken = events_.push(event);
-    count_dropped(taken ? 0 : 1);
-    return taken;
-}
-
-bool PluginInstance::push_param_change(const HostParamChange& change) {
-    const bool taken = changes_.push(change);
-    count_dropped(taken ? 0 : 1);
-    return taken;
-}
-
 bool PluginInstance::apply_param_change(std::uint32_t param_index, float normalized) {
     if (param_index >= params_.size()) {
         return false;
@@ -119,34 +107,29 @@ void PluginInstance::apply_param_change(const HostParamChange& change) {
     apply_param_change(change.param_index, change.normalized);
 }
 
-void PluginInstance::apply_changes_only() {
-    for (const HostParamChange& c : changes_.items()) {
-        apply_param_change(c);
-    }
-}
-
-ProcessStatus PluginInstance::process(const HostBlock& block) {
+ProcessStatus PluginInstance::process(const HostBlock& block, HostInput& input) {
     DenormalGuard denormals;
     std::unique_lock guard(lock_, std::try_to_lock);
     if (!guard.owns_lock() || !active_.load(std::memory_order_relaxed)) {
         write_silence(block.main_output, 0, block.frames);
         // Values are atomics, so automation still lands; the block's notes go with it.
-        apply_changes_only();
-        count_dropped(events_.size());
+        input.apply_changes_through(HostInput::kEveryTiming, *this);
+        std::size_t notes = 0;
+        for (; input.next_event() != nullptr; input.take_event()) {
+            ++notes;
+        }
+        count_dropped(notes);
         skipped_blocks_.fetch_add(1, std::memory_order_relaxed);
     } else {
         block_ = &block;
         block_tempo_ = block.tempo && std::isfinite(*block.tempo) ? block.tempo : std::nullopt;
-        count_dropped(splitter_.run(block.frames, events_.items(), changes_.items(), *this));
+        count_dropped(splitter_.run(block.frames, input, *this));
         block_ = nullptr;
     }
-    events_.clear();
-    changes_.clear();
     return ProcessStatus::KeepAlive;
 }
 
-void PluginInstance::render_piece(std::uint32_t offset, std::uint32_t frames,
-                                  std::span<const HostNoteEvent> events) {
+void PluginInstance::render_piece(std::uint32_t offset, std::uint32_t frames, NoteEvents& events) {
     const HostBlock& b = *block_;
     std::array<float*, kMaxChannels> outputs{};
     const std::size_t output_count = std::min(b.main_output.size(), kMaxChannels);
@@ -179,7 +162,8 @@ void PluginInstance::log_audio_reports() {
     report_growth(skipped_resets_.load(std::memory_order_relaxed), reported_skipped_resets_,
                   "resets skipped: the instance was busy");
     report_growth(dropped_events_.load(std::memory_order_relaxed), reported_dropped_events_,
-                  "host events dropped: no room left");
+                  "host events dropped: their block could not render, or they did not fit "
+                  "the room kept for them");
 }
 
 } // namespace platform::plugin

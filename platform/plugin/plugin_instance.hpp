@@ -2,9 +2,9 @@
 
 #include "platform/plugin/block_splitter.hpp"
 #include "platform/plugin/host_event.hpp"
+#include "platform/plugin/host_input.hpp"
 #include "platform/plugin/param_record.hpp"
 #include "platform/plugin/plugin.hpp"
-#include "platform/plugin/timed_buffer.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -26,20 +26,20 @@ struct HostBlock {
 };
 
 // The format-independent half of every wrapper: owns one instrument instance, serialises
-// activation, reset and processing with its own lock (the audio side only tries it), applies
-// host parameter changes at their samples and never loses a note event it had room for.
+// activation, reset and processing with its own lock (the audio side only tries it) and applies
+// host parameter changes at their samples. Events are read where the host holds them, so none
+// is lost to a lack of room; only events carried past a block take room of their own.
 //
 // A wrapper, per host call: create -> PluginInstance(definition.build()); activate ->
-// activate(rate); start of processing or host reset -> reset(); process -> push_event and
-// push_param_change for each host event converted (MIDI through host_event_from_midi, values
-// normalised, ids mapped to list indices), then process(block); flush outside process ->
-// apply_param_change; state -> save_state / load_state on param_record(); on the main thread
-// now and then -> log_audio_reports(). A block that cannot render (lock busy, not active) is
-// written as silence and counted.
+// activate(rate); start of processing or host reset -> reset(); process -> process(block,
+// input) with a HostInput over the host's lists (MIDI through host_event_from_midi, values
+// normalised, ids mapped to list indices); flush outside process -> apply_param_change; state
+// -> save_state / load_state on param_record(); on the main thread now and then ->
+// log_audio_reports(). A block that cannot render (lock busy, not active) is written as
+// silence and counted.
 class PluginInstance final : private PieceSink {
 public:
-    static constexpr std::size_t kEventCapacity = 4096;       // per block, and carried
-    static constexpr std::size_t kParamChangeCapacity = 4096; // per block
+    static constexpr std::size_t kCarryCapacity = 4096; // events carried past a block
     static constexpr std::size_t kMaxChannels = 16;
     static constexpr std::size_t kMaxAuxBuses = 4;
     // Rates outside these make the instrument's loops and buffers unbounded.
@@ -70,18 +70,16 @@ public:
     // the reset and counts it. False when skipped.
     bool reset();
 
-    // Audio thread, within one process callback, in any order; false when the block's room is
-    // full (the item is counted as dropped).
-    bool push_event(const HostNoteEvent& event);
-    bool push_param_change(const HostParamChange& change);
-
-    // Audio thread: renders the block with the events and changes pushed since the last call.
-    ProcessStatus process(const HostBlock& block);
+    // Audio thread: renders the block, reading its events and changes from `input`.
+    ProcessStatus process(const HostBlock& block, HostInput& input);
 
     // Any thread: the parameter's value only, never smoother state (a flush outside process;
     // the next block's smoothers pick the new target up). False for an unknown index or a
     // value that is not finite.
     bool apply_param_change(std::uint32_t param_index, float normalized);
+
+    // Audio thread: events a wrapper could not read, logged with the next reports.
+    void count_dropped(std::size_t n);
 
     // Main thread: logs and clears what the audio thread counted.
     void log_audio_reports();
@@ -91,17 +89,12 @@ public:
 
 private:
     void apply_param_change(const HostParamChange& change) override;
-    void render_piece(std::uint32_t offset, std::uint32_t frames,
-                      std::span<const HostNoteEvent> events) override;
-    void apply_changes_only();
-    void count_dropped(std::size_t n);
+    void render_piece(std::uint32_t offset, std::uint32_t frames, NoteEvents& events) override;
 
     std::unique_ptr<Plugin> plugin_;
     ParamList params_;
     std::timed_mutex lock_;
     std::atomic<bool> active_{false};
-    TimedBuffer<HostNoteEvent> events_;
-    TimedBuffer<HostParamChange> changes_;
     BlockSplitter splitter_;
     const HostBlock* block_ = nullptr; // the block being split, during process only
     std::optional<double> block_tempo_;

@@ -30,7 +30,8 @@ vst3::SpeakerArrangement arrangement_of(const AudioPort& port) {
 } // namespace
 
 Vst3Plugin::Vst3Plugin(const PluginDescriptor& descriptor, std::unique_ptr<Plugin> plugin)
-    : instance_(std::move(plugin)), units_(instance_.params()), table_(instance_.params(), units_) {
+    : instance_(std::move(plugin)), units_(instance_.params()), table_(instance_.params(), units_),
+      input_(table_) {
     const AudioLayout& layout = descriptor.audio_layouts.front();
     for (const AudioPort& port : layout.aux_inputs) {
         if (inputs_.size() < PluginInstance::kMaxAuxBuses) {

@@ -6,6 +6,7 @@
 #include "platform/plugin/vst3/component.hpp"
 #include "platform/plugin/vst3/edit_controller.hpp"
 #include "platform/plugin/vst3/unit_info.hpp"
+#include "platform/plugin/vst3_block_input.hpp"
 #include "platform/plugin/vst3_param_table.hpp"
 #include "platform/plugin/vst3_units.hpp"
 
@@ -151,14 +152,13 @@ private:
     };
     const std::vector<Bus>* audio_buses(vst3::BusDirection dir) const;
     const ParamRef* param_ref(const Vst3Param& param) const;
-    void push_param_changes(vst3::IParameterChanges* changes);
-    void push_events(vst3::IEventList* events);
     HostBlock host_block(const vst3::ProcessData& data, std::uint32_t frames);
 
     std::atomic<std::uint32_t> references_{1};
     PluginInstance instance_;
     Vst3UnitTable units_;
     Vst3ParamTable table_;
+    Vst3BlockInput input_; // audio thread
     std::vector<Bus> inputs_;
     std::vector<Bus> outputs_;
     std::array<std::atomic<bool>, PluginInstance::kMaxAuxBuses> input_active_{};

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace vorlane::e2e {
 namespace {
@@ -97,6 +99,57 @@ TEST(Vst3Processor, RatesOutsideTheRangeAreRefusedAndTheExtremesPlay) {
         }
         EXPECT_GT(peak(out), 0.0) << rate << " Hz";
     }
+}
+
+// Far more points and notes in one block than any fixed room holds: every one is applied.
+constexpr std::int32_t kFlood = 100000;
+constexpr std::int32_t kFloodBlock = 1024;
+
+std::int32_t flood_offset(std::int32_t i) {
+    return static_cast<std::int32_t>(std::int64_t{i} * kFloodBlock / kFlood);
+}
+
+TEST(Vst3Processor, ANoteOffAfterAFloodOfBendsEndsTheNote) {
+    const auto after_flood = [](bool with_note_off) {
+        Vst3Driver d;
+        EXPECT_TRUE(d.activate(48000, kFloodBlock));
+        d.note_on(0, 60, 1.0f);
+        d.process(256);
+        d.make_room(1, kFlood, 1);
+        for (std::int32_t i = 0; i < kFlood; ++i) {
+            d.change(param_id("midi_pitch_bend"), flood_offset(i), (i % 128) / 127.0);
+        }
+        if (with_note_off) {
+            d.note_off(kFloodBlock - 1, 60); // at the flood's last sample, after its bends
+        }
+        d.process(kFloodBlock);
+        std::vector<float> out;
+        for (int b = 0; b < 24; ++b) {
+            const std::vector<float> part = d.process(kFloodBlock).left;
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    };
+    const std::vector<float> held = after_flood(false);
+    const std::vector<float> released = after_flood(true);
+    ASSERT_GT(peak(held, 20000), 0.0);
+    EXPECT_LT(peak(released, 20000), 0.5 * peak(held, 20000)) << "the note hangs";
+}
+
+TEST(Vst3Processor, TheLastOfAFloodOfAutomationIsTheValueKeptAndSaved) {
+    Vst3Driver d;
+    ASSERT_TRUE(d.activate(48000, kFloodBlock));
+    const vst3::ParamId width = param_id("stereo_width");
+    d.make_room(1, kFlood + 1, 0);
+    for (std::int32_t i = 0; i < kFlood; ++i) {
+        d.change(width, flood_offset(i), (i % 1000) / 1000.0);
+    }
+    d.change(width, kFloodBlock - 1, 0.25);
+    d.process(kFloodBlock);
+    EXPECT_EQ(d.controller()->get_param_normalized(width), 0.25);
+    const std::vector<std::uint8_t> saved = d.save();
+    EXPECT_NE(std::string(saved.begin(), saved.end()).find("\"stereo_width\": 0.25,"),
+              std::string::npos);
 }
 
 TEST(Vst3Processor, SilenceBeforeActivation) {
