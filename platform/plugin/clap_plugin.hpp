@@ -20,7 +20,8 @@
 namespace platform::plugin {
 
 // One CLAP plug-in instance around the framework's PluginInstance. The clap::Plugin record it
-// hands the host points back at it through plugin_data. Thread of each call as CLAP defines it.
+// hands the host points back at it through plugin_data. Thread of each call as CLAP defines it;
+// the record's and the extensions' functions never let an exception reach the host.
 class ClapPlugin {
 public:
     ClapPlugin(const clap::PluginDescriptor* clap_descriptor, const PluginDescriptor& descriptor,
@@ -39,6 +40,8 @@ public:
     void reset();
     clap::ProcessStatus process(const clap::Process& process);
     void on_main_thread();
+    // Audio thread: a call that failed at the boundary.
+    void count_failed_call() noexcept { instance_.count_failed_call(); }
 
     // params
     std::uint32_t param_count() const { return static_cast<std::uint32_t>(ids_.size()); }

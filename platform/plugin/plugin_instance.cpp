@@ -1,5 +1,6 @@
 #include "platform/plugin/plugin_instance.hpp"
 
+#include "platform/plugin/boundary_guard.hpp"
 #include "platform/plugin/denormal_guard.hpp"
 #include "platform/plugin/logger.hpp"
 
@@ -65,6 +66,7 @@ bool PluginInstance::activate(double sample_rate) {
         log(LogLevel::Error, kLogTarget, "activation skipped: the instance stayed busy");
         return false;
     }
+    active_.store(false, std::memory_order_release);
     activate_smoothers(params_, static_cast<float>(sample_rate));
     const bool ok = plugin_->activate(sample_rate);
     active_.store(ok, std::memory_order_release);
@@ -156,14 +158,21 @@ void PluginInstance::render_piece(std::uint32_t offset, std::uint32_t frames, No
     plugin_->process(buffers, ProcessContext{block_tempo_, events});
 }
 
-void PluginInstance::log_audio_reports() {
-    report_growth(skipped_blocks_.load(std::memory_order_relaxed), reported_skipped_blocks_,
-                  "blocks written as silence: the instance was busy or inactive");
-    report_growth(skipped_resets_.load(std::memory_order_relaxed), reported_skipped_resets_,
-                  "resets skipped: the instance was busy");
-    report_growth(dropped_events_.load(std::memory_order_relaxed), reported_dropped_events_,
-                  "host events dropped: their block could not render, or they did not fit "
-                  "the room kept for them");
+void PluginInstance::log_audio_reports() noexcept {
+    // Runs in the destructor too: a report that cannot be written is left for the next call.
+    run_guarded(
+        [](const char*) {},
+        [&] {
+            report_growth(skipped_blocks_.load(std::memory_order_relaxed), reported_skipped_blocks_,
+                          "blocks written as silence: the instance was busy or inactive");
+            report_growth(skipped_resets_.load(std::memory_order_relaxed), reported_skipped_resets_,
+                          "resets skipped: the instance was busy");
+            report_growth(dropped_events_.load(std::memory_order_relaxed), reported_dropped_events_,
+                          "host events dropped: their block could not render, or they did not fit "
+                          "the room kept for them");
+            report_growth(failed_calls_.load(std::memory_order_relaxed), reported_failed_calls_,
+                          "audio-thread calls failed and were answered as errors");
+        });
 }
 
 } // namespace platform::plugin

@@ -61,7 +61,8 @@ public:
 
     // Main thread. Sets the smoothers up for the rate, then activates the instrument. False
     // (logged) for a rate activation does not support, before anything is sized from it, or
-    // when the lock could not be taken within its time limit.
+    // when the lock could not be taken within its time limit. An activation that fails or
+    // throws leaves the instance inactive.
     bool activate(double sample_rate);
     void deactivate();
     bool is_active() const { return active_.load(std::memory_order_acquire); }
@@ -80,9 +81,11 @@ public:
 
     // Audio thread: events a wrapper could not read, logged with the next reports.
     void count_dropped(std::size_t n);
+    // Audio thread: a host call that failed at the boundary, logged with the next reports.
+    void count_failed_call() noexcept { failed_calls_.fetch_add(1, std::memory_order_relaxed); }
 
     // Main thread: logs and clears what the audio thread counted.
-    void log_audio_reports();
+    void log_audio_reports() noexcept;
     std::uint64_t skipped_blocks() const { return skipped_blocks_.load(std::memory_order_relaxed); }
     std::uint64_t dropped_events() const { return dropped_events_.load(std::memory_order_relaxed); }
     std::size_t carried_events() const { return splitter_.carried_events(); }
@@ -101,6 +104,8 @@ private:
     std::atomic<std::uint64_t> skipped_blocks_{0};
     std::atomic<std::uint64_t> skipped_resets_{0};
     std::atomic<std::uint64_t> dropped_events_{0};
+    std::atomic<std::uint64_t> failed_calls_{0};
+    std::uint64_t reported_failed_calls_ = 0;
     std::uint64_t reported_skipped_blocks_ = 0;
     std::uint64_t reported_skipped_resets_ = 0;
     std::uint64_t reported_dropped_events_ = 0;

@@ -1,6 +1,8 @@
 // The audio thread's side of Vst3Plugin: no allocation, no waiting lock.
 #include "platform/plugin/vst3_plugin.hpp"
 
+#include "platform/plugin/boundary_guard.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,19 +47,23 @@ HostBlock Vst3Plugin::host_block(const vst3::ProcessData& data, std::uint32_t fr
     return block;
 }
 
-vst3::TResult Vst3Plugin::process(vst3::ProcessData& data) {
-    if (data.symbolic_sample_size != vst3::sample_32) {
-        return vst3::result_false;
-    }
-    instance_.count_dropped(
-        input_.start(data.input_parameter_changes, data.input_events, controller_values_));
-    HostBlock block = host_block(data, timing_of(data.num_samples));
-    const vst3::ProcessContext* context = data.process_context;
-    if (context != nullptr && (context->state & vst3::context_tempo_valid) != 0) {
-        block.tempo = context->tempo;
-    }
-    instance_.process(block, input_);
-    return vst3::result_ok;
+vst3::TResult Vst3Plugin::process(vst3::ProcessData& data) noexcept {
+    return guarded_audio(
+        [this] { instance_.count_failed_call(); }, vst3::result_internal_error,
+        [&]() -> vst3::TResult {
+            if (data.symbolic_sample_size != vst3::sample_32) {
+                return vst3::result_false;
+            }
+            instance_.count_dropped(
+                input_.start(data.input_parameter_changes, data.input_events, controller_values_));
+            HostBlock block = host_block(data, timing_of(data.num_samples));
+            const vst3::ProcessContext* context = data.process_context;
+            if (context != nullptr && (context->state & vst3::context_tempo_valid) != 0) {
+                block.tempo = context->tempo;
+            }
+            instance_.process(block, input_);
+            return vst3::result_ok;
+        });
 }
 
 } // namespace platform::plugin
