@@ -3,6 +3,7 @@
 #include "platform/plugin/clap/events.hpp"
 #include "platform/plugin/clap/process.hpp"
 #include "platform/plugin/host_input.hpp"
+#include "platform/plugin/host_list_cursor.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -23,24 +24,14 @@ public:
     void apply_changes_through(std::uint32_t timing, ParamChangeSink& sink) override;
 
 private:
-    // One kind's place in the list and the item found there, read once.
-    template <typename T> struct Cursor {
-        std::uint32_t index = 0;
-        bool read = false;
-        std::optional<T> item;
-    };
-    template <typename T>
-    using Read = std::optional<T> (ClapBlockInput::*)(const clap::EventHeader& header) const;
-    template <typename T> const std::optional<T>& peek(Cursor<T>& cursor, Read<T> read);
-    template <typename T> static void take(Cursor<T>& cursor);
-    std::optional<HostNoteEvent> event_at(const clap::EventHeader& header) const;
-    std::optional<HostParamChange> change_at(const clap::EventHeader& header) const;
+    const std::optional<HostNoteEvent>& peek_event();
+    const std::optional<HostParamChange>& peek_change();
 
     const clap::InputEvents* events_;
     std::uint32_t count_ = 0;
     const ClapPlugin& plugin_;
-    Cursor<HostNoteEvent> notes_;
-    Cursor<HostParamChange> changes_;
+    HostListCursor<HostNoteEvent> notes_;
+    HostListCursor<HostParamChange> changes_;
 };
 
 } // namespace platform::plugin

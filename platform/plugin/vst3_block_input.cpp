@@ -13,6 +13,10 @@ std::uint32_t timing_of(std::int32_t sample_offset) {
     return static_cast<std::uint32_t>(std::max(sample_offset, 0));
 }
 
+std::uint32_t count_of(std::int32_t count) {
+    return static_cast<std::uint32_t>(std::max(count, 0));
+}
+
 std::optional<HostNoteEvent> note_of(const vst3::Event& e) {
     if (e.bus_index != 0) {
         return std::nullopt;
@@ -39,10 +43,11 @@ std::optional<HostNoteEvent> note_of(const vst3::Event& e) {
 
 // A point as a timing and a value in 0..1; none when the host gives none or not a number.
 std::optional<std::pair<std::uint32_t, float>> point_at(vst3::IParamValueQueue* queue,
-                                                        std::int32_t index) {
+                                                        std::uint32_t index) {
     std::int32_t offset = 0;
     vst3::ParamValue value = 0.0;
-    if (queue->get_point(index, offset, value) != vst3::result_ok || std::isnan(value)) {
+    if (queue->get_point(static_cast<std::int32_t>(index), offset, value) != vst3::result_ok ||
+        std::isnan(value)) {
         return std::nullopt;
     }
     return std::pair(timing_of(offset), static_cast<float>(std::fmin(std::fmax(value, 0.0), 1.0)));
@@ -69,7 +74,7 @@ std::size_t Vst3BlockInput::start(vst3::IParameterChanges* changes, vst3::IEvent
         QueueCursor cursor;
         cursor.queue = queue;
         cursor.param = p;
-        cursor.points = queue->get_point_count();
+        cursor.points = count_of(queue->get_point_count());
         if (p->list_index) {
             if (change_queues_.size() == change_queues_.capacity()) {
                 ++passed_over;
@@ -83,7 +88,7 @@ std::size_t Vst3BlockInput::start(vst3::IParameterChanges* changes, vst3::IEvent
             continue;
         }
         // The value the controller is left at, for hosts that read it back.
-        for (std::int32_t k = cursor.points - 1; k >= 0; --k) {
+        for (std::uint32_t k = cursor.points; k-- > 0;) {
             if (const auto point = point_at(queue, k)) {
                 controller_values[Vst3ParamTable::controller_slot(*p)].store(
                     point->second, std::memory_order_relaxed);
@@ -92,52 +97,26 @@ std::size_t Vst3BlockInput::start(vst3::IParameterChanges* changes, vst3::IEvent
         }
         controller_queues_[controller_count_++] = cursor;
     }
-    notes_ = ListCursor();
-    notes_.list = events;
-    notes_.count = events != nullptr ? events->get_event_count() : 0;
+    events_ = events;
+    event_count_ = events != nullptr ? count_of(events->get_event_count()) : 0;
+    listed_ = {};
     next_read_ = false;
     return passed_over;
 }
 
-const std::optional<std::pair<std::uint32_t, float>>& Vst3BlockInput::peek(QueueCursor& cursor) {
-    for (; !cursor.read && cursor.index < cursor.points; ++cursor.index) {
-        cursor.point = point_at(cursor.queue, cursor.index);
-        if (cursor.point) {
-            cursor.read = true;
-            return cursor.point;
-        }
-    }
-    if (!cursor.read) {
-        cursor.point.reset();
-        cursor.read = true;
-    }
-    return cursor.point;
+const std::optional<Vst3BlockInput::Point>& Vst3BlockInput::peek(QueueCursor& cursor) {
+    return cursor.place.peek(cursor.points,
+                             [&cursor](std::uint32_t i) { return point_at(cursor.queue, i); });
 }
 
-void Vst3BlockInput::take(QueueCursor& cursor) {
-    if (cursor.point) {
-        ++cursor.index;
-    }
-    cursor.read = false;
-    cursor.point.reset();
-}
-
-const std::optional<HostNoteEvent>& Vst3BlockInput::peek(ListCursor& cursor) {
-    for (; !cursor.read && cursor.index < cursor.count; ++cursor.index) {
+const std::optional<HostNoteEvent>& Vst3BlockInput::peek_listed() {
+    return listed_.peek(event_count_, [this](std::uint32_t i) -> std::optional<HostNoteEvent> {
         vst3::Event e{};
-        if (cursor.list->get_event(cursor.index, e) == vst3::result_ok) {
-            cursor.event = note_of(e);
-            if (cursor.event) {
-                cursor.read = true;
-                return cursor.event;
-            }
+        if (events_->get_event(static_cast<std::int32_t>(i), e) != vst3::result_ok) {
+            return std::nullopt;
         }
-    }
-    if (!cursor.read) {
-        cursor.event.reset();
-        cursor.read = true;
-    }
-    return cursor.event;
+        return note_of(e);
+    });
 }
 
 const HostNoteEvent* Vst3BlockInput::next_event() {
@@ -152,7 +131,7 @@ const HostNoteEvent* Vst3BlockInput::next_event() {
                 next_source_ = q;
             }
         }
-        if (const auto& note = peek(notes_); note && (!next_ || note->timing < next_->timing)) {
+        if (const auto& note = peek_listed(); note && (!next_ || note->timing < next_->timing)) {
             next_ = note;
             next_source_ = kFromList;
         }
@@ -165,10 +144,9 @@ void Vst3BlockInput::take_event() {
         return;
     }
     if (next_source_ == kFromList) {
-        ++notes_.index;
-        notes_.read = false;
+        listed_.take();
     } else {
-        take(controller_queues_[next_source_]);
+        controller_queues_[next_source_].place.take();
     }
     next_read_ = false;
 }
@@ -188,7 +166,7 @@ void Vst3BlockInput::apply_changes_through(std::uint32_t timing, ParamChangeSink
     for (QueueCursor& c : change_queues_) {
         for (const auto* point = &peek(c); *point && (*point)->first <= timing; point = &peek(c)) {
             sink.apply_param_change({(*point)->first, *c.param->list_index, (*point)->second});
-            take(c);
+            c.place.take();
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/plugin/host_input.hpp"
+#include "platform/plugin/host_list_cursor.hpp"
 #include "platform/plugin/vst3/events.hpp"
 #include "platform/plugin/vst3/parameter_changes.hpp"
 #include "platform/plugin/vst3_param_table.hpp"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform::plugin {
@@ -34,32 +36,24 @@ public:
     void apply_changes_through(std::uint32_t timing, ParamChangeSink& sink) override;
 
 private:
-    // One queue's place and the point found there, read once.
+    using Point = std::pair<std::uint32_t, float>; // timing, value 0..1
     struct QueueCursor {
         vst3::IParamValueQueue* queue = nullptr;
         const Vst3Param* param = nullptr;
-        std::int32_t points = 0;
-        std::int32_t index = 0;
-        bool read = false;
-        std::optional<std::pair<std::uint32_t, float>> point; // timing, value 0..1
-    };
-    struct ListCursor {
-        vst3::IEventList* list = nullptr;
-        std::int32_t count = 0;
-        std::int32_t index = 0;
-        bool read = false;
-        std::optional<HostNoteEvent> event;
+        std::uint32_t points = 0;
+        HostListCursor<Point> place;
     };
 
-    static const std::optional<std::pair<std::uint32_t, float>>& peek(QueueCursor& cursor);
-    static void take(QueueCursor& cursor);
-    static const std::optional<HostNoteEvent>& peek(ListCursor& cursor);
+    static const std::optional<Point>& peek(QueueCursor& cursor);
+    const std::optional<HostNoteEvent>& peek_listed();
 
     const Vst3ParamTable& table_;
     std::vector<QueueCursor> change_queues_; // room made once
     std::array<QueueCursor, kVst3MidiControllers.size()> controller_queues_{};
     std::size_t controller_count_ = 0;
-    ListCursor notes_;
+    vst3::IEventList* events_ = nullptr;
+    std::uint32_t event_count_ = 0;
+    HostListCursor<HostNoteEvent> listed_;
     // The merged note head and where it came from: a controller queue, or the list (npos).
     std::optional<HostNoteEvent> next_;
     std::size_t next_source_ = 0;
