@@ -1,13 +1,11 @@
 #include "platform/plugin/vst3_plugin.hpp"
 
 #include "platform/plugin/boundary_guard.hpp"
-
 #include "platform/plugin/state_document.hpp"
 #include "platform/plugin/utf16.hpp"
 #include "platform/plugin/vst3_stream.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace platform::plugin {

@@ -3,7 +3,6 @@
 #include "platform/plugin/vst3_plugin.hpp"
 
 #include "platform/plugin/boundary_guard.hpp"
-
 #include "platform/plugin/float_parameter.hpp"
 #include "platform/plugin/int_parameter.hpp"
 #include "platform/plugin/number_text.hpp"

@@ -4,7 +4,6 @@
 #include "platform/plugin/boundary_guard.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace platform::plugin {
 
