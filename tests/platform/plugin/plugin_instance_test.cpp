@@ -94,6 +94,8 @@ TEST_F(Instance, InactiveBlocksAreSilentCountedAndLoggedOnTheMainThread) {
     EXPECT_EQ(fake->params.level.value(), 0.9f) << "automation still lands";
     EXPECT_EQ(instance.skipped_blocks(), 1u);
 
+    instance.count_failed_call(); // as a wrapper's boundary guard does on the audio thread
+
     std::vector<std::string> logged;
     {
         ScopedLogSink sink([&](LogLevel, std::string_view target, std::string_view message) {
@@ -102,11 +104,13 @@ TEST_F(Instance, InactiveBlocksAreSilentCountedAndLoggedOnTheMainThread) {
         instance.log_audio_reports();
         instance.log_audio_reports(); // reported once
     }
-    ASSERT_EQ(logged.size(), 2u);
+    ASSERT_EQ(logged.size(), 3u);
     EXPECT_EQ(logged[0],
               "platform::plugin: 1 blocks written as silence: the instance was busy or inactive");
     EXPECT_EQ(logged[1], "platform::plugin: 1 host events dropped: their block could not render, "
                          "or they did not fit the room kept for them");
+    EXPECT_EQ(logged[2],
+              "platform::plugin: 1 audio-thread calls failed and were answered as errors");
 }
 
 TEST_F(Instance, ActivationSetsSmoothersUpAndRefusesImpossibleRates) {
