@@ -2,8 +2,53 @@
 
 namespace platform::plugin {
 
-BlockSplitter::BlockSplitter(std::size_t event_capacity)
-    : carry_(event_capacity), next_carry_(event_capacity), piece_events_(2 * event_capacity) {}
+namespace {
+
+// The events of one piece: first what the previous block carried (only into its first piece),
+// then the host's events timed before the piece's end.
+class PieceEvents final : public NoteEvents {
+public:
+    PieceEvents(std::span<const HostNoteEvent> carried, HostInput& input, std::uint32_t start,
+                std::uint32_t end)
+        : carried_(carried), input_(input), start_(start), end_(end) {}
+
+    std::optional<HostNoteEvent> take_due(std::uint32_t sample) override {
+        if (next_carried_ < carried_.size()) {
+            return carried_[next_carried_++]; // timed 0
+        }
+        const HostNoteEvent* next = input_.next_event();
+        if (next == nullptr || next->timing >= end_) {
+            return std::nullopt;
+        }
+        HostNoteEvent e = *next;
+        e.timing = e.timing > start_ ? e.timing - start_ : 0;
+        if (e.timing > sample) {
+            return std::nullopt;
+        }
+        input_.take_event();
+        return e;
+    }
+
+    void pass_over_rest() {
+        next_carried_ = carried_.size();
+        for (const HostNoteEvent* e = input_.next_event(); e != nullptr && e->timing < end_;
+             e = input_.next_event()) {
+            input_.take_event();
+        }
+    }
+
+private:
+    std::span<const HostNoteEvent> carried_;
+    std::size_t next_carried_ = 0;
+    HostInput& input_;
+    std::uint32_t start_;
+    std::uint32_t end_;
+};
+
+} // namespace
+
+BlockSplitter::BlockSplitter(std::size_t carry_capacity)
+    : carry_(carry_capacity), next_carry_(carry_capacity) {}
 
 std::size_t BlockSplitter::carry_rest(std::span<const HostNoteEvent> rest) {
     std::size_t dropped = 0;
@@ -14,50 +59,42 @@ std::size_t BlockSplitter::carry_rest(std::span<const HostNoteEvent> rest) {
     return dropped;
 }
 
-std::size_t BlockSplitter::run(std::uint32_t frames, std::span<const HostNoteEvent> events,
-                               std::span<const HostParamChange> changes, PieceSink& sink) {
+std::size_t BlockSplitter::carry_rest(HostInput& input) {
+    std::size_t dropped = 0;
+    for (const HostNoteEvent* e = input.next_event(); e != nullptr; e = input.next_event()) {
+        dropped += carry_rest(std::span(e, 1));
+        input.take_event();
+    }
+    return dropped;
+}
+
+std::size_t BlockSplitter::run(std::uint32_t frames, HostInput& input, PieceSink& sink) {
     next_carry_.clear();
     std::size_t dropped = 0;
     if (frames == 0) {
-        for (const HostParamChange& c : changes) {
-            sink.apply_param_change(c);
-        }
+        input.apply_changes_through(HostInput::kEveryTiming, sink);
         dropped += carry_rest(carry_.items());
-        dropped += carry_rest(events);
+        dropped += carry_rest(input);
         carry_.swap(next_carry_);
-        sink.render_piece(0, 0, {});
+        PieceEvents none({}, input, 0, 0);
+        sink.render_piece(0, 0, none);
         return dropped;
     }
 
-    std::size_t next_event = 0;
-    std::size_t next_change = 0;
     std::uint32_t start = 0;
     while (start < frames) {
-        while (next_change < changes.size() && changes[next_change].timing <= start) {
-            sink.apply_param_change(changes[next_change++]);
-        }
-        const std::uint32_t end =
-            next_change < changes.size() && changes[next_change].timing < frames
-                ? changes[next_change].timing
-                : frames;
-        piece_events_.clear();
-        if (start == 0) {
-            for (const HostNoteEvent& e : carry_.items()) {
-                dropped += piece_events_.push(e) ? 0 : 1;
-            }
-        }
-        for (; next_event < events.size() && events[next_event].timing < end; ++next_event) {
-            HostNoteEvent e = events[next_event];
-            e.timing = e.timing > start ? e.timing - start : 0;
-            dropped += piece_events_.push(e) ? 0 : 1;
-        }
-        sink.render_piece(start, end - start, piece_events_.items());
+        input.apply_changes_through(start, sink);
+        // What is left is timed after `start`.
+        const auto next = input.next_change_timing();
+        const std::uint32_t end = next && *next > start && *next < frames ? *next : frames;
+        PieceEvents events(start == 0 ? carry_.items() : std::span<const HostNoteEvent>(), input,
+                           start, end);
+        sink.render_piece(start, end - start, events);
+        events.pass_over_rest();
         start = end;
     }
-    for (; next_change < changes.size(); ++next_change) {
-        sink.apply_param_change(changes[next_change]);
-    }
-    dropped += carry_rest(events.subspan(next_event));
+    input.apply_changes_through(HostInput::kEveryTiming, sink);
+    dropped += carry_rest(input);
     carry_.swap(next_carry_);
     return dropped;
 }

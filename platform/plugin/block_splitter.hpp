@@ -1,21 +1,20 @@
 #pragma once
 
 #include "platform/plugin/host_event.hpp"
+#include "platform/plugin/host_input.hpp"
 #include "platform/plugin/timed_buffer.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace platform::plugin {
 
 // Receives what a split host block becomes, in order.
-class PieceSink {
+class PieceSink : public ParamChangeSink {
 public:
-    virtual void apply_param_change(const HostParamChange& change) = 0;
     // `offset` is where the piece starts in the host block; event timings are relative to it.
-    virtual void render_piece(std::uint32_t offset, std::uint32_t frames,
-                              std::span<const HostNoteEvent> events) = 0;
+    // Events the piece leaves untaken are passed over.
+    virtual void render_piece(std::uint32_t offset, std::uint32_t frames, NoteEvents& events) = 0;
 
 protected:
     ~PieceSink() = default;
@@ -27,22 +26,20 @@ protected:
 // block, are carried to the next block at timing 0, ahead of its own events.
 class BlockSplitter {
 public:
-    // Main thread: room for `event_capacity` carried events.
-    explicit BlockSplitter(std::size_t event_capacity);
+    // Main thread: room for `carry_capacity` carried events.
+    explicit BlockSplitter(std::size_t carry_capacity);
 
-    // Audio thread. `events` and `changes` in time order, at most `event_capacity` events.
-    // Returns how many events were dropped because the carry was full.
-    std::size_t run(std::uint32_t frames, std::span<const HostNoteEvent> events,
-                    std::span<const HostParamChange> changes, PieceSink& sink);
+    // Audio thread. Returns how many events were dropped because the carry was full.
+    std::size_t run(std::uint32_t frames, HostInput& input, PieceSink& sink);
 
     std::size_t carried_events() const { return carry_.size(); }
 
 private:
     std::size_t carry_rest(std::span<const HostNoteEvent> rest);
+    std::size_t carry_rest(HostInput& input);
 
     TimedBuffer<HostNoteEvent> carry_;
     TimedBuffer<HostNoteEvent> next_carry_;
-    TimedBuffer<HostNoteEvent> piece_events_;
 };
 
 } // namespace platform::plugin

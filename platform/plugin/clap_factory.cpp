@@ -3,7 +3,6 @@
 #include "platform/plugin/clap_plugin.hpp"
 #include "platform/plugin/logger.hpp"
 
-#include <exception>
 #include <string_view>
 
 namespace platform::plugin {
@@ -43,15 +42,8 @@ const clap::Plugin* ClapFactory::create(const char* plugin_id) const {
     if (plugin_id == nullptr || std::string_view(plugin_id) != clap_descriptor_.id) {
         return nullptr;
     }
-    // Nothing may throw into the host.
-    try {
-        auto* plugin =
-            new ClapPlugin(&clap_descriptor_, definition_.descriptor(), definition_.build());
-        return plugin->clap_plugin();
-    } catch (const std::exception& e) {
-        log(LogLevel::Error, "platform::plugin", std::string("instance not created: ") + e.what());
-        return nullptr;
-    }
+    auto* plugin = new ClapPlugin(&clap_descriptor_, definition_.descriptor(), definition_.build());
+    return plugin->clap_plugin();
 }
 
 const void* clap_factory_for(const char* factory_id, const ClapFactory& factory) {

@@ -1,7 +1,9 @@
 #include "platform/plugin/clap_plugin.hpp"
 
+#include "platform/plugin/boundary_guard.hpp"
 #include "platform/plugin/clap/ext/latency.hpp"
 #include "platform/plugin/clap/ext/state.hpp"
+#include "platform/plugin/clap_block_input.hpp"
 #include "platform/plugin/clap_param_value.hpp"
 #include "platform/plugin/param_id.hpp"
 
@@ -20,60 +22,87 @@ ClapPlugin& self(const clap::Plugin* plugin) {
 }
 
 const clap::PluginParams params_extension{
-    [](const clap::Plugin* p) { return self(p).param_count(); },
-    [](const clap::Plugin* p, std::uint32_t index, clap::ParamInfo* info) {
-        return info != nullptr && self(p).param_info(index, *info);
+    [](const clap::Plugin* p) noexcept {
+        return guarded("params.count", 0u, [&] { return self(p).param_count(); });
     },
-    [](const clap::Plugin* p, clap::Id id, double* value) {
-        return value != nullptr && self(p).param_value(id, *value);
+    [](const clap::Plugin* p, std::uint32_t index, clap::ParamInfo* info) noexcept {
+        return guarded("params.get_info", false,
+                       [&] { return info != nullptr && self(p).param_info(index, *info); });
     },
-    [](const clap::Plugin* p, clap::Id id, double value, char* buffer, std::uint32_t capacity) {
-        return self(p).value_to_text(id, value, buffer, capacity);
+    [](const clap::Plugin* p, clap::Id id, double* value) noexcept {
+        return guarded("params.get_value", false,
+                       [&] { return value != nullptr && self(p).param_value(id, *value); });
     },
-    [](const clap::Plugin* p, clap::Id id, const char* text, double* value) {
-        return value != nullptr && self(p).text_to_value(id, text, *value);
+    [](const clap::Plugin* p, clap::Id id, double value, char* buffer,
+       std::uint32_t capacity) noexcept {
+        return guarded("params.value_to_text", false,
+                       [&] { return self(p).value_to_text(id, value, buffer, capacity); });
     },
-    [](const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents*) {
-        self(p).flush(in);
+    [](const clap::Plugin* p, clap::Id id, const char* text, double* value) noexcept {
+        return guarded("params.text_to_value", false,
+                       [&] { return value != nullptr && self(p).text_to_value(id, text, *value); });
+    },
+    [](const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents*) noexcept {
+        guarded("params.flush", [&] { self(p).flush(in); });
     },
 };
 
 const clap::PluginState state_extension{
-    [](const clap::Plugin* p, const clap::OutputStream* stream) {
-        return stream != nullptr && self(p).save_state(*stream);
+    [](const clap::Plugin* p, const clap::OutputStream* stream) noexcept {
+        return guarded("state.save", false,
+                       [&] { return stream != nullptr && self(p).save_state(*stream); });
     },
-    [](const clap::Plugin* p, const clap::InputStream* stream) {
-        return stream != nullptr && self(p).load_state(*stream);
+    [](const clap::Plugin* p, const clap::InputStream* stream) noexcept {
+        return guarded("state.load", false,
+                       [&] { return stream != nullptr && self(p).load_state(*stream); });
     },
 };
 
 const clap::PluginAudioPorts audio_ports_extension{
-    [](const clap::Plugin* p, bool is_input) { return self(p).audio_port_count(is_input); },
-    [](const clap::Plugin* p, std::uint32_t index, bool is_input, clap::AudioPortInfo* info) {
-        return info != nullptr && self(p).audio_port_info(index, is_input, *info);
+    [](const clap::Plugin* p, bool is_input) noexcept {
+        return guarded("audio_ports.count", 0u, [&] { return self(p).audio_port_count(is_input); });
+    },
+    [](const clap::Plugin* p, std::uint32_t index, bool is_input,
+       clap::AudioPortInfo* info) noexcept {
+        return guarded("audio_ports.get", false, [&] {
+            return info != nullptr && self(p).audio_port_info(index, is_input, *info);
+        });
     },
 };
 
 const clap::PluginAudioPortsConfig audio_ports_config_extension{
-    [](const clap::Plugin* p) { return self(p).layout_count(); },
-    [](const clap::Plugin* p, std::uint32_t index, clap::AudioPortsConfig* config) {
-        return config != nullptr && self(p).layout_info(index, *config);
+    [](const clap::Plugin* p) noexcept {
+        return guarded("audio_ports_config.count", 0u, [&] { return self(p).layout_count(); });
     },
-    [](const clap::Plugin* p, clap::Id id) { return self(p).select_layout(id); },
+    [](const clap::Plugin* p, std::uint32_t index, clap::AudioPortsConfig* config) noexcept {
+        return guarded("audio_ports_config.get", false,
+                       [&] { return config != nullptr && self(p).layout_info(index, *config); });
+    },
+    [](const clap::Plugin* p, clap::Id id) noexcept {
+        return guarded("audio_ports_config.select", false,
+                       [&] { return self(p).select_layout(id); });
+    },
 };
 
 const clap::PluginNotePorts note_ports_extension{
-    [](const clap::Plugin* p, bool is_input) { return self(p).note_port_count(is_input); },
-    [](const clap::Plugin* p, std::uint32_t index, bool is_input, clap::NotePortInfo* info) {
-        return info != nullptr && self(p).note_port_info(index, is_input, *info);
+    [](const clap::Plugin* p, bool is_input) noexcept {
+        return guarded("note_ports.count", 0u, [&] { return self(p).note_port_count(is_input); });
+    },
+    [](const clap::Plugin* p, std::uint32_t index, bool is_input,
+       clap::NotePortInfo* info) noexcept {
+        return guarded("note_ports.get", false, [&] {
+            return info != nullptr && self(p).note_port_info(index, is_input, *info);
+        });
     },
 };
 
 const clap::PluginLatency latency_extension{
-    [](const clap::Plugin* p) { return self(p).latency(); },
+    [](const clap::Plugin* p) noexcept {
+        return guarded("latency.get", 0u, [&] { return self(p).latency(); });
+    },
 };
 
-const void* extension(const char* id) {
+const void* extension(const char* id) noexcept {
     if (id == nullptr) {
         return nullptr;
     }
@@ -106,20 +135,38 @@ ClapPlugin::ClapPlugin(const clap::PluginDescriptor* clap_descriptor,
     : record_{
           clap_descriptor,
           this,
-          [](const clap::Plugin* p) { return self(p).init(); },
-          [](const clap::Plugin* p) { delete &self(p); },
-          [](const clap::Plugin* p, double rate, std::uint32_t, std::uint32_t) {
-              return self(p).activate(rate);
+          [](const clap::Plugin* p) noexcept {
+              return guarded("init", false, [&] { return self(p).init(); });
           },
-          [](const clap::Plugin* p) { self(p).deactivate(); },
-          [](const clap::Plugin* p) { return self(p).start_processing(); },
-          [](const clap::Plugin*) {},
-          [](const clap::Plugin* p) { self(p).reset(); },
-          [](const clap::Plugin* p, const clap::Process* process) {
-              return process != nullptr ? self(p).process(*process) : clap::process_error;
+          [](const clap::Plugin* p) noexcept { guarded("destroy", [&] { delete &self(p); }); },
+          [](const clap::Plugin* p, double rate, std::uint32_t, std::uint32_t) noexcept {
+              return guarded("activate", false, [&] { return self(p).activate(rate); });
           },
-          [](const clap::Plugin*, const char* id) { return extension(id); },
-          [](const clap::Plugin* p) { self(p).on_main_thread(); },
+          [](const clap::Plugin* p) noexcept {
+              guarded("deactivate", [&] { self(p).deactivate(); });
+          },
+          [](const clap::Plugin* p) noexcept {
+              ClapPlugin& plugin = self(p);
+              return guarded_audio([&] { plugin.count_failed_call(); }, false,
+                                   [&] { return plugin.start_processing(); });
+          },
+          [](const clap::Plugin*) noexcept {},
+          [](const clap::Plugin* p) noexcept {
+              ClapPlugin& plugin = self(p);
+              guarded_audio([&] { plugin.count_failed_call(); }, [&] { plugin.reset(); });
+          },
+          [](const clap::Plugin* p, const clap::Process* process) noexcept {
+              ClapPlugin& plugin = self(p);
+              return guarded_audio([&] { plugin.count_failed_call(); }, clap::process_error,
+                                   [&] {
+                                       return process != nullptr ? plugin.process(*process)
+                                                                 : clap::process_error;
+                                   });
+          },
+          [](const clap::Plugin*, const char* id) noexcept { return extension(id); },
+          [](const clap::Plugin* p) noexcept {
+              guarded("on_main_thread", [&] { self(p).on_main_thread(); });
+          },
       },
       descriptor_(descriptor), instance_(std::move(plugin)) {
     const ParamList& params = instance_.params();
@@ -185,27 +232,7 @@ std::optional<HostParamChange> ClapPlugin::param_change(const ClapParamValue& va
     return HostParamChange{value.timing, *index, *normalized};
 }
 
-void ClapPlugin::push_event(const clap::EventHeader& header) {
-    const ClapInput input = read_clap_event(header);
-    if (const auto* note = std::get_if<HostNoteEvent>(&input)) {
-        instance_.push_event(*note);
-    } else if (const auto* value = std::get_if<ClapParamValue>(&input)) {
-        if (const auto change = param_change(*value)) {
-            instance_.push_param_change(*change);
-        }
-    }
-}
-
 clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
-    if (process.in_events != nullptr) {
-        const std::uint32_t count = process.in_events->size(process.in_events);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (const clap::EventHeader* header = process.in_events->get(process.in_events, i)) {
-                push_event(*header);
-            }
-        }
-    }
-
     std::span<float* const> main_output;
     if (process.audio_outputs_count > 0 && process.audio_outputs != nullptr) {
         clap::AudioBuffer& out = process.audio_outputs[0];
@@ -232,8 +259,10 @@ clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
         (process.transport->flags & clap::transport_has_tempo) != 0) {
         tempo = process.transport->tempo;
     }
+    ClapBlockInput input(process.in_events, *this);
     instance_.process(HostBlock{process.frames_count, main_output,
-                                std::span<const InputBus>(aux.data(), aux_count), tempo});
+                                std::span<const InputBus>(aux.data(), aux_count), tempo},
+                      input);
     return clap::process_continue;
 }
 

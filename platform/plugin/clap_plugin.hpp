@@ -20,7 +20,8 @@
 namespace platform::plugin {
 
 // One CLAP plug-in instance around the framework's PluginInstance. The clap::Plugin record it
-// hands the host points back at it through plugin_data. Thread of each call as CLAP defines it.
+// hands the host points back at it through plugin_data. Thread of each call as CLAP defines it;
+// the record's and the extensions' functions never let an exception reach the host.
 class ClapPlugin {
 public:
     ClapPlugin(const clap::PluginDescriptor* clap_descriptor, const PluginDescriptor& descriptor,
@@ -39,6 +40,8 @@ public:
     void reset();
     clap::ProcessStatus process(const clap::Process& process);
     void on_main_thread();
+    // Audio thread: a call that failed at the boundary.
+    void count_failed_call() noexcept { instance_.count_failed_call(); }
 
     // params
     std::uint32_t param_count() const { return static_cast<std::uint32_t>(ids_.size()); }
@@ -63,10 +66,12 @@ public:
 
     std::uint32_t latency() const { return descriptor_.latency; }
 
+    // Any thread: the change a host value event stands for; none for an unknown id or a value
+    // that is not finite.
+    std::optional<HostParamChange> param_change(const ClapParamValue& value) const;
+
 private:
     std::optional<std::uint32_t> index_of(clap::Id id) const;
-    std::optional<HostParamChange> param_change(const ClapParamValue& value) const;
-    void push_event(const clap::EventHeader& header);
     const AudioLayout& layout() const { return descriptor_.audio_layouts[layout_]; }
 
     clap::Plugin record_;

@@ -33,6 +33,18 @@ struct HostParamChange {
     float normalized = 0.0f;
 };
 
+// One call's note events in time order, timed relative to the call and handed out one at a time,
+// so a call may hold any number of them. Audio thread, within the call.
+class NoteEvents {
+public:
+    // The next event when its timing is at most `sample`, else none: it stays for a later
+    // sample. Each event is handed out once.
+    virtual std::optional<HostNoteEvent> take_due(std::uint32_t sample) = 0;
+
+protected:
+    ~NoteEvents() = default;
+};
+
 // A MIDI 1.0 channel message: note on (velocity 0 is a note off), note off, control change,
 // channel pressure and pitch bend. Every other message gives nothing.
 std::optional<HostNoteEvent> host_event_from_midi(std::uint32_t timing,

@@ -60,11 +60,10 @@ struct ProcessBuffers {
     std::span<const InputBus> aux_inputs;
 };
 
-// One call's host data: the tempo (absent when the host gives none) and the call's note events
-// in time order, each timed relative to this call.
+// One call's host data: the tempo (absent when the host gives none) and the call's note events.
 struct ProcessContext {
     std::optional<double> tempo;
-    std::span<const HostNoteEvent> events;
+    NoteEvents& events;
 };
 
 // The host keeps calling while the instance is active, even when nothing sounds.

@@ -1,10 +1,12 @@
 #include "platform/plugin/plugin_instance.hpp"
 
+#include "platform/plugin/boundary_guard.hpp"
 #include "platform/plugin/denormal_guard.hpp"
 #include "platform/plugin/logger.hpp"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -36,15 +38,27 @@ void report_growth(std::uint64_t now, std::uint64_t& reported, const char* what)
 
 PluginInstance::PluginInstance(std::unique_ptr<Plugin> plugin)
     : plugin_(std::move(plugin)), params_(plugin_->param_record().param_list()),
-      events_(kEventCapacity), changes_(kParamChangeCapacity), splitter_(kEventCapacity) {}
+      splitter_(kCarryCapacity) {}
 
 PluginInstance::~PluginInstance() {
     log_audio_reports();
 }
 
+bool PluginInstance::check_sample_rate(double sample_rate, std::string_view call) {
+    // Written so that NaN fails too.
+    if (sample_rate >= kMinSampleRate && sample_rate <= kMaxSampleRate) {
+        return true;
+    }
+    std::array<char, 32> rate{};
+    const auto end = std::to_chars(rate.data(), rate.data() + rate.size(), sample_rate).ptr;
+    log(LogLevel::Error, kLogTarget,
+        std::string(call) + " refused: sample rate " + std::string(rate.data(), end) +
+            " Hz is outside 1000..1536000 Hz");
+    return false;
+}
+
 bool PluginInstance::activate(double sample_rate) {
-    if (!(std::isfinite(sample_rate) && sample_rate > 0.0)) {
-        log(LogLevel::Error, kLogTarget, "activation refused: the sample rate is not positive");
+    if (!check_sample_rate(sample_rate, "activation")) {
         return false;
     }
     std::unique_lock guard(lock_, kLockTimeLimit);
@@ -52,6 +66,7 @@ bool PluginInstance::activate(double sample_rate) {
         log(LogLevel::Error, kLogTarget, "activation skipped: the instance stayed busy");
         return false;
     }
+    active_.store(false, std::memory_order_release);
     activate_smoothers(params_, static_cast<float>(sample_rate));
     const bool ok = plugin_->activate(sample_rate);
     active_.store(ok, std::memory_order_release);
@@ -83,18 +98,6 @@ void PluginInstance::count_dropped(std::size_t n) {
     }
 }
 
-bool PluginInstance::push_event(const HostNoteEvent& event) {
-    const bool taken = events_.push(event);
-    count_dropped(taken ? 0 : 1);
-    return taken;
-}
-
-bool PluginInstance::push_param_change(const HostParamChange& change) {
-    const bool taken = changes_.push(change);
-    count_dropped(taken ? 0 : 1);
-    return taken;
-}
-
 bool PluginInstance::apply_param_change(std::uint32_t param_index, float normalized) {
     if (param_index >= params_.size()) {
         return false;
@@ -106,34 +109,29 @@ void PluginInstance::apply_param_change(const HostParamChange& change) {
     apply_param_change(change.param_index, change.normalized);
 }
 
-void PluginInstance::apply_changes_only() {
-    for (const HostParamChange& c : changes_.items()) {
-        apply_param_change(c);
-    }
-}
-
-ProcessStatus PluginInstance::process(const HostBlock& block) {
+ProcessStatus PluginInstance::process(const HostBlock& block, HostInput& input) {
     DenormalGuard denormals;
     std::unique_lock guard(lock_, std::try_to_lock);
     if (!guard.owns_lock() || !active_.load(std::memory_order_relaxed)) {
         write_silence(block.main_output, 0, block.frames);
         // Values are atomics, so automation still lands; the block's notes go with it.
-        apply_changes_only();
-        count_dropped(events_.size());
+        input.apply_changes_through(HostInput::kEveryTiming, *this);
+        std::size_t notes = 0;
+        for (; input.next_event() != nullptr; input.take_event()) {
+            ++notes;
+        }
+        count_dropped(notes);
         skipped_blocks_.fetch_add(1, std::memory_order_relaxed);
     } else {
         block_ = &block;
         block_tempo_ = block.tempo && std::isfinite(*block.tempo) ? block.tempo : std::nullopt;
-        count_dropped(splitter_.run(block.frames, events_.items(), changes_.items(), *this));
+        count_dropped(splitter_.run(block.frames, input, *this));
         block_ = nullptr;
     }
-    events_.clear();
-    changes_.clear();
     return ProcessStatus::KeepAlive;
 }
 
-void PluginInstance::render_piece(std::uint32_t offset, std::uint32_t frames,
-                                  std::span<const HostNoteEvent> events) {
+void PluginInstance::render_piece(std::uint32_t offset, std::uint32_t frames, NoteEvents& events) {
     const HostBlock& b = *block_;
     std::array<float*, kMaxChannels> outputs{};
     const std::size_t output_count = std::min(b.main_output.size(), kMaxChannels);
@@ -160,13 +158,21 @@ void PluginInstance::render_piece(std::uint32_t offset, std::uint32_t frames,
     plugin_->process(buffers, ProcessContext{block_tempo_, events});
 }
 
-void PluginInstance::log_audio_reports() {
-    report_growth(skipped_blocks_.load(std::memory_order_relaxed), reported_skipped_blocks_,
-                  "blocks written as silence: the instance was busy or inactive");
-    report_growth(skipped_resets_.load(std::memory_order_relaxed), reported_skipped_resets_,
-                  "resets skipped: the instance was busy");
-    report_growth(dropped_events_.load(std::memory_order_relaxed), reported_dropped_events_,
-                  "host events dropped: no room left");
+void PluginInstance::log_audio_reports() noexcept {
+    // Runs in the destructor too: a report that cannot be written is left for the next call.
+    run_guarded(
+        [](const char*) {},
+        [&] {
+            report_growth(skipped_blocks_.load(std::memory_order_relaxed), reported_skipped_blocks_,
+                          "blocks written as silence: the instance was busy or inactive");
+            report_growth(skipped_resets_.load(std::memory_order_relaxed), reported_skipped_resets_,
+                          "resets skipped: the instance was busy");
+            report_growth(dropped_events_.load(std::memory_order_relaxed), reported_dropped_events_,
+                          "host events dropped: their block could not render, or they did not fit "
+                          "the room kept for them");
+            report_growth(failed_calls_.load(std::memory_order_relaxed), reported_failed_calls_,
+                          "audio-thread calls failed and were answered as errors");
+        });
 }
 
 } // namespace platform::plugin

@@ -6,6 +6,7 @@
 #include "platform/plugin/vst3/component.hpp"
 #include "platform/plugin/vst3/edit_controller.hpp"
 #include "platform/plugin/vst3/unit_info.hpp"
+#include "platform/plugin/vst3_block_input.hpp"
 #include "platform/plugin/vst3_param_table.hpp"
 #include "platform/plugin/vst3_units.hpp"
 
@@ -21,24 +22,32 @@ namespace platform::plugin {
 // each side forwards them to a name of its own.
 class Vst3ComponentSide : public vst3::IComponent {
 public:
-    vst3::TResult set_state(vst3::IBStream* state) final { return load_component_state(state); }
-    vst3::TResult get_state(vst3::IBStream* state) final { return save_component_state(state); }
+    vst3::TResult set_state(vst3::IBStream* state) noexcept final {
+        return load_component_state(state);
+    }
+    vst3::TResult get_state(vst3::IBStream* state) noexcept final {
+        return save_component_state(state);
+    }
 
 protected:
     ~Vst3ComponentSide() = default;
-    virtual vst3::TResult load_component_state(vst3::IBStream* state) = 0;
-    virtual vst3::TResult save_component_state(vst3::IBStream* state) = 0;
+    virtual vst3::TResult load_component_state(vst3::IBStream* state) noexcept = 0;
+    virtual vst3::TResult save_component_state(vst3::IBStream* state) noexcept = 0;
 };
 
 class Vst3ControllerSide : public vst3::IEditController {
 public:
-    vst3::TResult set_state(vst3::IBStream* state) final { return load_controller_state(state); }
-    vst3::TResult get_state(vst3::IBStream* state) final { return save_controller_state(state); }
+    vst3::TResult set_state(vst3::IBStream* state) noexcept final {
+        return load_controller_state(state);
+    }
+    vst3::TResult get_state(vst3::IBStream* state) noexcept final {
+        return save_controller_state(state);
+    }
 
 protected:
     ~Vst3ControllerSide() = default;
-    virtual vst3::TResult load_controller_state(vst3::IBStream* state) = 0;
-    virtual vst3::TResult save_controller_state(vst3::IBStream* state) = 0;
+    virtual vst3::TResult load_controller_state(vst3::IBStream* state) noexcept = 0;
+    virtual vst3::TResult save_controller_state(vst3::IBStream* state) noexcept = 0;
 };
 
 // One instance: component, processor and controller in one object over the one parameter
@@ -56,94 +65,96 @@ public:
     Vst3Plugin& operator=(const Vst3Plugin&) = delete;
 
     // FUnknown
-    vst3::TResult query_interface(const vst3::Tuid iid, void** obj) override;
-    std::uint32_t add_ref() override;
-    std::uint32_t release() override;
+    vst3::TResult query_interface(const vst3::Tuid iid, void** obj) noexcept override;
+    std::uint32_t add_ref() noexcept override;
+    std::uint32_t release() noexcept override;
 
     // IPluginBase (both sides): may come twice; the instance lives from creation to release.
-    vst3::TResult initialize(vst3::FUnknown* context) override;
-    vst3::TResult terminate() override;
+    vst3::TResult initialize(vst3::FUnknown* context) noexcept override;
+    vst3::TResult terminate() noexcept override;
 
     // IComponent
-    vst3::TResult get_controller_class_id(vst3::Tuid class_id) override;
-    vst3::TResult set_io_mode(vst3::IoMode mode) override;
-    std::int32_t get_bus_count(vst3::MediaType type, vst3::BusDirection dir) override;
+    vst3::TResult get_controller_class_id(vst3::Tuid class_id) noexcept override;
+    vst3::TResult set_io_mode(vst3::IoMode mode) noexcept override;
+    std::int32_t get_bus_count(vst3::MediaType type, vst3::BusDirection dir) noexcept override;
     vst3::TResult get_bus_info(vst3::MediaType type, vst3::BusDirection dir, std::int32_t index,
-                               vst3::BusInfo& bus) override;
+                               vst3::BusInfo& bus) noexcept override;
     vst3::TResult get_routing_info(vst3::RoutingInfo& in_info,
-                                   vst3::RoutingInfo& out_info) override;
+                                   vst3::RoutingInfo& out_info) noexcept override;
     vst3::TResult activate_bus(vst3::MediaType type, vst3::BusDirection dir, std::int32_t index,
-                               vst3::TBool state) override;
-    vst3::TResult set_active(vst3::TBool state) override;
+                               vst3::TBool state) noexcept override;
+    vst3::TResult set_active(vst3::TBool state) noexcept override;
 
     // IAudioProcessor
     vst3::TResult set_bus_arrangements(vst3::SpeakerArrangement* inputs, std::int32_t num_ins,
                                        vst3::SpeakerArrangement* outputs,
-                                       std::int32_t num_outs) override;
+                                       std::int32_t num_outs) noexcept override;
     vst3::TResult get_bus_arrangement(vst3::BusDirection dir, std::int32_t index,
-                                      vst3::SpeakerArrangement& arr) override;
-    vst3::TResult can_process_sample_size(std::int32_t symbolic_sample_size) override;
-    std::uint32_t get_latency_samples() override;
-    vst3::TResult setup_processing(vst3::ProcessSetup& setup) override;
-    vst3::TResult set_processing(vst3::TBool state) override;
-    vst3::TResult process(vst3::ProcessData& data) override;
-    std::uint32_t get_tail_samples() override;
+                                      vst3::SpeakerArrangement& arr) noexcept override;
+    vst3::TResult can_process_sample_size(std::int32_t symbolic_sample_size) noexcept override;
+    std::uint32_t get_latency_samples() noexcept override;
+    vst3::TResult setup_processing(vst3::ProcessSetup& setup) noexcept override;
+    vst3::TResult set_processing(vst3::TBool state) noexcept override;
+    vst3::TResult process(vst3::ProcessData& data) noexcept override;
+    std::uint32_t get_tail_samples() noexcept override;
 
     // IEditController
-    vst3::TResult set_component_state(vst3::IBStream* state) override;
-    std::int32_t get_parameter_count() override;
-    vst3::TResult get_parameter_info(std::int32_t param_index, vst3::ParameterInfo& info) override;
+    vst3::TResult set_component_state(vst3::IBStream* state) noexcept override;
+    std::int32_t get_parameter_count() noexcept override;
+    vst3::TResult get_parameter_info(std::int32_t param_index,
+                                     vst3::ParameterInfo& info) noexcept override;
     vst3::TResult get_param_string_by_value(vst3::ParamId id, vst3::ParamValue value_normalized,
-                                            vst3::String128 string) override;
+                                            vst3::String128 string) noexcept override;
     vst3::TResult get_param_value_by_string(vst3::ParamId id, vst3::TChar* string,
-                                            vst3::ParamValue& value_normalized) override;
+                                            vst3::ParamValue& value_normalized) noexcept override;
     vst3::ParamValue normalized_param_to_plain(vst3::ParamId id,
-                                               vst3::ParamValue value_normalized) override;
+                                               vst3::ParamValue value_normalized) noexcept override;
     vst3::ParamValue plain_param_to_normalized(vst3::ParamId id,
-                                               vst3::ParamValue plain_value) override;
-    vst3::ParamValue get_param_normalized(vst3::ParamId id) override;
-    vst3::TResult set_param_normalized(vst3::ParamId id, vst3::ParamValue value) override;
-    vst3::TResult set_component_handler(vst3::IComponentHandler* handler) override;
-    vst3::IPlugView* create_view(vst3::FIDString name) override;
+                                               vst3::ParamValue plain_value) noexcept override;
+    vst3::ParamValue get_param_normalized(vst3::ParamId id) noexcept override;
+    vst3::TResult set_param_normalized(vst3::ParamId id, vst3::ParamValue value) noexcept override;
+    vst3::TResult set_component_handler(vst3::IComponentHandler* handler) noexcept override;
+    vst3::IPlugView* create_view(vst3::FIDString name) noexcept override;
 
     // IMidiMapping
     vst3::TResult get_midi_controller_assignment(std::int32_t bus_index, std::int16_t channel,
                                                  vst3::CtrlNumber midi_controller_number,
-                                                 vst3::ParamId& id) override;
+                                                 vst3::ParamId& id) noexcept override;
 
     // IUnitInfo: units only, no program lists.
-    std::int32_t get_unit_count() override;
-    vst3::TResult get_unit_info(std::int32_t unit_index, vst3::UnitInfo& info) override;
-    std::int32_t get_program_list_count() override;
+    std::int32_t get_unit_count() noexcept override;
+    vst3::TResult get_unit_info(std::int32_t unit_index, vst3::UnitInfo& info) noexcept override;
+    std::int32_t get_program_list_count() noexcept override;
     vst3::TResult get_program_list_info(std::int32_t list_index,
-                                        vst3::ProgramListInfo& info) override;
+                                        vst3::ProgramListInfo& info) noexcept override;
     vst3::TResult get_program_name(vst3::ProgramListId list_id, std::int32_t program_index,
-                                   vst3::String128 name) override;
+                                   vst3::String128 name) noexcept override;
     vst3::TResult get_program_info(vst3::ProgramListId list_id, std::int32_t program_index,
                                    const vst3::Char8* attribute_id,
-                                   vst3::String128 attribute_value) override;
+                                   vst3::String128 attribute_value) noexcept override;
     vst3::TResult has_program_pitch_names(vst3::ProgramListId list_id,
-                                          std::int32_t program_index) override;
+                                          std::int32_t program_index) noexcept override;
     vst3::TResult get_program_pitch_name(vst3::ProgramListId list_id, std::int32_t program_index,
-                                         std::int16_t midi_pitch, vst3::String128 name) override;
-    vst3::UnitId get_selected_unit() override;
-    vst3::TResult select_unit(vst3::UnitId id) override;
+                                         std::int16_t midi_pitch,
+                                         vst3::String128 name) noexcept override;
+    vst3::UnitId get_selected_unit() noexcept override;
+    vst3::TResult select_unit(vst3::UnitId id) noexcept override;
     vst3::TResult get_unit_by_bus(vst3::MediaType type, vst3::BusDirection dir,
                                   std::int32_t bus_index, std::int32_t channel,
-                                  vst3::UnitId& unit_id) override;
+                                  vst3::UnitId& unit_id) noexcept override;
     vst3::TResult set_unit_program_data(std::int32_t list_or_unit_id, std::int32_t program_index,
-                                        vst3::IBStream* data) override;
+                                        vst3::IBStream* data) noexcept override;
 
     // IProcessContextRequirements
-    std::uint32_t get_process_context_requirements() override;
+    std::uint32_t get_process_context_requirements() noexcept override;
 
 private:
     ~Vst3Plugin();
 
-    vst3::TResult load_component_state(vst3::IBStream* state) override;
-    vst3::TResult save_component_state(vst3::IBStream* state) override;
-    vst3::TResult load_controller_state(vst3::IBStream* state) override;
-    vst3::TResult save_controller_state(vst3::IBStream* state) override;
+    vst3::TResult load_component_state(vst3::IBStream* state) noexcept override;
+    vst3::TResult save_component_state(vst3::IBStream* state) noexcept override;
+    vst3::TResult load_controller_state(vst3::IBStream* state) noexcept override;
+    vst3::TResult save_controller_state(vst3::IBStream* state) noexcept override;
 
     struct Bus {
         AudioPort port;
@@ -151,14 +162,13 @@ private:
     };
     const std::vector<Bus>* audio_buses(vst3::BusDirection dir) const;
     const ParamRef* param_ref(const Vst3Param& param) const;
-    void push_param_changes(vst3::IParameterChanges* changes);
-    void push_events(vst3::IEventList* events);
     HostBlock host_block(const vst3::ProcessData& data, std::uint32_t frames);
 
     std::atomic<std::uint32_t> references_{1};
     PluginInstance instance_;
     Vst3UnitTable units_;
     Vst3ParamTable table_;
+    Vst3BlockInput input_; // audio thread
     std::vector<Bus> inputs_;
     std::vector<Bus> outputs_;
     std::array<std::atomic<bool>, PluginInstance::kMaxAuxBuses> input_active_{};

@@ -2,6 +2,7 @@
 // thread.
 #include "platform/plugin/vst3_plugin.hpp"
 
+#include "platform/plugin/boundary_guard.hpp"
 #include "platform/plugin/float_parameter.hpp"
 #include "platform/plugin/int_parameter.hpp"
 #include "platform/plugin/number_text.hpp"
@@ -63,143 +64,163 @@ const ParamRef* Vst3Plugin::param_ref(const Vst3Param& param) const {
     return param.list_index ? &instance_.params()[*param.list_index].param : nullptr;
 }
 
-vst3::TResult Vst3Plugin::set_component_state(vst3::IBStream* state) {
-    // The component already took this state into the one parameter record the controller
-    // shows; applying it again could only undo an edit made since.
-    return read_vst3_stream(state) ? vst3::result_ok : vst3::result_false;
+vst3::TResult Vst3Plugin::set_component_state(vst3::IBStream* state) noexcept {
+    return guarded("vst3 set_component_state", vst3::result_false, [&]() -> vst3::TResult {
+        // The component already took this state into the one parameter record the controller
+        // shows; applying it again could only undo an edit made since.
+        return read_vst3_stream(state) ? vst3::result_ok : vst3::result_false;
+    });
 }
 
-vst3::TResult Vst3Plugin::load_controller_state(vst3::IBStream*) {
+vst3::TResult Vst3Plugin::load_controller_state(vst3::IBStream*) noexcept {
     return vst3::result_ok;
 }
 
-vst3::TResult Vst3Plugin::save_controller_state(vst3::IBStream*) {
+vst3::TResult Vst3Plugin::save_controller_state(vst3::IBStream*) noexcept {
     return vst3::result_ok;
 }
 
-std::int32_t Vst3Plugin::get_parameter_count() {
+std::int32_t Vst3Plugin::get_parameter_count() noexcept {
     return static_cast<std::int32_t>(table_.size());
 }
 
-vst3::TResult Vst3Plugin::get_parameter_info(std::int32_t param_index, vst3::ParameterInfo& info) {
-    const Vst3Param* p = table_.at(param_index);
-    if (p == nullptr) {
-        return vst3::result_invalid_argument;
-    }
-    info = {};
-    info.id = p->id;
-    info.unit_id = p->unit;
-    if (const ParamRef* ref = param_ref(*p)) {
-        const ParameterBase& base = ref->base();
-        copy_utf16(base.name(), info.title, kTextUnits);
-        copy_utf16(base.name(), info.short_title, kTextUnits);
-        copy_utf16(unit_text(*ref), info.units, kTextUnits);
-        info.step_count = ref->step_count();
-        info.default_normalized_value = ref->default_normalized_value();
-        if (base.is_automatable()) {
-            info.flags |= vst3::param_can_automate;
+vst3::TResult Vst3Plugin::get_parameter_info(std::int32_t param_index,
+                                             vst3::ParameterInfo& info) noexcept {
+    return guarded("vst3 get_parameter_info", vst3::result_false, [&]() -> vst3::TResult {
+        const Vst3Param* p = table_.at(param_index);
+        if (p == nullptr) {
+            return vst3::result_invalid_argument;
         }
-        if (base.is_hidden()) {
-            info.flags |= vst3::param_is_hidden | vst3::param_is_read_only;
+        info = {};
+        info.id = p->id;
+        info.unit_id = p->unit;
+        if (const ParamRef* ref = param_ref(*p)) {
+            const ParameterBase& base = ref->base();
+            copy_utf16(base.name(), info.title, kTextUnits);
+            copy_utf16(base.name(), info.short_title, kTextUnits);
+            copy_utf16(unit_text(*ref), info.units, kTextUnits);
+            info.step_count = ref->step_count();
+            info.default_normalized_value = ref->default_normalized_value();
+            if (base.is_automatable()) {
+                info.flags |= vst3::param_can_automate;
+            }
+            if (base.is_hidden()) {
+                info.flags |= vst3::param_is_hidden | vst3::param_is_read_only;
+            }
+            if (ref->as_choice() != nullptr) {
+                info.flags |= vst3::param_is_list;
+            }
+            return vst3::result_ok;
         }
-        if (ref->as_choice() != nullptr) {
-            info.flags |= vst3::param_is_list;
-        }
+        copy_utf16(p->controller->name, info.title, kTextUnits);
+        copy_utf16(p->controller->name, info.short_title, kTextUnits);
+        info.default_normalized_value = p->controller->default_value;
+        info.flags = vst3::param_is_hidden;
         return vst3::result_ok;
-    }
-    copy_utf16(p->controller->name, info.title, kTextUnits);
-    copy_utf16(p->controller->name, info.short_title, kTextUnits);
-    info.default_normalized_value = p->controller->default_value;
-    info.flags = vst3::param_is_hidden;
-    return vst3::result_ok;
+    });
 }
 
 vst3::TResult Vst3Plugin::get_param_string_by_value(vst3::ParamId id,
                                                     vst3::ParamValue value_normalized,
-                                                    vst3::String128 string) {
-    const Vst3Param* p = table_.find(id);
-    const auto value = unit_value(value_normalized);
-    if (p == nullptr || string == nullptr || !value) {
-        return vst3::result_invalid_argument;
-    }
-    const ParamRef* ref = param_ref(*p);
-    copy_utf16(ref != nullptr ? ref->value_text_of_normalized(*value)
-                              : rounded_decimals_text(*value, kControllerDecimals),
-               string, kTextUnits);
-    return vst3::result_ok;
+                                                    vst3::String128 string) noexcept {
+    return guarded("vst3 get_param_string_by_value", vst3::result_false, [&]() -> vst3::TResult {
+        const Vst3Param* p = table_.find(id);
+        const auto value = unit_value(value_normalized);
+        if (p == nullptr || string == nullptr || !value) {
+            return vst3::result_invalid_argument;
+        }
+        const ParamRef* ref = param_ref(*p);
+        copy_utf16(ref != nullptr ? ref->value_text_of_normalized(*value)
+                                  : rounded_decimals_text(*value, kControllerDecimals),
+                   string, kTextUnits);
+        return vst3::result_ok;
+    });
 }
 
 vst3::TResult Vst3Plugin::get_param_value_by_string(vst3::ParamId id, vst3::TChar* string,
-                                                    vst3::ParamValue& value_normalized) {
-    const Vst3Param* p = table_.find(id);
-    if (p == nullptr || string == nullptr) {
-        return vst3::result_invalid_argument;
-    }
-    const std::string text = utf8_from_utf16(string, kTextUnits);
-    std::optional<float> value;
-    if (const ParamRef* ref = param_ref(*p)) {
-        value = ref->normalized_of_host_text(text);
-    } else if (const auto number = parse_decimal(trim_blanks(text))) {
-        value = unit_value(*number);
-    }
-    if (!value) {
-        return vst3::result_false;
-    }
-    value_normalized = *value;
-    return vst3::result_ok;
+                                                    vst3::ParamValue& value_normalized) noexcept {
+    return guarded("vst3 get_param_value_by_string", vst3::result_false, [&]() -> vst3::TResult {
+        const Vst3Param* p = table_.find(id);
+        if (p == nullptr || string == nullptr) {
+            return vst3::result_invalid_argument;
+        }
+        const std::string text = utf8_from_utf16(string, kTextUnits);
+        std::optional<float> value;
+        if (const ParamRef* ref = param_ref(*p)) {
+            value = ref->normalized_of_host_text(text);
+        } else if (const auto number = parse_decimal(trim_blanks(text))) {
+            value = unit_value(*number);
+        }
+        if (!value) {
+            return vst3::result_false;
+        }
+        value_normalized = *value;
+        return vst3::result_ok;
+    });
 }
 
 vst3::ParamValue Vst3Plugin::normalized_param_to_plain(vst3::ParamId id,
-                                                       vst3::ParamValue value_normalized) {
-    const Vst3Param* p = table_.find(id);
-    const auto value = unit_value(value_normalized);
-    if (p == nullptr || !value) {
-        return 0.0;
-    }
-    const ParamRef* ref = param_ref(*p);
-    return ref != nullptr ? plain_of(*ref, *value) : *value;
+                                                       vst3::ParamValue value_normalized) noexcept {
+    return guarded("vst3 normalized_param_to_plain", 0.0, [&]() -> vst3::ParamValue {
+        const Vst3Param* p = table_.find(id);
+        const auto value = unit_value(value_normalized);
+        if (p == nullptr || !value) {
+            return 0.0;
+        }
+        const ParamRef* ref = param_ref(*p);
+        return ref != nullptr ? plain_of(*ref, *value) : *value;
+    });
 }
 
 vst3::ParamValue Vst3Plugin::plain_param_to_normalized(vst3::ParamId id,
-                                                       vst3::ParamValue plain_value) {
-    const Vst3Param* p = table_.find(id);
-    if (p == nullptr) {
-        return 0.0;
-    }
-    const ParamRef* ref = param_ref(*p);
-    const auto value = ref != nullptr ? normalized_of(*ref, plain_value) : unit_value(plain_value);
-    return value.value_or(0.0f);
+                                                       vst3::ParamValue plain_value) noexcept {
+    return guarded("vst3 plain_param_to_normalized", 0.0, [&]() -> vst3::ParamValue {
+        const Vst3Param* p = table_.find(id);
+        if (p == nullptr) {
+            return 0.0;
+        }
+        const ParamRef* ref = param_ref(*p);
+        const auto value =
+            ref != nullptr ? normalized_of(*ref, plain_value) : unit_value(plain_value);
+        return value.value_or(0.0f);
+    });
 }
 
-vst3::ParamValue Vst3Plugin::get_param_normalized(vst3::ParamId id) {
-    const Vst3Param* p = table_.find(id);
-    if (p == nullptr) {
-        return 0.0;
-    }
-    if (const ParamRef* ref = param_ref(*p)) {
-        return ref->normalized_value();
-    }
-    return controller_values_[Vst3ParamTable::controller_slot(*p)].load(std::memory_order_relaxed);
+vst3::ParamValue Vst3Plugin::get_param_normalized(vst3::ParamId id) noexcept {
+    return guarded("vst3 get_param_normalized", 0.0, [&]() -> vst3::ParamValue {
+        const Vst3Param* p = table_.find(id);
+        if (p == nullptr) {
+            return 0.0;
+        }
+        if (const ParamRef* ref = param_ref(*p)) {
+            return ref->normalized_value();
+        }
+        return controller_values_[Vst3ParamTable::controller_slot(*p)].load(
+            std::memory_order_relaxed);
+    });
 }
 
-vst3::TResult Vst3Plugin::set_param_normalized(vst3::ParamId id, vst3::ParamValue value) {
-    const Vst3Param* p = table_.find(id);
-    const auto v = unit_value(value);
-    if (p == nullptr || !v) {
-        return vst3::result_false;
-    }
-    if (const ParamRef* ref = param_ref(*p)) {
-        return ref->set_normalized(*v) ? vst3::result_ok : vst3::result_false;
-    }
-    controller_values_[Vst3ParamTable::controller_slot(*p)].store(*v, std::memory_order_relaxed);
+vst3::TResult Vst3Plugin::set_param_normalized(vst3::ParamId id, vst3::ParamValue value) noexcept {
+    return guarded("vst3 set_param_normalized", vst3::result_false, [&]() -> vst3::TResult {
+        const Vst3Param* p = table_.find(id);
+        const auto v = unit_value(value);
+        if (p == nullptr || !v) {
+            return vst3::result_false;
+        }
+        if (const ParamRef* ref = param_ref(*p)) {
+            return ref->set_normalized(*v) ? vst3::result_ok : vst3::result_false;
+        }
+        controller_values_[Vst3ParamTable::controller_slot(*p)].store(*v,
+                                                                      std::memory_order_relaxed);
+        return vst3::result_ok;
+    });
+}
+
+vst3::TResult Vst3Plugin::set_component_handler(vst3::IComponentHandler*) noexcept {
     return vst3::result_ok;
 }
 
-vst3::TResult Vst3Plugin::set_component_handler(vst3::IComponentHandler*) {
-    return vst3::result_ok;
-}
-
-vst3::IPlugView* Vst3Plugin::create_view(vst3::FIDString) {
+vst3::IPlugView* Vst3Plugin::create_view(vst3::FIDString) noexcept {
     return nullptr;
 }
 

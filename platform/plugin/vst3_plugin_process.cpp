@@ -1,8 +1,9 @@
 // The audio thread's side of Vst3Plugin: no allocation, no waiting lock.
 #include "platform/plugin/vst3_plugin.hpp"
 
+#include "platform/plugin/boundary_guard.hpp"
+
 #include <algorithm>
-#include <cmath>
 
 namespace platform::plugin {
 
@@ -13,68 +14,6 @@ std::uint32_t timing_of(std::int32_t sample_offset) {
 }
 
 } // namespace
-
-void Vst3Plugin::push_param_changes(vst3::IParameterChanges* changes) {
-    if (changes == nullptr) {
-        return;
-    }
-    const std::int32_t count = changes->get_parameter_count();
-    for (std::int32_t i = 0; i < count; ++i) {
-        vst3::IParamValueQueue* queue = changes->get_parameter_data(i);
-        const Vst3Param* p = queue != nullptr ? table_.find(queue->get_parameter_id()) : nullptr;
-        if (p == nullptr) {
-            continue;
-        }
-        const std::int32_t points = queue->get_point_count();
-        for (std::int32_t k = 0; k < points; ++k) {
-            std::int32_t offset = 0;
-            vst3::ParamValue value = 0.0;
-            if (queue->get_point(k, offset, value) != vst3::result_ok || std::isnan(value)) {
-                continue;
-            }
-            const auto v = static_cast<float>(std::fmin(std::fmax(value, 0.0), 1.0));
-            if (p->list_index) {
-                instance_.push_param_change({timing_of(offset), *p->list_index, v});
-            } else {
-                controller_values_[Vst3ParamTable::controller_slot(*p)].store(
-                    v, std::memory_order_relaxed);
-                instance_.push_event(
-                    vst3_midi_controller_event(*p->controller, timing_of(offset), v));
-            }
-        }
-    }
-}
-
-void Vst3Plugin::push_events(vst3::IEventList* events) {
-    if (events == nullptr) {
-        return;
-    }
-    const std::int32_t count = events->get_event_count();
-    for (std::int32_t i = 0; i < count; ++i) {
-        vst3::Event e{};
-        if (events->get_event(i, e) != vst3::result_ok || e.bus_index != 0) {
-            continue;
-        }
-        HostNoteEvent note{.timing = timing_of(e.sample_offset)};
-        if (e.type == vst3::event_note_on) {
-            note.kind = HostEventKind::NoteOn;
-            note.channel = e.note_on.channel;
-            note.key = e.note_on.pitch;
-            note.value = e.note_on.velocity;
-        } else if (e.type == vst3::event_note_off) {
-            note.kind = HostEventKind::NoteOff;
-            note.channel = e.note_off.channel;
-            note.key = e.note_off.pitch;
-            note.value = e.note_off.velocity;
-        } else {
-            continue;
-        }
-        if (note.key < 0 || note.key > 127) {
-            continue;
-        }
-        instance_.push_event(note);
-    }
-}
 
 HostBlock Vst3Plugin::host_block(const vst3::ProcessData& data, std::uint32_t frames) {
     HostBlock block;
@@ -107,19 +46,23 @@ HostBlock Vst3Plugin::host_block(const vst3::ProcessData& data, std::uint32_t fr
     return block;
 }
 
-vst3::TResult Vst3Plugin::process(vst3::ProcessData& data) {
-    if (data.symbolic_sample_size != vst3::sample_32) {
-        return vst3::result_false;
-    }
-    push_param_changes(data.input_parameter_changes);
-    push_events(data.input_events);
-    HostBlock block = host_block(data, timing_of(data.num_samples));
-    const vst3::ProcessContext* context = data.process_context;
-    if (context != nullptr && (context->state & vst3::context_tempo_valid) != 0) {
-        block.tempo = context->tempo;
-    }
-    instance_.process(block);
-    return vst3::result_ok;
+vst3::TResult Vst3Plugin::process(vst3::ProcessData& data) noexcept {
+    return guarded_audio(
+        [this] { instance_.count_failed_call(); }, vst3::result_internal_error,
+        [&]() -> vst3::TResult {
+            if (data.symbolic_sample_size != vst3::sample_32) {
+                return vst3::result_false;
+            }
+            instance_.count_dropped(
+                input_.start(data.input_parameter_changes, data.input_events, controller_values_));
+            HostBlock block = host_block(data, timing_of(data.num_samples));
+            const vst3::ProcessContext* context = data.process_context;
+            if (context != nullptr && (context->state & vst3::context_tempo_valid) != 0) {
+                block.tempo = context->tempo;
+            }
+            instance_.process(block, input_);
+            return vst3::result_ok;
+        });
 }
 
 } // namespace platform::plugin

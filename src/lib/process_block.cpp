@@ -17,7 +17,6 @@ namespace vorlane {
 
 namespace {
 
-using platform::plugin::HostNoteEvent;
 using platform::plugin::ProcessBuffers;
 using platform::plugin::ProcessContext;
 using platform::plugin::ProcessStatus;
@@ -209,15 +208,12 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     mix.published_sources[source_index(tamsel::ModSource::Breath)] = plugin.midi.breath;
 
     const float expression_coefficient = 1.0f - std::exp(-1.0f / (0.005f * plugin.sample_rate));
-    const std::span<const HostNoteEvent> events = context.events;
-    std::size_t next_event = 0;
-
     const OutputChannels output = output_channels(buffers);
     SampleParams sample;
     platform::plugin::ParamChangeWatch watch(params.changes());
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
-        for (; next_event < events.size() && events[next_event].timing <= n; ++next_event) {
-            carry_out(plugin, interpret_note_event(plugin.midi, events[next_event]));
+        while (const auto event = context.events.take_due(n)) {
+            carry_out(plugin, interpret_note_event(plugin.midi, *event));
         }
 
         watch.rebuild_if_due(

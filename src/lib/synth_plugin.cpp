@@ -38,8 +38,10 @@ std::unique_ptr<SynthPlugin> build_synth_plugin() {
 }
 
 bool activate_synth_plugin(SynthPlugin& p, double sample_rate) {
+    // Built before anything changes, so a failed allocation leaves the record as it was.
+    tamsel::EffectsChain effects = tamsel::new_effects_chain(static_cast<float>(sample_rate));
     p.sample_rate = static_cast<float>(sample_rate);
-    p.effects = tamsel::new_effects_chain(p.sample_rate);
+    p.effects = std::move(effects);
     p.dc_coefficient = dc_blocker_coefficient(p.sample_rate);
     cosine_tables();
     return true;

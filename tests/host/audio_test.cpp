@@ -119,6 +119,27 @@ TEST(Audio, EveryRateAndBlockSizeStaysFiniteAndNormal) {
     }
 }
 
+// Rates past either end would hang the chain's step loop, take seconds a block or size the
+// effects' buffers beyond memory: they are refused before anything is built from them.
+TEST(Audio, RatesOutsideTheRangeAreRefusedAndTheExtremesPlay) {
+    for (const double rate : {1e-50, 0.5, 999.0, 1536001.0, 1e9, 1e39}) {
+        ClapDriver d;
+        EXPECT_FALSE(d.instance().activate(rate, 1024)) << rate << " Hz";
+        EXPECT_EQ(peak(d.process(256, {note_on(0, 60)}).left), 0.0) << rate << " Hz";
+    }
+    for (const double rate : {1000.0, 1536000.0}) {
+        ClapDriver d;
+        d.all_effects_at_half_mix();
+        d.set("scan_rate", 1.0); // the most chain steps per sample
+        ASSERT_TRUE(d.activate(rate, 1024)) << rate << " Hz";
+        const Stereo out = d.render(2048, 1024, {note_on(0, 96, 1.0)});
+        for (const float v : out.left) {
+            ASSERT_TRUE(std::isfinite(v)) << rate << " Hz";
+        }
+        EXPECT_GT(peak(out.left), 0.0) << rate << " Hz";
+    }
+}
+
 TEST(Audio, MonoOutputAndAnAbsentSilentOrLiveExciteInput) {
     const auto run = [](std::uint32_t layout, const Stereo* aux, std::uint32_t channels = 2) {
         ClapDriver d;

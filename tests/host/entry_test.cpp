@@ -1,6 +1,8 @@
 // The library's exports, entry record, factory and descriptor as a host finds them.
 
 #include "tests/host/clap_driver.hpp"
+#include "tests/support/allocation_counter.hpp"
+#include "tools/host/clap_host_context.hpp"
 
 #include "platform/plugin/clap/ext/audio_ports.hpp"
 #include "platform/plugin/clap/ext/audio_ports_config.hpp"
@@ -140,6 +142,34 @@ TEST(Entry, PortsLayoutsNotePortAndLatency) {
     EXPECT_EQ(note.preferred_dialect, clap::note_dialect_clap);
     EXPECT_FALSE(notes->get(p, 0, false, &note));
     EXPECT_EQ(latency->get(p), 0u);
+}
+
+// Memory running out anywhere while an instance is built or activated is answered as a
+// refusal (null, false), never as an exception into the host; the library works on after it.
+TEST(Entry, OutOfMemoryIsARefusalNeverAnException) {
+    const clap::PluginFactory* factory = library()->factory();
+    const host::ClapHostContext context;
+    for (const std::size_t allowed : {0u, 1u, 20u, 300u}) {
+        const clap::Plugin* plugin = nullptr;
+        {
+            const testing::AllocationFailure failing(allowed);
+            plugin = factory->create_plugin(factory, context.host(), "com.brindmoor.vorlane");
+        }
+        EXPECT_EQ(plugin, nullptr) << "with " << allowed << " allocations allowed";
+    }
+
+    ClapDriver d;
+    for (const std::size_t allowed : {0u, 1u}) {
+        bool activated = true;
+        {
+            const testing::AllocationFailure failing(allowed);
+            activated = d.plugin()->activate(d.plugin(), 48000, 1, 1024);
+        }
+        EXPECT_FALSE(activated) << "with " << allowed << " allocations allowed";
+    }
+    EXPECT_EQ(peak(d.process(256, {note_on(0, 60)}).left), 0.0) << "a failed activation plays";
+    ASSERT_TRUE(d.activate(48000));
+    EXPECT_GT(peak(d.render(4096, 256, {note_on(0, 60)}).left), 0.0);
 }
 
 } // namespace

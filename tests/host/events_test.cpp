@@ -249,5 +249,53 @@ TEST(Events, PresetSelectorChangeSilencesAtTheNextBlock) {
     EXPECT_LT(peak(run({5}).left), 1e-6) << "a new preset selection did not reset the sound";
 }
 
+// Far more events in one block than any fixed room holds: every one is applied, in order.
+constexpr std::size_t kFlood = 100000;
+constexpr std::uint32_t kFloodBlock = 1024;
+
+std::uint32_t flood_time(std::size_t i) {
+    return static_cast<std::uint32_t>(i * kFloodBlock / kFlood);
+}
+
+TEST(Events, ANoteOffAfterAFloodOfBendsEndsTheNote) {
+    std::vector<AnyEvent> bends;
+    for (std::size_t i = 0; i < kFlood; ++i) {
+        bends.push_back(midi(flood_time(i), 0xE0, static_cast<std::uint8_t>(i % 128), 64));
+    }
+    const auto after_flood = [&](bool with_note_off) {
+        ClapDriver d;
+        EXPECT_TRUE(d.activate(kRate, kFloodBlock));
+        d.process(kBlock, {note_on(0, 60, 1.0)});
+        std::vector<AnyEvent> block = bends;
+        if (with_note_off) {
+            block.push_back(note_off(kFloodBlock - 1, 60)); // at the flood's last sample
+        }
+        d.process(kFloodBlock, block);
+        return d.render(24000, kFloodBlock).left;
+    };
+    const std::vector<float> held = after_flood(false);
+    const std::vector<float> released = after_flood(true);
+    ASSERT_GT(peak(held, 20000), 0.0);
+    EXPECT_LT(peak(released, 20000), 0.5 * peak(held, 20000)) << "the note hangs";
+}
+
+TEST(Events, TheLastOfAFloodOfAutomationIsTheValueKeptAndSaved) {
+    ClapDriver d;
+    ASSERT_TRUE(d.activate(kRate, kFloodBlock));
+    const clap::Id width = id_of("stereo_width");
+    std::vector<AnyEvent> automation;
+    for (std::size_t i = 0; i < kFlood; ++i) {
+        automation.push_back(param(flood_time(i), width, static_cast<double>(i % 1000) / 1000.0));
+    }
+    automation.push_back(param(kFloodBlock - 1, width, 0.25));
+    d.process(kFloodBlock, automation);
+    EXPECT_EQ(d.instance().param_value(width), 0.25);
+    const auto saved = d.instance().save_state(0);
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(saved));
+    const auto& bytes = std::get<std::vector<std::uint8_t>>(saved);
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\"stereo_width\": 0.25,"),
+              std::string::npos);
+}
+
 } // namespace
 } // namespace vorlane::e2e

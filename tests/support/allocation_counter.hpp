@@ -22,4 +22,18 @@ private:
     std::size_t start_deallocations_;
 };
 
+// While alive, allocations on the constructing thread after the first `allowed` fail: operator
+// new throws std::bad_alloc and the nothrow forms give null. For tests of out-of-memory paths.
+class AllocationFailure {
+public:
+    explicit AllocationFailure(std::size_t allowed = 0);
+    ~AllocationFailure();
+
+    AllocationFailure(const AllocationFailure&) = delete;
+    AllocationFailure& operator=(const AllocationFailure&) = delete;
+
+private:
+    std::size_t previous_;
+};
+
 } // namespace vorlane::testing

@@ -1,5 +1,7 @@
 #include "tests/support/synth_runner.hpp"
 
+#include "tests/support/listed_input.hpp"
+
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -43,7 +45,8 @@ HostNoteEvent event_of(HostEventKind kind, std::uint32_t timing, float value) {
 }
 
 SynthRunner::SynthRunner(double sample_rate, bool activate)
-    : plugin_(*fresh_plugin()), instance_(std::unique_ptr<platform::plugin::Plugin>(&plugin_)) {
+    : plugin_(*fresh_plugin()), instance_(std::unique_ptr<platform::plugin::Plugin>(&plugin_)),
+      events_(kMaxEvents), changes_(kMaxEvents) {
     left_.reserve(kMaxFrames);
     right_.reserve(kMaxFrames);
     excite_.reserve(kMaxFrames);
@@ -60,11 +63,18 @@ void SynthRunner::render(std::uint32_t frames, std::span<const HostNoteEvent> ev
                          std::span<const HostParamChange> changes, std::optional<double> tempo) {
     left_.assign(frames, std::nanf(""));
     right_.assign(frames, std::nanf(""));
+    // Kept in time order as a host keeps its lists.
+    events_.clear();
+    changes_.clear();
     for (const HostNoteEvent& e : events) {
-        instance_.push_event(e);
+        if (!events_.push(e)) {
+            throw std::length_error("more events than the runner holds");
+        }
     }
     for (const HostParamChange& c : changes) {
-        instance_.push_param_change(c);
+        if (!changes_.push(c)) {
+            throw std::length_error("more changes than the runner holds");
+        }
     }
     std::array<float*, 2> outputs{left_.data(), right_.data()};
     const std::array<const float*, 2> excite{excite_.data(), excite_.data()};
@@ -76,7 +86,8 @@ void SynthRunner::render(std::uint32_t frames, std::span<const HostNoteEvent> ev
                                       with_excite ? std::span<const platform::plugin::InputBus>(aux)
                                                   : std::span<const platform::plugin::InputBus>(),
                                       tempo};
-    instance_.process(block);
+    ListedInput input(events_.items(), changes_.items());
+    instance_.process(block, input);
 }
 
 std::uint32_t SynthRunner::param_index(std::string_view id) const {

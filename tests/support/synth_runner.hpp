@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/plugin/plugin_instance.hpp"
+#include "platform/plugin/timed_buffer.hpp"
 #include "src/lib/vorlane_plugin.hpp"
 
 #include <cstdint>
@@ -22,11 +23,12 @@ HostNoteEvent control(std::uint32_t timing, std::uint8_t controller, float value
 HostNoteEvent event_of(HostEventKind kind, std::uint32_t timing, float value);
 
 // The instrument behind the framework's instance, as a wrapper drives it: events and changes
-// pushed, then one process call. Buffers are made once, so render() itself never allocates
-// for blocks up to kMaxFrames.
+// put in time order, then one process call. Buffers are made once, so render() itself never
+// allocates for blocks up to kMaxFrames.
 class SynthRunner {
 public:
     static constexpr std::uint32_t kMaxFrames = 8192;
+    static constexpr std::size_t kMaxEvents = 8192; // of each kind, per block
 
     explicit SynthRunner(double sample_rate = 48000.0, bool activate = true);
 
@@ -57,6 +59,8 @@ private:
     std::vector<float> left_;
     std::vector<float> right_;
     std::vector<float> excite_;
+    platform::plugin::TimedBuffer<HostNoteEvent> events_;
+    platform::plugin::TimedBuffer<HostParamChange> changes_;
     std::size_t output_channels_ = 2;
 };
 

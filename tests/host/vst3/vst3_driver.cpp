@@ -84,6 +84,11 @@ void Vst3Driver::change(vst3::ParamId id, std::int32_t offset, double value) {
     EXPECT_TRUE(changes_.add(id, offset, value));
 }
 
+void Vst3Driver::make_room(std::size_t queues, std::size_t points_per_queue, std::size_t events) {
+    changes_.reserve(queues, points_per_queue);
+    events_.reserve(events);
+}
+
 Stereo Vst3Driver::process(std::int32_t frames, AuxInput aux) {
     const auto n = static_cast<std::size_t>(std::max(frames, 0));
     Stereo out{std::vector<float>(n, 7.0f), std::vector<float>(n, 7.0f)};

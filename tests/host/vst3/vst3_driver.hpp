@@ -54,6 +54,8 @@ public:
                  std::int16_t channel = 0);
     void note_off(std::int32_t offset, std::int16_t key, std::int16_t channel = 0);
     void change(vst3::ParamId id, std::int32_t offset, double value);
+    // Room for the next blocks' changes and notes (at first 256 queues of 64 points, 256 notes).
+    void make_room(std::size_t queues, std::size_t points_per_queue, std::size_t events);
     // One block with the queued notes and changes; the aux bus gets a full-scale square wave.
     Stereo process(std::int32_t frames, AuxInput aux = AuxInput::absent);
 

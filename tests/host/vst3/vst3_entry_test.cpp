@@ -1,6 +1,7 @@
 // The VST3 exports, the factory and the instance's interfaces and lifecycle.
 
 #include "tests/host/vst3/vst3_driver.hpp"
+#include "tests/support/allocation_counter.hpp"
 
 #include "platform/plugin/vst3/factory.hpp"
 
@@ -161,6 +162,40 @@ TEST(Vst3Entry, InstancesLiveApartAndGoInAnyOrder) {
         }
     for (const std::size_t i : {2u, 0u, 3u, 1u})
         drivers[i].reset();
+}
+
+// Memory running out anywhere while an instance is made or activated is answered as an error
+// result, never as an exception into the host; the library works on after it.
+TEST(Vst3Entry, OutOfMemoryIsAnErrorResultNeverAnException) {
+    vst3::IPluginFactory* factory = vst3_library()->factory();
+    for (const std::size_t allowed : {0u, 1u, 20u, 300u}) {
+        void* object = &object;
+        vst3::TResult result = vst3::result_ok;
+        {
+            const testing::AllocationFailure failing(allowed);
+            result =
+                factory->create_instance(vorlane_class_id(), vst3::IComponent::iid.data(), &object);
+        }
+        EXPECT_NE(result, vst3::result_ok) << "with " << allowed << " allocations allowed";
+        EXPECT_EQ(object, nullptr) << "with " << allowed << " allocations allowed";
+    }
+
+    Vst3Driver d;
+    vst3::ProcessSetup setup{vst3::process_mode_realtime, vst3::sample_32, 1024, 48000};
+    ASSERT_EQ(d.processor()->setup_processing(setup), vst3::result_ok);
+    for (const std::size_t allowed : {0u, 1u}) {
+        vst3::TResult result = vst3::result_ok;
+        {
+            const testing::AllocationFailure failing(allowed);
+            result = d.component()->set_active(1);
+        }
+        EXPECT_EQ(result, vst3::result_false) << "with " << allowed << " allocations allowed";
+    }
+    d.note_on(0, 60);
+    EXPECT_EQ(peak(d.process(256).left), 0.0) << "a failed activation plays";
+    ASSERT_TRUE(d.activate());
+    d.note_on(0, 60);
+    EXPECT_GT(peak(d.process(4096).left), 0.0);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace vorlane::e2e {
 namespace {
 
@@ -74,6 +78,78 @@ TEST(Vst3Processor, AuxBusOffEmptyOrNull) {
     for (const AuxInput aux : {AuxInput::deactivated, AuxInput::no_channels, AuxInput::null_buffers,
                                AuxInput::null_channels})
         EXPECT_EQ(render(aux), reference) << static_cast<int>(aux);
+}
+
+TEST(Vst3Processor, RatesOutsideTheRangeAreRefusedAndTheExtremesPlay) {
+    for (const double rate : {1e-50, 0.5, 999.0, 1536001.0, 1e9, 1e39}) {
+        Vst3Driver d;
+        vst3::ProcessSetup setup{vst3::process_mode_realtime, vst3::sample_32, 1024, rate};
+        EXPECT_EQ(d.processor()->setup_processing(setup), vst3::result_false) << rate << " Hz";
+    }
+    for (const double rate : {1000.0, 1536000.0}) {
+        Vst3Driver d;
+        d.set("scan_rate", 1.0); // the most chain steps per sample
+        ASSERT_TRUE(d.activate(rate, 1024)) << rate << " Hz";
+        d.note_on(0, 96, 1.0f);
+        std::vector<float> out = d.process(1024).left;
+        const std::vector<float> more = d.process(1024).left;
+        out.insert(out.end(), more.begin(), more.end());
+        for (const float v : out) {
+            ASSERT_TRUE(std::isfinite(v)) << rate << " Hz";
+        }
+        EXPECT_GT(peak(out), 0.0) << rate << " Hz";
+    }
+}
+
+// Far more points and notes in one block than any fixed room holds: every one is applied.
+constexpr std::int32_t kFlood = 100000;
+constexpr std::int32_t kFloodBlock = 1024;
+
+std::int32_t flood_offset(std::int32_t i) {
+    return static_cast<std::int32_t>(std::int64_t{i} * kFloodBlock / kFlood);
+}
+
+TEST(Vst3Processor, ANoteOffAfterAFloodOfBendsEndsTheNote) {
+    const auto after_flood = [](bool with_note_off) {
+        Vst3Driver d;
+        EXPECT_TRUE(d.activate(48000, kFloodBlock));
+        d.note_on(0, 60, 1.0f);
+        d.process(256);
+        d.make_room(1, kFlood, 1);
+        for (std::int32_t i = 0; i < kFlood; ++i) {
+            d.change(param_id("midi_pitch_bend"), flood_offset(i), (i % 128) / 127.0);
+        }
+        if (with_note_off) {
+            d.note_off(kFloodBlock - 1, 60); // at the flood's last sample, after its bends
+        }
+        d.process(kFloodBlock);
+        std::vector<float> out;
+        for (int b = 0; b < 24; ++b) {
+            const std::vector<float> part = d.process(kFloodBlock).left;
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    };
+    const std::vector<float> held = after_flood(false);
+    const std::vector<float> released = after_flood(true);
+    ASSERT_GT(peak(held, 20000), 0.0);
+    EXPECT_LT(peak(released, 20000), 0.5 * peak(held, 20000)) << "the note hangs";
+}
+
+TEST(Vst3Processor, TheLastOfAFloodOfAutomationIsTheValueKeptAndSaved) {
+    Vst3Driver d;
+    ASSERT_TRUE(d.activate(48000, kFloodBlock));
+    const vst3::ParamId width = param_id("stereo_width");
+    d.make_room(1, kFlood + 1, 0);
+    for (std::int32_t i = 0; i < kFlood; ++i) {
+        d.change(width, flood_offset(i), (i % 1000) / 1000.0);
+    }
+    d.change(width, kFloodBlock - 1, 0.25);
+    d.process(kFloodBlock);
+    EXPECT_EQ(d.controller()->get_param_normalized(width), 0.25);
+    const std::vector<std::uint8_t> saved = d.save();
+    EXPECT_NE(std::string(saved.begin(), saved.end()).find("\"stereo_width\": 0.25,"),
+              std::string::npos);
 }
 
 TEST(Vst3Processor, SilenceBeforeActivation) {

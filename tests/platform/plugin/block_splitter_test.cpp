@@ -1,4 +1,5 @@
 #include "platform/plugin/block_splitter.hpp"
+#include "tests/support/listed_input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 
 namespace platform::plugin {
 namespace {
+
+using vorlane::testing::ListedInput;
 
 HostNoteEvent key_event(std::uint32_t timing, std::int16_t key) {
     return {.timing = timing, .kind = HostEventKind::NoteOn, .key = key, .value = 1.0f};
@@ -22,19 +25,18 @@ public:
         s += std::to_string(change.param_index);
         log.push_back(s);
     }
-    void render_piece(std::uint32_t offset, std::uint32_t frames,
-                      std::span<const HostNoteEvent> events) override {
+    void render_piece(std::uint32_t offset, std::uint32_t frames, NoteEvents& events) override {
         // Appends only: g++ 12 warns falsely on literal + string here.
         std::string s = "[";
         s += std::to_string(offset);
         s += '+';
         s += std::to_string(frames);
         s += ':';
-        for (const HostNoteEvent& e : events) {
+        while (const auto e = events.take_due(frames)) {
             s += ' ';
-            s += std::to_string(e.key);
+            s += std::to_string(e->key);
             s += '@';
-            s += std::to_string(e.timing);
+            s += std::to_string(e->timing);
         }
         s += ']';
         log.push_back(s);
@@ -66,6 +68,11 @@ TEST(BlockSplitter, PiecesChangesAndEvents) {
          {key_event(16, 1)},
          {{0, 1, 0.0f}, {16, 2, 0.0f}, {16, 3, 0.0f}},
          {"c1", "[0+16:]", "c2", "c3", "[16+16: 1@0]"}},
+        {"what a host put out of order comes late, never lost",
+         32,
+         {key_event(20, 1), key_event(5, 2)},
+         {{16, 3, 0.0f}, {8, 4, 0.0f}},
+         {"[0+16:]", "c3", "c4", "[16+16: 1@4 2@0]"}},
         {"a change at or past the end applies after the last piece",
          16,
          {},
@@ -75,7 +82,8 @@ TEST(BlockSplitter, PiecesChangesAndEvents) {
     for (const Case& c : cases) {
         BlockSplitter splitter(16);
         Recorder r;
-        EXPECT_EQ(splitter.run(c.frames, c.events, c.changes, r), 0u);
+        ListedInput input(c.events, c.changes);
+        EXPECT_EQ(splitter.run(c.frames, input, r), 0u);
         EXPECT_EQ(r.log, c.expected) << c.name;
     }
 }
@@ -84,17 +92,20 @@ TEST(BlockSplitter, LateEventsAndEmptyBlocksCarryToTheNextBlockFirst) {
     BlockSplitter splitter(16);
     Recorder r;
     const std::vector<HostNoteEvent> first{key_event(3, 1), key_event(8, 2), key_event(40, 3)};
-    splitter.run(8, first, {}, r);
+    ListedInput first_input(first, {});
+    splitter.run(8, first_input, r);
     EXPECT_EQ(splitter.carried_events(), 2u);
 
     const std::vector<HostNoteEvent> empty_block{key_event(0, 4), key_event(5, 5)};
     const std::vector<HostParamChange> changes{{2, 9, 0.0f}};
-    splitter.run(0, empty_block, changes, r);
+    ListedInput empty_input(empty_block, changes);
+    splitter.run(0, empty_input, r);
     EXPECT_EQ(splitter.carried_events(), 4u);
 
     const std::vector<HostNoteEvent> own{key_event(0, 6), key_event(2, 7)};
     const std::vector<HostParamChange> split{{1, 8, 0.0f}};
-    splitter.run(4, own, split, r);
+    ListedInput own_input(own, split);
+    splitter.run(4, own_input, r);
     EXPECT_EQ(r.log, (std::vector<std::string>{"[0+8: 1@3]", "c9", "[0+0:]",
                                                "[0+1: 2@0 3@0 4@0 5@0 6@0]", "c8", "[1+3: 7@1]"}));
     EXPECT_EQ(splitter.carried_events(), 0u);
@@ -104,7 +115,8 @@ TEST(BlockSplitter, CountsWhatTheCarryHasNoRoomFor) {
     BlockSplitter splitter(2);
     Recorder r;
     const std::vector<HostNoteEvent> late{key_event(9, 1), key_event(9, 2), key_event(9, 3)};
-    EXPECT_EQ(splitter.run(4, late, {}, r), 1u);
+    ListedInput input(late, {});
+    EXPECT_EQ(splitter.run(4, input, r), 1u);
     EXPECT_EQ(splitter.carried_events(), 2u);
 }
 

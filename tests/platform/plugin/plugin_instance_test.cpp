@@ -1,6 +1,7 @@
 #include "platform/plugin/float_parameter.hpp"
 #include "platform/plugin/logger.hpp"
 #include "platform/plugin/plugin_instance.hpp"
+#include "tests/support/listed_input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,11 @@ public:
     std::atomic<bool> hold_activation{false};
     std::atomic<bool> in_activation{false};
     int resets = 0;
+    int activations = 0;
 
     ParamRecord& param_record() override { return params; }
     bool activate(double) override {
+        ++activations;
         in_activation = true;
         while (hold_activation) {
             std::this_thread::yield();
@@ -54,7 +57,11 @@ public:
         for (float* ch : b.main_output) {
             std::fill_n(ch, b.frames, mark);
         }
-        pieces.push_back({b.frames, c.events.size(), c.tempo, params.level.value()});
+        std::size_t events = 0;
+        while (c.events.take_due(b.frames)) {
+            ++events;
+        }
+        pieces.push_back({b.frames, events, c.tempo, params.level.value()});
         return ProcessStatus::KeepAlive;
     }
     std::unique_ptr<Editor> create_editor() override { return nullptr; }
@@ -68,20 +75,26 @@ protected:
     std::vector<float> right = std::vector<float>(64, NAN);
     std::array<float*, 2> outputs{left.data(), right.data()};
 
-    ProcessStatus run(std::uint32_t frames, std::optional<double> tempo = std::nullopt) {
-        return instance.process(HostBlock{frames, outputs, {}, tempo});
+    ProcessStatus run(std::uint32_t frames, std::span<const HostNoteEvent> events = {},
+                      std::span<const HostParamChange> changes = {},
+                      std::optional<double> tempo = std::nullopt) {
+        vorlane::testing::ListedInput input(events, changes);
+        return instance.process(HostBlock{frames, outputs, {}, tempo}, input);
     }
 };
 
 TEST_F(Instance, InactiveBlocksAreSilentCountedAndLoggedOnTheMainThread) {
-    instance.push_event({.timing = 0, .kind = HostEventKind::NoteOn, .key = 60, .value = 1.0f});
-    instance.push_param_change({0, 0, 0.9f});
-    EXPECT_EQ(run(64), ProcessStatus::KeepAlive);
+    const std::vector<HostNoteEvent> note{
+        {.timing = 0, .kind = HostEventKind::NoteOn, .key = 60, .value = 1.0f}};
+    const std::vector<HostParamChange> change{{0, 0, 0.9f}};
+    EXPECT_EQ(run(64, note, change), ProcessStatus::KeepAlive);
     EXPECT_TRUE(fake->pieces.empty());
     EXPECT_EQ(left[0], 0.0f);
     EXPECT_EQ(right[63], 0.0f);
     EXPECT_EQ(fake->params.level.value(), 0.9f) << "automation still lands";
     EXPECT_EQ(instance.skipped_blocks(), 1u);
+
+    instance.count_failed_call(); // as a wrapper's boundary guard does on the audio thread
 
     std::vector<std::string> logged;
     {
@@ -91,17 +104,29 @@ TEST_F(Instance, InactiveBlocksAreSilentCountedAndLoggedOnTheMainThread) {
         instance.log_audio_reports();
         instance.log_audio_reports(); // reported once
     }
-    ASSERT_EQ(logged.size(), 2u);
+    ASSERT_EQ(logged.size(), 3u);
     EXPECT_EQ(logged[0],
               "platform::plugin: 1 blocks written as silence: the instance was busy or inactive");
-    EXPECT_EQ(logged[1], "platform::plugin: 1 host events dropped: no room left");
+    EXPECT_EQ(logged[1], "platform::plugin: 1 host events dropped: their block could not render, "
+                         "or they did not fit the room kept for them");
+    EXPECT_EQ(logged[2],
+              "platform::plugin: 1 audio-thread calls failed and were answered as errors");
 }
 
 TEST_F(Instance, ActivationSetsSmoothersUpAndRefusesImpossibleRates) {
-    for (const double bad : {0.0, -48000.0, double(NAN), double(INFINITY)}) {
-        EXPECT_FALSE(instance.activate(bad));
-        EXPECT_FALSE(instance.is_active());
+    std::vector<std::string> logged;
+    {
+        ScopedLogSink sink([&](LogLevel, std::string_view, std::string_view message) {
+            logged.emplace_back(message);
+        });
+        for (const double bad : {0.0, -48000.0, double(NAN), double(INFINITY), 999.0, 1536001.0}) {
+            EXPECT_FALSE(instance.activate(bad));
+            EXPECT_FALSE(instance.is_active());
+        }
     }
+    EXPECT_EQ(logged.size(), 6u) << "one line per refusal";
+    EXPECT_EQ(logged[4], "activation refused: sample rate 999 Hz is outside 1000..1536000 Hz");
+    EXPECT_EQ(fake->activations, 0) << "the instrument saw a refused rate";
     fake->params.level.set_plain(0.8f);
     ASSERT_TRUE(instance.activate(48000.0));
     EXPECT_EQ(fake->params.level.smoothed_value(), 0.8f) << "no ramp from the old value";
@@ -111,10 +136,10 @@ TEST_F(Instance, ActivationSetsSmoothersUpAndRefusesImpossibleRates) {
 
 TEST_F(Instance, PiecesGetOffsetBuffersTheirChangesAndASaneTempo) {
     ASSERT_TRUE(instance.activate(48000.0));
-    instance.push_param_change({40, 0, 0.25f});
-    instance.push_param_change({10, 0, 0.75f}); // pushed out of order
-    instance.push_event({.timing = 10, .kind = HostEventKind::NoteOn, .key = 1, .value = 1.0f});
-    run(64, NAN);
+    const std::vector<HostParamChange> changes{{10, 0, 0.75f}, {40, 0, 0.25f}};
+    const std::vector<HostNoteEvent> note{
+        {.timing = 10, .kind = HostEventKind::NoteOn, .key = 1, .value = 1.0f}};
+    run(64, note, changes, NAN);
     ASSERT_EQ(fake->pieces.size(), 3u);
     EXPECT_EQ(fake->pieces[0].frames, 10u);
     EXPECT_EQ(fake->pieces[1].frames, 30u);
@@ -126,7 +151,7 @@ TEST_F(Instance, PiecesGetOffsetBuffersTheirChangesAndASaneTempo) {
     EXPECT_EQ(left[10], 2.0f);
     EXPECT_EQ(right[40], 3.0f);
     EXPECT_EQ(right[63], 3.0f);
-    run(8, 133.0);
+    run(8, {}, {}, 133.0);
     EXPECT_EQ(fake->pieces.back().tempo, 133.0);
 }
 
@@ -158,15 +183,22 @@ TEST_F(Instance, BusyLockNeverMakesTheAudioSideWait) {
     EXPECT_EQ(fake->pieces.size(), 1u);
 }
 
-TEST_F(Instance, EventsBeyondTheBlockRoomAreCounted) {
+// Events are read where the host holds them: no number of them in one block runs out of room.
+// Only those carried past a block's end need room of their own.
+TEST_F(Instance, AnyNumberOfEventsReachTheirPiecesOnlyTheCarryIsBounded) {
     ASSERT_TRUE(instance.activate(48000.0));
-    for (std::size_t i = 0; i < PluginInstance::kEventCapacity; ++i) {
-        ASSERT_TRUE(instance.push_event({.timing = 0, .kind = HostEventKind::NoteOff}));
-    }
-    EXPECT_FALSE(instance.push_event({.timing = 0, .kind = HostEventKind::NoteOff}));
+    std::vector<HostNoteEvent> flood(100000, {.timing = 0, .kind = HostEventKind::PitchBend});
+    flood.push_back({.timing = 0, .kind = HostEventKind::NoteOff});
+    run(16, flood);
+    ASSERT_EQ(fake->pieces.size(), 1u);
+    EXPECT_EQ(fake->pieces[0].events, flood.size());
+    EXPECT_EQ(instance.dropped_events(), 0u);
+
+    const std::vector<HostNoteEvent> late(PluginInstance::kCarryCapacity + 1,
+                                          {.timing = 16, .kind = HostEventKind::NoteOff});
+    run(16, late);
+    EXPECT_EQ(instance.carried_events(), PluginInstance::kCarryCapacity);
     EXPECT_EQ(instance.dropped_events(), 1u);
-    run(16);
-    EXPECT_EQ(fake->pieces[0].events, PluginInstance::kEventCapacity);
 }
 
 } // namespace
