@@ -17,6 +17,12 @@ using tamsel::ModTarget;
 
 constexpr float kPi = 3.14159265f;
 
+// The gain at fade position x (1 → 0): smooth at both ends, so a fade's last sample holds at
+// most 1.5e-4 of the voice instead of a linear fade's 1/144.
+inline float fade_gain(float x) {
+    return x * x * (3.0f - 2.0f * x);
+}
+
 // Takes the queued start; returns the sample's gain (0 when the start was cancelled).
 float take_pending_start(Voice& v) {
     const NoteStart start = *v.pending_start;
@@ -269,12 +275,12 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     float g = 1.0f;
     if (v.pending_start) {
         v.handover_fade -= f.kill_step;
-        g = v.handover_fade > 0.0f ? v.handover_fade : take_pending_start(v);
+        g = v.handover_fade > 0.0f ? fade_gain(v.handover_fade) : take_pending_start(v);
     }
     if (v.kill_fade) {
         *v.kill_fade -= f.kill_step;
         if (*v.kill_fade > 0.0f) {
-            g *= *v.kill_fade;
+            g *= fade_gain(*v.kill_fade);
         } else if (!v.pending_start) {
             v.active = false;
             return;
@@ -284,13 +290,10 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     }
 
     tick_envelope(v.env1, v.released, f.env1_steps);
-    if (v.released && v.env1.stage == EnvelopeStage::Idle) {
-        if (!v.pending_start) {
-            v.active = false;
-            return;
-        }
-        g = take_pending_start(v);
-    }
+    // When envelope 1 ends, a queued start still waits for its handover fade: other routes to the
+    // level may hold the old sound up.
+    const bool envelope_ended =
+        v.released && v.env1.stage == EnvelopeStage::Idle && !v.pending_start;
     tick_envelope(v.env2, v.released, f.env2_steps);
 
     const LfoReading lfo1 = step_lfo(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape,
@@ -305,6 +308,18 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f, v.velocity, v.key, f.midi_wheel,
         f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
     const VoiceTargets& t = evaluate_voice_routes(inputs, routes, v.route_sums);
+    const float level = clamp_finite(t[target_index(ModTarget::Amp)], 0.0f, 4.0f);
+    if (envelope_ended) {
+        if (!(level > 0.0f)) {
+            v.active = false;
+            return;
+        }
+        // Held up past its envelope by other routes to the level: fade out as a choke does.
+        if (!v.kill_fade) {
+            v.kill_fade = 1.0f - f.kill_step;
+            g *= fade_gain(*v.kill_fade);
+        }
+    }
     if (f.any_active && v.age == f.newest_age) {
         keep_for_publishing(mix.pending, inputs, routes, lfo1, lfo2);
         mix.newest_rendered = true;
@@ -326,7 +341,6 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix);
     float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix);
 
-    const float level = clamp_finite(t[target_index(ModTarget::Amp)], 0.0f, 4.0f);
     left *= level;
     right *= level;
 
