@@ -42,11 +42,12 @@ float take_pending_start(Voice& v) {
     return 1.0f;
 }
 
-// Hands the stored retrigger deltas to the chain along a raised cosine, exactly once in total.
-void advance_retrigger_crossfade(MassChain& c, float step) {
+// Hands the stored retrigger deltas to the chain along a raised cosine, exactly once in total;
+// true when it moved the chain.
+bool advance_retrigger_crossfade(MassChain& c, float step) {
     const float from = c.retrigger_xfade;
     if (!(from < 1.0f)) {
-        return;
+        return false;
     }
     const float to = tamsel::at_most(from + step, 1.0f);
     c.retrigger_xfade = to;
@@ -57,6 +58,7 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
         c.prev_pos[i] += k * c.strike_dx[i];
         c.vel[i] += k * c.strike_dv[i];
     }
+    return true;
 }
 
 // An LFO runs on when nothing hears it (no active route reads it), but its waveform is not
@@ -217,12 +219,13 @@ ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& 
     return s;
 }
 
-void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t, float scan_step,
+// True when the chain took steps.
+bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t, float scan_step,
                            float drive) {
     MassChain& c = v.chain;
     c.step_phase += scan_step;
     if (c.step_phase < 1.0f) {
-        return;
+        return false;
     }
     const ChainSettings settings = step_settings(v, f, t);
     c.prev_pos = c.pos;
@@ -230,6 +233,34 @@ void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
         c.step_phase -= 1.0f;
         step_chain(c, settings, drive);
     }
+    return true;
+}
+
+// What a head's phases read at increment `inc`: the chain itself or, where harmonics would fold
+// back, `shape` brought up to date.
+scan_detail::ScanSource head_source(BandLimitedShape& shape, const Voice& v, const SampleFrame& f,
+                                    float inc, bool stepped, bool moved) {
+    if (!folds_back(inc)) {
+        shape.inc = 0.0f;
+        return scan_detail::chain_source(v.chain, f.scan_order);
+    }
+    follow_band_limited_shape(shape, v.chain, f.scan_order, inc, v.age, stepped, moved);
+    return {shape.prev, shape.cur, kIdentityScanOrder, v.chain.step_phase};
+}
+
+// Both heads share the shapes, limited for the faster of them.
+tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceValues& h,
+                                bool stepped, bool moved) {
+    const float inc = std::fmax(std::fabs(h.scan_left.inc), std::fabs(h.scan_right.inc));
+    const scan_detail::ScanSource main = head_source(v.main_shape, v, f, inc, stepped, moved);
+    const bool octave_heard = f.octave_mix > 0.0f;
+    if (!octave_heard) {
+        v.octave_shape.inc = 0.0f; // not followed meanwhile
+    }
+    const scan_detail::ScanSource octave =
+        octave_heard ? head_source(v.octave_shape, v, f, 0.5f * inc, stepped, moved) : main;
+    return {read_scan_tap(v.tap_l, main, octave, h.scan_left, f.octave_mix),
+            read_scan_tap(v.tap_r, main, octave, h.scan_right, f.octave_mix)};
 }
 
 void keep_for_publishing(PendingPublish& p, const RouteInputs& inputs, const ActiveRoutes& routes,
@@ -335,17 +366,12 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     v.drive_signal = drive;
     v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
-    advance_retrigger_crossfade(v.chain, f.retrigger_step);
-    step_chain_for_sample(v, f, t, h.chain.scan_step, drive);
+    const bool moved = advance_retrigger_crossfade(v.chain, f.retrigger_step);
+    const bool stepped = step_chain_for_sample(v, f, t, h.chain.scan_step, drive);
+    const tamsel::StereoSample heads = read_heads(v, f, h, stepped, moved);
 
-    float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix);
-    float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix);
-
-    left *= level;
-    right *= level;
-
-    const tamsel::StereoSample filtered =
-        tamsel::run_svf_pair(v.filter_l, v.filter_r, {left, right}, h.damping);
+    const tamsel::StereoSample filtered = tamsel::run_svf_pair(
+        v.filter_l, v.filter_r, {level * heads.left, level * heads.right}, h.damping);
     mix.left += h.pan_left * filtered.left * g;
     mix.right += h.pan_right * filtered.right * g;
 }

@@ -1,8 +1,4 @@
-#include "platform/plugin/param_setting_context.hpp"
-#include "src/presets/preset_to_param_changes.hpp"
-#include "tamsel/src/params/factory_preset_choice.hpp"
-#include "tamsel/src/presets/factory_bank.hpp"
-#include "tests/support/recording_param_context.hpp"
+#include "tests/src/lib/preset_fixtures.hpp"
 #include "tests/support/synth_runner.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +7,6 @@
 #include <cmath>
 #include <functional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 namespace vorlane {
@@ -19,8 +14,10 @@ namespace {
 
 using tamsel::ModSource;
 using tamsel::ModTarget;
+using testing::load_factory_preset;
 using testing::note_off;
 using testing::note_on;
+using testing::switch_effects_off;
 using testing::SynthRunner;
 
 constexpr double kRate = 48000.0;
@@ -30,24 +27,6 @@ void set_route(SynthParams& p, std::size_t slot, ModSource s, ModTarget t, float
     p.mod_matrix.slots[slot].source.set_plain(static_cast<int>(s));
     p.mod_matrix.slots[slot].target.set_plain(static_cast<int>(t));
     p.mod_matrix.slots[slot].amount.set_plain(amount);
-}
-
-// The effects smear a step over their tails; the voices' own mix shows it sample by sample.
-void switch_effects_off(SynthParams& p) {
-    for (auto* on : {&p.fx.filter.on, &p.fx.distortion.on, &p.fx.chorus.on, &p.fx.flanger.on,
-                     &p.fx.delay.on, &p.fx.reverb.on, &p.fx.eq.on}) {
-        on->set_value(false);
-    }
-}
-
-void load_factory_preset(SynthRunner& r, std::string_view id) {
-    const auto index = tamsel::choice_table<tamsel::FactoryPresetChoice>().find_id(id);
-    ASSERT_TRUE(index) << id;
-    const auto row = static_cast<std::uint8_t>(*index);
-    testing::RecordingParamContext context;
-    platform::plugin::apply_param_changes(
-        context,
-        preset_to_param_changes(tamsel::factory_preset_with_default_routes(row), r.params(), row));
 }
 
 // The Init sound (sustain 0.6, release 0.4 s) with a slow LFO 1 lifting the level above the
