@@ -15,8 +15,7 @@ constexpr int kHarmonics = kMassCount / 2;
 constexpr float kTaperFrom = 0.8f;
 constexpr float kTaperTo = 0.97f;
 
-// cos and sin of 2π·i·j/64: row n, column k for the forward transform and row k, column n back,
-// the same tables as both are symmetric.
+// cos and sin of 2π·k·n/64, row k.
 struct HarmonicTables {
     std::array<std::array<float, kMassCount>, kMassCount> cos{};
     std::array<std::array<float, kMassCount>, kMassCount> sin{};
@@ -48,6 +47,19 @@ float harmonic_weight(float x) {
     return u >= 1.0f ? 0.0f : 1.0f - u * u * (3.0f - 2.0f * u);
 }
 
+// Σ x[n]·row[n] in eight interleaved sums, which the compiler keeps in vector registers (one
+// running sum would bind it to the exact order of the additions).
+float dot(const MassArray& x, const std::array<float, kMassCount>& row) {
+    constexpr int lanes = 8;
+    std::array<float, lanes> sum{};
+    for (int n = 0; n < kMassCount; n += lanes) {
+        for (int j = 0; j < lanes; ++j) {
+            sum[j] += x[n + j] * row[n + j];
+        }
+    }
+    return ((sum[0] + sum[4]) + (sum[1] + sum[5])) + ((sum[2] + sum[6]) + (sum[3] + sum[7]));
+}
+
 } // namespace
 
 void prepare_band_limit_tables() {
@@ -57,28 +69,19 @@ void prepare_band_limit_tables() {
 void band_limit_shape(const MassArray& positions, const ScanOrder& order, float inc,
                       MassArray& out) {
     const HarmonicTables& t = harmonic_tables();
-    // The harmonics kept: k·inc/32 below the taper's end.
-    int kept = 0;
-    while (kept + 1 < kHarmonics &&
-           static_cast<float>(kept + 1) * inc < kTaperTo * static_cast<float>(kHarmonics)) {
-        ++kept;
-    }
-    std::array<float, kHarmonics> re{};
-    std::array<float, kHarmonics> im{};
-    const int columns = kept + 1;
+    MassArray x{};
     for (int n = 0; n < kMassCount; ++n) {
-        const float x = positions[order[n]];
-        for (int k = 0; k < columns; ++k) {
-            re[k] += x * t.cos[n][k];
-            im[k] += x * t.sin[n][k];
-        }
+        x[n] = positions[order[n]];
     }
-    out.fill(re[0] / static_cast<float>(kMassCount));
-    for (int k = 1; k <= kept; ++k) {
+    out.fill(dot(x, t.cos[0]) / static_cast<float>(kMassCount));
+    // The harmonics kept: k·inc/32 below the taper's end.
+    for (int k = 1;
+         k < kHarmonics && static_cast<float>(k) * inc < kTaperTo * static_cast<float>(kHarmonics);
+         ++k) {
         const float w = 2.0f / static_cast<float>(kMassCount) *
                         harmonic_weight(static_cast<float>(k) * inc / kHarmonics);
-        const float a = w * re[k];
-        const float b = w * im[k];
+        const float a = w * dot(x, t.cos[k]);
+        const float b = w * dot(x, t.sin[k]);
         for (int n = 0; n < kMassCount; ++n) {
             out[n] += a * t.cos[k][n] + b * t.sin[k][n];
         }

@@ -82,8 +82,9 @@ inline ScanStep scan_step(float freq, float sample_rate, float offset) {
 }
 
 // One output sample of a read head, its main phase reading `main` and its octave phase
-// `octave`; advances its phases. Inline: two heads per voice and sample.
-inline float read_scan_tap(TapPhases& phases, const scan_detail::ScanSource& main,
+// `octave`; advances its phases. Always inline: two heads per voice and sample, and a call would
+// cost about what the read does.
+[[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const scan_detail::ScanSource& main,
                            const scan_detail::ScanSource& octave, ScanStep step, float octave_mix) {
     phases.main = scan_detail::wrap_phase(phases.main + step.inc);
     const float sample = scan_detail::read_source_at(main, phases.main + step.off);
@@ -94,8 +95,9 @@ inline float read_scan_tap(TapPhases& phases, const scan_detail::ScanSource& mai
     return sample + octave_mix * scan_detail::read_source_at(octave, phases.octave + step.off);
 }
 
-inline float read_scan_tap(TapPhases& phases, const MassChain& chain, const ScanOrder& order,
-                           ScanStep step, float octave_mix) {
+[[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const MassChain& chain,
+                                                  const ScanOrder& order, ScanStep step,
+                                                  float octave_mix) {
     const scan_detail::ScanSource source = scan_detail::chain_source(chain, order);
     return read_scan_tap(phases, source, source, step, octave_mix);
 }

@@ -248,10 +248,10 @@ scan_detail::ScanSource head_source(BandLimitedShape& shape, const Voice& v, con
     return {shape.prev, shape.cur, kIdentityScanOrder, v.chain.step_phase};
 }
 
-// Both heads share the shapes, limited for the faster of them.
-tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceValues& h,
-                                bool stepped, bool moved) {
-    const float inc = std::fmax(std::fabs(h.scan_left.inc), std::fabs(h.scan_right.inc));
+// Out of line: the top keys' reading stays out of the way of the common one.
+[[gnu::noinline]] tamsel::StereoSample read_band_limited_heads(Voice& v, const SampleFrame& f,
+                                                               const HeldVoiceValues& h, float inc,
+                                                               bool stepped, bool moved) {
     const scan_detail::ScanSource main = head_source(v.main_shape, v, f, inc, stepped, moved);
     const bool octave_heard = f.octave_mix > 0.0f;
     if (!octave_heard) {
@@ -261,6 +261,21 @@ tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceV
         octave_heard ? head_source(v.octave_shape, v, f, 0.5f * inc, stepped, moved) : main;
     return {read_scan_tap(v.tap_l, main, octave, h.scan_left, f.octave_mix),
             read_scan_tap(v.tap_r, main, octave, h.scan_right, f.octave_mix)};
+}
+
+// Both heads share the shapes, limited for the faster of them.
+tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceValues& h,
+                                bool stepped, bool moved) {
+    const float inc_l = std::fabs(h.scan_left.inc);
+    const float inc_r = std::fabs(h.scan_right.inc);
+    const float inc = inc_l > inc_r ? inc_l : inc_r;
+    if (folds_back(inc)) {
+        return read_band_limited_heads(v, f, h, inc, stepped, moved);
+    }
+    v.main_shape.inc = 0.0f;
+    v.octave_shape.inc = 0.0f;
+    return {read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix),
+            read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix)};
 }
 
 void keep_for_publishing(PendingPublish& p, const RouteInputs& inputs, const ActiveRoutes& routes,
