@@ -6,14 +6,8 @@
 
 namespace vorlane::testing {
 
-std::vector<double> power_spectrum(std::span<const float> samples) {
-    const std::size_t n = samples.size();
-    std::vector<std::complex<double>> a(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
-                                                 static_cast<double>(n));
-        a[i] = samples[i] * hann;
-    }
+void fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
         for (; (j & bit) != 0; bit >>= 1) {
@@ -38,6 +32,17 @@ std::vector<double> power_spectrum(std::span<const float> samples) {
             }
         }
     }
+}
+
+std::vector<double> power_spectrum(std::span<const float> samples) {
+    const std::size_t n = samples.size();
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
+                                                 static_cast<double>(n));
+        a[i] = samples[i] * hann;
+    }
+    fft(a);
     std::vector<double> power(n / 2 + 1);
     for (std::size_t k = 0; k < power.size(); ++k) {
         power[k] = std::norm(a[k]);
