@@ -74,11 +74,13 @@ void band_limit_shape(const MassArray& positions, const ScanOrder& order, float 
         x[n] = positions[order[n]];
     }
     out.fill(dot(x, t.cos[0]) / static_cast<float>(kMassCount));
-    // The harmonics kept: k·inc/32 below the taper's end.
+    // The harmonics kept: k·inc/32 below the taper's end; the last, 32, has no sine part and
+    // counts once.
     for (int k = 1;
-         k < kHarmonics && static_cast<float>(k) * inc < kTaperTo * static_cast<float>(kHarmonics);
+         k <= kHarmonics && static_cast<float>(k) * inc < kTaperTo * static_cast<float>(kHarmonics);
          ++k) {
-        const float w = 2.0f / static_cast<float>(kMassCount) *
+        const float share = k == kHarmonics ? 1.0f : 2.0f;
+        const float w = share / static_cast<float>(kMassCount) *
                         harmonic_weight(static_cast<float>(k) * inc / kHarmonics);
         const float a = w * dot(x, t.cos[k]);
         const float b = w * dot(x, t.sin[k]);
@@ -91,8 +93,10 @@ void band_limit_shape(const MassArray& positions, const ScanOrder& order, float 
 void follow_band_limited_shape(BandLimitedShape& shape, const MassChain& chain,
                                const ScanOrder& order, float inc, std::uint64_t age, bool stepped,
                                bool moved) {
-    const bool same_limit = shape.inc > 0.0f && std::fabs(inc - shape.inc) <= 0.01f * shape.inc;
-    if (!same_limit || moved || shape.age != age || shape.order != order) {
+    const float drift = shape.inc > 0.0f ? std::fabs(inc - shape.inc) / shape.inc : 1.0f;
+    // Beyond 3 % a harmonic in the taper could fold back; a smaller drift waits for the next
+    // step, across which the head fades from the old weights to the new.
+    if (!(drift <= 0.03f) || moved || shape.age != age || shape.order != order) {
         shape.inc = inc;
         shape.age = age;
         shape.order = order;
@@ -100,7 +104,10 @@ void follow_band_limited_shape(BandLimitedShape& shape, const MassChain& chain,
         band_limit_shape(chain.pos, order, inc, shape.cur);
     } else if (stepped) {
         shape.prev = shape.cur;
-        band_limit_shape(chain.pos, order, inc, shape.cur);
+        if (drift > 0.0f) {
+            shape.inc = inc;
+        }
+        band_limit_shape(chain.pos, order, shape.inc, shape.cur);
     }
 }
 

@@ -18,10 +18,11 @@ struct BandLimitedShape {
     float inc = 0.0f;      // the increment they are limited for; 0: not in use
 };
 
-// Harmonic k of the 64-point shape sounds at k·inc/32 of half the sample rate: up to an increment
-// of one mass per sample none of the 32 passes it.
-inline bool folds_back(float inc) {
-    return inc > 1.0f;
+// Harmonic k of the 64-point shape sounds at k·inc/32 of half the sample rate. Heads band-limit
+// from an increment of 0.8 on, where every harmonic still has its whole weight, so that a head
+// moves between the chain and the shape without a step.
+inline bool band_limits(float inc) {
+    return inc > 0.8f;
 }
 
 // 0, 1, .., 63: how a head reads a shape that is already in scan order.
@@ -38,14 +39,14 @@ inline constexpr ScanOrder kIdentityScanOrder = [] {
 void prepare_band_limit_tables();
 
 // `out` = the shape of `positions` read in `order`, with its harmonics weighted for a head moving
-// `inc` (> 1) masses per sample: whole up to 80 % of half the sample rate, none from 97 % on.
+// `inc` masses per sample: whole up to 80 % of half the sample rate, none from 97 % on.
 void band_limit_shape(const MassArray& positions, const ScanOrder& order, float inc,
                       MassArray& out);
 
-// Brings `shape` up to date with the chain for a head moving `inc` (> 1) masses per sample.
+// Brings `shape` up to date with the chain for a head moving `inc` masses per sample.
 // `stepped`: the chain took steps this sample (its previous displacements are the last current
-// ones); `moved`: something else changed its displacements. A change of the increment by more
-// than 1 %, of the order or of the note rebuilds both shapes. Audio thread; no allocation.
+// ones); `moved`: something else changed its displacements. A change of the order, of the note
+// or of the increment by more than 3 % rebuilds both shapes. Audio thread; no allocation.
 void follow_band_limited_shape(BandLimitedShape& shape, const MassChain& chain,
                                const ScanOrder& order, float inc, std::uint64_t age, bool stepped,
                                bool moved);

@@ -236,11 +236,11 @@ bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
     return true;
 }
 
-// What a head's phases read at increment `inc`: the chain itself or, where harmonics would fold
-// back, `shape` brought up to date.
+// What a head's phases read at increment `inc`: the chain itself or, near and past where
+// harmonics would fold back, `shape` brought up to date.
 scan_detail::ScanSource head_source(BandLimitedShape& shape, const Voice& v, const SampleFrame& f,
                                     float inc, bool stepped, bool moved) {
-    if (!folds_back(inc)) {
+    if (!band_limits(inc)) {
         shape.inc = 0.0f;
         return scan_detail::chain_source(v.chain, f.scan_order);
     }
@@ -269,7 +269,7 @@ tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceV
     const float inc_l = std::fabs(h.scan_left.inc);
     const float inc_r = std::fabs(h.scan_right.inc);
     const float inc = inc_l > inc_r ? inc_l : inc_r;
-    if (folds_back(inc)) {
+    if (band_limits(inc)) {
         return read_band_limited_heads(v, f, h, inc, stepped, moved);
     }
     v.main_shape.inc = 0.0f;

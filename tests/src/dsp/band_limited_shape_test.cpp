@@ -39,9 +39,14 @@ TEST(BandLimitedShape, KeepsTheHarmonicsBelowTheTaperAndRemovesThoseThatFold) {
     for (int n = 0; n < kMassCount; ++n) {
         in_order[n] = positions[order[n]];
     }
+    // Where heads begin to band-limit, the shape is the chain's own: no step when one switches.
+    MassArray out{};
+    band_limit_shape(positions, order, 0.8001f, out);
+    for (int n = 0; n < kMassCount; ++n) {
+        EXPECT_NEAR(out[n], in_order[n], 1e-5f) << n;
+    }
     for (const float inc : {1.05f, 2.79f, 5.58f}) {
         SCOPED_TRACE(inc);
-        MassArray out{};
         band_limit_shape(positions, order, inc, out);
         EXPECT_NEAR(std::abs(harmonic(out, 0)), std::abs(harmonic(in_order, 0)), 1e-3);
         for (int k = 1; k <= 32; ++k) {
@@ -73,13 +78,13 @@ TEST(BandLimitedShape, FollowsStepsAndRebuildsWhatChanged) {
     chain.pos.fill(0.25f);
     follow_band_limited_shape(shape, chain, order, 3.01f, 7, true, false);
     EXPECT_EQ(shape.prev, last);
-    band_limit_shape(chain.pos, order, 3.0f, expected);
-    EXPECT_EQ(shape.cur, expected) << "within 1 % the limit holds";
+    band_limit_shape(chain.pos, order, 3.01f, expected);
+    EXPECT_EQ(shape.cur, expected) << "a small drift is taken up at a step";
 
-    // Without a step, a new note, order or limit rebuilds both from the chain.
+    // Without a step a drift within 3 % waits; a new note, order or limit rebuilds both.
     chain.pos.fill(-0.5f);
-    follow_band_limited_shape(shape, chain, order, 3.01f, 7, false, false);
-    EXPECT_NE(shape.cur, chain.pos) << "nothing changed that it follows";
+    follow_band_limited_shape(shape, chain, order, 3.07f, 7, false, false);
+    EXPECT_EQ(shape.cur, expected);
     follow_band_limited_shape(shape, chain, order, 3.01f, 8, false, false);
     band_limit_shape(chain.pos, order, 3.01f, expected);
     EXPECT_EQ(shape.cur, expected);
