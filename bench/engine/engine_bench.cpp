@@ -1,4 +1,5 @@
-// Voice rendering cost per output sample at 48 kHz, frame building included.
+// Voice rendering cost per output sample at 48 kHz, frame building included. The voices play keys
+// a minor third apart from `first_key` up; from key 84 on, the read heads band-limit.
 #include "platform/plugin/denormal_guard.hpp"
 #include "tests/support/voice_harness.hpp"
 
@@ -9,12 +10,13 @@ namespace {
 void render_voices(benchmark::State& state) {
     const auto voices = static_cast<std::size_t>(state.range(0));
     const auto scan_rate = static_cast<float>(state.range(1));
+    const auto first_key = static_cast<int>(state.range(2));
     platform::plugin::DenormalGuard denormals;
     vorlane::testing::VoiceHarness h(48000.0f, voices);
     h.params().scan_rate.set_plain(scan_rate);
     h.activate();
     for (std::size_t v = 0; v < voices; ++v) {
-        h.start(static_cast<std::uint8_t>(48 + 3 * v), 0.8f, v);
+        h.start(static_cast<std::uint8_t>(first_key + 3 * static_cast<int>(v)), 0.8f, v);
     }
     h.begin_block();
     constexpr int kBlock = 512;
@@ -29,11 +31,13 @@ void render_voices(benchmark::State& state) {
 }
 
 BENCHMARK(render_voices)
-    ->ArgNames({"voices", "scan_rate"})
-    ->Args({0, 1500})
-    ->Args({1, 1500})
-    ->Args({1, 5000})
-    ->Args({8, 1500})
-    ->Args({8, 5000});
+    ->ArgNames({"voices", "scan_rate", "first_key"})
+    ->Args({0, 1500, 48})
+    ->Args({1, 1500, 48})
+    ->Args({1, 5000, 48})
+    ->Args({8, 1500, 48})
+    ->Args({8, 5000, 48})
+    ->Args({8, 1500, 84})
+    ->Args({8, 5000, 84});
 
 } // namespace

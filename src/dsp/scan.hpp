@@ -37,27 +37,35 @@ inline float wrap_phase(float p) {
     return std::isfinite(w) ? w : 0.0f;
 }
 
-// The chain between the masses at scan positions k and k + 1 (the last wraps to the first),
-// f of the way along, at the chain's point between its last two steps.
-inline float interpolate_at(const MassChain& chain, const ScanOrder& order, std::size_t k,
-                            float f) {
-    const float r = chain.step_phase;
-    const auto value_at = [&](std::uint8_t m) {
-        return chain.prev_pos[m] + (chain.pos[m] - chain.prev_pos[m]) * r;
-    };
-    return (1.0f - f) * value_at(order[k]) + f * value_at(order[(k + 1) % kMassCount]);
+// What a head reads: displacements before and after the latest chain steps, in `order`, at the
+// point `r` between them.
+struct ScanSource {
+    const MassArray& prev;
+    const MassArray& cur;
+    const ScanOrder& order;
+    float r;
+};
+
+inline ScanSource chain_source(const MassChain& chain, const ScanOrder& order) {
+    return {chain.prev_pos, chain.pos, order, chain.step_phase};
 }
 
-inline float read_chain_at(const MassChain& chain, const ScanOrder& order, float position) {
+// The source between scan positions k and k + 1 (the last wraps to the first), f of the way.
+inline float interpolate_at(const ScanSource& s, std::size_t k, float f) {
+    const auto value_at = [&](std::uint8_t m) { return s.prev[m] + (s.cur[m] - s.prev[m]) * s.r; };
+    return (1.0f - f) * value_at(s.order[k]) + f * value_at(s.order[(k + 1) % kMassCount]);
+}
+
+inline float read_source_at(const ScanSource& s, float position) {
     const float q = wrap_scan_position(position);
     // A wrapped position is never below -1, so below 64 truncation gives the saturating index.
     if (q < 64.0f) {
         const int k = static_cast<int>(q);
-        return interpolate_at(chain, order, static_cast<std::size_t>(k), q - static_cast<float>(k));
+        return interpolate_at(s, static_cast<std::size_t>(k), q - static_cast<float>(k));
     }
     // 64 reads from the first mass on; NaN from index 0 (and stays NaN).
     const std::size_t k = tamsel::saturating_index(q, kMassCount);
-    return interpolate_at(chain, order, k % kMassCount, q - static_cast<float>(k));
+    return interpolate_at(s, k % kMassCount, q - static_cast<float>(k));
 }
 
 } // namespace scan_detail
@@ -73,16 +81,25 @@ inline ScanStep scan_step(float freq, float sample_rate, float offset) {
     return {freq * 64.0f / sample_rate, 64.0f * offset};
 }
 
-// One output sample of a read head; advances its phases. Inline: two heads per voice and sample.
-inline float read_scan_tap(TapPhases& phases, const MassChain& chain, const ScanOrder& order,
-                           ScanStep step, float octave_mix) {
+// One output sample of a read head, its main phase reading `main` and its octave phase
+// `octave`; advances its phases. Always inline: two heads per voice and sample, and a call would
+// cost about what the read does.
+[[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const scan_detail::ScanSource& main,
+                           const scan_detail::ScanSource& octave, ScanStep step, float octave_mix) {
     phases.main = scan_detail::wrap_phase(phases.main + step.inc);
-    const float sample = scan_detail::read_chain_at(chain, order, phases.main + step.off);
+    const float sample = scan_detail::read_source_at(main, phases.main + step.off);
     if (!(octave_mix > 0.0f)) {
         return sample;
     }
     phases.octave = scan_detail::wrap_phase(phases.octave + 0.5f * step.inc);
-    return sample + octave_mix * scan_detail::read_chain_at(chain, order, phases.octave + step.off);
+    return sample + octave_mix * scan_detail::read_source_at(octave, phases.octave + step.off);
+}
+
+[[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const MassChain& chain,
+                                                  const ScanOrder& order, ScanStep step,
+                                                  float octave_mix) {
+    const scan_detail::ScanSource source = scan_detail::chain_source(chain, order);
+    return read_scan_tap(phases, source, source, step, octave_mix);
 }
 
 inline float read_scan_tap(TapPhases& phases, const MassChain& chain, const ScanOrder& order,

@@ -17,6 +17,12 @@ using tamsel::ModTarget;
 
 constexpr float kPi = 3.14159265f;
 
+// The gain at fade position x (1 → 0): smooth at both ends, so a fade's last sample holds at
+// most 1.5e-4 of the voice instead of a linear fade's 1/144.
+inline float fade_gain(float x) {
+    return x * x * (3.0f - 2.0f * x);
+}
+
 // Takes the queued start; returns the sample's gain (0 when the start was cancelled).
 float take_pending_start(Voice& v) {
     const NoteStart start = *v.pending_start;
@@ -36,11 +42,12 @@ float take_pending_start(Voice& v) {
     return 1.0f;
 }
 
-// Hands the stored retrigger deltas to the chain along a raised cosine, exactly once in total.
-void advance_retrigger_crossfade(MassChain& c, float step) {
+// Hands the stored retrigger deltas to the chain along a raised cosine, exactly once in total;
+// true when it moved the chain.
+bool advance_retrigger_crossfade(MassChain& c, float step) {
     const float from = c.retrigger_xfade;
     if (!(from < 1.0f)) {
-        return;
+        return false;
     }
     const float to = tamsel::at_most(from + step, 1.0f);
     c.retrigger_xfade = to;
@@ -51,6 +58,7 @@ void advance_retrigger_crossfade(MassChain& c, float step) {
         c.prev_pos[i] += k * c.strike_dx[i];
         c.vel[i] += k * c.strike_dv[i];
     }
+    return true;
 }
 
 // An LFO runs on when nothing hears it (no active route reads it), but its waveform is not
@@ -211,12 +219,13 @@ ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& 
     return s;
 }
 
-void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t, float scan_step,
+// True when the chain took steps.
+bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t, float scan_step,
                            float drive) {
     MassChain& c = v.chain;
     c.step_phase += scan_step;
     if (c.step_phase < 1.0f) {
-        return;
+        return false;
     }
     const ChainSettings settings = step_settings(v, f, t);
     c.prev_pos = c.pos;
@@ -224,6 +233,49 @@ void step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
         c.step_phase -= 1.0f;
         step_chain(c, settings, drive);
     }
+    return true;
+}
+
+// What a head's phases read at increment `inc`: the chain itself or, near and past where
+// harmonics would fold back, `shape` brought up to date.
+scan_detail::ScanSource head_source(BandLimitedShape& shape, const Voice& v, const SampleFrame& f,
+                                    float inc, bool stepped, bool moved) {
+    if (!band_limits(inc)) {
+        shape.inc = 0.0f;
+        return scan_detail::chain_source(v.chain, f.scan_order);
+    }
+    follow_band_limited_shape(shape, v.chain, f.scan_order, inc, v.age, stepped, moved);
+    return {shape.prev, shape.cur, kIdentityScanOrder, v.chain.step_phase};
+}
+
+// Out of line: the top keys' reading stays out of the way of the common one.
+[[gnu::noinline]] tamsel::StereoSample read_band_limited_heads(Voice& v, const SampleFrame& f,
+                                                               const HeldVoiceValues& h, float inc,
+                                                               bool stepped, bool moved) {
+    const scan_detail::ScanSource main = head_source(v.main_shape, v, f, inc, stepped, moved);
+    const bool octave_heard = f.octave_mix > 0.0f;
+    if (!octave_heard) {
+        v.octave_shape.inc = 0.0f; // not followed meanwhile
+    }
+    const scan_detail::ScanSource octave =
+        octave_heard ? head_source(v.octave_shape, v, f, 0.5f * inc, stepped, moved) : main;
+    return {read_scan_tap(v.tap_l, main, octave, h.scan_left, f.octave_mix),
+            read_scan_tap(v.tap_r, main, octave, h.scan_right, f.octave_mix)};
+}
+
+// Both heads share the shapes, limited for the faster of them.
+tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceValues& h,
+                                bool stepped, bool moved) {
+    const float inc_l = std::fabs(h.scan_left.inc);
+    const float inc_r = std::fabs(h.scan_right.inc);
+    const float inc = inc_l > inc_r ? inc_l : inc_r;
+    if (band_limits(inc)) {
+        return read_band_limited_heads(v, f, h, inc, stepped, moved);
+    }
+    v.main_shape.inc = 0.0f;
+    v.octave_shape.inc = 0.0f;
+    return {read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix),
+            read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix)};
 }
 
 void keep_for_publishing(PendingPublish& p, const RouteInputs& inputs, const ActiveRoutes& routes,
@@ -269,12 +321,12 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     float g = 1.0f;
     if (v.pending_start) {
         v.handover_fade -= f.kill_step;
-        g = v.handover_fade > 0.0f ? v.handover_fade : take_pending_start(v);
+        g = v.handover_fade > 0.0f ? fade_gain(v.handover_fade) : take_pending_start(v);
     }
     if (v.kill_fade) {
         *v.kill_fade -= f.kill_step;
         if (*v.kill_fade > 0.0f) {
-            g *= *v.kill_fade;
+            g *= fade_gain(*v.kill_fade);
         } else if (!v.pending_start) {
             v.active = false;
             return;
@@ -284,13 +336,10 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     }
 
     tick_envelope(v.env1, v.released, f.env1_steps);
-    if (v.released && v.env1.stage == EnvelopeStage::Idle) {
-        if (!v.pending_start) {
-            v.active = false;
-            return;
-        }
-        g = take_pending_start(v);
-    }
+    // When envelope 1 ends, a queued start still waits for its handover fade: other routes to the
+    // level may hold the old sound up.
+    const bool envelope_ended =
+        v.released && v.env1.stage == EnvelopeStage::Idle && !v.pending_start;
     tick_envelope(v.env2, v.released, f.env2_steps);
 
     const LfoReading lfo1 = step_lfo(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape,
@@ -305,6 +354,18 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f, v.velocity, v.key, f.midi_wheel,
         f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
     const VoiceTargets& t = evaluate_voice_routes(inputs, routes, v.route_sums);
+    const float level = clamp_finite(t[target_index(ModTarget::Amp)], 0.0f, 4.0f);
+    if (envelope_ended) {
+        if (!(level > 0.0f)) {
+            v.active = false;
+            return;
+        }
+        // Held up past its envelope by other routes to the level: fade out as a choke does.
+        if (!v.kill_fade) {
+            v.kill_fade = 1.0f - f.kill_step;
+            g *= fade_gain(*v.kill_fade);
+        }
+    }
     if (f.any_active && v.age == f.newest_age) {
         keep_for_publishing(mix.pending, inputs, routes, lfo1, lfo2);
         mix.newest_rendered = true;
@@ -320,18 +381,12 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     v.drive_signal = drive;
     v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
-    advance_retrigger_crossfade(v.chain, f.retrigger_step);
-    step_chain_for_sample(v, f, t, h.chain.scan_step, drive);
+    const bool moved = advance_retrigger_crossfade(v.chain, f.retrigger_step);
+    const bool stepped = step_chain_for_sample(v, f, t, h.chain.scan_step, drive);
+    const tamsel::StereoSample heads = read_heads(v, f, h, stepped, moved);
 
-    float left = read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix);
-    float right = read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix);
-
-    const float level = clamp_finite(t[target_index(ModTarget::Amp)], 0.0f, 4.0f);
-    left *= level;
-    right *= level;
-
-    const tamsel::StereoSample filtered =
-        tamsel::run_svf_pair(v.filter_l, v.filter_r, {left, right}, h.damping);
+    const tamsel::StereoSample filtered = tamsel::run_svf_pair(
+        v.filter_l, v.filter_r, {level * heads.left, level * heads.right}, h.damping);
     mix.left += h.pan_left * filtered.left * g;
     mix.right += h.pan_right * filtered.right * g;
 }

@@ -1,5 +1,6 @@
 #include "src/lib/synth_plugin.hpp"
 
+#include "src/dsp/band_limited_shape.hpp"
 #include "src/dsp/cosine_tables.hpp"
 #include "src/lib/note_handling.hpp"
 #include "tamsel/src/effects/svf.hpp"
@@ -44,6 +45,7 @@ bool activate_synth_plugin(SynthPlugin& p, double sample_rate) {
     p.effects = std::move(effects);
     p.dc_coefficient = dc_blocker_coefficient(p.sample_rate);
     cosine_tables();
+    prepare_band_limit_tables();
     return true;
 }
 

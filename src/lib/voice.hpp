@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/dsp/band_limited_shape.hpp"
 #include "src/dsp/mass_chain.hpp"
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/scan.hpp"
@@ -71,6 +72,10 @@ struct Voice {
     std::uint64_t age = 0;
     TapPhases tap_l{};
     TapPhases tap_r{};
+    // What the heads read where their increment would fold harmonics back: for the main phases
+    // and for the octave phases.
+    BandLimitedShape main_shape{};
+    BandLimitedShape octave_shape{};
     float base_freq = 0.0f;
     float velocity = 0.0f;
     float note_random = 0.0f;

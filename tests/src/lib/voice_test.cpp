@@ -162,6 +162,25 @@ TEST(Voice, HandoverFadeThenQueuedStart) {
     EXPECT_TRUE(h.voice().active);
 }
 
+// Another route may hold the old sound up after its envelope: the queued start waits for the
+// whole fade rather than cutting it.
+TEST(Voice, QueuedStartWaitsForTheFadeWhenTheReleaseEnds) {
+    VoiceHarness h(44100.0f);
+    h.params().env1.release.set_plain(0.001f);
+    set_route(h.params(), 1, ModSource::Velocity, ModTarget::Amp, 0.5f);
+    h.activate();
+    h.start(60, 1.0f);
+    h.render_left(500);
+    h.voice().released = true;
+    h.voice().pending_start = h.note(64, 0.5f);
+    int n = 0;
+    while (h.voice().key == 60 && n < 1000) {
+        h.render();
+        ++n;
+    }
+    EXPECT_EQ(n, 133);
+}
+
 TEST(Voice, QueuedStartCancelledOrReleased) {
     VoiceHarness h(44100.0f);
     h.start(60, 1.0f);
