@@ -7,6 +7,15 @@ namespace {
 
 using platform::gui::Task;
 
+void release_typing_keys(EditorLink& link) {
+    if (link.typing_keyboard) {
+        for (const tamsel::QueuedNote& note :
+             tamsel::release_all_computer_keys(*link.typing_keyboard)) {
+            push_note_event(*link.note_queue, note);
+        }
+    }
+}
+
 struct LinkVisitor {
     EditorLink& link;
     std::uint8_t current;
@@ -73,9 +82,7 @@ struct LinkVisitor {
         const char character = m.character < 0x80 ? static_cast<char>(m.character) : '\0';
         switch (m.action) {
         case ComputerKeyAction::ReleaseAll:
-            for (const tamsel::QueuedNote& note : tamsel::release_all_computer_keys(keyboard)) {
-                push_note_event(*link.note_queue, note);
-            }
+            release_typing_keys(link);
             break;
         case ComputerKeyAction::Release:
             if (const auto note = tamsel::release_computer_key(keyboard, character)) {
@@ -115,7 +122,7 @@ update_editor_link(EditorLink& link, const EditorLinkMessage& message, std::uint
 }
 
 void release_editor_notes(EditorLink& link) {
-    LinkVisitor{link, 0}(ComputerKey{ComputerKeyAction::ReleaseAll});
+    release_typing_keys(link);
     for (std::size_t note = 0; note < link.screen_notes.size(); ++note) {
         if (link.screen_notes.test(note)) {
             push_note_event(*link.note_queue,
