@@ -18,8 +18,8 @@ template <const PluginDefinition& (*definition)(), void (*unload)()> struct Clap
     static constexpr clap::PluginFactory table{
         [](const clap::PluginFactory*) { return factory().plugin_count(); },
         [](const clap::PluginFactory*, std::uint32_t index) { return factory().descriptor(index); },
-        [](const clap::PluginFactory*, const clap::Host*, const char* id) {
-            return factory().create(id);
+        [](const clap::PluginFactory*, const clap::Host* host, const char* id) {
+            return factory().create(host, id);
         },
     };
 

@@ -39,14 +39,14 @@ const clap::PluginDescriptor* ClapFactory::descriptor(std::uint32_t index) const
     return index == 0 ? &clap_descriptor_ : nullptr;
 }
 
-const clap::Plugin* ClapFactory::create(const char* plugin_id) const {
+const clap::Plugin* ClapFactory::create(const clap::Host* host, const char* plugin_id) const {
     if (plugin_id == nullptr || std::string_view(plugin_id) != clap_descriptor_.id) {
         return nullptr;
     }
     // Nothing may throw into the host.
     try {
         auto* plugin =
-            new ClapPlugin(&clap_descriptor_, definition_.descriptor(), definition_.build());
+            new ClapPlugin(host, &clap_descriptor_, definition_.descriptor(), definition_.build());
         return plugin->clap_plugin();
     } catch (const std::exception& e) {
         log(LogLevel::Error, "platform::plugin", std::string("instance not created: ") + e.what());

@@ -101,7 +101,7 @@ const void* extension(const char* id) {
 
 } // namespace
 
-ClapPlugin::ClapPlugin(const clap::PluginDescriptor* clap_descriptor,
+ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* clap_descriptor,
                        const PluginDescriptor& descriptor, std::unique_ptr<Plugin> plugin)
     : record_{
           clap_descriptor,
@@ -121,7 +121,7 @@ ClapPlugin::ClapPlugin(const clap::PluginDescriptor* clap_descriptor,
           [](const clap::Plugin*, const char* id) { return extension(id); },
           [](const clap::Plugin* p) { self(p).on_main_thread(); },
       },
-      descriptor_(descriptor), instance_(std::move(plugin)) {
+      host_(host), descriptor_(descriptor), instance_(std::move(plugin)) {
     const ParamList& params = instance_.params();
     ids_.reserve(params.size());
     by_id_.reserve(params.size());
@@ -137,6 +137,7 @@ ClapPlugin& ClapPlugin::of(const clap::Plugin* plugin) {
 }
 
 bool ClapPlugin::init() {
+    host_.query_extensions();
     editor_ = instance_.plugin().create_editor();
     return true;
 }
