@@ -4,6 +4,7 @@
 #include "platform/plugin/clap/ext/state.hpp"
 #include "platform/plugin/clap_param_value.hpp"
 #include "platform/plugin/param_id.hpp"
+#include "platform/plugin/silence.hpp"
 
 #include <algorithm>
 #include <array>
@@ -235,6 +236,10 @@ clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
     }
     instance_.process(HostBlock{process.frames_count, main_output,
                                 std::span<const InputBus>(aux.data(), aux_count), tempo});
+    if (process.audio_outputs_count > 0 && process.audio_outputs != nullptr) {
+        process.audio_outputs[0].constant_mask =
+            silent_channel_mask(main_output, process.frames_count);
+    }
     return clap::process_continue;
 }
 

@@ -1,6 +1,8 @@
 // The audio thread's side of Vst3Plugin: no allocation, no waiting lock.
 #include "platform/plugin/vst3_plugin.hpp"
 
+#include "platform/plugin/silence.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,6 +121,9 @@ vst3::TResult Vst3Plugin::process(vst3::ProcessData& data) {
         block.tempo = context->tempo;
     }
     instance_.process(block);
+    if (!block.main_output.empty()) {
+        data.outputs[0].silence_flags = silent_channel_mask(block.main_output, block.frames);
+    }
     return vst3::result_ok;
 }
 

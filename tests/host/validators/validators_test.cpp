@@ -131,9 +131,12 @@ TEST(Validators, ClapValidatorPassesEveryTestItRuns) {
         const std::string test = result.at("test").begin()->at("test").get<std::string>();
         outcomes.push_back(outcome_of(test, result.at("status")));
     }
-    // It compares the time a block of denormals takes with a block of normal numbers; on a
-    // loaded machine the two differ for reasons of their own (processing flushes denormals).
+    // Two of its tests time the plug-in against the wall clock and only warn: on a loaded
+    // machine a block of denormals may take longer than one of normal numbers for reasons of
+    // its own (processing flushes denormals), and a scan may take longer than 100 ms (it takes
+    // about 30 ms on an idle one).
     const std::vector<Quirk> quirks{
+        {"scan-time", "warning", std::regex(R"(The plugin took [0-9]+ milliseconds to scan)")},
         {"process-audio-denormals", "warning",
          std::regex(R"(The plugin took [0-9.]+x longer to process denormals, you should set )"
                     R"(flush-to-zero flags or avoid denormals in some other way\.)")},
