@@ -25,10 +25,11 @@ build-asan: setup
 		-DVORLANE_SANITIZE=ON -DVORLANE_BENCH=OFF -DVORLANE_WERROR=$(WERROR)
 	$(CMAKE) --build $(ASAN_BUILD) -j $(JOBS)
 
-# Third-party hosts are left out here: they load our library but are not built with the sanitizers.
+# Third-party hosts and validators are left out here: they load our library but are not built with
+# the sanitizers.
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) --timeout 900 -LE external
+		ctest --output-on-failure -j $(JOBS) --timeout 900 -LE 'external|validators'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -26,9 +26,9 @@ template <const PluginDefinition& (*definition)(), void (*unload)()> struct Clap
                            static_cast<const clap::PluginDescriptor*>(nullptr),
                            [&] { return factory().descriptor(index); });
         },
-        [](const clap::PluginFactory*, const clap::Host*, const char* id) noexcept {
+        [](const clap::PluginFactory*, const clap::Host* host, const char* id) noexcept {
             return guarded("factory.create", static_cast<const clap::Plugin*>(nullptr),
-                           [&] { return factory().create(id); });
+                           [&] { return factory().create(host, id); });
         },
     };
 

@@ -38,11 +38,12 @@ const clap::PluginDescriptor* ClapFactory::descriptor(std::uint32_t index) const
     return index == 0 ? &clap_descriptor_ : nullptr;
 }
 
-const clap::Plugin* ClapFactory::create(const char* plugin_id) const {
+const clap::Plugin* ClapFactory::create(const clap::Host* host, const char* plugin_id) const {
     if (plugin_id == nullptr || std::string_view(plugin_id) != clap_descriptor_.id) {
         return nullptr;
     }
-    auto* plugin = new ClapPlugin(&clap_descriptor_, definition_.descriptor(), definition_.build());
+    auto* plugin =
+        new ClapPlugin(host, &clap_descriptor_, definition_.descriptor(), definition_.build());
     return plugin->clap_plugin();
 }
 

@@ -20,7 +20,7 @@ public:
     std::uint32_t plugin_count() const { return 1; }
     const clap::PluginDescriptor* descriptor(std::uint32_t index) const;
     // A new instance for exactly our id, else null (also for a null id). Main thread.
-    const clap::Plugin* create(const char* plugin_id) const;
+    const clap::Plugin* create(const clap::Host* host, const char* plugin_id) const;
 
 private:
     const PluginDefinition& definition_;

@@ -6,6 +6,7 @@
 #include "platform/plugin/clap_block_input.hpp"
 #include "platform/plugin/clap_param_value.hpp"
 #include "platform/plugin/param_id.hpp"
+#include "platform/plugin/silence.hpp"
 
 #include <algorithm>
 #include <array>
@@ -130,7 +131,7 @@ const void* extension(const char* id) noexcept {
 
 } // namespace
 
-ClapPlugin::ClapPlugin(const clap::PluginDescriptor* clap_descriptor,
+ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* clap_descriptor,
                        const PluginDescriptor& descriptor, std::unique_ptr<Plugin> plugin)
     : record_{
           clap_descriptor,
@@ -168,7 +169,7 @@ ClapPlugin::ClapPlugin(const clap::PluginDescriptor* clap_descriptor,
               guarded("on_main_thread", [&] { self(p).on_main_thread(); });
           },
       },
-      descriptor_(descriptor), instance_(std::move(plugin)) {
+      host_(host), descriptor_(descriptor), instance_(std::move(plugin)) {
     const ParamList& params = instance_.params();
     ids_.reserve(params.size());
     by_id_.reserve(params.size());
@@ -184,6 +185,7 @@ ClapPlugin& ClapPlugin::of(const clap::Plugin* plugin) {
 }
 
 bool ClapPlugin::init() {
+    host_.query_extensions();
     editor_ = instance_.plugin().create_editor();
     return true;
 }
@@ -263,6 +265,10 @@ clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
     instance_.process(HostBlock{process.frames_count, main_output,
                                 std::span<const InputBus>(aux.data(), aux_count), tempo},
                       input);
+    if (process.audio_outputs_count > 0 && process.audio_outputs != nullptr) {
+        process.audio_outputs[0].constant_mask =
+            silent_channel_mask(main_output, process.frames_count);
+    }
     return clap::process_continue;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/plugin/clap/plugin.hpp"
 #include "platform/plugin/clap/stream.hpp"
 #include "platform/plugin/clap_events.hpp"
+#include "platform/plugin/clap_host.hpp"
 #include "platform/plugin/plugin.hpp"
 #include "platform/plugin/plugin_instance.hpp"
 
@@ -24,8 +25,8 @@ namespace platform::plugin {
 // the record's and the extensions' functions never let an exception reach the host.
 class ClapPlugin {
 public:
-    ClapPlugin(const clap::PluginDescriptor* clap_descriptor, const PluginDescriptor& descriptor,
-               std::unique_ptr<Plugin> plugin);
+    ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* clap_descriptor,
+               const PluginDescriptor& descriptor, std::unique_ptr<Plugin> plugin);
     ClapPlugin(const ClapPlugin&) = delete;
     ClapPlugin& operator=(const ClapPlugin&) = delete;
 
@@ -75,6 +76,7 @@ private:
     const AudioLayout& layout() const { return descriptor_.audio_layouts[layout_]; }
 
     clap::Plugin record_;
+    ClapHost host_;
     const PluginDescriptor& descriptor_;
     PluginInstance instance_;
     std::unique_ptr<Editor> editor_;

@@ -3,6 +3,7 @@
 #include "platform/plugin/clap_plugin.hpp"
 #include "platform/plugin/fixed_text.hpp"
 
+#include <string>
 #include <string_view>
 
 namespace platform::plugin {
@@ -14,8 +15,32 @@ constexpr char kInputName[] = "Input";
 constexpr char kOutputName[] = "Output";
 constexpr char kNoteInputName[] = "Note Input";
 
+// Empty, never null, for no port or another channel count: some hosts read it unchecked.
 const char* port_type(std::uint32_t channels) {
-    return channels == 1 ? clap::port_mono : channels == 2 ? clap::port_stereo : nullptr;
+    return channels == 1 ? clap::port_mono : channels == 2 ? clap::port_stereo : "";
+}
+
+std::string channels_text(std::uint32_t channels) {
+    return channels == 1   ? "Mono"
+           : channels == 2 ? "Stereo"
+                           : std::to_string(channels) + " channels";
+}
+
+// An unnamed layout is described by its ports, so hosts can list every layout by name.
+std::string layout_name(const AudioLayout& layout) {
+    if (!layout.name.empty()) {
+        return layout.name;
+    }
+    std::string name =
+        layout.main_output ? channels_text(layout.main_output->channels) : "No output";
+    if (layout.main_input) {
+        name += " with " + channels_text(layout.main_input->channels) + " input";
+    }
+    const std::size_t aux = layout.aux_inputs.size() + layout.aux_outputs.size();
+    if (aux > 0) {
+        name += " and " + std::to_string(aux) + (aux == 1 ? " auxiliary port" : " auxiliary ports");
+    }
+    return name;
 }
 
 // Ports of one direction in CLAP order: the main port (if any) first, then the auxiliaries.
@@ -75,15 +100,15 @@ bool ClapPlugin::layout_info(std::uint32_t index, clap::AudioPortsConfig& config
     }
     const AudioLayout& l = descriptor_.audio_layouts[index];
     config.id = index;
-    copy_fixed_text(l.name, config.name, sizeof config.name);
+    copy_fixed_text(layout_name(l), config.name, sizeof config.name);
     config.input_port_count = port_count(l, true);
     config.output_port_count = port_count(l, false);
     config.has_main_input = l.main_input.has_value();
     config.main_input_channel_count = l.main_input ? l.main_input->channels : 0;
-    config.main_input_port_type = l.main_input ? port_type(l.main_input->channels) : nullptr;
+    config.main_input_port_type = port_type(l.main_input ? l.main_input->channels : 0);
     config.has_main_output = l.main_output.has_value();
     config.main_output_channel_count = l.main_output ? l.main_output->channels : 0;
-    config.main_output_port_type = l.main_output ? port_type(l.main_output->channels) : nullptr;
+    config.main_output_port_type = port_type(l.main_output ? l.main_output->channels : 0);
     return true;
 }
 

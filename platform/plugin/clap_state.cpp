@@ -1,10 +1,9 @@
 // The state extension of ClapPlugin: the one JSON document both formats save.
 
 #include "platform/plugin/clap_plugin.hpp"
-#include "platform/plugin/logger.hpp"
 #include "platform/plugin/state_document.hpp"
+#include "platform/plugin/state_load.hpp"
 
-#include <array>
 #include <string>
 
 namespace platform::plugin {
@@ -25,23 +24,14 @@ bool ClapPlugin::save_state(const clap::OutputStream& stream) {
 }
 
 bool ClapPlugin::load_state(const clap::InputStream& stream) {
-    std::string document;
-    std::array<char, 4096> chunk{};
-    for (;;) {
-        const std::int64_t n = stream.read(&stream, chunk.data(), chunk.size());
-        if (n < 0 || static_cast<std::uint64_t>(n) > chunk.size()) {
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        document.append(chunk.data(), static_cast<std::size_t>(n));
+    const StateLoad loaded = load_state_from(instance_.param_record(), instance_.params(),
+                                             [&stream](char* buffer, std::size_t capacity) {
+                                                 return stream.read(&stream, buffer, capacity);
+                                             });
+    if (loaded == StateLoad::ValuesChanged) {
+        host_.rescan_values();
     }
-    if (const auto error = platform::plugin::load_state(instance_.param_record(), document)) {
-        log(LogLevel::Warn, "platform::plugin", "state refused: " + *error);
-        return false;
-    }
-    return true;
+    return loaded != StateLoad::Refused;
 }
 
 } // namespace platform::plugin

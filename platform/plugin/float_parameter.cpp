@@ -102,6 +102,19 @@ bool FloatParameter::set_plain(float plain) {
     return true;
 }
 
+bool FloatParameter::restore(float plain, std::optional<float> normalized) {
+    if (!std::isfinite(plain)) {
+        return false;
+    }
+    const float clamped = range_.clamp(plain);
+    if (normalized && *normalized >= 0.0f && *normalized <= 1.0f &&
+        range_.unnormalize(*normalized) == clamped) {
+        store(clamped, *normalized);
+        return true;
+    }
+    return set_plain(clamped);
+}
+
 bool FloatParameter::set_normalized(float normalized) {
     if (!std::isfinite(normalized)) {
         return false;

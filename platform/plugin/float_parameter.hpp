@@ -37,8 +37,17 @@ public:
     FloatParameter&& with_flags(std::uint32_t flags) &&;
     FloatParameter&& with_step_size(float step) &&;
 
+    struct Value {
+        float plain;
+        float normalized;
+    };
+
     // Any thread.
     float value() const { return load().plain; }
+    // Both at once, as one setter left them.
+    Value current() const { return load(); }
+    // Both as one number: the bits of plain and normalised value.
+    std::uint64_t value_key() const { return value_.load(std::memory_order_relaxed); }
     float normalized_value() const { return load().normalized; }
     float unmodulated_value() const { return value(); }
     float unmodulated_normalized_value() const { return normalized_value(); }
@@ -60,6 +69,9 @@ public:
     // Any thread. A non-finite input is refused (returns false) and the value is kept.
     bool set_plain(float plain);
     bool set_normalized(float normalized);
+    // A saved value back as it was: the normalised value is kept when it is the one `plain`
+    // came from (many normalised values may share one plain float), else as set_plain.
+    bool restore(float plain, std::optional<float> normalized);
 
     // Texts: any thread but the audio thread.
     std::string value_text(float plain) const; // without the unit
@@ -83,11 +95,7 @@ public:
     void activate(float sample_rate);
 
 private:
-    struct Pair {
-        float plain;
-        float normalized;
-    };
-    Pair load() const {
+    Value load() const {
         const std::uint64_t bits = value_.load(std::memory_order_relaxed);
         return {std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 32)),
                 std::bit_cast<float>(static_cast<std::uint32_t>(bits))};

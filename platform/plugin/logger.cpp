@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform::plugin {
 
@@ -16,6 +17,9 @@ std::once_flag installed;
 std::atomic<int> enabled_level{0}; // 0: silent
 std::mutex sink_mutex;
 LogSink active_sink;
+std::vector<std::pair<const HostLogRoute*, LogSink>> host_routes; // newest last
+// Trace events are too many for a host's log.
+constexpr LogLevel kHostLogLevel = LogLevel::Debug;
 
 std::optional<LogLevel> level_named(std::string_view name) {
     if (name == "error") {
@@ -70,7 +74,7 @@ bool log_enabled(LogLevel level) {
     install_logger();
     {
         const std::lock_guard lock(sink_mutex);
-        if (active_sink) {
+        if (active_sink || (!host_routes.empty() && level <= kHostLogLevel)) {
             return true;
         }
     }
@@ -84,6 +88,9 @@ void log(LogLevel level, std::string_view target, std::string_view message) {
         active_sink(level, target, message);
         return;
     }
+    if (!host_routes.empty() && level <= kHostLogLevel) {
+        host_routes.back().second(level, target, message);
+    }
     if (static_cast<int>(level) > enabled_level.load(std::memory_order_relaxed)) {
         return;
     }
@@ -95,6 +102,16 @@ void log(LogLevel level, std::string_view target, std::string_view message) {
     line += message;
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+HostLogRoute::HostLogRoute(LogSink sink) {
+    const std::lock_guard lock(sink_mutex);
+    host_routes.emplace_back(this, std::move(sink));
+}
+
+HostLogRoute::~HostLogRoute() {
+    const std::lock_guard lock(sink_mutex);
+    std::erase_if(host_routes, [this](const auto& route) { return route.first == this; });
 }
 
 ScopedLogSink::ScopedLogSink(LogSink sink) {

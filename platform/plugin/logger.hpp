@@ -6,9 +6,10 @@
 
 namespace platform::plugin {
 
-// Diagnostics with a level and a target ("vorlane::params"). Silent unless VORLANE_LOG is set to
-// error, warn, info, debug or trace; then events at that level or more severe go to standard
-// error. Never call any of this from the audio thread: it formats, locks and writes.
+// Diagnostics with a level and a target ("vorlane::params"). Events down to debug go to the host's
+// own log while one is installed; standard error gets them only when VORLANE_LOG is set to error,
+// warn, info, debug or trace, at that level or more severe. Never call any of this from the audio
+// thread: it formats, locks and writes.
 enum class LogLevel : std::uint8_t { Error = 1, Warn, Info, Debug, Trace };
 
 // Reads VORLANE_LOG once per process; later calls do nothing. log() installs on first use.
@@ -18,6 +19,17 @@ bool log_enabled(LogLevel level);
 void log(LogLevel level, std::string_view target, std::string_view message);
 
 using LogSink = std::function<void(LogLevel, std::string_view target, std::string_view message)>;
+
+// A host's log, installed while alive. With several installed (one per instance), the newest
+// gets the events; all instances of a process normally share one host. The sink is called under
+// the logger's lock, from whichever thread logs.
+class HostLogRoute {
+public:
+    explicit HostLogRoute(LogSink sink);
+    ~HostLogRoute();
+    HostLogRoute(const HostLogRoute&) = delete;
+    HostLogRoute& operator=(const HostLogRoute&) = delete;
+};
 
 // While alive, every event at every level goes to the sink instead (for tests).
 class ScopedLogSink {

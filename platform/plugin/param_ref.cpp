@@ -5,6 +5,8 @@
 #include "platform/plugin/int_parameter.hpp"
 #include "platform/plugin/toggle_parameter.hpp"
 
+#include <bit>
+
 namespace platform::plugin {
 
 ParamRef::ParamRef(FloatParameter& param) : kind_(ParamKind::Float), param_(&param) {}
@@ -48,6 +50,16 @@ template <class F> decltype(auto) visit(const ParamRef& ref, F&& f) {
 
 float ParamRef::normalized_value() const {
     return visit(*this, [](auto& p) { return p.normalized_value(); });
+}
+
+std::uint64_t ParamRef::value_key() const {
+    if (const FloatParameter* f = as_float()) {
+        return f->value_key();
+    }
+    if (const ToggleParameter* t = as_toggle()) {
+        return t->value() ? 1 : 0;
+    }
+    return std::bit_cast<std::uint32_t>(as_int()->value());
 }
 
 float ParamRef::default_normalized_value() const {

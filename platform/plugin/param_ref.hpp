@@ -37,6 +37,9 @@ public:
     // Kind-independent access for hosts and editors.
     float normalized_value() const;
     float default_normalized_value() const;
+    // The current value as one number that changes whenever any part of the value does (a
+    // float's plain and normalised value both count).
+    std::uint64_t value_key() const;
     // A non-finite value is refused (returns false) and the parameter keeps its value.
     bool set_normalized(float normalized) const;
     // Discrete steps: 0 for a float, max - min for an integer, 1 for a toggle, N - 1 for a choice.

@@ -19,6 +19,9 @@ using nlohmann::json;
 
 constexpr char kVersionKey[] = "vorlane_state";
 constexpr std::int64_t kVersion = 1;
+// Normalised values that their plain value alone cannot give back: on skewed or wide ranges many
+// normalised values share one plain float, and a host must read back the value it set.
+constexpr char kNormalizedKey[] = "normalized";
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -39,10 +42,8 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-std::string value_json(const ParamRef& param) {
-    if (const FloatParameter* f = param.as_float()) {
-        return shortest_float_text(f->value());
-    }
+// Toggles, choices and integers.
+std::string stepped_value_json(const ParamRef& param) {
     if (const ToggleParameter* t = param.as_toggle()) {
         return t->value() ? "true" : "false";
     }
@@ -85,12 +86,16 @@ std::optional<std::int32_t> choice_index(const ChoiceParameter& choice, const js
     return index;
 }
 
-void load_value(const ParamRef& param, const json& value) {
+std::optional<float> finite_float_of(const json* value) {
+    const auto number = value != nullptr ? finite_number(*value) : std::nullopt;
+    return number ? finite_float(*number) : std::nullopt;
+}
+
+// `normalized`: the stored normalised value of a float, or null.
+void load_value(const ParamRef& param, const json& value, const json* normalized) {
     if (FloatParameter* f = param.as_float()) {
-        if (const auto number = finite_number(value)) {
-            if (const auto plain = finite_float(*number)) {
-                f->set_plain(*plain);
-            }
+        if (const auto plain = finite_float_of(&value)) {
+            f->restore(*plain, finite_float_of(normalized));
         }
     } else if (ToggleParameter* t = param.as_toggle()) {
         if (value.is_boolean()) {
@@ -117,7 +122,7 @@ std::optional<std::string> shape_error(const json& document) {
         version->get<std::int64_t>() != kVersion) {
         return "state has no supported vorlane_state version";
     }
-    for (const char* member : {"params", "fields"}) {
+    for (const char* member : {"params", kNormalizedKey, "fields"}) {
         const auto found = document.find(member);
         if (found != document.end() && !found->is_object()) {
             return std::string("state member ") + member + " is not an object";
@@ -132,12 +137,26 @@ std::string save_state(ParamRecord& record) {
     std::string out = "{\"";
     out += kVersionKey;
     out += "\": " + integer_text(kVersion) + ", \"params\": {";
+    std::string normalized;
     const char* separator = "";
     for (const ParamListEntry& entry : record.param_list()) {
         out += separator;
         append_json_string(out, entry.id);
-        out += ": " + value_json(entry.param);
+        out += ": ";
         separator = ", ";
+        const FloatParameter* f = entry.param.as_float();
+        if (f == nullptr) {
+            out += stepped_value_json(entry.param);
+            continue;
+        }
+        const FloatParameter::Value value = f->current();
+        out += shortest_float_text(value.plain);
+        // Written only when needed, so most documents stay as they always were.
+        if (value.normalized != f->normalized_of(value.plain)) {
+            normalized += normalized.empty() ? "" : ", ";
+            append_json_string(normalized, entry.id);
+            normalized += ": " + shortest_float_text(value.normalized);
+        }
     }
     out += "}, \"fields\": {";
     separator = "";
@@ -148,7 +167,13 @@ std::string save_state(ParamRecord& record) {
         append_json_string(out, value);
         separator = ", ";
     }
-    out += "}}";
+    out += '}';
+    if (!normalized.empty()) {
+        out += ", \"";
+        out += kNormalizedKey;
+        out += "\": {" + normalized + '}';
+    }
+    out += '}';
     return out;
 }
 
@@ -157,11 +182,20 @@ std::optional<std::string> load_state(ParamRecord& record, std::string_view docu
     if (auto error = shape_error(parsed)) {
         return error;
     }
+    const auto normalized = parsed.find(kNormalizedKey);
     if (const auto params = parsed.find("params"); params != parsed.end()) {
         for (const ParamListEntry& entry : record.param_list()) {
-            if (const auto value = params->find(entry.id); value != params->end()) {
-                load_value(entry.param, *value);
+            const auto value = params->find(entry.id);
+            if (value == params->end()) {
+                continue;
             }
+            const json* stored_normalized = nullptr;
+            if (normalized != parsed.end()) {
+                if (const auto n = normalized->find(entry.id); n != normalized->end()) {
+                    stored_normalized = &*n;
+                }
+            }
+            load_value(entry.param, *value, stored_normalized);
         }
     }
     if (const auto fields = parsed.find("fields"); fields != parsed.end()) {

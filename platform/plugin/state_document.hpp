@@ -10,6 +10,8 @@ namespace platform::plugin {
 
 // The persisted state, one JSON document:
 // {"vorlane_state": 1, "params": {<id>: <value>, ... in list order}, "fields": {<key>: "<text>"}}
+// followed, when some float's normalised value is not the one its plain value maps to, by
+// "normalized": {<id>: <normalised value>, ...}, so that hosts read back what they set.
 // Main thread.
 std::string save_state(ParamRecord& record);
 

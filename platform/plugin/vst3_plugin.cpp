@@ -50,7 +50,9 @@ Vst3Plugin::Vst3Plugin(const PluginDescriptor& descriptor, std::unique_ptr<Plugi
     }
 }
 
-Vst3Plugin::~Vst3Plugin() = default;
+Vst3Plugin::~Vst3Plugin() {
+    set_component_handler(nullptr);
+}
 
 vst3::TResult Vst3Plugin::query_interface(const vst3::Tuid iid, void** obj) noexcept {
     if (obj == nullptr) {
@@ -100,6 +102,8 @@ vst3::TResult Vst3Plugin::initialize(vst3::FUnknown*) noexcept {
 
 vst3::TResult Vst3Plugin::terminate() noexcept {
     instance_.log_audio_reports();
+    // Hosts may tear their handler down once the plug-in is terminated.
+    set_component_handler(nullptr);
     return vst3::result_ok;
 }
 
@@ -187,11 +191,12 @@ vst3::TResult Vst3Plugin::set_active(vst3::TBool state) noexcept {
 
 vst3::TResult Vst3Plugin::load_component_state(vst3::IBStream* state) noexcept {
     return guarded("vst3 load_component_state", vst3::result_false, [&]() -> vst3::TResult {
-        const auto bytes = read_vst3_stream(state);
-        if (!bytes || load_state(instance_.param_record(), *bytes)) {
-            return vst3::result_false;
+        const StateLoad loaded = load_state_from(instance_.param_record(), instance_.params(),
+                                                 vst3_stream_reader(state));
+        if (loaded == StateLoad::ValuesChanged && component_handler_ != nullptr) {
+            component_handler_->restart_component(vst3::restart_param_values_changed);
         }
-        return vst3::result_ok;
+        return loaded != StateLoad::Refused ? vst3::result_ok : vst3::result_false;
     });
 }
 

@@ -174,6 +174,7 @@ private:
     std::array<std::atomic<bool>, PluginInstance::kMaxAuxBuses> input_active_{};
     // Last value each controller parameter had; written by the audio thread.
     std::array<std::atomic<float>, kVst3MidiControllers.size()> controller_values_{};
+    vst3::IComponentHandler* component_handler_ = nullptr; // main thread; one reference held
     double sample_rate_ = 44100.0;
     bool active_ = false;
     // Room for one block's channel pointers, filled on the audio thread.

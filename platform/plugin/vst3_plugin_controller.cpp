@@ -65,11 +65,9 @@ const ParamRef* Vst3Plugin::param_ref(const Vst3Param& param) const {
 }
 
 vst3::TResult Vst3Plugin::set_component_state(vst3::IBStream* state) noexcept {
-    return guarded("vst3 set_component_state", vst3::result_false, [&]() -> vst3::TResult {
-        // The component already took this state into the one parameter record the controller
-        // shows; applying it again could only undo an edit made since.
-        return read_vst3_stream(state) ? vst3::result_ok : vst3::result_false;
-    });
+    // The component already took this state into the one parameter record the controller
+    // shows; applying it again could only undo an edit made since.
+    return state != nullptr ? vst3::result_ok : vst3::result_false;
 }
 
 vst3::TResult Vst3Plugin::load_controller_state(vst3::IBStream*) noexcept {
@@ -216,7 +214,14 @@ vst3::TResult Vst3Plugin::set_param_normalized(vst3::ParamId id, vst3::ParamValu
     });
 }
 
-vst3::TResult Vst3Plugin::set_component_handler(vst3::IComponentHandler*) noexcept {
+vst3::TResult Vst3Plugin::set_component_handler(vst3::IComponentHandler* handler) noexcept {
+    if (handler != nullptr) {
+        handler->add_ref();
+    }
+    if (component_handler_ != nullptr) {
+        component_handler_->release();
+    }
+    component_handler_ = handler;
     return vst3::result_ok;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/plugin/vst3_plugin.hpp"
 
 #include "platform/plugin/boundary_guard.hpp"
+#include "platform/plugin/silence.hpp"
 
 #include <algorithm>
 
@@ -61,6 +62,10 @@ vst3::TResult Vst3Plugin::process(vst3::ProcessData& data) noexcept {
                 block.tempo = context->tempo;
             }
             instance_.process(block, input_);
+            if (!block.main_output.empty()) {
+                data.outputs[0].silence_flags =
+                    silent_channel_mask(block.main_output, block.frames);
+            }
             return vst3::result_ok;
         });
 }

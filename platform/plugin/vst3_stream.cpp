@@ -1,33 +1,26 @@
 #include "platform/plugin/vst3_stream.hpp"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace platform::plugin {
 
-std::optional<std::string> read_vst3_stream(vst3::IBStream* stream) {
-    if (stream == nullptr) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    std::array<char, 4096> chunk{};
-    for (;;) {
+StateRead vst3_stream_reader(vst3::IBStream* stream) {
+    return [stream, taken = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+        if (stream == nullptr) {
+            return std::int64_t{-1};
+        }
+        const auto room = static_cast<std::int32_t>(
+            std::min<std::size_t>(capacity, std::numeric_limits<std::int32_t>::max()));
         std::int32_t got = 0;
-        const vst3::TResult r =
-            stream->read(chunk.data(), static_cast<std::int32_t>(chunk.size()), &got);
+        const vst3::TResult r = stream->read(buffer, room, &got);
         if (got > 0) {
-            bytes.append(chunk.data(), static_cast<std::size_t>(std::min<std::int32_t>(
-                                           got, static_cast<std::int32_t>(chunk.size()))));
+            taken += static_cast<std::size_t>(std::min(got, room));
+            return std::int64_t{std::min(got, room)};
         }
-        if (got <= 0) {
-            // Streams differ in how they report the end: a short read, or false with nothing.
-            if (r != vst3::result_ok && bytes.empty()) {
-                return std::nullopt;
-            }
-            return bytes;
-        }
-    }
+        // Streams differ in how they report the end: a short read, or false with nothing.
+        return std::int64_t{r != vst3::result_ok && taken == 0 ? -1 : 0};
+    };
 }
 
 bool write_vst3_stream(vst3::IBStream* stream, std::string_view bytes) {

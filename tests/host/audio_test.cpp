@@ -170,6 +170,18 @@ TEST(Audio, MonoOutputAndAnAbsentSilentOrLiveExciteInput) {
     }
 }
 
+// Hosts may skip work behind a silent channel: an exact-zero channel is reported constant, a
+// sounding one never is.
+TEST(Audio, SilentChannelsAreReportedAndSoundingOnesAreNot) {
+    ClapDriver d;
+    ASSERT_TRUE(d.activate(48000));
+    EXPECT_EQ(d.process(256).silent, 0b11u) << "idle";
+    const Stereo sounding = d.process(256, {note_on(0, 60)});
+    ASSERT_GT(peak(sounding.left), 0.0);
+    EXPECT_EQ(sounding.silent, 0u);
+    EXPECT_EQ(d.process(256, {}, std::nullopt, nullptr, 1).silent, 0u) << "mono, still sounding";
+}
+
 TEST(Audio, ProcessNeitherAllocatesNorWaitsOnALock) {
     ClapDriver d;
     d.all_effects_at_half_mix();

@@ -139,7 +139,7 @@ Stereo ClapDriver::process(std::uint32_t frames, const std::vector<AnyEvent>& ev
                            std::uint32_t output_channels) {
     Stereo out{std::vector<float>(frames, 1e9f), std::vector<float>(frames, 1e9f)};
     float* outputs[2] = {out.left.data(), out.right.data()};
-    clap::AudioBuffer output{outputs, nullptr, output_channels, 0, 0};
+    clap::AudioBuffer output{outputs, nullptr, output_channels, 0, ~std::uint64_t{0}};
     const float* inputs[2] = {aux ? aux->left.data() : nullptr, aux ? aux->right.data() : nullptr};
     clap::AudioBuffer input{const_cast<float**>(inputs), nullptr, 2, 0, 0};
 
@@ -163,6 +163,7 @@ Stereo ClapDriver::process(std::uint32_t frames, const std::vector<AnyEvent>& ev
                                 &list.table,
                                 &accept_all};
     EXPECT_EQ(plugin()->process(plugin(), &process), clap::process_continue);
+    out.silent = output.constant_mask;
     if (output_channels < 2) {
         out.right.clear();
     }

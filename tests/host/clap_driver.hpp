@@ -46,6 +46,7 @@ clap::Id id_of(const std::string& text_id);
 struct Stereo {
     std::vector<float> left;
     std::vector<float> right;
+    std::uint64_t silent = 0; // the channels the plug-in reported silent
 };
 
 class ClapDriver {

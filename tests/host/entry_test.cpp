@@ -120,10 +120,16 @@ TEST(Entry, PortsLayoutsNotePortAndLatency) {
     EXPECT_EQ(config.input_port_count, 1u);
     EXPECT_EQ(config.output_port_count, 1u);
     EXPECT_FALSE(config.has_main_input);
+    // Empty, not null: some hosts read it without a check.
+    ASSERT_NE(config.main_input_port_type, nullptr);
+    EXPECT_STREQ(config.main_input_port_type, "");
     EXPECT_TRUE(config.has_main_output);
     EXPECT_EQ(config.main_output_channel_count, 2u);
+    EXPECT_STREQ(config.main_output_port_type, clap::port_stereo);
     ASSERT_TRUE(configs->get(p, 1, &config));
-    EXPECT_STREQ(config.name, "");
+    EXPECT_STREQ(config.name, "Stereo") << "an unnamed layout is described";
+    ASSERT_NE(config.main_input_port_type, nullptr);
+    EXPECT_STREQ(config.main_input_port_type, "");
     EXPECT_EQ(config.input_port_count, 0u);
     EXPECT_EQ(config.output_port_count, 1u);
     EXPECT_FALSE(configs->get(p, 2, &config));

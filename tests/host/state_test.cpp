@@ -3,6 +3,8 @@
 
 #include "tests/host/clap_driver.hpp"
 
+#include "platform/plugin/clap/ext/params.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +89,36 @@ TEST(State, EmptyGarbageOrTruncatedIsRefusedAndChangesNothing) {
         EXPECT_NE(d.instance().load_state(bytes, 5), "") << name << " was taken";
         EXPECT_EQ(save(d), before) << name << " changed the instance";
     }
+}
+
+TEST(State, ALoadThatChangesValuesAsksTheHostToRescanThem) {
+    ClapDriver source;
+    change_a_few(source);
+    const Bytes saved = save(source);
+
+    ClapDriver d;
+    d.instance().context().take_rescans();
+    ASSERT_EQ(d.instance().load_state(saved, 0), "");
+    EXPECT_EQ(d.instance().context().take_rescans(),
+              std::vector<std::uint32_t>{clap::param_rescan_values});
+    ASSERT_EQ(d.instance().load_state(saved, 0), "");
+    EXPECT_TRUE(d.instance().context().take_rescans().empty()) << "the same values again";
+}
+
+TEST(State, AStateBeyond16MiBIsRefusedWithAClearMessage) {
+    ClapDriver source;
+    change_a_few(source);
+    Bytes huge = save(source);
+    huge.resize(17 << 20, ' '); // still a valid document: only its size is wrong
+
+    ClapDriver d;
+    const Bytes before = save(d);
+    d.instance().context().take_log();
+    EXPECT_NE(d.instance().load_state(huge, 0), "");
+    EXPECT_EQ(save(d), before);
+    EXPECT_TRUE(d.instance().context().take_rescans().empty());
+    EXPECT_EQ(d.instance().context().take_log(),
+              std::vector<std::string>{"platform::plugin: state refused: larger than 16 MiB"});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace vorlane::host {
 
@@ -58,15 +59,23 @@ ClapHostContext& ClapHostContext::from(const clap::Host* host) {
 }
 
 const void* ClapHostContext::get_extension(const clap::Host*, const char* id) {
-    static const clap::HostLog log{[](const clap::Host*, clap::LogSeverity severity,
-                                      const char* message) {
-        std::fprintf(stderr, "[plug-in %s] %s\n", severity_name(severity), message ? message : "");
-    }};
+    static const clap::HostLog log{
+        [](const clap::Host* h, clap::LogSeverity severity, const char* message) {
+            message = message != nullptr ? message : "";
+            std::fprintf(stderr, "[plug-in %s] %s\n", severity_name(severity), message);
+            ClapHostContext& context = from(h);
+            const std::lock_guard lock(context.mutex_);
+            context.log_.emplace_back(message);
+        }};
     static const clap::HostThreadCheck thread_check{
         [](const clap::Host* h) { return from(h).is_main_thread(); },
         [](const clap::Host* h) { return from(h).is_audio_thread(); }};
     static const clap::HostParams params{
-        [](const clap::Host*, clap::ParamRescanFlags) {},
+        [](const clap::Host* h, clap::ParamRescanFlags flags) {
+            ClapHostContext& context = from(h);
+            const std::lock_guard lock(context.mutex_);
+            context.rescans_.push_back(flags);
+        },
         [](const clap::Host*, clap::Id, clap::ParamClearFlags) {},
         [](const clap::Host* h) { from(h).flush_requested_.store(true); }};
     static const clap::HostState state{[](const clap::Host* h) { from(h).dirty_.store(true); }};
@@ -96,6 +105,16 @@ const void* ClapHostContext::get_extension(const clap::Host*, const char* id) {
         if (std::strcmp(id, extension.id) == 0)
             return extension.table;
     return nullptr;
+}
+
+std::vector<std::uint32_t> ClapHostContext::take_rescans() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(rescans_, {});
+}
+
+std::vector<std::string> ClapHostContext::take_log() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(log_, {});
 }
 
 } // namespace vorlane::host

@@ -3,7 +3,11 @@
 #include "platform/plugin/clap/host.hpp"
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace vorlane::host {
 
@@ -25,6 +29,10 @@ public:
     bool take_callback_request() { return callback_requested_.exchange(false); }
     bool take_flush_request() { return flush_requested_.exchange(false); }
     bool take_restart_request() { return restart_requested_.exchange(false); }
+    // The flags of every params rescan asked for since the last call.
+    std::vector<std::uint32_t> take_rescans();
+    // The plug-in's log messages since the last call (they also go to standard error).
+    std::vector<std::string> take_log();
     bool dirty() const { return dirty_.load(); }
 
 private:
@@ -38,6 +46,9 @@ private:
     std::atomic<bool> flush_requested_{false};
     std::atomic<bool> restart_requested_{false};
     std::atomic<bool> dirty_{false};
+    std::mutex mutex_; // the plug-in may log from any thread
+    std::vector<std::uint32_t> rescans_;
+    std::vector<std::string> log_;
 };
 
 } // namespace vorlane::host

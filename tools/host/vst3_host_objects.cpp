@@ -157,7 +157,8 @@ vst3::TResult ComponentHandler::end_edit(vst3::ParamId) {
     return vst3::result_ok;
 }
 
-vst3::TResult ComponentHandler::restart_component(std::int32_t) {
+vst3::TResult ComponentHandler::restart_component(std::int32_t flags) {
+    restarts_.push_back(flags);
     return vst3::result_ok;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vorlane::host {
@@ -132,10 +133,13 @@ public:
                                                     void** obj) override;
 };
 
-// Edits from the plug-in's side are taken and counted; this host has no editor to show them.
+// Edits from the plug-in's side are taken and counted, restart requests kept; this host has no
+// editor to show them.
 class ComponentHandler final : public HostObject<platform::plugin::vst3::IComponentHandler> {
 public:
     std::size_t edits() const { return edits_; }
+    // The flags of every restart_component call since the last take.
+    std::vector<std::int32_t> take_restarts() { return std::exchange(restarts_, {}); }
 
     platform::plugin::vst3::TResult begin_edit(platform::plugin::vst3::ParamId) override;
     platform::plugin::vst3::TResult perform_edit(platform::plugin::vst3::ParamId,
@@ -145,6 +149,7 @@ public:
 
 private:
     std::size_t edits_ = 0;
+    std::vector<std::int32_t> restarts_;
 };
 
 } // namespace vorlane::host

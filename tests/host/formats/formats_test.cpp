@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 
 namespace vorlane::host {
 namespace {
@@ -234,6 +238,81 @@ TEST_P(Formats, StateRoundTripIsByteIdenticalInAnyChunkSize) {
     }
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes saved_state(PluginInstance& plugin) {
+    auto saved = plugin.save_state(0);
+    EXPECT_TRUE(std::holds_alternative<Bytes>(saved)) << std::get<std::string>(saved);
+    return std::holds_alternative<Bytes>(saved) ? std::get<Bytes>(saved) : Bytes();
+}
+
+// The ids of what the state holds: every parameter of the instrument (VST3 adds the hidden
+// MIDI controller parameters, which are input and not state).
+std::vector<std::uint32_t> state_param_ids() {
+    std::vector<std::uint32_t> ids;
+    for (const ParamDescription& p : open(PluginFormat::clap)->params()) {
+        ids.push_back(p.id);
+    }
+    return ids;
+}
+
+// A random value for every parameter in its format's scale: steps for stepped ones; anywhere
+// for the rest, often at or right beside an end, where skewed ranges fold many values onto one
+// plain value.
+std::vector<ParamChange> random_values(PluginInstance& plugin, std::mt19937& random) {
+    const auto ids = state_param_ids();
+    std::vector<ParamChange> changes;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double near_ends[] = {0.0, 1e-7, 0.00464, 0.5, 1.0 - 1e-7, 1.0};
+    for (const ParamDescription& p : plugin.params()) {
+        if (std::find(ids.begin(), ids.end(), p.id) == ids.end()) {
+            continue;
+        }
+        double v = random() % 3 == 0 ? near_ends[random() % std::size(near_ends)] : unit(random);
+        if (p.stepped) {
+            const double steps = p.step_count > 0 ? p.step_count : p.max_value - p.min_value;
+            v = std::round(v * steps) / steps;
+        }
+        changes.push_back({p.id, p.min_value + v * (p.max_value - p.min_value)});
+    }
+    EXPECT_EQ(changes.size(), ids.size());
+    return changes;
+}
+
+std::vector<double> values_of(PluginInstance& plugin, const std::vector<std::uint32_t>& ids) {
+    std::vector<double> values;
+    for (const std::uint32_t id : ids) {
+        values.push_back(plugin.param_value(id).value_or(std::nan("")));
+    }
+    return values;
+}
+
+void expect_bit_identical(const std::vector<double>& before, const std::vector<double>& after,
+                          const std::vector<std::uint32_t>& ids) {
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(after[i]), std::bit_cast<std::uint64_t>(before[i]))
+            << "parameter " << ids[i] << ": " << before[i] << " became " << after[i];
+    }
+}
+
+// What a host reads after saving and loading is, bit for bit, what it read before.
+TEST_P(Formats, StateRoundTripGivesBackEveryValueExactly) {
+    const auto ids = state_param_ids();
+    ASSERT_EQ(ids.size(), 163u);
+    std::mt19937 random(13);
+    for (int round = 0; round < 10; ++round) {
+        auto first = open(GetParam());
+        auto second = open(GetParam());
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(first->apply_params(random_values(*first, random)));
+        const Bytes saved = saved_state(*first);
+        ASSERT_EQ(second->load_state(saved, 0), "");
+        expect_bit_identical(values_of(*first, ids), values_of(*second, ids), ids);
+        EXPECT_EQ(saved_state(*second), saved) << "round " << round;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, Formats, ::testing::Values(PluginFormat::clap, PluginFormat::vst3),
                          format_name);
 
@@ -258,6 +337,28 @@ TEST(CrossFormat, StateSavedByOneFormatLoadsInTheOther) {
         EXPECT_EQ(target->load_state(saved, 0), "");
         EXPECT_DOUBLE_EQ(*target->param_value(id), 0.625);
         EXPECT_EQ(std::get<std::vector<std::uint8_t>>(target->save_state(0)), saved);
+    }
+}
+
+// A state that passes through the other format comes back with every value exact.
+TEST(CrossFormat, StateThroughTheOtherFormatKeepsEveryValueExact) {
+    const auto ids = state_param_ids();
+    std::mt19937 random(31);
+    for (const auto& [from, via] : {std::pair{PluginFormat::clap, PluginFormat::vst3},
+                                    std::pair{PluginFormat::vst3, PluginFormat::clap}}) {
+        for (int round = 0; round < 5; ++round) {
+            auto source = open(from);
+            auto other = open(via);
+            auto back = open(from);
+            ASSERT_TRUE(source && other && back);
+            ASSERT_TRUE(source->apply_params(random_values(*source, random)));
+            const Bytes saved = saved_state(*source);
+            ASSERT_EQ(other->load_state(saved, 0), "");
+            const Bytes resaved = saved_state(*other);
+            EXPECT_EQ(resaved, saved);
+            ASSERT_EQ(back->load_state(resaved, 0), "");
+            expect_bit_identical(values_of(*source, ids), values_of(*back, ids), ids);
+        }
     }
 }
 

@@ -251,5 +251,44 @@ TEST(Vst3Controller, BadStatesAreRefusedAndChangeNothing) {
     EXPECT_EQ(target.save(), untouched);
 }
 
+// A valid document padded with blanks to a size: only its size can make it refused.
+std::vector<std::uint8_t> padded(std::vector<std::uint8_t> document, std::size_t size) {
+    document.resize(size, ' ');
+    return document;
+}
+
+TEST(Vst3Controller, AStateBeyond16MiBIsRefusedUnreadAndChangesNothing) {
+    constexpr std::size_t limit = std::size_t{16} << 20;
+    Vst3Driver source;
+    source.set("strike_pos", 0.6);
+    const auto document = source.save();
+
+    Vst3Driver target;
+    const auto untouched = target.save();
+    host::MemoryStream huge(0, padded(document, 17 << 20));
+    EXPECT_EQ(target.component()->set_state(&huge), vst3::result_false);
+    std::int64_t read = 0;
+    ASSERT_EQ(huge.tell(&read), vst3::result_ok);
+    EXPECT_LE(read, static_cast<std::int64_t>(limit) + 1);
+    EXPECT_EQ(target.save(), untouched);
+
+    EXPECT_EQ(target.load(padded(document, limit)), vst3::result_ok) << "the limit itself loads";
+    EXPECT_EQ(target.save(), document);
+}
+
+// The host rereads the values after a load that changed some, and only then.
+TEST(Vst3Controller, ALoadThatChangesValuesAsksTheHostToRereadThem) {
+    Vst3Driver source;
+    source.set("fx_reverb_mix", 0.8);
+    const auto saved = source.save();
+
+    Vst3Driver d;
+    ASSERT_EQ(d.load(saved), vst3::result_ok);
+    EXPECT_EQ(d.handler().take_restarts(),
+              std::vector<std::int32_t>{vst3::restart_param_values_changed});
+    ASSERT_EQ(d.load(saved), vst3::result_ok);
+    EXPECT_TRUE(d.handler().take_restarts().empty()) << "the same values again";
+}
+
 } // namespace
 } // namespace vorlane::e2e

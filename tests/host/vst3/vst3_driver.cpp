@@ -39,11 +39,13 @@ Vst3Driver::Vst3Driver() {
     EXPECT_EQ(component_->initialize(&host_application_), vst3::result_ok);
     processor_ = query<vst3::IAudioProcessor>(component_);
     controller_ = query<vst3::IEditController>(component_);
+    EXPECT_EQ(controller_->set_component_handler(&handler_), vst3::result_ok);
     changes_.reserve(256, 64);
     events_.reserve(256);
 }
 
 Vst3Driver::~Vst3Driver() {
+    controller_->set_component_handler(nullptr);
     controller_->release();
     processor_->release();
     component_->set_active(0);
@@ -102,6 +104,7 @@ Stereo Vst3Driver::process(std::int32_t frames, AuxInput aux) {
     vst3::AudioBusBuffers output{};
     output.num_channels = 2;
     output.channel_buffers32 = outs;
+    output.silence_flags = ~std::uint64_t{0};
     vst3::AudioBusBuffers input{};
     input.num_channels = aux == AuxInput::no_channels ? 0 : 2;
     input.channel_buffers32 = aux == AuxInput::null_buffers    ? nullptr
@@ -121,6 +124,7 @@ Stereo Vst3Driver::process(std::int32_t frames, AuxInput aux) {
     data.input_parameter_changes = &changes_;
     data.input_events = &events_;
     EXPECT_EQ(processor_->process(data), vst3::result_ok);
+    out.silent = output.silence_flags;
     changes_.clear();
     events_.clear();
     return out;

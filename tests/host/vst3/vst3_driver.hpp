@@ -31,6 +31,7 @@ using host::query;
 struct Stereo {
     std::vector<float> left;
     std::vector<float> right;
+    std::uint64_t silent = 0; // the channels the plug-in reported silent
 };
 
 // What the host hands as the "Excite" bus.
@@ -46,6 +47,8 @@ public:
     vst3::IComponent* component() const { return component_; }
     vst3::IAudioProcessor* processor() const { return processor_; }
     vst3::IEditController* controller() const { return controller_; }
+    // The host's component handler, set on the controller.
+    host::ComponentHandler& handler() { return handler_; }
 
     bool activate(double sample_rate = 48000, std::int32_t max_frames = 4096);
     void set(const std::string& text_id, double normalized);
@@ -64,6 +67,7 @@ public:
 
 private:
     host::HostApplication host_application_;
+    host::ComponentHandler handler_;
     vst3::IComponent* component_ = nullptr;
     vst3::IAudioProcessor* processor_ = nullptr;
     vst3::IEditController* controller_ = nullptr;

@@ -158,6 +158,16 @@ TEST(Vst3Processor, SilenceBeforeActivation) {
     EXPECT_EQ(peak(d.process(128).left), 0.0);
 }
 
+TEST(Vst3Processor, SilentChannelsAreFlaggedAndSoundingOnesAreNot) {
+    Vst3Driver d;
+    ASSERT_TRUE(d.activate());
+    EXPECT_EQ(d.process(256).silent, 0b11u) << "idle";
+    d.note_on(0, 60);
+    const Stereo sounding = d.process(256);
+    ASSERT_GT(peak(sounding.left), 0.0);
+    EXPECT_EQ(sounding.silent, 0u);
+}
+
 // A 0-sample call applies its parameter changes at once and carries its notes to the next call.
 TEST(Vst3Processor, ZeroSampleCallCarriesNotesAndAppliesChanges) {
     Vst3Driver d;

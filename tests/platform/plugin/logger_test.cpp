@@ -26,6 +26,31 @@ TEST(Logger, ScopedSinkReceivesEveryLevelWithTargetAndMessage) {
                                         "1 tamsel::params::fx "}));
 }
 
+// Each instance installs its host's log; lines go to the newest one alive, down to debug.
+TEST(Logger, HostLogRoutesTakeEventsDownToDebugNewestFirst) {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    const auto into = [](std::vector<std::string>& lines) {
+        return [&lines](LogLevel level, std::string_view target, std::string_view msg) {
+            lines.push_back(std::to_string(static_cast<int>(level)) + " " + std::string(target) +
+                            " " + std::string(msg));
+        };
+    };
+    {
+        HostLogRoute older(into(first));
+        {
+            HostLogRoute newer(into(second));
+            EXPECT_TRUE(log_enabled(LogLevel::Debug));
+            log(LogLevel::Warn, "platform::plugin", "to the newest");
+            log(LogLevel::Trace, "vorlane::params", "too fine for a host");
+        }
+        log(LogLevel::Debug, "platform::plugin", "to the older");
+    }
+    log(LogLevel::Error, "platform::plugin", "no host left");
+    EXPECT_EQ(second, std::vector<std::string>{"2 platform::plugin to the newest"});
+    EXPECT_EQ(first, std::vector<std::string>{"4 platform::plugin to the older"});
+}
+
 } // namespace
 } // namespace platform::plugin
 

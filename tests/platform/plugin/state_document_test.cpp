@@ -90,6 +90,37 @@ TEST(StateDocument, FloatsUseTheShortestTextThatReadsBackExactly) {
     EXPECT_EQ(shortest_float_text(-1e20f), "-1e+20");
 }
 
+// On a strongly skewed range many normalised values share one plain float; the one a host set
+// comes back, and a stored one that does not belong to the stored plain value is passed over.
+TEST(StateDocument, NormalizedValuesThePlainValueCannotGiveBackAreKept) {
+    struct SkewedRecord final : ParamRecord {
+        FloatParameter cutoff{"Cutoff", 20.0f, FloatRange::skewed(20.0f, 20000.0f, 0.2f)};
+        ParamList param_list() override { return {{cutoff, "cutoff", ""}}; }
+        FieldMap save_fields() const override { return {}; }
+        void load_fields(const FieldMap&) override {}
+    };
+    SkewedRecord record;
+    EXPECT_EQ(save_state(record), R"({"vorlane_state": 1, "params": {"cutoff": 20}, "fields": {}})")
+        << "a document needs no normalised value while plain values give them back";
+    ASSERT_TRUE(record.cutoff.set_normalized(0.00464f));
+    ASSERT_EQ(record.cutoff.value(), 20.0f) << "the fixture no longer folds the value";
+    const std::string saved = save_state(record);
+    EXPECT_EQ(saved, R"({"vorlane_state": 1, "params": {"cutoff": 20}, "fields": {}, )"
+                     R"("normalized": {"cutoff": 0.00464}})");
+
+    SkewedRecord fresh;
+    ASSERT_EQ(load_state(fresh, saved), std::nullopt);
+    EXPECT_EQ(fresh.cutoff.normalized_value(), 0.00464f);
+    EXPECT_EQ(fresh.cutoff.value(), 20.0f);
+    EXPECT_EQ(save_state(fresh), saved);
+
+    ASSERT_EQ(load_state(fresh, R"({"vorlane_state": 1, "params": {"cutoff": 1000}, )"
+                                R"("normalized": {"cutoff": 0.00464}})"),
+              std::nullopt);
+    EXPECT_EQ(fresh.cutoff.value(), 1000.0f);
+    EXPECT_EQ(fresh.cutoff.normalized_value(), fresh.cutoff.normalized_of(1000.0f));
+}
+
 TEST(StateDocument, DocumentsOfAnotherShapeAreRefusedWhole) {
     const char* documents[] = {
         "",
@@ -103,6 +134,7 @@ TEST(StateDocument, DocumentsOfAnotherShapeAreRefusedWhole) {
         R"({"vorlane_state": 1.0, "params": {"amount": 0.5}})",
         R"({"vorlane_state": 1, "params": [0.5], "fields": {}})",
         R"({"vorlane_state": 1, "params": {"amount": 0.5}, "fields": "ui-zoom"})",
+        R"({"vorlane_state": 1, "params": {"amount": 0.5}, "normalized": [0.5]})",
         R"({"vorlane_state": 1, "params": {"amount": NaN}})",
         // The reader holds numbers as doubles; one beyond them makes the document unreadable.
         R"({"vorlane_state": 1, "params": {"amount": 1e999, "bend_range": 1}})",
