@@ -73,8 +73,9 @@ void draw_knob_body(gui::Frame& frame, float d, const KnobArc& arc) {
                  round_stroke(palette::track, 3));
     const float origin = arc.bipolar ? 0.5f : 0.0f;
     if (std::fabs(arc.value - origin) > 0.001f)
-        frame.stroke(arc_path_from_top(c.x, c.y, r_track, knob_angle(arc.value), knob_angle(origin)),
-                     round_stroke(arc.disabled ? palette::hover : arc.colour, 3));
+        frame.stroke(
+            arc_path_from_top(c.x, c.y, r_track, knob_angle(arc.value), knob_angle(origin)),
+            round_stroke(arc.disabled ? palette::hover : arc.colour, 3));
     frame.fill(circle_path(c, r_body), arc.highlighted ? palette::track : palette::panel);
     gui::Path pointer = std::move(gui::Path::Builder().move_to(c).line_to(
                                       on_circle(c, 0.7f * r_body, knob_angle(arc.value))))
@@ -107,8 +108,7 @@ void Knob::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&, gui:
         if (ring_colours) {
             const gui::Color ring =
                 ring_colours->size() == 1 ? ring_colours->front() : palette::muted;
-            const bool emphasized =
-                st.ring_drag || st.ring_hovered || (armed() && st.hovered);
+            const bool emphasized = st.ring_drag || st.ring_hovered || (armed() && st.hovered);
             const float width = emphasized && (ring_amount || armed()) ? 3.0f : 2.0f;
             const float lo = std::fmin(ring_low, ring_high), hi = std::fmax(ring_low, ring_high);
             if (hi - lo > 0.001f)
@@ -134,10 +134,11 @@ void Knob::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&, gui:
         return;
     const gui::Size box{2 * b.width, 15};
     const std::string text = value_text();
-    const gui::Color value_colour =
-        disabled ? palette::disabled : st.value_drag ? colour : palette::text;
-    draw_text_line(r, {text, box, text_size, mono_font}, {centre.x, b.y + d + 10.5f},
-                   value_colour, viewport);
+    const gui::Color value_colour = disabled        ? palette::disabled
+                                    : st.value_drag ? colour
+                                                    : palette::text;
+    draw_text_line(r, {text, box, text_size, mono_font}, {centre.x, b.y + d + 10.5f}, value_colour,
+                   viewport);
     if (label)
         draw_text_line(r, {*label, box, text_size, label_font}, {centre.x, b.y + d + 25.5f},
                        disabled ? palette::disabled : palette::muted, viewport);

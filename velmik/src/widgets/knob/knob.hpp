@@ -6,6 +6,7 @@
 
 #include "platform/gui/event/click.hpp"
 #include "platform/gui/render/geometry.hpp"
+#include "platform/gui/text/font.hpp"
 #include "platform/gui/widget/widget.hpp"
 #include "platform/plugin/param_ref.hpp"
 #include "velmik/src/widgets/drag_position.hpp"
