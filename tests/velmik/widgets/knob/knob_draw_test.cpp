@@ -65,7 +65,8 @@ TEST(KnobDrawing, TheValueArcIsAbsentAtItsOriginAndSpansFromIt) {
         Knob knob(p, "P", 44);
         knob.bipolar = c.bipolar;
         Driver d(knob, {0, 0, 100, 100});
-        const auto strokes = ops<StrokeOp>(draw(knob, d).body());
+        const Drawn drawn = draw(knob, d);
+        const auto strokes = ops<StrokeOp>(drawn.body());
         // track, value arc when drawn, pointer
         ASSERT_EQ(strokes.size(), c.arc ? 3u : 2u) << c.value;
         if (c.arc) {
