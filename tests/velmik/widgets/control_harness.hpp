@@ -175,6 +175,7 @@ struct RandomScript {
     int events = 3000;
     std::vector<std::function<void()>> extra; // each followed by a rebuild of the view
     gui::Size window{300, 200};
+    std::function<std::vector<gui::Point>()> hot; // handles: half the moves land near one
 
     void run(Sim& sim, uint32_t seed) const {
         std::mt19937 rng(seed);
@@ -183,7 +184,12 @@ struct RandomScript {
         std::uniform_int_distribution<int> pick(0, 99);
         for (int i = 0; i < events; ++i) {
             const int k = pick(rng);
-            if (k < 40)
+            if (k < 40 && hot && k % 2 == 0) {
+                const auto points = hot();
+                std::uniform_real_distribution<float> near(-8, 8);
+                const gui::Point p = points[static_cast<size_t>(k) % points.size()];
+                sim.move_to({p.x + near(rng), p.y + near(rng)});
+            } else if (k < 40)
                 sim.move_to({x(rng), y(rng)});
             else if (k < 52)
                 sim.press(k % 4 == 0 ? gui::mouse::Button::Right : gui::mouse::Button::Left);
