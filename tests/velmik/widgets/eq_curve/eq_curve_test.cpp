@@ -102,8 +102,8 @@ TEST(EqCurve, AFlatEqDrawsNoFillAndGreyHandles) {
     ASSERT_EQ(quads.size(), 10u);
     for (size_t i = 5; i < 10; ++i)
         EXPECT_EQ(std::get<gui::Color>(quads[i]->background), palette::hover) << i;
-    const auto& curve = std::get<gui::StrokeOp>(
-        list.all<gui::GeometryCommand>().at(0)->geometry.ops().at(0));
+    const auto& curve =
+        std::get<gui::StrokeOp>(list.all<gui::GeometryCommand>().at(0)->geometry.ops().at(0));
     const gui::Point origin = list.all<gui::GeometryCommand>()[0]->origin;
     EXPECT_EQ(curve.path.segments().size(), 300u);
     for (const auto& seg : curve.path.segments())
@@ -115,7 +115,8 @@ TEST(EqCurve, CutsThatFilterShowInUseByTheSoundsOwnBounds) {
         float low_cut, high_cut;
         bool low_used, high_used;
     };
-    const Case cases[] = {{20, 20000, false, false}, {1000, 1000, true, true}, {21, 19999, true, true}};
+    const Case cases[] = {
+        {20, 20000, false, false}, {1000, 1000, true, true}, {21, 19999, true, true}};
     for (const Case& c : cases) {
         Fixture f;
         f.fx.eq.low_cut.set_plain(c.low_cut);
@@ -141,8 +142,8 @@ TEST(EqCurve, ANarrowCurveHasOneColumn) {
     f.fx.eq.mid_gain.set_plain(12);
     Driver d(f.curve, {0, 0, 16, 100});
     const gui::DisplayList list = draw(f.curve, d);
-    const auto& curve = std::get<gui::StrokeOp>(
-        list.all<gui::GeometryCommand>().at(0)->geometry.ops().at(0));
+    const auto& curve =
+        std::get<gui::StrokeOp>(list.all<gui::GeometryCommand>().at(0)->geometry.ops().at(0));
     EXPECT_EQ(curve.path.segments().size(), 1u);
 }
 
