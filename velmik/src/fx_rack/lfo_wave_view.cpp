@@ -88,8 +88,7 @@ void draw_lfo_wave(gui::Renderer& r, const gui::Rect& b, const LfoWaveView& view
             v = -v;
         const float y = yc - v * A;
         if (std::fabs(y - yc) > 0.5f)
-            fill_rect(r, {x0 + static_cast<float>(i), std::fmin(y, yc), 1, std::fabs(y - yc)},
-                      shade);
+            fill_area_column(r, shade, x0 + static_cast<float>(i), 1, y, yc);
         points.push_back({x0 + static_cast<float>(i), y});
     }
     stroke_points(r, points, view.colour, 1.75f);

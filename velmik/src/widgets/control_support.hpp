@@ -51,8 +51,7 @@ struct TextLine {
 };
 inline void draw_text_line(gui::Renderer& r, const TextLine& line, gui::Point anchor,
                            gui::Color colour, const gui::Rect& clip) {
-    r.fill_text({line.content, line.bounds, line.size, 1.3f, line.font, line.align_x,
-                 line.align_y},
+    r.fill_text({line.content, line.bounds, line.size, 1.3f, line.font, line.align_x, line.align_y},
                 anchor, colour, clip);
 }
 

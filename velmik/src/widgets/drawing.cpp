@@ -33,7 +33,7 @@ private:
     float x0_ = INFINITY, y0_ = INFINITY, x1_ = -INFINITY, y1_ = -INFINITY;
 };
 
-}  // namespace
+} // namespace
 
 void fill_rect(Renderer& r, const Rect& bounds, Color color) {
     fill(r, bounds, color);
@@ -54,6 +54,10 @@ void fill_hline(Renderer& r, Color color, float x, float y, float width) {
 
 void fill_vline(Renderer& r, Color color, float x, float y, float height) {
     fill(r, {x - 0.5f, y, 1, height}, color);
+}
+
+void fill_area_column(Renderer& r, Color color, float x, float width, float y1, float y2) {
+    r.fill_quad({{x, std::fmin(y1, y2), width, std::fabs(y2 - y1)}, {}, false}, color);
 }
 
 void fill_panel_rect(Renderer& r, const Rect& bounds) {
@@ -106,4 +110,4 @@ void stroke_line_segment(Renderer& r, Color color, float x1, float y1, float x2,
     stroke_points(r, ends, color, width);
 }
 
-}  // namespace velmik
+} // namespace velmik

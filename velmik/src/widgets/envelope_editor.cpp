@@ -41,7 +41,7 @@ void fill_segment(gui::Renderer& r, gui::Point a, gui::Point b, float base, gui:
         const float mid = (x + right) / 2;
         const float y = a.y + (b.y - a.y) * (mid - a.x) / (b.x - a.x);
         if (y < base)
-            fill_rect(r, {x, y, right - x, base - y}, c);
+            fill_area_column(r, c, x, right - x, y, base);
     }
 }
 

@@ -136,7 +136,7 @@ void EqCurve::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&, g
         const float y = eq_y_of_gain(g, tamsel::eq_response_db(settings, f, display_rate));
         points.push_back({g.x + fi, y});
         if (std::fabs(y - y0) > 0.5f)
-            fill_rect(r, {g.x + fi, std::fmin(y, y0), 1, std::fabs(y - y0)}, shade);
+            fill_area_column(r, shade, g.x + fi, 1, y, y0);
     }
     stroke_points(r, points, colour, 1.75f);
 
