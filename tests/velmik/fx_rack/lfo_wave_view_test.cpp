@@ -185,6 +185,12 @@ TEST(LfoWaveView, CyclesDepthAndHeldValues) {
 
     f.view.shape = 5;
     EXPECT_EQ(plot(f.view).ys(), plot(f.view).ys()) << "sample and hold repeats itself";
+
+    f.view.shape = 0;
+    f.view.rate = NAN;
+    f.view.depth = NAN;
+    for (float y : plot(f.view).ys())
+        ASSERT_FLOAT_EQ(y, 32) << "unusable values draw a flat line";
 }
 
 TEST(LfoWaveView, BalancedOverRandomScriptsWhileTheHostFlipsSync) {

@@ -100,6 +100,22 @@ TEST(ParamSlider, ScriptsPublishTheirEdits) {
     }
 }
 
+TEST(ParamSlider, PointsWhileOverOrDraggingAndNotWhenDisabled) {
+    Fixture f;
+    Driver d(f.slider, {0, 0, 300, 100});
+    d.move({56, 6});
+    EXPECT_EQ(d.interaction(), gui::Interaction::Pointer);
+    EXPECT_TRUE(d.flags.redraw) << "hover changed";
+    d.press();
+    d.move({200, 60});
+    EXPECT_EQ(d.interaction(), gui::Interaction::Pointer) << "dragging";
+    d.release();
+    EXPECT_EQ(d.interaction(), gui::Interaction::None);
+    d.move({56, 6});
+    f.slider.disabled = true;
+    EXPECT_EQ(d.interaction(), gui::Interaction::None);
+}
+
 TEST(ParamSlider, AStepDragSetsOnlyOnAnotherStep) {
     Fixture f;
     ParamSlider slider(f.stepped, palette::accent);

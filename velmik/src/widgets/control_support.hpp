@@ -6,6 +6,7 @@
 #include "platform/gui/event/cursor.hpp"
 #include "platform/gui/event/event.hpp"
 #include "platform/gui/render/renderer.hpp"
+#include "platform/gui/widget/shell.hpp"
 
 // Small pieces every custom control shares.
 namespace velmik {
@@ -39,6 +40,13 @@ inline bool is_finger_end(const gui::Event& e) {
 }
 inline bool is_pointer_move(const gui::Event& e) {
     return gui::event_as<gui::mouse::CursorMoved>(e) || gui::event_as<gui::touch::FingerMoved>(e);
+}
+
+// A look flag such as hover: a change asks for a redraw.
+template <class Msg> void set_look_flag(bool& flag, bool value, gui::Shell<Msg>& shell) {
+    if (flag != value)
+        shell.request_redraw();
+    flag = value;
 }
 
 // One line of text in a box of `bounds` aligned on `anchor` (the box's aligned corner or centre).

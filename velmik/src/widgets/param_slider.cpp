@@ -109,18 +109,14 @@ void ParamSlider::update(gui::Tree& tree, const gui::Event& e, gui::Layout layou
     const bool over = c.is_over(b);
     if (disabled) {
         end_slider_drag(st, shell, *param);
-        if (st.hovered)
-            shell.request_redraw();
-        st.hovered = false;
+        set_look_flag(st.hovered, false, shell);
         return;
     }
     if (const auto* m = gui::event_as<gui::keyboard::ModifiersChanged>(e)) {
         st.modifiers = m->modifiers;
         drop_fine_anchor_if_coarse(st, st.modifiers.shift, t);
     } else if (is_pointer_move(e)) {
-        if (over != st.hovered)
-            shell.request_redraw();
-        st.hovered = over;
+        set_look_flag(st.hovered, over, shell);
         if (!st.dragging)
             return;
         slider_drag_to_position(st, shell, *param, st.modifiers.shift, p.x, p.y, t, track.width);

@@ -130,10 +130,8 @@ void move(const Knob& k, KnobState& st, const gui::Rect& b, gui::Cursor c, Shell
     const gui::Point p = pointer_or_origin(c);
     const bool over = c.is_over(b);
     const bool on_ring = knob_ring_hit(k, b, c);
-    if (over != st.hovered || on_ring != st.ring_hovered)
-        shell.request_redraw();
-    st.hovered = over;
-    st.ring_hovered = on_ring;
+    set_look_flag(st.hovered, over, shell);
+    set_look_flag(st.ring_hovered, on_ring, shell);
 
     if (st.pending_press) {
         const gui::Vector d = track_pointer_delta(st.pending_press->last, p.x, p.y);
@@ -220,9 +218,7 @@ void Knob::update(gui::Tree& tree, const gui::Event& e, gui::Layout layout, gui:
     const gui::Rect b = layout.bounds();
     if (disabled) {
         close_gestures(*this, st, shell);
-        if (st.hovered)
-            shell.request_redraw();
-        st.hovered = false;
+        set_look_flag(st.hovered, false, shell);
         return;
     }
     if (const auto* m = gui::event_as<gui::keyboard::ModifiersChanged>(e)) {
