@@ -234,6 +234,27 @@ TEST(KnobGestures, ScriptsPublishTheirEditsCaptureAndPickTheCursor) {
     }
 }
 
+TEST(KnobGestures, RedrawsFollowHoverAndGesturesNotPlainPresses) {
+    Params p;
+    Knob knob = ringed(p);
+    Driver d(knob, {0, 0, 300, 300});
+    const std::pair<void (*)(Driver&), bool> steps[] = {
+        {[](Driver& d) { d.move(centre); }, true}, // enters
+        {[](Driver& d) {
+             d.move({29, 22});
+         },
+         false},                                    // still over
+        {[](Driver& d) { d.press(); }, false},      // a value press only captures
+        {[](Driver& d) { d.release(); }, true},     // the drag ends
+        {[](Driver& d) { d.move(on_ring); }, true}, // onto the ring
+        {[](Driver& d) { d.press(); }, true},       // a ring drag opens
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].first(d);
+        EXPECT_EQ(d.flags.redraw, steps[i].second) << "step " << i;
+    }
+}
+
 TEST(KnobGestures, DisablingMidDragEndsOnceAndIgnoresTheRest) {
     Params p;
     Knob knob(p.value, "Cut", 44);

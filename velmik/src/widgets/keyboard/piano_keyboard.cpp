@@ -149,7 +149,7 @@ void PianoKeys::draw(const PianoKeyboardState& st, gui::Renderer& r, const gui::
             draw_key_label(r, std::string(1, l->character), cx, cy,
                            on ? scaled(accent, 0.28f) : rgb(0.329f, 0.35f, 0.378f));
         } else if (n % 12 == 0) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "C%d", n / 12 - 1);
             draw_key_label(r, name, cx, cy, on ? scaled(accent, 0.4f) : rgb(0.47f, 0.5f, 0.54f));
         }
