@@ -19,8 +19,12 @@ bool format_source_name(std::uint8_t source, std::string& sink) {
     return true;
 }
 
+std::string_view source_short_code(std::uint8_t via) {
+    return kShortCodes[via < kShortCodes.size() ? via : 0];
+}
+
 bool format_source_short(std::uint8_t via, std::string& sink) {
-    sink += kShortCodes[via < kShortCodes.size() ? via : 0];
+    sink += source_short_code(via);
     return true;
 }
 

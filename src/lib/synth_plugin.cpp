@@ -58,8 +58,21 @@ void reset_synth_plugin(SynthPlugin& p) {
     reset_midi_state(p.midi);
 }
 
-std::unique_ptr<platform::plugin::Editor> create_synth_editor(SynthPlugin&) {
-    return nullptr;
+EditorInputs editor_inputs_of(const SynthPlugin& p) {
+    return {
+        .params = p.params,
+        .note_queue = p.note_queue,
+        .scope = p.osc_buffer,
+        .snapshot = p.string_snapshot,
+        .source_values = p.source_values,
+        .target_values = p.target_values,
+        .editor_state = p.editor_state,
+        .redraw_flag = p.redraw_flag,
+    };
+}
+
+std::unique_ptr<platform::plugin::Editor> create_synth_editor(SynthPlugin& p) {
+    return std::make_unique<SynthEditor>(editor_inputs_of(p));
 }
 
 } // namespace vorlane

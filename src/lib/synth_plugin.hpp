@@ -2,6 +2,7 @@
 
 #include "platform/plugin/plugin.hpp"
 #include "src/dsp/mass_chain.hpp"
+#include "src/lib/editor_inputs.hpp"
 #include "src/lib/editor_state.hpp"
 #include "src/lib/midi_state.hpp"
 #include "src/lib/mod_values.hpp"
@@ -64,7 +65,10 @@ bool activate_synth_plugin(SynthPlugin& plugin, double sample_rate);
 // cleared. Voices keep sounding otherwise.
 void reset_synth_plugin(SynthPlugin& plugin);
 
-// The editor's creation inputs; none until the editor exists.
+// Clones of the handles the instance shares with its editors.
+EditorInputs editor_inputs_of(const SynthPlugin& plugin);
+
+// Main thread: the editor holding the creation inputs of every window it opens.
 std::unique_ptr<platform::plugin::Editor> create_synth_editor(SynthPlugin& plugin);
 
 } // namespace vorlane

@@ -34,13 +34,19 @@ ParamChangeList preset_to_param_changes(const tamsel::PresetRecord& record, Synt
                                         std::uint8_t preset_index) {
     ParamChangeList list;
     list.reserve(160);
+    fill_preset_param_changes(list, record, params, preset_index);
+    return list;
+}
+
+void fill_preset_param_changes(ParamChangeList& list, const tamsel::PresetRecord& record,
+                               SynthParams& params, std::uint8_t preset_index) {
+    list.clear();
     for_each_sound_field(params, record, Emit{list});
     tamsel::fx_settings_to_param_changes(list, params.fx, record.fx);
     tamsel::route_extra_param_changes(list, params.mod_matrix.slots, record.routes);
     if (preset_index != 255) {
         tamsel::append_choice_change(list, params.preset, preset_index);
     }
-    return list;
 }
 
 } // namespace vorlane

@@ -16,6 +16,12 @@ platform::plugin::ParamChangeList preset_to_param_changes(const tamsel::PresetRe
                                                           SynthParams& params,
                                                           std::uint8_t preset_index);
 
+// The same list written into `list`, which is cleared first and keeps its room, so a caller that
+// builds it over and over allocates only the first time.
+void fill_preset_param_changes(platform::plugin::ParamChangeList& list,
+                               const tamsel::PresetRecord& record, SynthParams& params,
+                               std::uint8_t preset_index);
+
 // The linear gain of a preset's decibels: 0 at -100 dB or below and for NaN.
 float preset_db_to_gain(float db);
 

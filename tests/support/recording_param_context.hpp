@@ -10,6 +10,10 @@ namespace vorlane::testing {
 // framework would.
 class RecordingParamContext final : public platform::plugin::ParamSettingContext {
 public:
+    explicit RecordingParamContext(
+        platform::plugin::EditorApi api = platform::plugin::EditorApi::Clap)
+        : ParamSettingContext(api) {}
+
     enum class Step { Begin, Set, End };
     struct Call {
         Step step;

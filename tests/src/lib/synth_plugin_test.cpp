@@ -1,3 +1,4 @@
+#include "platform/plugin/logger.hpp"
 #include "platform/plugin/state_document.hpp"
 #include "src/lib/note_handling.hpp"
 #include "src/lib/synth_plugin.hpp"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace vorlane {
@@ -28,13 +30,48 @@ TEST(SynthPluginLifecycle, BuiltRecord) {
     EXPECT_GE(p->note_queue->entries.capacity(), 64u);
     EXPECT_EQ(p->source_values->size(), 11u);
     EXPECT_EQ(p->target_values->size(), 64u);
-    EXPECT_EQ(p->editor_state->width, 1100.0);
-    EXPECT_EQ(p->editor_state->height, 700.0);
-    EXPECT_EQ(p->editor_state->scale, 1.0f);
+    EXPECT_EQ(p->editor_state->window_size().width, 1100.0);
+    EXPECT_EQ(p->editor_state->window_size().height, 700.0);
+    EXPECT_FALSE(p->editor_state->window_size().system_scale);
+    EXPECT_EQ(p->editor_state->scale_factor(), 1.0f);
     for (const Voice& v : p->voices) {
         EXPECT_FALSE(v.active);
     }
-    EXPECT_EQ(create_synth_editor(*p), nullptr);
+}
+
+TEST(SynthPluginLifecycle, EveryEditorSharesTheInstancesRecords) {
+    const auto p = build_synth_plugin();
+    const auto first = create_synth_editor(*p);
+    const auto second = create_synth_editor(*p);
+    for (const auto* editor : {first.get(), second.get()}) {
+        const auto& in = dynamic_cast<const SynthEditor&>(*editor).inputs();
+        EXPECT_EQ(in.params, p->params);
+        EXPECT_EQ(in.note_queue, p->note_queue);
+        EXPECT_EQ(in.scope, p->osc_buffer);
+        EXPECT_EQ(in.snapshot, p->string_snapshot);
+        EXPECT_EQ(in.source_values, p->source_values);
+        EXPECT_EQ(in.target_values, p->target_values);
+        EXPECT_EQ(in.editor_state, p->editor_state);
+        EXPECT_EQ(in.redraw_flag, p->redraw_flag);
+    }
+}
+
+TEST(SynthPluginLifecycle, OnlyAFiniteZoomAboveZeroReachesTheWindowScaleWithOneLogLine) {
+    const auto p = build_synth_plugin();
+    int log_lines = 0;
+    const platform::plugin::ScopedLogSink sink(
+        [&](platform::plugin::LogLevel, std::string_view, std::string_view) { ++log_lines; });
+    p->params->zoom->store(1.25f);
+    apply_persisted_zoom(*p->editor_state, *p->params);
+    EXPECT_EQ(p->editor_state->scale_factor(), 1.25f);
+    EXPECT_EQ(log_lines, 0);
+    for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()}) {
+        p->params->zoom->store(bad);
+        apply_persisted_zoom(*p->editor_state, *p->params);
+        EXPECT_EQ(p->editor_state->scale_factor(), 1.25f) << bad;
+    }
+    EXPECT_EQ(log_lines, 4);
 }
 
 TEST(SynthPluginLifecycle, ActivationSetsRateAndDcCoefficient) {
