@@ -155,5 +155,5 @@ TEST(DragPosition, ReturnsTheMovementSinceTheLastPosition) {
     EXPECT_EQ(last.y, 60);
 }
 
-} // namespace
-} // namespace velmik
+}  // namespace
+}  // namespace velmik

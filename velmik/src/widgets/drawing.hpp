@@ -45,4 +45,4 @@ void stroke_points_clipped(Renderer& r, std::span<const Point> points, float off
 void stroke_line_segment(Renderer& r, Color color, float x1, float y1, float x2, float y2,
                          float width);
 
-} // namespace velmik
+}  // namespace velmik
