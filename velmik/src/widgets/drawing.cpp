@@ -56,6 +56,10 @@ void fill_vline(Renderer& r, Color color, float x, float y, float height) {
     fill(r, {x - 0.5f, y, 1, height}, color);
 }
 
+void fill_area_column(Renderer& r, Color color, float x, float width, float y1, float y2) {
+    r.fill_quad({{x, std::fmin(y1, y2), width, std::fabs(y2 - y1)}, {}, false}, color);
+}
+
 void fill_panel_rect(Renderer& r, const Rect& bounds) {
     fill(r, bounds, Color::rgb8(14, 15, 17), {Color::rgb8(36, 40, 45), 1, pg::Radius(8)});
 }

@@ -22,6 +22,9 @@ void fill_circle(Renderer& r, Color color, float cx, float cy, float radius);
 // 1-px lines centred on their coordinate: the line at y = 10 covers 9.5..10.5.
 void fill_hline(Renderer& r, Color color, float x, float y, float width);
 void fill_vline(Renderer& r, Color color, float x, float y, float height);
+// One column of a filled area between two heights, unsnapped: side by side, columns stay seamless
+// at any zoom (snapping each on its own would leave gaps or doubled rows of device pixels).
+void fill_area_column(Renderer& r, Color color, float x, float width, float y1, float y2);
 // A display's backdrop: background fill, 1-px track border, radius 8.
 void fill_panel_rect(Renderer& r, const Rect& bounds);
 
