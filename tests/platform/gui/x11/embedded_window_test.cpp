@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -171,10 +172,18 @@ TEST_F(EmbeddedWindowTest, IsMappedInItsParentBeforeOpenReturnsAndShowsItsFirstF
     }
 }
 
-TEST_F(EmbeddedWindowTest, ClickReachesAButton) {
+TEST_F(EmbeddedWindowTest, ClickReachesAButtonAndWheelButtonsGiveLines) {
     open();
     click(centre(place::click_button));
     EXPECT_TRUE(journal().wait_for("clicked"));
+    move_to(place::background);
+    for (const uint8_t button : {4, 5, 6, 7}) {
+        host_->press(button);
+        host_->release(button);
+    }
+    ASSERT_TRUE(journal().wait_for("wheel -1 0"));
+    EXPECT_EQ(journal().lines(),
+              (Lines{"clicked", "wheel 0 1", "wheel 0 -1", "wheel 1 0", "wheel -1 0"}));
 }
 
 TEST_F(EmbeddedWindowTest, DragGivesBeginSetsAndEndAlsoWhenReleasedOutsideTheWindow) {
@@ -321,6 +330,31 @@ TEST_F(EmbeddedWindowTest, ParentDestroyedFirstThenClosed) {
     EXPECT_EQ(vorlane::testing::thread_count(), threads);
     for (const auto& line : log())
         EXPECT_EQ(line.find("did not finish"), std::string::npos) << line;
+}
+
+TEST_F(EmbeddedWindowTest, ADyingConnectionRunsTheCloseStepAndTellsTheHost) {
+    const size_t threads = vorlane::testing::thread_count();
+    std::atomic<int> lost{0};
+    {
+        auto server = std::make_unique<vorlane::testing::Xvfb>(); // DISPLAY is its own meanwhile
+        ASSERT_TRUE(server->running()) << server->error();
+        TestHost doomed;
+        state_ = std::make_shared<TestState>();
+        auto l = link();
+        l.connection_lost = [&] { ++lost; };
+        window_ = EmbeddedWindow::open(doomed.parent(), test::test_runtime(state_), config(),
+                                       std::move(l));
+        ASSERT_TRUE(window_);
+        doomed.move(80, 140);
+        doomed.press();
+        ASSERT_TRUE(journal().wait_for("begin"));
+        server.reset();
+        EXPECT_TRUE(journal().wait_for("end"));
+        EXPECT_TRUE(test::eventually([&] { return lost == 1; }));
+        window_.reset();
+    }
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(vorlane::testing::thread_count(), threads);
 }
 
 TEST_F(EmbeddedWindowTest, CloseAndHideDuringADragAndAHeldKeyRelease) {

@@ -148,6 +148,9 @@ Subscription<std::string> TestProgram::subscription(const TestState&) const {
                 return key_name(*k);
             if (const auto* k = event_as<keyboard::KeyReleased>(e))
                 return "up " + std::string(keyboard::name(k->physical));
+            if (const auto* w = event_as<mouse::WheelScrolled>(e))
+                if (const auto* l = std::get_if<mouse::Lines>(&w->delta))
+                    return "wheel " + std::to_string(int(l->x)) + " " + std::to_string(int(l->y));
             return std::nullopt;
         });
 }

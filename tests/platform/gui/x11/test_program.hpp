@@ -52,7 +52,7 @@ inline constexpr Color page_color = Color::rgb8(30, 60, 90);
 inline constexpr Color drag_color = Color::rgb8(220, 40, 40);
 
 // A few stock widgets and a draggable one publishing "begin" / "set <y>" / "end"; every
-// message and every key event goes to the journal. "zoom" asks for 1.25, "done" unfocuses.
+// message, every key event and every wheel detent goes to the journal. "zoom" asks for 1.25, "done" unfocuses.
 class TestProgram final : public Program<TestState, std::string> {
 public:
     Task<std::string> update(TestState&, std::string) override;
