@@ -12,7 +12,7 @@
 #include "platform/gui/x11/embedded_window.hpp"
 #include "tests/platform/clipboard/thread_count.hpp"
 #include "tests/platform/gui/x11/test_program.hpp"
-#include "tests/platform/gui/x11/x_test_host.hpp"
+#include "tests/support/x_test_host.hpp"
 #include "tests/support/xvfb.hpp"
 
 namespace platform::gui::x11 {

@@ -1,4 +1,4 @@
-#include "tests/platform/gui/x11/x_test_host.hpp"
+#include "tests/support/x_test_host.hpp"
 
 #include <cairo.h>
 #include <xcb/xfixes.h>
