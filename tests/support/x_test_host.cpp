@@ -55,6 +55,9 @@ TestHost::TestHost(uint16_t width, uint16_t height) {
         throw std::runtime_error("no X display");
     screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
     parent_ = top_level(c_, screen_, 0, 0, width, height, 0x404040);
+    Reply<xcb_intern_atom_reply_t> atom{
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, 7, "_XEMBED"), nullptr)};
+    xembed_ = atom ? atom->atom : 0;
     Reply<xcb_xfixes_query_version_reply_t> v{
         xcb_xfixes_query_version_reply(c_, xcb_xfixes_query_version(c_, 4, 0), nullptr)};
     eventually([&] { return geometry(parent_).viewable; });
@@ -176,13 +179,39 @@ bool TestHost::write_png(xcb_window_t w, int width, int height, const std::strin
     return ok;
 }
 
-int TestHost::errors_received() {
-    int errors = 0;
+void TestHost::drain() {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-        errors += e->response_type == 0;
+        errors_ += e->response_type == 0;
+        if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+            if (m->type == xembed_ && m->window == parent_)
+                xembed_messages_.push_back(m->data.data32[1]);
+        }
         std::free(e);
     }
-    return errors;
+}
+
+int TestHost::errors_received() {
+    drain();
+    return errors_;
+}
+
+void TestHost::announce_xembed(xcb_window_t client) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = client;
+    m.type = xembed_;
+    m.data.data32[0] = XCB_CURRENT_TIME;
+    m.data.data32[1] = 0; // EMBEDDED_NOTIFY
+    m.data.data32[3] = parent_;
+    xcb_send_event(c_, 0, client, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+    sync();
+}
+
+std::vector<uint32_t> TestHost::xembed_messages() {
+    drain();
+    return xembed_messages_;
 }
 
 } // namespace platform::gui::test

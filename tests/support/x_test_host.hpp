@@ -52,12 +52,21 @@ public:
     bool write_png(xcb_window_t, int width, int height, const std::string& path) const;
     // X errors our own connection received (none expected: errors never cross connections).
     int errors_received();
+    // Plays an XEmbed embedder: tells the window it is embedded in the parent.
+    void announce_xembed(xcb_window_t client);
+    // XEmbed messages sent to the parent so far: their message codes.
+    std::vector<uint32_t> xembed_messages();
 
 private:
+    void drain();
+
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
     xcb_window_t parent_ = 0;
     xcb_window_t other_ = 0;
+    xcb_atom_t xembed_ = 0;
+    int errors_ = 0;
+    std::vector<uint32_t> xembed_messages_;
 };
 
 uint32_t rgb_of(Color);

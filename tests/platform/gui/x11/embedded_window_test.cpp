@@ -108,11 +108,11 @@ protected:
     }
 
     // Opens the test program in the host's parent; the child window it made is child_.
-    void open(EmbeddedWindow::Config c, TestState initial = {}) {
+    void open(EmbeddedWindow::Config c, TestState initial = {}, bool agree_to_resize = true) {
         state_ = std::make_shared<TestState>(std::move(initial));
         std::string error;
         window_ = EmbeddedWindow::open(host_->parent(), test::test_runtime(state_), std::move(c),
-                                       link(), &error);
+                                       link(agree_to_resize), &error);
         ASSERT_TRUE(window_) << error;
         const auto children = host_->children();
         ASSERT_EQ(children.size(), 1u);
@@ -252,27 +252,38 @@ TEST_F(EmbeddedWindowTest, CursorFollowsTheWidgetUnderThePointer) {
 }
 
 TEST_F(EmbeddedWindowTest, ZoomAsksTheHostForTheScaledSizeAndKeepsPointerAndPixelsAligned) {
-    open();
-    click(centre(place::zoom_button));
-    ASSERT_TRUE(test::eventually([&] { return host_->geometry(child_).width == 1375; }));
-    EXPECT_EQ(resize_requests(), (std::vector<PhysicalSize>{{1375, 875}}));
-    EXPECT_EQ(host_->geometry(child_).height, 875u);
-    EXPECT_TRUE(test::eventually([&] { return window_->size() == PhysicalSize{1375, 875}; }));
+    // A host that refuses keeps the window's size; the page is laid out smaller at the new scale.
+    for (const bool agree : {true, false}) {
+        SCOPED_TRACE(agree ? "agreed" : "refused");
+        resize_requests_.clear();
+        open(config(), {}, agree);
+        click(centre(place::zoom_button));
+        ASSERT_TRUE(journal().wait_for("zoom"));
+        const PhysicalSize expected = agree ? PhysicalSize{1375, 875} : PhysicalSize{1100, 700};
+        ASSERT_TRUE(test::eventually([&] { return resize_requests().size() == 1; }));
+        EXPECT_EQ(resize_requests()[0], (PhysicalSize{1375, 875}));
+        EXPECT_TRUE(test::eventually([&] {
+            const auto g = host_->geometry(child_);
+            return window_->size() == expected && g.width == expected.width &&
+                   g.height == expected.height;
+        }));
 
-    // The drag area's last device pixel row is at 1.25 x its logical bottom.
-    const Rect d = place::drag_area;
-    const int right = int(std::floor((d.x + d.width) * 1.25f)) - 1;
-    const int bottom = int(std::floor((d.y + d.height) * 1.25f)) - 1;
-    EXPECT_TRUE(test::eventually(
-        [&] { return host_->pixel(child_, right, bottom) == test::rgb_of(test::drag_color); }));
-    EXPECT_EQ(host_->pixel(child_, right + 2, bottom + 2), test::rgb_of(test::page_color));
+        // The drag area's last device pixel is at 1.25 x its logical corner.
+        const Rect d = place::drag_area;
+        const int right = int(std::floor((d.x + d.width) * 1.25f)) - 1;
+        const int bottom = int(std::floor((d.y + d.height) * 1.25f)) - 1;
+        EXPECT_TRUE(test::eventually(
+            [&] { return host_->pixel(child_, right, bottom) == test::rgb_of(test::drag_color); }));
+        EXPECT_EQ(host_->pixel(child_, right + 2, bottom + 2), test::rgb_of(test::page_color));
 
-    // A press near the area's scaled corner still lands on it.
-    move_to({d.x + d.width - 2, d.y + d.height - 2}, 1.25f);
-    host_->press();
-    host_->release();
-    EXPECT_TRUE(journal().wait_for("end"));
-    EXPECT_EQ(journal().count("begin"), 1u);
+        // A press near the area's scaled corner still lands on it.
+        move_to({d.x + d.width - 2, d.y + d.height - 2}, 1.25f);
+        host_->press();
+        host_->release();
+        EXPECT_TRUE(journal().wait_for("end"));
+        EXPECT_EQ(journal().count("begin"), 1u);
+        window_.reset();
+    }
 }
 
 TEST_F(EmbeddedWindowTest, HostScaleMultipliesTheZoom) {
@@ -410,6 +421,20 @@ TEST_F(EmbeddedWindowTest, TakesTheFocusOnlyWhileATextFieldHasIt) {
     click(centre(place::done_button));
     EXPECT_TRUE(test::eventually([&] { return host_->focus() == host_->parent(); }));
     EXPECT_FALSE(window_->wants_keyboard());
+}
+
+TEST_F(EmbeddedWindowTest, AnXEmbedEmbedderIsAskedForTheFocusInstead) {
+    open();
+    host_->focus(host_->parent());
+    host_->announce_xembed(child_);
+    click(place::field);
+    constexpr uint32_t request_focus = 3;
+    ASSERT_TRUE(test::eventually([&] {
+        const auto m = host_->xembed_messages();
+        return std::find(m.begin(), m.end(), request_focus) != m.end();
+    }));
+    EXPECT_TRUE(window_->wants_keyboard());
+    EXPECT_EQ(host_->focus(), host_->parent()); // the embedder decides
 }
 
 TEST_F(EmbeddedWindowTest, HeldKeyGivesOnePressAndFlaggedRepeats) {
