@@ -83,6 +83,23 @@ EmbeddedWindow::~EmbeddedWindow() {
     close();
 }
 
+bool EmbeddedWindow::reparent(uint32_t parent) {
+    if (!thread_.joinable())
+        return false;
+    WindowCommand c(WindowCommand::Kind::Reparent);
+    c.parent = parent;
+    c.done = std::make_shared<std::promise<bool>>();
+    auto done = c.done->get_future();
+    channel_->post(std::move(c));
+    if (done.wait_for(open_limit) != std::future_status::ready)
+        return false;
+    try {
+        return done.get();
+    } catch (const std::future_error&) {
+        return false; // the window closed before it got there
+    }
+}
+
 void EmbeddedWindow::show() {
     channel_->post(WindowCommand(WindowCommand::Kind::Show));
 }

@@ -46,6 +46,9 @@ public:
     EmbeddedWindow(const EmbeddedWindow&) = delete;
     EmbeddedWindow& operator=(const EmbeddedWindow&) = delete;
 
+    // Moves the window into another parent; waits (at most 2 s) until the server has done it.
+    bool reparent(uint32_t parent);
+
     void show();
     // Lets go of everything held (the program sees the releases), then unmaps and stops ticking.
     void hide();

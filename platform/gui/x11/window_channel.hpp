@@ -4,6 +4,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,12 +18,14 @@
 namespace platform::gui::x11 {
 
 struct WindowCommand {
-    enum class Kind : uint8_t { Show, Hide, Close, SetHostScale, SetSize, Key };
+    enum class Kind : uint8_t { Show, Hide, Close, SetHostScale, SetSize, Key, Reparent };
     explicit WindowCommand(Kind k) : kind(k) {}
     Kind kind;
     double scale = 1;
     PhysicalSize size;
     keyboard::Event key;
+    uint32_t parent = 0;
+    std::shared_ptr<std::promise<bool>> done; // for the commands a host thread waits on
 };
 
 // What the host thread and the window thread share. Commands go through a mutex-guarded deque

@@ -492,6 +492,9 @@ void WindowLoop::handle_commands() {
             if (command.size != size_)
                 apply_geometry(command.size, true);
             break;
+        case WindowCommand::Kind::Reparent:
+            command.done->set_value(reparent(command.parent));
+            break;
         case WindowCommand::Kind::Key:
             std::visit(
                 [&](auto& k) {
@@ -606,6 +609,23 @@ void WindowLoop::present(std::span<const PixelRect> rects) {
             clipped.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     presenter_->put(raster.data(), raster.stride(), clipped);
+}
+
+bool WindowLoop::reparent(uint32_t parent) {
+    if (!alive())
+        return false;
+    Reply<xcb_get_geometry_reply_t> geometry{
+        xcb_get_geometry_reply(c_, xcb_get_geometry(c_, parent), nullptr)};
+    if (!geometry || screen_with_root(c_, geometry->root) != screen_)
+        return false;
+    if (!errors_.accepted(c_, xcb_reparent_window_checked(c_, window_, parent, 0, 0),
+                          "moving the window to another parent"))
+        return false;
+    embedder_ = 0; // a new embedder announces itself again
+    // Reparenting unmaps and maps again; the round trip makes the result visible to the host.
+    Reply<xcb_get_input_focus_reply_t> sync{
+        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)};
+    return sync.p != nullptr;
 }
 
 void WindowLoop::take_focus() {

@@ -54,6 +54,7 @@ private:
     void redraw_now();
     void present(std::span<const PixelRect>);
 
+    bool reparent(uint32_t parent);
     void take_focus();
     void give_back_focus();
     void show();

@@ -172,6 +172,17 @@ TEST_F(EmbeddedWindowTest, IsMappedInItsParentBeforeOpenReturnsAndShowsItsFirstF
     }
 }
 
+TEST_F(EmbeddedWindowTest, MovesToAnotherParentBeforeReparentReturns) {
+    open();
+    const xcb_window_t other = host_->other_window();
+    ASSERT_TRUE(window_->reparent(other));
+    const auto g = host_->geometry(child_);
+    EXPECT_EQ(g.parent, other);
+    EXPECT_TRUE(g.viewable);
+    EXPECT_FALSE(window_->reparent(0x7ffffff)); // no such window: it stays where it is
+    EXPECT_EQ(host_->geometry(child_).parent, other);
+}
+
 TEST_F(EmbeddedWindowTest, ClickReachesAButtonAndWheelButtonsGiveLines) {
     open();
     click(centre(place::click_button));
