@@ -398,18 +398,30 @@ void WindowLoop::handle(const xcb_generic_event_t& e) {
     }
     case XCB_LEAVE_NOTIFY: {
         const auto& x = reinterpret_cast<const xcb_leave_notify_event_t&>(e);
+        if (x.event != window_)
+            return;
         // A grab leave while we hold a button: someone else took the pointer mid-gesture.
-        if (x.event == window_)
-            tracker_.left(x.mode == XCB_NOTIFY_MODE_GRAB);
+        tracker_.left(x.mode == XCB_NOTIFY_MODE_GRAB);
+        // Without the focus, keys reach us only through the pointer: their releases go elsewhere.
+        if (!focused_)
+            tracker_.release_keys();
         return;
     }
     case XCB_FOCUS_IN:
     case XCB_FOCUS_OUT: {
         const auto& x = reinterpret_cast<const xcb_focus_in_event_t&>(e);
         if (x.event != window_ || x.mode != XCB_NOTIFY_MODE_NORMAL ||
-            x.detail == XCB_NOTIFY_DETAIL_POINTER || x.detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL)
+            x.detail > XCB_NOTIFY_DETAIL_POINTER)
             return;
-        if (type_of(e) == XCB_FOCUS_IN) {
+        const bool in = type_of(e) == XCB_FOCUS_IN;
+        if (x.detail == XCB_NOTIFY_DETAIL_POINTER) {
+            // The focus left an ancestor of ours while the pointer was over us: keys stop.
+            if (!in)
+                tracker_.release_keys();
+            return;
+        }
+        focused_ = in;
+        if (in) {
             tracker_.focus_in(pointer_modifiers());
         } else {
             focus_taken_ = false; // whoever took it decides where it goes next
@@ -462,9 +474,11 @@ void WindowLoop::handle_client_message(const xcb_client_message_event_t& x) {
         embedder_ = x.data.data32[3];
         return;
     case xembed_focus_in:
+        focused_ = true;
         tracker_.focus_in(pointer_modifiers());
         return;
     case xembed_focus_out:
+        focused_ = false;
         tracker_.focus_out();
         return;
     default:

@@ -91,6 +91,7 @@ private:
     bool lost_ = false; // the X connection died
     bool closing_ = false;
     bool keyboard_wanted_ = false;
+    bool focused_ = false; // the X focus is ours (not merely an ancestor's)
     bool focus_taken_ = false;
     xcb_window_t focus_before_ = 0;
     xcb_window_t embedder_ = 0; // set once an XEmbed embedder announced itself

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -409,6 +410,43 @@ TEST_F(EmbeddedWindowTest, CloseAndHideDuringADragAndAHeldKeyRelease) {
         window_.reset();
         EXPECT_EQ(journal().count("up KeyB"), 1u);
     }
+}
+
+// With the focus on the host's window, keys reach ours only while the pointer is over it; a
+// key held when that ends is released then, since its real release will go elsewhere.
+TEST_F(EmbeddedWindowTest, HeldKeysAreReleasedWhenTheirReleaseCanNoLongerArrive) {
+    open();
+    host_->focus(host_->parent());
+    const struct {
+        const char* how;
+        std::function<void()> take_keys_away;
+    } cases[] = {
+        {"pointer left", [&] { host_->move(1250, 780); }},
+        {"focus went elsewhere", [&] { host_->focus(host_->other_window()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        host_->focus(host_->parent());
+        move_to(place::background);
+        const size_t ups = journal().count("up KeyB");
+        host_->key(key_b, true);
+        ASSERT_TRUE(
+            journal().wait([&](const Lines& l) { return !l.empty() && l.back() == "key KeyB"; }));
+        c.take_keys_away();
+        EXPECT_TRUE(journal().wait([&](const Lines& l) {
+            return std::count(l.begin(), l.end(), "up KeyB") == long(ups + 1);
+        }));
+        host_->key(key_b, false);
+    }
+    // Keys still work once the pointer is back.
+    host_->focus(host_->parent());
+    move_to(place::background);
+    host_->key(key_b, true);
+    host_->key(key_b, false);
+    EXPECT_TRUE(journal().wait([](const Lines& l) {
+        return std::count(l.begin(), l.end(), "key KeyB") == 3 &&
+               std::count(l.begin(), l.end(), "up KeyB") == 3;
+    })) << ::testing::PrintToString(journal().lines());
 }
 
 TEST_F(EmbeddedWindowTest, TakesTheFocusOnlyWhileATextFieldHasIt) {
