@@ -1,5 +1,7 @@
 #include "tests/support/x_test_host.hpp"
 
+#include "platform/gui/x11/xcb_util.hpp"
+
 #include <cairo.h>
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
@@ -12,14 +14,9 @@
 
 namespace platform::gui::test {
 
-namespace {
+using x11::Reply;
 
-template <class T> struct Reply {
-    T* p = nullptr;
-    ~Reply() { std::free(p); }
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
+namespace {
 
 xcb_window_t top_level(xcb_connection_t* c, xcb_screen_t* s, int16_t x, int16_t y, uint16_t w,
                        uint16_t h, uint32_t colour) {
