@@ -194,15 +194,7 @@ int TestHost::errors_received() {
 }
 
 void TestHost::announce_xembed(xcb_window_t client) {
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = client;
-    m.type = xembed_;
-    m.data.data32[0] = XCB_CURRENT_TIME;
-    m.data.data32[1] = 0; // EMBEDDED_NOTIFY
-    m.data.data32[3] = parent_;
-    xcb_send_event(c_, 0, client, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+    x11::send_xembed(c_, xembed_, client, XCB_CURRENT_TIME, x11::xembed_embedded_notify, parent_);
     sync();
 }
 

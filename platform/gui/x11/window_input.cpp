@@ -1,10 +1,11 @@
+// Event translation: what the server reports becomes the toolkit's event stream.
+#include "platform/gui/x11/window_loop.hpp"
+
 #include <cstdlib>
 #include <vector>
 
-#include "platform/gui/x11/window_loop.hpp"
 #include "platform/gui/x11/xcb_util.hpp"
 
-// Event translation: what the server reports becomes the toolkit's event stream.
 namespace platform::gui::x11 {
 
 namespace {

@@ -396,15 +396,7 @@ bool WindowLoop::reparent(uint32_t parent) {
 
 void WindowLoop::take_focus() {
     if (embedder_) {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = embedder_;
-        m.type = xembed_;
-        m.data.data32[0] = last_time_;
-        m.data.data32[1] = xembed_request_focus;
-        xcb_send_event(c_, 0, embedder_, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&m));
+        send_xembed(c_, xembed_, embedder_, last_time_, xembed_request_focus);
         return;
     }
     Reply<xcb_get_input_focus_reply_t> before{

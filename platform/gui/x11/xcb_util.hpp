@@ -26,4 +26,18 @@ inline constexpr uint32_t xembed_focus_in = 4;
 inline constexpr uint32_t xembed_focus_out = 5;
 inline constexpr uint32_t xembed_mapped = 1;
 
+// An XEmbed message to a window's owner: time, message, detail 0, data1.
+inline void send_xembed(xcb_connection_t* c, xcb_atom_t xembed, xcb_window_t to, uint32_t time,
+                        uint32_t message, uint32_t data1 = 0) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = to;
+    m.type = xembed;
+    m.data.data32[0] = time;
+    m.data.data32[1] = message;
+    m.data.data32[3] = data1;
+    xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+}
+
 } // namespace platform::gui::x11
