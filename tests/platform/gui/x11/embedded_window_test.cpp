@@ -173,6 +173,16 @@ TEST_F(EmbeddedWindowTest, IsMappedInItsParentBeforeOpenReturnsAndShowsItsFirstF
     }
 }
 
+TEST_F(EmbeddedWindowTest, NoWindowForAParentThatDoesNotExist) {
+    const size_t threads = vorlane::testing::thread_count();
+    std::string error;
+    auto state = std::make_shared<TestState>();
+    EXPECT_EQ(EmbeddedWindow::open(0x7ffffff, test::test_runtime(state), config(), link(), &error),
+              nullptr);
+    EXPECT_NE(error.find("no parent window"), std::string::npos) << error;
+    EXPECT_EQ(vorlane::testing::thread_count(), threads);
+}
+
 TEST_F(EmbeddedWindowTest, MovesToAnotherParentBeforeReparentReturns) {
     open();
     const xcb_window_t other = host_->other_window();
