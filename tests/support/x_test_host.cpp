@@ -86,26 +86,48 @@ void TestHost::destroy_parent() {
     sync();
 }
 
+// The server may answer later requests before it has processed fake input, so each injection
+// waits until the pointer or keyboard state shows it.
 void TestHost::move(int x, int y) {
     xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root,
                         static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
-    sync();
+    eventually([&] {
+        Reply<xcb_query_pointer_reply_t> p{
+            xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_->root), nullptr)};
+        return p && p->root_x == x && p->root_y == y;
+    });
 }
 
 void TestHost::press(uint8_t button) {
     xcb_test_fake_input(c_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    sync();
+    await_button(button, true);
 }
 
 void TestHost::release(uint8_t button) {
     xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    sync();
+    await_button(button, false);
+}
+
+void TestHost::await_button(uint8_t button, bool down) {
+    if (button < 1 || button > 5)
+        return sync(); // the state mask shows buttons 1 to 5 only
+    const uint16_t bit = static_cast<uint16_t>(XCB_BUTTON_MASK_1 << (button - 1));
+    eventually([&] {
+        Reply<xcb_query_pointer_reply_t> p{
+            xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_->root), nullptr)};
+        return p && ((p->mask & bit) != 0) == down;
+    });
 }
 
 void TestHost::key(uint8_t evdev_code, bool press) {
-    xcb_test_fake_input(c_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
-                        static_cast<uint8_t>(evdev_code + 8), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    sync();
+    const uint8_t code = static_cast<uint8_t>(evdev_code + 8);
+    xcb_test_fake_input(c_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
+                        XCB_NONE, 0, 0, 0);
+    eventually([&] {
+        Reply<xcb_query_keymap_reply_t> k{
+            xcb_query_keymap_reply(c_, xcb_query_keymap(c_), nullptr)};
+        return k && ((k->keys[code / 8] >> (code % 8) & 1) != 0) == press;
+    });
 }
 
 void TestHost::focus(xcb_window_t w) {

@@ -59,6 +59,7 @@ public:
 
 private:
     void drain();
+    void await_button(uint8_t button, bool down);
 
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
