@@ -44,6 +44,9 @@ public:
     void finger_lost(uint64_t id);
     void focus_in(Modifiers);
     void focus_out();
+    // Keys whose releases will go elsewhere (the pointer took them out of a window without the
+    // focus): each held key gets its KeyReleased now.
+    void release_keys();
     // Hide and close: everything held is let go, then the window counts as unfocused.
     void release_all();
 
@@ -63,7 +66,6 @@ private:
     void emit(Event);
     void refresh(Modifiers);
     void release_buttons();
-    void release_keys();
     void leave_if_gone();
     bool holds(mouse::Button) const;
     void end_finger(uint64_t id, std::optional<Point> lifted_at);
