@@ -29,7 +29,8 @@ using namespace vorlane;
 const char* const usage =
     "usage: vorlane-bank-report [--library PATH] [--out DIR] [--threads N] [--only I,J,..]\n"
     "Renders every factory preset (or the listed indices) through the library's CLAP entry at\n"
-    "48 kHz and prints the bank's table; writes it to DIR/bank-report.txt with one spectrogram\n"
+    "48 kHz and prints the bank's table; writes it to DIR/bank-report.txt, the main figures to\n"
+    "DIR/bank-figures.csv, and one spectrogram\n"
     "DIR/NN-name.png per preset (C3, C4 and C5 at velocity 0.8). Defaults: the library built\n"
     "beside this tool, DIR bank-report, one thread per core.\n";
 
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
         bank_report::bank_table(bank) + "\n" + bank_report::bank_summary(bank);
     std::cout << report;
     std::ofstream(o.out / "bank-report.txt") << report;
+    std::ofstream(o.out / "bank-figures.csv") << bank_report::bank_csv(bank);
     std::cout << "Spectrograms and this table: " << std::filesystem::absolute(o.out).string()
               << '\n';
     return 0;

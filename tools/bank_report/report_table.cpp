@@ -150,4 +150,25 @@ std::string bank_summary(const std::vector<BankEntry>& bank) {
     return out;
 }
 
+std::string bank_csv(const std::vector<BankEntry>& bank) {
+    std::string out = "index,name,type,c3_cents,c4_cents,c5_cents,fixed_hz,fixed_db,lufs,"
+                      "velocity_lu,velocity_octaves,peak1,peak3,peak8,sub_audio_db,alias96_db,"
+                      "alias108_db,silence_s,nearest,distance\n";
+    for (std::size_t i = 0; i < bank.size(); ++i) {
+        const auto& f = bank[i].figures;
+        const auto [j, distance] = analysis::nearest_preset(bank, i);
+        append(out,
+               "%u,%s,%s,%.1f,%.1f,%.1f,%.1f,%.1f,%.2f,%.2f,%.2f,%.4f,%.4f,%.4f,%.1f,%.1f,%.1f,"
+               "%.2f,%s,%.3f\n",
+               static_cast<unsigned>(bank[i].index), bank[i].name.c_str(),
+               std::string(tamsel::preset_category_name(bank[i].category)).c_str(),
+               f.pitch[0].cents, f.pitch[1].cents, f.pitch[2].cents, f.fixed_hz, f.fixed_db,
+               f.loudness_lufs, f.velocity_gain_lu(), f.velocity_brightening(),
+               f.worst_chord_peak(1), f.worst_chord_peak(3), f.worst_chord_peak(8), f.sub_audio_db,
+               f.alias96_db, f.alias108_db, std::isfinite(f.silence_s) ? f.silence_s : -1.0f,
+               bank[j].name.c_str(), distance);
+    }
+    return out;
+}
+
 } // namespace vorlane::bank_report

@@ -14,4 +14,7 @@ std::string bank_table(const std::vector<analysis::BankEntry>& bank);
 // whose values are given.
 std::string bank_summary(const std::vector<analysis::BankEntry>& bank);
 
+// The main figures, one preset a line, for spreadsheets and scripts.
+std::string bank_csv(const std::vector<analysis::BankEntry>& bank);
+
 } // namespace vorlane::bank_report

@@ -13,6 +13,8 @@ namespace {
 constexpr float kTune = 10.0f;          // cents a tuner may show and still read the key
 constexpr float kHarmonicCents = 20.0f; // a partial this close to a harmonic belongs to it
 constexpr float kSkipAttack = 0.1f;
+// Brightness is judged below this, so that renders at 24 kHz and above compare.
+constexpr float kSpectralTop = 8000.0f;
 
 float key_hz(int key) {
     return 440.0f * std::exp2((static_cast<float>(key) - 69.0f) / 12.0f);
@@ -109,8 +111,9 @@ KeyPitch read_pitch(const Spectrum& s, int key, float top_hz) {
     const float from_key = cents(p.f0_hz, key_hz(key));
     p.octave = static_cast<int>(std::lround(from_key / 1200.0f));
     p.cents = from_key - 1200.0f * static_cast<float>(p.octave);
-    const float ideal = key_hz(key) * std::exp2(static_cast<float>(p.octave));
-    p.strongest_cents = harmonic_offset(p.strongest_hz, ideal).first;
+    // A fundamental an octave up still reads the key; its partials are the key's harmonics.
+    const float series = key_hz(key) * std::exp2(static_cast<float>(std::min(p.octave, 0)));
+    p.strongest_cents = harmonic_offset(p.strongest_hz, series).first;
     return p;
 }
 
@@ -173,7 +176,7 @@ std::vector<float> octave_bands(const Spectrum& s) {
     std::vector<float> bands;
     double total = 0.0;
     std::vector<double> power;
-    for (float low = 31.25f; low < 16000.0f; low *= 2.0f) {
+    for (float low = 31.25f; low < kSpectralTop; low *= 2.0f) {
         double sum = 1e-20;
         for (std::size_t k = 1; k < s.magnitude.size(); ++k) {
             const float hz = s.frequency(static_cast<float>(k));
@@ -297,7 +300,7 @@ PresetFigures measure_preset(const Renderer& render, const MeasurePlan& plan, in
         if (home) {
             f.loudness_lufs = max_loudness_lufs(s.left, s.right, sr, 3.0f);
             f.velocity_lufs[1] = max_loudness_lufs(s.left, s.right, sr, 0.4f);
-            f.velocity_centroid_hz[1] = centroid_hz(spectrum);
+            f.velocity_centroid_hz[1] = centroid_hz(spectrum, kSpectralTop);
             f.peaks[0][1] = peak_of(s);
             f.band_db = octave_bands(spectrum);
             measure_shape(f, mono, sr, plan.held_s);
@@ -308,16 +311,19 @@ PresetFigures measure_preset(const Renderer& render, const MeasurePlan& plan, in
     }
 
     // Fixed partials: at one frequency at C3, C4 and C5 and, at each, more than a quarter tone
-    // from every harmonic of the octave below the key (which the octave head may sound), so
-    // that sidebands around the harmonics the three keys share do not count.
+    // and 12 Hz from every harmonic of the octave below the key (which the octave head may
+    // sound), so that sidebands and decay skirts around the harmonics the three keys share do
+    // not count.
     const auto unexplained = [](float hz, int key) {
-        return std::fabs(harmonic_offset(hz, 0.5f * key_hz(key)).first) > 50.0f;
+        const float series = 0.5f * key_hz(key);
+        const float harmonic = series * std::fmax(1.0f, std::round(hz / series));
+        return std::fabs(cents(hz, harmonic)) > 50.0f && std::fabs(hz - harmonic) > 12.0f;
     };
     for (const Peak& q : key_peaks[1]) {
         if (!unexplained(q.hz, kPitchKeys[1])) {
             continue;
         }
-        float level = q.db - strongest_db[1];
+        std::array<float, 3> levels{q.db - strongest_db[1], 0.0f, 0.0f};
         bool everywhere = true;
         for (std::size_t i : {std::size_t{0}, std::size_t{2}}) {
             const float tolerance = std::fmax(2.0f, 0.015f * q.hz);
@@ -326,9 +332,12 @@ PresetFigures measure_preset(const Renderer& render, const MeasurePlan& plan, in
             });
             everywhere = everywhere && match != key_peaks[i].end();
             if (match != key_peaks[i].end()) {
-                level = std::fmax(level, match->db - strongest_db[i]);
+                levels[i == 0 ? 1 : 2] = match->db - strongest_db[i];
             }
         }
+        // The middle of the three, so that one note's unrelated partial nearby does not decide.
+        std::sort(levels.begin(), levels.end());
+        const float level = levels[1];
         if (everywhere && level > f.fixed_db) {
             f.fixed_db = level;
             f.fixed_hz = q.hz;
@@ -339,7 +348,7 @@ PresetFigures measure_preset(const Renderer& render, const MeasurePlan& plan, in
         const Stereo s = play({home_key}, kVelocities[v], plan.tail_s);
         f.velocity_lufs[v] = max_loudness_lufs(s.left, s.right, sr, 0.4f);
         f.velocity_centroid_hz[v] =
-            centroid_hz(spectrum_of(held_part(s.mono(), sr, plan.held_s), sr));
+            centroid_hz(spectrum_of(held_part(s.mono(), sr, plan.held_s), sr), kSpectralTop);
         f.peaks[0][v] = peak_of(s);
     }
     for (std::size_t c = 1; c < kChordSizes.size(); ++c) {

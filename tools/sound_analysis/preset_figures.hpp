@@ -50,7 +50,7 @@ struct KeyPitch {
     float cents = 0.0f; // of f0 from the key's nearest octave
     int octave = 0;     // that octave against the key
     float strongest_hz = 0.0f;
-    float strongest_cents = 0.0f; // of the strongest partial from its harmonic of that octave
+    float strongest_cents = 0.0f; // of the strongest partial from the key's harmonic series
     bool in_tune() const;
 };
 
@@ -59,7 +59,8 @@ struct PresetFigures {
     int home_key = 60;
     std::array<KeyPitch, 3> pitch{};
     // The loudest partial that stays at one frequency at C3, C4 and C5 and is no harmonic of
-    // the key, in dB against each note's strongest partial; -200 when there is none.
+    // the key, in dB against the strongest partial (the middle of the three notes); -200 when
+    // there is none.
     float fixed_hz = 0.0f;
     float fixed_db = -200.0f;
     float loudness_lufs = 0.0f;                  // short-term, home key at velocity 0.8

@@ -120,10 +120,10 @@ float band_power_db(const Spectrum& s, float from_hz, float to_hz) {
     return total > 0.0 ? power_to_db(band / total) : kFloorDb;
 }
 
-float centroid_hz(const Spectrum& s) {
+float centroid_hz(const Spectrum& s, float to_hz) {
     double weighted = 0.0;
     double total = 0.0;
-    for (std::size_t k = 1; k < s.magnitude.size(); ++k) {
+    for (std::size_t k = 1; k < bin_at(s, to_hz); ++k) {
         const double p = static_cast<double>(s.magnitude[k]) * s.magnitude[k];
         weighted += p * s.frequency(static_cast<float>(k));
         total += p;

@@ -28,8 +28,8 @@ std::vector<Peak> spectral_peaks(const Spectrum& s, float from_hz, float to_hz, 
 // Share of the power between from_hz and to_hz, in dB of the power above from the first bin.
 float band_power_db(const Spectrum& s, float from_hz, float to_hz);
 
-// Power-weighted mean frequency.
-float centroid_hz(const Spectrum& s);
+// Power-weighted mean frequency up to to_hz.
+float centroid_hz(const Spectrum& s, float to_hz = 1e9f);
 
 float to_db(double amplitude);
 float power_to_db(double power);
