@@ -1,0 +1,172 @@
+#include "tamsel/src/params/factory_preset_choice.hpp"
+#include "tamsel/src/presets/factory_bank.hpp"
+#include "tamsel/src/presets/preset_category.hpp"
+#include "tests/src/presets/preset_render.hpp"
+#include "tools/sound_analysis/bank_targets.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vorlane {
+namespace {
+
+using analysis::BankEntry;
+using analysis::PresetFigures;
+
+// The bank report's measurements, less what a test need not repeat: chords are played at the top
+// velocity only (the level never falls as velocity rises, a target checked on single notes, so
+// no softer chord peaks higher), and aliasing is left to the report. The rate stays at 48 kHz:
+// at lower rates the folded partials of keys an octave apart coincide and read as fixed ones.
+analysis::MeasurePlan quick_plan() {
+    analysis::MeasurePlan plan;
+    plan.tail_s = 0.2f;
+    plan.chord_velocities = {2};
+    plan.three_note_chords = false;
+    plan.aliasing = false;
+    return plan;
+}
+
+// Every factory sound, measured once for all the tests below, one preset at a time per thread.
+const std::vector<BankEntry>& bank() {
+    static const std::vector<BankEntry> entries = [] {
+        std::vector<BankEntry> out(tamsel::factory_preset_count);
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t i = next++; i < out.size(); i = next++) {
+                const auto index = static_cast<std::uint8_t>(i);
+                BankEntry& e = out[i];
+                e.index = index;
+                e.name = std::string(tamsel::factory_preset_name(index));
+                e.category = tamsel::preset_category(index);
+                const auto record = tamsel::factory_preset_record(index);
+                e.figures = analysis::measure_preset(
+                    [&](const analysis::NoteRequest& request) {
+                        return testing::render_preset(record, index, request);
+                    },
+                    quick_plan(), analysis::home_key(e.category));
+            }
+        };
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < std::max(2u, std::thread::hardware_concurrency()); ++t) {
+            workers.emplace_back(work);
+        }
+        for (auto& w : workers) {
+            w.join();
+        }
+        return out;
+    }();
+    return entries;
+}
+
+std::string joined(const std::vector<std::string>& misses) {
+    std::string text;
+    for (const auto& m : misses) {
+        text += (text.empty() ? "" : "; ") + m;
+    }
+    return text;
+}
+
+// In tune at C3, C4 and C5, no partial that stays put, louder when struck harder, chords below
+// -1 dBFS, loudness near the bank's, nothing below 20 Hz, no two alike.
+TEST(FactorySounds, DesignedSoundsMeetTheBankTargets) {
+    const auto& sounds = bank();
+    const float median = analysis::median_loudness(sounds);
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        if (!analysis::is_specified_preset(sounds[i].index)) {
+            const auto misses = analysis::shortfalls(sounds, i, median);
+            EXPECT_TRUE(misses.empty()) << sounds[i].name << ": " << joined(misses);
+        }
+    }
+}
+
+// The rows with given values keep them whatever they measure: shown, never judged.
+TEST(FactorySounds, GivenSoundsAreReported) {
+    const auto& sounds = bank();
+    const float median = analysis::median_loudness(sounds);
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        if (analysis::is_specified_preset(sounds[i].index)) {
+            const PresetFigures& f = sounds[i].figures;
+            std::printf("%-14s C3/C4/C5 %+.0f/%+.0f/%+.0f c, %.1f LUFS, velocity %+.1f LU, 8-note "
+                        "peak %.2f, below 20 Hz %.0f dB: %s\n",
+                        sounds[i].name.c_str(), f.pitch[0].cents, f.pitch[1].cents,
+                        f.pitch[2].cents, f.loudness_lufs, f.velocity_gain_lu(),
+                        f.worst_chord_peak(8), f.sub_audio_db,
+                        joined(analysis::shortfalls(sounds, i, median)).c_str());
+            EXPECT_TRUE(f.finite) << sounds[i].name;
+        }
+    }
+}
+
+TEST(FactorySounds, EachTypeHasItsCharacter) {
+    using C = tamsel::PresetCategory;
+    for (const BankEntry& e : bank()) {
+        if (analysis::is_specified_preset(e.index)) {
+            continue;
+        }
+        SCOPED_TRACE(e.name);
+        const PresetFigures& f = e.figures;
+        switch (e.category) {
+        case C::Bass:
+            // Played at C3, it sounds an octave or more below, and dark.
+            EXPECT_LT(f.pitch[0].f0_hz, 140.0f);
+            EXPECT_LT(f.velocity_centroid_hz[1], 2000.0f);
+            break;
+        // Bells and plucks fade while the key is held (bells ring on for seconds).
+        case C::Bell:
+            EXPECT_LT(f.end_db, -4.0f);
+            break;
+        case C::Pluck:
+            EXPECT_LT(f.end_db, -6.0f);
+            break;
+        case C::Lead:
+        case C::Strings:
+        case C::Brass:
+        case C::Vocal:
+        case C::Pad:
+        case C::Drone:
+            EXPECT_GT(f.end_db, -15.0f);
+            break;
+        case C::Percussion:
+            EXPECT_LT(f.held_db, -24.0f);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The default routes put the mod wheel and pressure on the drive or the bow: fully open, with a
+// hard key, no sound may reach full scale.
+TEST(FactorySounds, FullExpressionStaysBelowFullScale) {
+    const testing::Controllers full{.mod_wheel = 1.0f, .pressure = 1.0f};
+    for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
+        const auto category = tamsel::preset_category(i);
+        const auto s = testing::render_preset(tamsel::factory_preset_record(i), i,
+                                              {.keys = {analysis::home_key(category)},
+                                               .velocity = 1.0f,
+                                               .sample_rate = 24000.0f,
+                                               .held_s = 1.0f,
+                                               .tail_s = 0.5f},
+                                              full);
+        float peak = 0.0f;
+        bool finite = true;
+        for (const auto* channel : {&s.left, &s.right}) {
+            for (float v : *channel) {
+                finite = finite && std::isfinite(v);
+                peak = std::max(peak, std::fabs(v));
+            }
+        }
+        EXPECT_TRUE(finite) << tamsel::factory_preset_name(i);
+        EXPECT_LT(peak, 1.0f) << tamsel::factory_preset_name(i);
+    }
+}
+
+} // namespace
+} // namespace vorlane
