@@ -33,14 +33,37 @@ analysis::MeasurePlan quick_plan() {
     return plan;
 }
 
-// Every factory sound, measured once for all the tests below, one preset at a time per thread.
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers the code is checked, not the sound, which is the same: the first preset
+// of each type and the given ones are enough there, at a tenth of the time.
+constexpr bool kWholeBank = false;
+#else
+constexpr bool kWholeBank = true;
+#endif
+
+std::vector<std::uint8_t> presets_measured() {
+    std::vector<std::uint8_t> indices;
+    std::vector<tamsel::PresetCategory> seen;
+    for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
+        const auto category = tamsel::preset_category(i);
+        const bool first_of_type = std::find(seen.begin(), seen.end(), category) == seen.end();
+        if (kWholeBank || first_of_type || analysis::is_specified_preset(i)) {
+            indices.push_back(i);
+            seen.push_back(category);
+        }
+    }
+    return indices;
+}
+
+// The sounds, measured once for all the tests below, one preset at a time per thread.
 const std::vector<BankEntry>& bank() {
     static const std::vector<BankEntry> entries = [] {
-        std::vector<BankEntry> out(tamsel::factory_preset_count);
+        const auto indices = presets_measured();
+        std::vector<BankEntry> out(indices.size());
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
             for (std::size_t i = next++; i < out.size(); i = next++) {
-                const auto index = static_cast<std::uint8_t>(i);
+                const std::uint8_t index = indices[i];
                 BankEntry& e = out[i];
                 e.index = index;
                 e.name = std::string(tamsel::factory_preset_name(index));
@@ -146,7 +169,7 @@ TEST(FactorySounds, EachTypeHasItsCharacter) {
 // hard key, no sound may reach full scale.
 TEST(FactorySounds, FullExpressionStaysBelowFullScale) {
     const testing::Controllers full{.mod_wheel = 1.0f, .pressure = 1.0f};
-    for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
+    for (const std::uint8_t i : presets_measured()) {
         const auto category = tamsel::preset_category(i);
         const auto s = testing::render_preset(tamsel::factory_preset_record(i), i,
                                               {.keys = {analysis::home_key(category)},
