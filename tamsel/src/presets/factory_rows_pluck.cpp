@@ -38,7 +38,7 @@ void put_pluck_rows(FactoryBank& bank) {
         r.damping = 0.2f;
         r.env1_decay = 0.25f;
         r.filter_cutoff = 3000.0f;
-        r.fx.reverb_mix = 0.08f;
+        r.fx.reverb_mix = 0.0f;
         r.strike_amount = 1.79f;
         r.pluck_amount = 2.0f;
         r.tension = 0.05f;
