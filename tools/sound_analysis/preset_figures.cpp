@@ -275,11 +275,11 @@ PresetFigures measure_preset(const Renderer& render, const MeasurePlan& plan, in
     }
     const float sr = plan.sample_rate;
     const float top_hz = std::min(0.45f * sr, 8000.0f);
-    const auto play = [&](std::vector<int> keys, float velocity, float tail_s) {
+    const auto play = [&](std::vector<int> keys, float velocity, float tail_s, float held_s) {
         Stereo s = render({.keys = std::move(keys),
                            .velocity = velocity,
                            .sample_rate = sr,
-                           .held_s = plan.held_s,
+                           .held_s = held_s,
                            .tail_s = tail_s});
         f.finite = f.finite && finite_all(s);
         return s;
@@ -290,7 +290,7 @@ PresetFigures measure_preset(const Renderer& render, const MeasurePlan& plan, in
     for (std::size_t i = 0; i < kPitchKeys.size(); ++i) {
         const int key = kPitchKeys[i];
         const bool home = key == home_key;
-        const Stereo s = play({key}, 0.8f, home ? plan.silence_tail_s : plan.tail_s);
+        const Stereo s = play({key}, 0.8f, home ? plan.silence_tail_s : plan.tail_s, plan.held_s);
         const auto mono = s.mono();
         const Spectrum spectrum = spectrum_of(held_part(mono, sr, plan.held_s), sr);
         f.pitch[i] = read_pitch(spectrum, key, top_hz);
@@ -345,19 +345,20 @@ PresetFigures measure_preset(const Renderer& render, const MeasurePlan& plan, in
     }
 
     for (std::size_t v : {std::size_t{0}, std::size_t{2}}) {
-        const Stereo s = play({home_key}, kVelocities[v], plan.tail_s);
+        const Stereo s = play({home_key}, kVelocities[v], plan.tail_s, plan.held_s);
         f.velocity_lufs[v] = max_loudness_lufs(s.left, s.right, sr, 0.4f);
         f.velocity_centroid_hz[v] =
             centroid_hz(spectrum_of(held_part(s.mono(), sr, plan.held_s), sr), kSpectralTop);
         f.peaks[0][v] = peak_of(s);
     }
+    const float chord_held = f.attack_s >= 0.5f * plan.held_s ? plan.swell_held_s : plan.held_s;
     for (std::size_t c = 1; c < kChordSizes.size(); ++c) {
         if (kChordSizes[c] == 3 && !plan.three_note_chords) {
             continue;
         }
         for (std::size_t v : plan.chord_velocities) {
-            f.peaks[c][v] =
-                peak_of(play(chord_keys(kChordSizes[c], home_key), kVelocities[v], plan.tail_s));
+            f.peaks[c][v] = peak_of(play(chord_keys(kChordSizes[c], home_key), kVelocities[v],
+                                         plan.tail_s, chord_held));
         }
     }
     if (plan.aliasing) {

@@ -35,6 +35,9 @@ struct MeasurePlan {
     float tail_s = 0.3f;
     // The note at the home key and velocity 0.8 is followed this long, for its time to silence.
     float silence_tail_s = 2.5f;
+    // Chords of a sound still swelling when the note above is released (its attack reaching
+    // half the hold) are held this long, so that their peak is reached.
+    float swell_held_s = 5.0f;
     // Indices into kVelocities at which the 3- and 8-note chords are played.
     std::vector<std::size_t> chord_velocities{0, 1, 2};
     bool three_note_chords = true;
