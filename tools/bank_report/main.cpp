@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     for (auto& w : workers) {
         w.join();
     }
+    bank_report::release_drawing_caches();
     for (const auto& e : errors) {
         std::cerr << "vorlane-bank-report: " << e << '\n';
     }

@@ -3,6 +3,7 @@
 #include "tools/sound_analysis/spectrum.hpp"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -118,6 +119,11 @@ bool write_spectrogram_png(const std::string& path, const std::string& title,
     const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return written;
+}
+
+void release_drawing_caches() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 } // namespace vorlane::bank_report

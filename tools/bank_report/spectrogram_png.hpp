@@ -16,4 +16,7 @@ struct SpectrogramPanel {
 bool write_spectrogram_png(const std::string& path, const std::string& title,
                            std::span<const SpectrogramPanel> panels, float sample_rate);
 
+// Frees what the drawing libraries keep for the whole process; call once, after the last PNG.
+void release_drawing_caches();
+
 } // namespace vorlane::bank_report
