@@ -29,7 +29,8 @@ void put_keys_rows(FactoryBank& bank) {
         r.filter_cutoff = 3500.0f;
         r.lfo2_rate = 5.0f;
         r.lfo2_shape = choice_byte(LfoShape::Sine);
-        r.gain_db = -2.5f;
+        r.strike_width = 0.3f;
+        r.gain_db = -13.4f;
         keep_on_key(r, 0.5f);
     });
     bank[row("hammond")] = derive(keys_base, [](PresetRecord& r) {
