@@ -140,7 +140,7 @@ std::string bank_summary(const std::vector<BankEntry>& bank) {
         const auto misses = analysis::shortfalls(bank, i, median);
         passing += misses.empty() ? 1 : 0;
         for (const auto& m : misses) {
-            by_target[m.substr(0, m.find_first_of("0123456789("))] += 1;
+            by_target[m.substr(0, m.find_first_of("0123456789(", 1))] += 1;
         }
     }
     append(out, "Designed presets meeting every target: %zu of %zu\n", passing, designed);
