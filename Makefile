@@ -5,7 +5,7 @@ WERROR ?= OFF
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: run test test-asan setup build build-asan clean
+.PHONY: run test test-asan setup build build-asan bank-report clean
 
 setup:
 	scripts/setup
@@ -16,6 +16,10 @@ build: setup
 
 run: build
 	scripts/run-demo $(BUILD)
+
+# The factory bank's figures and one spectrogram per preset, into $(BUILD)/bank-report.
+bank-report: build
+	$(BUILD)/tools/bank_report/vorlane-bank-report --out $(BUILD)/bank-report
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -43,6 +43,57 @@ constexpr void set_routes(PresetRecord& r, std::initializer_list<PresetRoute> ro
     }
 }
 
+namespace detail {
+
+constexpr float sqrt_of(float x) {
+    float y = x > 1.0f ? x : 1.0f;
+    for (int i = 0; i < 40; ++i) {
+        y = 0.5f * (y + x / y);
+    }
+    return y;
+}
+
+// 2^x for x >= 0.
+constexpr float exp2_of(float x) {
+    float whole = 1.0f;
+    for (; x >= 1.0f; x -= 1.0f) {
+        whole *= 2.0f;
+    }
+    const float t = x * 0.6931472f;
+    float term = 1.0f;
+    float sum = 1.0f;
+    for (int n = 1; n < 12; ++n) {
+        term *= t / static_cast<float>(n);
+        sum += term;
+    }
+    return whole * sum;
+}
+
+} // namespace detail
+
+// A tone that stays on the key. The read heads scan the chain at the key's pitch, and the
+// chain's own motion sounds beside every harmonic at the frequency of its modes: the scan rate
+// slows that motion to motion_hz (at the fourth mode), so that it is heard as the tone changing
+// and not as partials of its own. The excitation is the odd Bipolar shape and nothing pushes
+// the chain as a whole (no drive, no bow), so that it does not sway below the audible range.
+// Call it last: it reads the chain values the row has set.
+constexpr void keep_on_key(PresetRecord& r, float motion_hz) {
+    r.strike_shape = static_cast<std::uint8_t>(StrikeShape::Bipolar);
+    r.drive_depth = 0.0f;
+    r.bow_pressure = 0.0f;
+    const float link = 0.4f * r.stiffness + 0.005f;
+    const float anchor = 0.6f * r.tension + 0.005f;
+    // The engine raises a mass to keep the unit step stable.
+    const float floor = (2.0f * (0.12f * r.damping_highs + 0.05f * r.damping + 0.0005f) +
+                         (1.0f + 3.0f * r.hardening) * (anchor + 4.0f * link)) /
+                        2.25f;
+    const float weight = 0.25f * detail::exp2_of(4.0f * r.weight);
+    const float mass = weight > floor ? weight : floor;
+    // 4 sin^2(pi * 4 / 64): the fourth mode's share of the link stiffness.
+    const float omega = detail::sqrt_of((0.15224093f * link + anchor) / mass);
+    r.scan_rate = 6.2831855f * motion_hz / omega;
+}
+
 template <class Edit> constexpr PresetRecord derive(PresetRecord base, Edit edit) {
     edit(base);
     return base;

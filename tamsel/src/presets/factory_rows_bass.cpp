@@ -7,8 +7,6 @@ constexpr PresetRecord bass_base = [] {
     PresetRecord r = factory_row_base();
     r.strike_pos = 0.15f;
     r.strike_width = 0.3f;
-    r.drive_depth = 0.1f;
-    r.scan_rate = 120.0f;
     r.env1_attack = 0.002f;
     r.env1_decay = 0.6f;
     r.env1_sustain = 0.5f;
@@ -66,12 +64,12 @@ constexpr PresetRecord plucked_bass = [] {
 void put_bass_rows(FactoryBank& bank) {
     bank[row("plucked_bass")] = plucked_bass;
     bank[row("sub_bass")] = derive(bass_base, [](PresetRecord& r) {
-        r.strike_shape = choice_byte(StrikeShape::Hann);
         r.stiffness = 0.3f;
         r.filter_cutoff = 500.0f;
         r.octave_mix = 1.0f;
         r.detune = 0.0f;
-        r.gain_db = -13.2f;
+        r.gain_db = -9.2f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("rubber_bass")] = derive(bass_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.35f)});
@@ -79,22 +77,32 @@ void put_bass_rows(FactoryBank& bank) {
         r.damping = 0.3f;
         r.filter_cutoff = 900.0f;
         r.env2_decay = 0.25f;
+        r.gain_db = -7.2f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("acid_chain")] = derive(bass_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.5f)});
         r.drive_shape = choice_byte(LfoShape::Saw);
-        r.filter_cutoff = 1400.0f;
-        r.filter_resonance = 0.7f;
+        r.filter_cutoff = 700.0f;
+        r.filter_resonance = 0.8f;
         r.env2_decay = 0.18f;
         r.fx.dist_drive = 3.0f;
         r.fx.dist_mix = 0.3f;
+        r.env1_sustain = 0.2f;
+        r.env1_decay = 0.3f;
+        r.gain_db = -7.0f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("wobble_bass")] = derive(bass_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::FilterCutoff, 0.3f)});
-        r.filter_cutoff = 1000.0f;
+        r.filter_cutoff = 600.0f;
         r.filter_resonance = 0.45f;
         r.lfo1_rate = 3.0f;
         r.lfo1_shape = choice_byte(LfoShape::Triangle);
+        r.env1_release = 0.5f;
+        r.env1_sustain = 0.9f;
+        r.gain_db = -12.0f;
+        keep_on_key(r, 0.5f);
     });
 }
 

@@ -7,7 +7,6 @@ constexpr PresetRecord brass_base = [] {
     PresetRecord r = factory_row_base();
     set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.4f)});
     r.strike_amount = 0.5f;
-    r.drive_depth = 0.3f;
     r.drive_rate = 3.0f;
     r.drive_shape = choice_byte(LfoShape::Saw);
     r.env1_attack = 0.06f;
@@ -23,10 +22,8 @@ constexpr PresetRecord brass_base = [] {
     r.strike_width = 0.35f;
     r.tension = 0.05f;
     r.drive_width = 0.6f;
-    r.bow_pressure = 0.6f;
     r.bow_speed = 0.8f;
     r.stiffness = 0.05f;
-    r.scan_rate = 400.0f;
     r.hardening = 0.4f;
     return r;
 }();
@@ -38,31 +35,29 @@ void put_brass_rows(FactoryBank& bank) {
         r.env1_attack = 0.4f;
         r.env2_attack = 0.5f;
         r.fx.reverb_mix = 0.2f;
-        r.gain_db = -18.1f;
+        r.gain_db = -12.3f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("vintage_brass")] = derive(brass_base, [](PresetRecord& r) {
         r.tension = 0.1f;
         r.filter_cutoff = 3000.0f;
         r.fx.chorus_mix = 0.15f;
-        r.bow_pressure = 0.5f;
         r.bow_speed = 0.7f;
         r.strike_width = 0.32f;
         r.stiffness = 0.08f;
-        r.scan_rate = 300.0f;
-        r.drive_depth = 0.0f;
         r.detune = 0.5f;
         r.hardening = 0.5f;
-        r.gain_db = -9.5f;
+        r.gain_db = -9.8f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("pressure_brass")] = derive(brass_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.3f),
                        preset_route(ModSource::Aftertouch, ModTarget::FilterCutoff, 0.3f)});
-        r.drive_depth = 0.0f;
         r.filter_cutoff = 3000.0f;
         r.stiffness = 0.05f;
-        r.scan_rate = 600.0f;
         r.hardening = 0.6f;
-        r.gain_db = -15.4f;
+        r.gain_db = -13.6f;
+        keep_on_key(r, 0.5f);
     });
 }
 

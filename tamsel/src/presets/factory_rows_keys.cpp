@@ -8,7 +8,6 @@ constexpr PresetRecord keys_base = [] {
     r.strike_pos = 0.18f;
     r.strike_width = 0.12f;
     r.strike_amount = 1.0f;
-    r.drive_depth = 0.0f;
     r.env1_attack = 0.003f;
     r.env1_decay = 1.2f;
     r.env1_sustain = 0.3f;
@@ -30,10 +29,11 @@ void put_keys_rows(FactoryBank& bank) {
         r.filter_cutoff = 3500.0f;
         r.lfo2_rate = 5.0f;
         r.lfo2_shape = choice_byte(LfoShape::Sine);
-        r.gain_db = -3.5f;
+        r.strike_width = 0.3f;
+        r.gain_db = -13.4f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("hammond")] = derive(keys_base, [](PresetRecord& r) {
-        r.drive_depth = 0.9f;
         r.drive_rate = 12.0f;
         r.env1_sustain = 1.0f;
         r.env1_release = 0.06f;
@@ -43,28 +43,29 @@ void put_keys_rows(FactoryBank& bank) {
         r.drive_width = 0.2f;
         r.stiffness = 0.3f;
         r.tension = 0.02f;
-        r.strike_amount = 0.2f;
-        r.gain_db = -16.7f;
+        r.strike_amount = 1.18f;
+        r.gain_db = -10.3f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("harpsichord")] = derive(keys_base, [](PresetRecord& r) {
         r.strike_amount = 1.0f;
         r.pluck_amount = 2.0f;
-        r.strike_shape = choice_byte(StrikeShape::Pluck);
         r.env1_sustain = 0.0f;
         r.env1_decay = 1.5f;
         r.filter_cutoff = 10000.0f;
         r.tension = 0.1f;
         r.strike_pos = 0.05f;
-        r.gain_db = -5.3f;
+        r.gain_db = -9.9f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("grand_hammer")] = derive(keys_base, [](PresetRecord& r) {
-        r.strike_shape = choice_byte(StrikeShape::Square);
         r.hardening = 0.4f;
         r.env1_decay = 2.5f;
         r.env1_sustain = 0.1f;
         r.env1_release = 0.8f;
         r.fx.reverb_mix = 0.15f;
-        r.gain_db = -7.3f;
+        r.gain_db = -0.9f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("prepared_piano")] = derive(keys_base, [](PresetRecord& r) {
         r.stiffness_scatter = 0.4f;
@@ -74,6 +75,7 @@ void put_keys_rows(FactoryBank& bank) {
         r.env1_decay = 1.5f;
         r.strike_amount = 1.5f;
         r.gain_db = -5.0f;
+        keep_on_key(r, 0.5f);
     });
 }
 

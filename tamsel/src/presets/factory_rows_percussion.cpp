@@ -44,6 +44,8 @@ void put_percussion_rows(FactoryBank& bank) {
         r.env1_decay = 0.5f;
         r.env2_decay = 0.12f;
         r.octave_mix = 0.2f;
+        r.strike_shape = choice_byte(StrikeShape::Bipolar);
+        r.gain_db = -9.3f;
     });
     bank[row("metal_hat")] = derive(factory_row_base(), [](PresetRecord& r) {
         r.strike_shape = choice_byte(StrikeShape::Noise);
@@ -57,9 +59,10 @@ void put_percussion_rows(FactoryBank& bank) {
         r.env1_sustain = 0.0f;
         r.env1_release = 0.08f;
         r.filter_mode = choice_byte(FilterMode::Highpass);
-        r.filter_cutoff = 2500.0f;
+        r.filter_cutoff = 500.0f;
         r.detune = 0.0f;
         r.tension = 0.05f;
+        r.pluck_amount = 2.0f;
         r.gain_db = 0.0f;
     });
 }

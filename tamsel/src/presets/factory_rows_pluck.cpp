@@ -8,8 +8,6 @@ constexpr PresetRecord pluck_base = [] {
     r.strike_pos = 0.12f;
     r.strike_amount = 0.3f;
     r.pluck_amount = 1.2f;
-    r.strike_shape = choice_byte(StrikeShape::Pluck);
-    r.drive_depth = 0.0f;
     r.env1_attack = 0.001f;
     r.env1_decay = 0.5f;
     r.env1_sustain = 0.0f;
@@ -33,20 +31,21 @@ void put_pluck_rows(FactoryBank& bank) {
         r.pluck_amount = 2.0f;
         r.octave_mix = 0.5f;
         r.fx.reverb_mix = 0.15f;
-        r.gain_db = -5.5f;
+        r.gain_db = -9.3f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("pizzicato")] = derive(pluck_base, [](PresetRecord& r) {
         r.damping = 0.2f;
         r.env1_decay = 0.25f;
         r.filter_cutoff = 3000.0f;
-        r.fx.reverb_mix = 0.2f;
-        r.strike_amount = 1.0f;
+        r.fx.reverb_mix = 0.0f;
+        r.strike_amount = 1.79f;
         r.pluck_amount = 2.0f;
         r.tension = 0.05f;
-        r.gain_db = 0.0f;
+        r.gain_db = -2.1f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("kalimba")] = derive(pluck_base, [](PresetRecord& r) {
-        r.strike_shape = choice_byte(StrikeShape::Triangle);
         r.stiffness = 0.25f;
         r.weight = 0.5f;
         r.env1_decay = 1.2f;
@@ -54,7 +53,8 @@ void put_pluck_rows(FactoryBank& bank) {
         r.pluck_amount = 1.5f;
         r.filter_cutoff = 9000.0f;
         r.hardening = 0.3f;
-        r.gain_db = -10.9f;
+        r.gain_db = -10.3f;
+        keep_on_key(r, 0.5f);
     });
 }
 

@@ -38,8 +38,6 @@ constexpr PresetRecord bowed_base = [] {
     PresetRecord r = factory_row_base();
     set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::Pitch, 0.003f)});
     r.strike_amount = 0.2f;
-    r.drive_depth = 0.0f;
-    r.bow_pressure = 0.5f;
     r.bow_speed = 0.5f;
     r.env1_attack = 0.15f;
     r.env1_decay = 0.5f;
@@ -63,15 +61,21 @@ void put_strings_rows(FactoryBank& bank) {
         r.weight = 0.7f;
         r.tension = 0.3f;
         r.filter_cutoff = 3500.0f;
-        r.bow_pressure = 0.6f;
         r.octave_mix = 0.7f;
-        r.gain_db = -9.9f;
+        r.gain_db = -5.0f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("sleeping_string")] = derive(bowed_base, [](PresetRecord& r) {
-        r.env1_attack = 0.6f;
-        r.env1_release = 1.5f;
-        r.bow_pressure = 0.3f;
+        r.env1_attack = 0.05f;
+        r.env1_release = 1.0f;
         r.fx.reverb_mix = 0.35f;
+        r.filter_cutoff = 5000.0f;
+        r.env1_decay = 2.0f;
+        r.env1_sustain = 0.5f;
+        r.strike_width = 0.2f;
+        r.strike_amount = 0.554f;
+        r.gain_db = 0.0f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("bowed_glass")] = derive(bowed_base, [](PresetRecord& r) {
         r.stiffness = 0.1f;
@@ -79,8 +83,8 @@ void put_strings_rows(FactoryBank& bank) {
         r.filter_cutoff = 9000.0f;
         r.bow_speed = 0.7f;
         r.strike_width = 0.3f;
-        r.scan_rate = 300.0f;
-        r.gain_db = -10.8f;
+        r.gain_db = -2.1f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("hollow_body")] = derive(bowed_base, [](PresetRecord& r) {
         r.damping = 0.2f;
@@ -89,16 +93,18 @@ void put_strings_rows(FactoryBank& bank) {
         r.filter_cutoff = 900.0f;
         r.strike_width = 0.7f;
         r.filter_resonance = 0.3f;
-        r.gain_db = 0.0f;
+        r.strike_amount = 0.458f;
+        r.gain_db = -4.8f;
+        keep_on_key(r, 0.5f);
     });
     bank[row("talking_string")] = derive(bowed_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Lfo2, ModTarget::FilterCutoff, 0.2f)});
         r.filter_resonance = 0.6f;
         r.lfo2_rate = 1.5f;
-        r.bow_pressure = 0.45f;
         r.filter_mode = choice_byte(FilterMode::Bandpass);
         r.filter_cutoff = 1200.0f;
-        r.gain_db = 0.0f;
+        r.gain_db = -0.0f;
+        keep_on_key(r, 0.5f);
     });
 }
 

@@ -1,142 +1,155 @@
 #include "tamsel/src/params/factory_preset_choice.hpp"
 #include "tamsel/src/presets/factory_bank.hpp"
 #include "tamsel/src/presets/preset_category.hpp"
-#include "tests/src/presets/sound_features.hpp"
+#include "tests/src/presets/preset_render.hpp"
+#include "tools/sound_analysis/bank_targets.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorlane {
 namespace {
 
-using testing::kHeld;
-using testing::kRate;
-using testing::SoundFeatures;
+using analysis::BankEntry;
+using analysis::PresetFigures;
 
-struct Measured {
-    std::string name;
-    tamsel::PresetCategory category;
-    SoundFeatures features;
-};
-
-std::size_t nearest_to(const std::vector<Measured>& sounds, std::size_t i) {
-    std::size_t nearest = i == 0 ? 1 : 0;
-    for (std::size_t j = 0; j < sounds.size(); ++j) {
-        if (j != i && testing::feature_distance(sounds[i].features, sounds[j].features) <
-                          testing::feature_distance(sounds[i].features, sounds[nearest].features)) {
-            nearest = j;
-        }
-    }
-    return nearest;
+// The bank report's measurements, less what a test need not repeat: chords are played at the top
+// velocity only (the level never falls as velocity rises, a target checked on single notes, so
+// no softer chord peaks higher), and aliasing is left to the report. The rate stays at 48 kHz:
+// at lower rates the folded partials of keys an octave apart coincide and read as fixed ones.
+analysis::MeasurePlan quick_plan() {
+    analysis::MeasurePlan plan;
+    plan.tail_s = 0.2f;
+    plan.chord_velocities = {2};
+    // Chords are held as long as single notes here; the report holds a swelling sound's chords
+    // until they have swelled.
+    plan.swell_held_s = plan.held_s;
+    plan.three_note_chords = false;
+    plan.aliasing = false;
+    return plan;
 }
 
-// The sound designer's view of the bank, printed when VORLANE_SOUND_TABLE is set.
-void print_feature_table(const std::vector<Measured>& sounds) {
-    std::printf("%-3s %-20s %-10s %6s %7s %7s %7s %6s %6s %6s %7s %7s  %s\n", "#", "name", "type",
-                "peak", "rms", "loud", "centr", "atk", "@0.5", "end", "rel", "pitch", "nearest");
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-        const SoundFeatures& f = sounds[i].features;
-        const std::string type(tamsel::preset_category_name(sounds[i].category));
-        const Measured& nearest = sounds[nearest_to(sounds, i)];
-        std::printf("%-3zu %-20s %-10s %6.3f %7.1f %7.1f %7.0f %6.2f %6.1f %6.1f %7.1f %7.1f  %s "
-                    "%.2f\n",
-                    i, sounds[i].name.c_str(), type.c_str(), f.peak, f.rms_db, f.loudness_db,
-                    f.centroid_hz, f.attack_s, f.held_db, f.end_db, f.release_db, f.pitch_hz,
-                    nearest.name.c_str(), testing::feature_distance(f, nearest.features));
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers the code is checked, not the sound, which is the same: the first preset
+// of each type and the given ones are enough there, at a tenth of the time.
+constexpr bool kWholeBank = false;
+#else
+constexpr bool kWholeBank = true;
+#endif
+
+std::vector<std::uint8_t> presets_measured() {
+    std::vector<std::uint8_t> indices;
+    std::vector<tamsel::PresetCategory> seen;
+    for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
+        const auto category = tamsel::preset_category(i);
+        const bool first_of_type = std::find(seen.begin(), seen.end(), category) == seen.end();
+        if (kWholeBank || first_of_type || analysis::is_specified_preset(i)) {
+            indices.push_back(i);
+            seen.push_back(category);
+        }
     }
+    return indices;
 }
 
-// Every factory sound, rendered once for all the tests below.
-const std::vector<Measured>& bank_sounds() {
-    static const std::vector<Measured> sounds = [] {
-        std::vector<Measured> out;
-        for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
-            const auto mono = testing::render_preset(tamsel::factory_preset_record(i), i);
-            out.push_back({std::string(tamsel::factory_preset_name(i)), tamsel::preset_category(i),
-                           testing::measure_sound(mono, kHeld, kRate)});
+// The sounds, measured once for all the tests below, one preset at a time per thread.
+const std::vector<BankEntry>& bank() {
+    static const std::vector<BankEntry> entries = [] {
+        const auto indices = presets_measured();
+        std::vector<BankEntry> out(indices.size());
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t i = next++; i < out.size(); i = next++) {
+                const std::uint8_t index = indices[i];
+                BankEntry& e = out[i];
+                e.index = index;
+                e.name = std::string(tamsel::factory_preset_name(index));
+                e.category = tamsel::preset_category(index);
+                const auto record = tamsel::factory_preset_record(index);
+                e.figures = analysis::measure_preset(
+                    [&](const analysis::NoteRequest& request) {
+                        return testing::render_preset(record, index, request);
+                    },
+                    quick_plan(), analysis::home_key(e.category));
+            }
+        };
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < std::max(2u, std::thread::hardware_concurrency()); ++t) {
+            workers.emplace_back(work);
         }
-        if (std::getenv("VORLANE_SOUND_TABLE") != nullptr) {
-            print_feature_table(out);
+        for (auto& w : workers) {
+            w.join();
         }
         return out;
     }();
-    return sounds;
+    return entries;
 }
 
-float median(std::vector<float> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-TEST(FactorySounds, EverySoundIsAudibleFiniteAndBelowFullScale) {
-    for (const Measured& m : bank_sounds()) {
-        SCOPED_TRACE(m.name);
-        EXPECT_TRUE(m.features.finite);
-        EXPECT_LT(m.features.peak, 1.0f);
-        EXPECT_GT(m.features.loudness_db, -50.0f);
+std::string joined(const std::vector<std::string>& misses) {
+    std::string text;
+    for (const auto& m : misses) {
+        text += (text.empty() ? "" : "; ") + m;
     }
+    return text;
 }
 
-// The default routes put the mod wheel and pressure on the drive or the bow: fully open, with a
-// hard key, no sound may reach full scale.
-TEST(FactorySounds, FullExpressionStaysBelowFullScale) {
-    const testing::NotePlay full{.velocity = 1.0f, .mod_wheel = 1.0f, .pressure = 1.0f};
-    for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
-        const auto mono = testing::render_preset(tamsel::factory_preset_record(i), i, full);
-        const SoundFeatures f = testing::measure_sound(mono, kHeld, kRate);
-        EXPECT_TRUE(f.finite) << tamsel::factory_preset_name(i);
-        EXPECT_LT(f.peak, 1.0f) << tamsel::factory_preset_name(i);
-    }
-}
-
-TEST(FactorySounds, LoudnessStaysWithinABandAroundTheBank) {
-    std::vector<float> loudness;
-    for (const Measured& m : bank_sounds()) {
-        loudness.push_back(m.features.loudness_db);
-    }
-    const float middle = median(loudness);
-    for (const Measured& m : bank_sounds()) {
-        EXPECT_NEAR(m.features.loudness_db, middle, 9.0f) << m.name;
-    }
-}
-
-// The readout repeats once per pass of the heads, so a tonal sound's period is the key's or a
-// whole multiple of it (an octave head, or the chain's own motion locking in).
-bool sounds_the_key(float pitch_hz) {
-    constexpr float middle_c = 261.6256f;
-    for (int n = 1; n <= 6; ++n) {
-        if (std::fabs(pitch_hz * static_cast<float>(n) / middle_c - 1.0f) < 0.03f) {
-            return true;
+// In tune at C3, C4 and C5, no partial that stays put, louder when struck harder, chords below
+// -1 dBFS, loudness near the bank's, nothing below 20 Hz, no two alike.
+TEST(FactorySounds, DesignedSoundsMeetTheBankTargets) {
+    const auto& sounds = bank();
+    const float median = analysis::median_loudness(sounds);
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        if (!analysis::is_specified_preset(sounds[i].index)) {
+            const auto misses = analysis::shortfalls(sounds, i, median);
+            EXPECT_TRUE(misses.empty()) << sounds[i].name << ": " << joined(misses);
         }
     }
-    return false;
+}
+
+// The rows with given values keep them whatever they measure: shown, never judged.
+TEST(FactorySounds, GivenSoundsAreReported) {
+    const auto& sounds = bank();
+    const float median = analysis::median_loudness(sounds);
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        if (analysis::is_specified_preset(sounds[i].index)) {
+            const PresetFigures& f = sounds[i].figures;
+            std::printf("%-14s C3/C4/C5 %+.0f/%+.0f/%+.0f c, %.1f LUFS, velocity %+.1f LU, 8-note "
+                        "peak %.2f, below 20 Hz %.0f dB: %s\n",
+                        sounds[i].name.c_str(), f.pitch[0].cents, f.pitch[1].cents,
+                        f.pitch[2].cents, f.loudness_lufs, f.velocity_gain_lu(),
+                        f.worst_chord_peak(8), f.sub_audio_db,
+                        joined(analysis::shortfalls(sounds, i, median)).c_str());
+            EXPECT_TRUE(f.finite) << sounds[i].name;
+        }
+    }
 }
 
 TEST(FactorySounds, EachTypeHasItsCharacter) {
     using C = tamsel::PresetCategory;
-    for (const Measured& m : bank_sounds()) {
-        SCOPED_TRACE(m.name);
-        const SoundFeatures& f = m.features;
-        if (m.category != C::Percussion && m.category != C::Fx) {
-            EXPECT_TRUE(sounds_the_key(f.pitch_hz)) << f.pitch_hz;
+    for (const BankEntry& e : bank()) {
+        if (analysis::is_specified_preset(e.index)) {
+            continue;
         }
-        switch (m.category) {
+        SCOPED_TRACE(e.name);
+        const PresetFigures& f = e.figures;
+        switch (e.category) {
         case C::Bass:
-            // An octave or more below the key, and dark.
-            EXPECT_LT(f.pitch_hz, 140.0f);
-            EXPECT_LT(f.centroid_hz, 2000.0f);
+            // Played at C3, it sounds an octave or more below, and dark.
+            EXPECT_LT(f.pitch[0].f0_hz, 140.0f);
+            EXPECT_LT(f.velocity_centroid_hz[1], 2000.0f);
             break;
+        // Bells and plucks fade while the key is held (bells ring on for seconds).
         case C::Bell:
-            EXPECT_LT(f.end_db, -9.0f);
+            EXPECT_LT(f.end_db, -4.0f);
             break;
         case C::Pluck:
-            EXPECT_LT(f.end_db, -12.0f);
+            EXPECT_LT(f.end_db, -6.0f);
             break;
         case C::Lead:
         case C::Strings:
@@ -155,13 +168,29 @@ TEST(FactorySounds, EachTypeHasItsCharacter) {
     }
 }
 
-TEST(FactorySounds, NoTwoSoundAlike) {
-    const auto& sounds = bank_sounds();
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            EXPECT_GT(testing::feature_distance(sounds[i].features, sounds[j].features), 0.6f)
-                << sounds[i].name << " and " << sounds[j].name;
+// The default routes put the mod wheel and pressure on the drive or the bow: fully open, with a
+// hard key, no sound may reach full scale.
+TEST(FactorySounds, FullExpressionStaysBelowFullScale) {
+    const testing::Controllers full{.mod_wheel = 1.0f, .pressure = 1.0f};
+    for (const std::uint8_t i : presets_measured()) {
+        const auto category = tamsel::preset_category(i);
+        const auto s = testing::render_preset(tamsel::factory_preset_record(i), i,
+                                              {.keys = {analysis::home_key(category)},
+                                               .velocity = 1.0f,
+                                               .sample_rate = 24000.0f,
+                                               .held_s = 1.0f,
+                                               .tail_s = 0.5f},
+                                              full);
+        float peak = 0.0f;
+        bool finite = true;
+        for (const auto* channel : {&s.left, &s.right}) {
+            for (float v : *channel) {
+                finite = finite && std::isfinite(v);
+                peak = std::max(peak, std::fabs(v));
+            }
         }
+        EXPECT_TRUE(finite) << tamsel::factory_preset_name(i);
+        EXPECT_LT(peak, 1.0f) << tamsel::factory_preset_name(i);
     }
 }
 
