@@ -21,10 +21,14 @@ std::variant<ClapRenderer, std::string> ClapRenderer::open(const std::string& li
             host::preset_param_changes(*plugin, host::PluginFormat::clap,
                                        std::get<std::vector<host::PresetSetting>>(settings))))
         return std::string("the plug-in refused the preset's parameters");
-    return ClapRenderer(std::move(plugin));
+    return ClapRenderer(std::move(plugin), library, preset);
 }
 
 analysis::Stereo ClapRenderer::operator()(const analysis::NoteRequest& request) {
+    auto reopened = open(library_, preset_);
+    if (auto* fresh = std::get_if<ClapRenderer>(&reopened)) {
+        plugin_ = fresh->plugin_;
+    }
     const auto frames_at = [&](float seconds) {
         return static_cast<std::uint64_t>(std::llround(seconds * request.sample_rate));
     };

@@ -10,8 +10,9 @@
 
 namespace vorlane::bank_report {
 
-// One plug-in instance loaded through the library's CLAP entry with one factory preset applied
-// as a host sends it; every request is a fresh activation, so no tail carries over.
+// One factory preset played through the library's CLAP entry, applied as a host sends it. Every
+// request gets an instance of its own: the plug-in keeps its voices across activations, so a
+// long release would otherwise sound into the next request.
 class ClapRenderer {
 public:
     static std::variant<ClapRenderer, std::string> open(const std::string& library,
@@ -20,10 +21,13 @@ public:
     analysis::Stereo operator()(const analysis::NoteRequest& request);
 
 private:
-    explicit ClapRenderer(std::shared_ptr<host::PluginInstance> plugin)
-        : plugin_(std::move(plugin)) {}
+    ClapRenderer(std::shared_ptr<host::PluginInstance> plugin, std::string library,
+                 std::uint8_t preset)
+        : plugin_(std::move(plugin)), library_(std::move(library)), preset_(preset) {}
 
     std::shared_ptr<host::PluginInstance> plugin_;
+    std::string library_;
+    std::uint8_t preset_;
 };
 
 } // namespace vorlane::bank_report
