@@ -43,13 +43,13 @@ void put_pad_rows(FactoryBank& bank) {
         r.gain_db = -12.8f;
     });
     bank[row("cathedral")] = derive(pad_base, [](PresetRecord& r) {
-        r.octave_mix = 0.6f;
+        r.octave_mix = 0.0f;
         r.fx.reverb_size = 0.95f;
         r.fx.reverb_mix = 0.5f;
         r.env1_attack = 1.5f;
         r.env1_release = 3.0f;
         r.filter_cutoff = 3200.0f;
-        r.gain_db = -8.8f;
+        r.gain_db = -7.9f;
     });
     bank[row("tape_loop")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -118,11 +118,12 @@ void put_pad_rows(FactoryBank& bank) {
     });
     bank[row("static_cathedral")] = derive(pad_base, [](PresetRecord& r) {
         r.strike_width = 0.35f;
+        r.filter_cutoff = 5000.0f;
         r.stiffness_scatter = 0.5f;
         r.fx.reverb_mix = 0.45f;
         r.octave_mix = 0.5f;
         r.env1_attack = 1.5f;
-        r.gain_db = -4.3f;
+        r.gain_db = -4.5f;
     });
     bank[row("soft_machine")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
