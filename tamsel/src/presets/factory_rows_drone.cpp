@@ -121,7 +121,7 @@ void put_drone_rows(FactoryBank& bank) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
                        preset_route(ModSource::Lfo2, ModTarget::FilterCutoff, 0.1f)});
         r.lfo2_rate = 3.0f;
-        r.lfo2_shape = choice_byte(LfoShape::Square);
+        r.lfo2_shape = choice_byte(LfoShape::Triangle);
         r.strike_width = 0.3f;
         r.filter_resonance = 0.5f;
         r.fx.dist_drive = 4.0f;

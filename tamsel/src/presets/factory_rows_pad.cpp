@@ -75,11 +75,11 @@ void put_pad_rows(FactoryBank& bank) {
                        preset_route(ModSource::Lfo2, ModTarget::Amp, 0.3f)});
         r.lfo2_rate = 5.0f;
         r.lfo2_shape = choice_byte(LfoShape::Sine);
-        r.strike_width = 0.3f;
+        r.strike_width = 0.2f;
         r.env1_attack = 0.3f;
         r.env1_release = 1.0f;
-        r.filter_cutoff = 5000.0f;
-        r.gain_db = -10.8f;
+        r.filter_cutoff = 7000.0f;
+        r.gain_db = -9.6f;
     });
     bank[row("glass_cathedral")] = derive(pad_base, [](PresetRecord& r) {
         r.stiffness = 0.85f;
@@ -129,12 +129,12 @@ void put_pad_rows(FactoryBank& bank) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
                        preset_route(ModSource::Lfo2, ModTarget::FilterCutoff, 0.15f)});
         r.lfo2_rate = 4.0f;
-        r.lfo2_shape = choice_byte(LfoShape::Square);
+        r.lfo2_shape = choice_byte(LfoShape::Triangle);
         r.filter_cutoff = 2800.0f;
         r.strike_width = 0.25f;
         r.octave_mix = 0.5f;
         r.env1_attack = 0.15f;
-        r.gain_db = -10.8f;
+        r.gain_db = -11.1f;
     });
     bank[row("shapeshifter")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
