@@ -145,11 +145,11 @@ void put_pad_rows(FactoryBank& bank) {
         r.gain_db = -27.3f;
     });
     bank[row("reed_pad")] = derive(pad_base, [](PresetRecord& r) {
-        r.strike_shape = choice_byte(StrikeShape::Ramp);
+        r.strike_width = 0.3f;
         r.filter_cutoff = 2000.0f;
-        r.filter_resonance = 0.3f;
+        r.filter_resonance = 0.45f;
         r.env1_attack = 0.6f;
-        r.gain_db = -6.9f;
+        r.gain_db = -11.1f;
     });
     bank[row("solar_veil")] = derive(pad_base, [](PresetRecord& r) {
         r.env1_attack = 2.0f;
