@@ -17,8 +17,8 @@ constexpr PresetRecord brass_base = [] {
     r.tension = 0.0f;
     r.stiffness = 0.3f;
     r.scan_rate = 15.0f;
-    r.drive_depth = 0.0f;
-    r.drive_rate = 3.0f;
+    r.drive_depth = 0.25f;
+    r.drive_rate = 0.5f;
     r.env1_attack = 0.06f;
     r.env1_decay = 0.4f;
     r.env1_sustain = 0.75f;
@@ -41,7 +41,7 @@ void put_brass_rows(FactoryBank& bank) {
         r.env2_decay = 0.6f;
         r.env2_sustain = 0.4f;
         r.fx.reverb_mix = 0.2f;
-        r.gain_db = -9.6f;
+        r.gain_db = -10.1f;
     });
     bank[row("vintage_brass")] = derive(brass_base, [](PresetRecord& r) {
         r.filter_cutoff = 1100.0f;
@@ -49,7 +49,7 @@ void put_brass_rows(FactoryBank& bank) {
         r.detune = 0.4f;
         r.env1_attack = 0.03f;
         r.env1_release = 0.2f;
-        r.gain_db = -11.0f;
+        r.gain_db = -11.3f;
     });
     bank[row("pressure_brass")] = derive(brass_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.3f),
@@ -60,7 +60,7 @@ void put_brass_rows(FactoryBank& bank) {
         r.env1_attack = 0.1f;
         r.env1_release = 0.45f;
         r.fx.reverb_mix = 0.12f;
-        r.gain_db = -12.5f;
+        r.gain_db = -12.9f;
     });
 }
 

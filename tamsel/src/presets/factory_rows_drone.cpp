@@ -15,7 +15,7 @@ constexpr PresetRecord drone_base = [] {
     r.tension = 0.0f;
     r.stiffness = 0.3f;
     r.scan_rate = 10.0f;
-    r.drive_depth = 0.0f;
+    r.drive_depth = 0.25f;
     r.drive_rate = 0.3f;
     r.env1_attack = 1.5f;
     r.env1_decay = 1.0f;
@@ -36,6 +36,7 @@ void put_drone_rows(FactoryBank& bank) {
     bank[row("ribbon_drone")] = derive(drone_base, [](PresetRecord& r) {
         r.strike_width = 0.15f;
         r.scan_rate = 30.0f;
+        r.drive_depth = 0.0f;
         r.filter_cutoff = 5000.0f;
         r.octave_mix = 0.8f;
         r.fx.chorus_mix = 0.2f;
@@ -46,11 +47,11 @@ void put_drone_rows(FactoryBank& bank) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
                        preset_route(ModSource::Lfo1, ModTarget::FilterCutoff, 0.3f)});
         r.lfo1_rate = 0.12f;
-        r.filter_cutoff = 2000.0f;
-        r.filter_resonance = 0.6f;
+        r.filter_cutoff = 900.0f;
+        r.filter_resonance = 0.7f;
         r.octave_mix = 1.0f;
         r.env1_attack = 2.0f;
-        r.gain_db = -9.2f;
+        r.gain_db = -10.7f;
     });
     bank[row("solar_wind")] = derive(drone_base, [](PresetRecord& r) {
         r.strike_width = 0.1f;
@@ -59,7 +60,7 @@ void put_drone_rows(FactoryBank& bank) {
         r.filter_resonance = 0.2f;
         r.fx.chorus_mix = 0.3f;
         r.octave_mix = 0.0f;
-        r.gain_db = -4.1f;
+        r.gain_db = -4.4f;
     });
     bank[row("underwater")] = derive(drone_base, [](PresetRecord& r) {
         r.filter_cutoff = 400.0f;
@@ -67,11 +68,12 @@ void put_drone_rows(FactoryBank& bank) {
         r.octave_mix = 0.8f;
         r.env1_attack = 0.8f;
         r.env1_release = 2.0f;
-        r.gain_db = -10.2f;
+        r.gain_db = -10.6f;
     });
     bank[row("dust_cloud")] = derive(drone_base, [](PresetRecord& r) {
         r.stiffness = 0.9f;
         r.scan_rate = 40.0f;
+        r.drive_depth = 0.0f;
         r.strike_width = 0.2f;
         r.filter_cutoff = 5000.0f;
         r.fx.delay_mix = 0.3f;
@@ -86,7 +88,7 @@ void put_drone_rows(FactoryBank& bank) {
         r.fx.reverb_mix = 0.5f;
         r.env1_attack = 0.6f;
         r.env1_release = 4.0f;
-        r.gain_db = -19.0f;
+        r.gain_db = -19.4f;
     });
     bank[row("ash_bloom")] = derive(drone_base, [](PresetRecord& r) {
         r.strike_amount = 0.8f;
@@ -96,7 +98,7 @@ void put_drone_rows(FactoryBank& bank) {
         r.octave_mix = 1.0f;
         r.env1_attack = 0.8f;
         r.env1_release = 1.5f;
-        r.gain_db = -31.3f;
+        r.gain_db = -31.2f;
     });
     bank[row("smoke_pillar")] = derive(drone_base, [](PresetRecord& r) {
         r.weight = 0.8f;
@@ -105,7 +107,7 @@ void put_drone_rows(FactoryBank& bank) {
         r.strike_width = 0.2f;
         r.filter_cutoff = 1100.0f;
         r.env1_attack = 2.5f;
-        r.gain_db = -1.4f;
+        r.gain_db = -1.5f;
     });
     bank[row("ocean_engine")] = derive(drone_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -115,7 +117,7 @@ void put_drone_rows(FactoryBank& bank) {
         r.lfo1_rate = 0.07f;
         r.octave_mix = 0.6f;
         r.env1_attack = 0.4f;
-        r.gain_db = -16.7f;
+        r.gain_db = -17.6f;
     });
     bank[row("plasma_drone")] = derive(drone_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -127,7 +129,7 @@ void put_drone_rows(FactoryBank& bank) {
         r.fx.dist_drive = 4.0f;
         r.fx.dist_mix = 0.5f;
         r.env1_attack = 0.1f;
-        r.gain_db = -16.4f;
+        r.gain_db = -17.5f;
     });
     bank[row("slow_glass")] = derive(drone_base, [](PresetRecord& r) {
         r.stiffness = 0.4f;
@@ -135,7 +137,7 @@ void put_drone_rows(FactoryBank& bank) {
         r.filter_cutoff = 4000.0f;
         r.env1_attack = 2.5f;
         r.octave_mix = 0.2f;
-        r.gain_db = -1.7f;
+        r.gain_db = -2.2f;
     });
     bank[row("key_drift_drone")] = derive(drone_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -144,7 +146,7 @@ void put_drone_rows(FactoryBank& bank) {
         r.filter_key_track = 0.8f;
         r.filter_cutoff = 6000.0f;
         r.env1_attack = 0.3f;
-        r.gain_db = -17.8f;
+        r.gain_db = -18.5f;
     });
 }
 

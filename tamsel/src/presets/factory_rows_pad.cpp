@@ -16,7 +16,7 @@ constexpr PresetRecord pad_base = [] {
     r.tension = 0.0f;
     r.stiffness = 0.3f;
     r.scan_rate = 12.0f;
-    r.drive_depth = 0.0f;
+    r.drive_depth = 0.25f;
     r.env1_attack = 0.8f;
     r.env1_decay = 1.0f;
     r.env1_sustain = 0.8f;
@@ -40,7 +40,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.env1_attack = 0.6f;
         r.env1_release = 1.5f;
         r.fx.reverb_mix = 0.3f;
-        r.gain_db = -12.8f;
+        r.gain_db = -13.2f;
     });
     bank[row("cathedral")] = derive(pad_base, [](PresetRecord& r) {
         r.octave_mix = 0.0f;
@@ -49,7 +49,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.env1_attack = 1.5f;
         r.env1_release = 3.0f;
         r.filter_cutoff = 3200.0f;
-        r.gain_db = -7.9f;
+        r.gain_db = -8.6f;
     });
     bank[row("tape_loop")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -60,7 +60,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.fx.delay_mix = 0.25f;
         r.env1_attack = 0.3f;
         r.env1_release = 1.2f;
-        r.gain_db = -8.8f;
+        r.gain_db = -9.3f;
     });
     bank[row("time_stretch")] = derive(pad_base, [](PresetRecord& r) {
         r.env1_attack = 2.5f;
@@ -68,7 +68,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.scan_rate = 3.0f;
         r.octave_mix = 1.0f;
         r.filter_cutoff = 1100.0f;
-        r.gain_db = -9.3f;
+        r.gain_db = -9.2f;
     });
     bank[row("am_pad")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -79,7 +79,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.env1_attack = 0.3f;
         r.env1_release = 1.0f;
         r.filter_cutoff = 7000.0f;
-        r.gain_db = -9.6f;
+        r.gain_db = -10.2f;
     });
     bank[row("glass_cathedral")] = derive(pad_base, [](PresetRecord& r) {
         r.stiffness = 0.85f;
@@ -87,7 +87,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.filter_cutoff = 7000.0f;
         r.fx.reverb_size = 0.9f;
         r.env1_attack = 0.3f;
-        r.gain_db = -10.5f;
+        r.gain_db = -11.1f;
     });
     bank[row("whispering_hollow")] = derive(pad_base, [](PresetRecord& r) {
         r.strike_width = 0.2f;
@@ -96,7 +96,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.filter_resonance = 0.6f;
         r.stiffness = 0.15f;
         r.env1_attack = 0.5f;
-        r.gain_db = -5.2f;
+        r.gain_db = -5.4f;
     });
     bank[row("frozen_lake")] = derive(pad_base, [](PresetRecord& r) {
         r.stiffness = 0.7f;
@@ -105,16 +105,16 @@ void put_pad_rows(FactoryBank& bank) {
         r.filter_cutoff = 7000.0f;
         r.fx.chorus_mix = 0.25f;
         r.env1_attack = 0.45f;
-        r.gain_db = -9.7f;
+        r.gain_db = -12.6f;
     });
     bank[row("breathing_cloud")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.5f),
                        preset_route(ModSource::Lfo1, ModTarget::Amp, 0.1f)});
         r.lfo1_rate = 0.25f;
-        r.filter_cutoff = 900.0f;
+        r.filter_cutoff = 2800.0f;
         r.octave_mix = 0.8f;
         r.env1_attack = 1.2f;
-        r.gain_db = -12.5f;
+        r.gain_db = -14.0f;
     });
     bank[row("static_cathedral")] = derive(pad_base, [](PresetRecord& r) {
         r.strike_width = 0.35f;
@@ -123,7 +123,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.fx.reverb_mix = 0.45f;
         r.octave_mix = 0.5f;
         r.env1_attack = 1.5f;
-        r.gain_db = -4.5f;
+        r.gain_db = -5.7f;
     });
     bank[row("soft_machine")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -134,7 +134,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.strike_width = 0.25f;
         r.octave_mix = 0.5f;
         r.env1_attack = 0.15f;
-        r.gain_db = -11.1f;
+        r.gain_db = -11.7f;
     });
     bank[row("shapeshifter")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -149,7 +149,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.filter_cutoff = 2000.0f;
         r.filter_resonance = 0.45f;
         r.env1_attack = 0.6f;
-        r.gain_db = -11.1f;
+        r.gain_db = -11.9f;
     });
     bank[row("solar_veil")] = derive(pad_base, [](PresetRecord& r) {
         r.env1_attack = 2.0f;
@@ -157,7 +157,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.fx.reverb_mix = 0.4f;
         r.strike_width = 0.12f;
         r.octave_mix = 0.4f;
-        r.gain_db = -1.4f;
+        r.gain_db = -2.3f;
     });
     bank[row("frosted_lullaby")] = derive(pad_base, [](PresetRecord& r) {
         r.strike_amount = 0.6f;
@@ -176,7 +176,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.filter_cutoff = 2000.0f;
         r.octave_mix = 1.0f;
         r.env1_attack = 0.25f;
-        r.gain_db = -16.1f;
+        r.gain_db = -16.2f;
     });
 }
 

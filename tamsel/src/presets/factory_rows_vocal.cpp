@@ -16,8 +16,8 @@ constexpr PresetRecord vocal_base = [] {
     r.tension = 0.0f;
     r.stiffness = 0.3f;
     r.scan_rate = 12.0f;
-    r.drive_depth = 0.0f;
-    r.drive_rate = 2.5f;
+    r.drive_depth = 0.25f;
+    r.drive_rate = 0.5f;
     r.env1_attack = 0.2f;
     r.env1_decay = 0.6f;
     r.env1_sustain = 0.8f;
@@ -41,7 +41,7 @@ void put_vocal_rows(FactoryBank& bank) {
         r.env1_attack = 0.5f;
         r.env1_release = 1.6f;
         r.fx.reverb_mix = 0.35f;
-        r.gain_db = -6.6f;
+        r.gain_db = -7.3f;
     });
     bank[row("alien_choir")] = derive(vocal_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Lfo2, ModTarget::FilterCutoff, 0.15f),
@@ -50,7 +50,7 @@ void put_vocal_rows(FactoryBank& bank) {
         r.filter_resonance = 0.6f;
         r.lfo2_rate = 0.8f;
         r.env1_attack = 0.12f;
-        r.gain_db = -10.1f;
+        r.gain_db = -10.2f;
     });
     bank[row("choir")] = derive(vocal_base, [](PresetRecord& r) {
         r.filter_cutoff = 900.0f;
@@ -61,7 +61,7 @@ void put_vocal_rows(FactoryBank& bank) {
         r.env1_attack = 0.45f;
         r.octave_mix = 0.5f;
         r.env1_release = 1.2f;
-        r.gain_db = -5.5f;
+        r.gain_db = -5.9f;
     });
     bank[row("nebula_vox")] = derive(vocal_base, [](PresetRecord& r) {
         r.filter_cutoff = 1200.0f;
@@ -70,7 +70,7 @@ void put_vocal_rows(FactoryBank& bank) {
         r.fx.delay_mix = 0.25f;
         r.env1_attack = 0.8f;
         r.env1_release = 2.2f;
-        r.gain_db = -9.7f;
+        r.gain_db = -10.1f;
     });
     bank[row("morph_choir")] = derive(vocal_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::ModWheel, ModTarget::FilterCutoff, 0.3f),
