@@ -3,8 +3,8 @@
 namespace tamsel {
 namespace {
 
-// As the pads: a slow chain holds the plucked bipolar shape, so the drone stays on the key and
-// nothing moves below it; long swells and tails, the octave head for depth.
+// As the pads: a slow chain holds the plucked bipolar shape, so the drone stays on the key, and
+// a gentle drive keeps it breathing; long swells and tails, the octave head for depth.
 constexpr PresetRecord drone_base = [] {
     PresetRecord r = factory_row_base();
     set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f)});

@@ -5,7 +5,8 @@ namespace {
 
 // A slow chain holds the plucked shape while the heads read it at the key: the tone stays on
 // the key, and the modes drift by well under a hertz, which is the pad's slow shimmer. The
-// bipolar shape has no mean, so nothing below the key moves the output.
+// bipolar shape has no mean, and the gentle drive is slow enough for the output's DC blocker,
+// so little moves below the key.
 constexpr PresetRecord pad_base = [] {
     PresetRecord r = factory_row_base();
     set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f)});
