@@ -41,7 +41,7 @@ void put_fx_rows(FactoryBank& bank) {
         r.drive_depth = 0.8f;
         r.drive_width = 0.3f;
         r.filter_resonance = 0.7f;
-        r.gain_db = -3.5f;
+        r.gain_db = -5.3f;
     });
     bank[row("broken_radio")] = derive(fx_base, [](PresetRecord& r) {
         r.filter_mode = choice_byte(FilterMode::Bandpass);
@@ -52,7 +52,7 @@ void put_fx_rows(FactoryBank& bank) {
         r.tension = 0.02f;
         r.drive_depth = 0.8f;
         r.drive_width = 0.4f;
-        r.gain_db = -0.9f;
+        r.gain_db = -2.9f;
     });
     bank[row("liquid_metal")] = derive(fx_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::Stiffness, 0.4f)});
@@ -62,7 +62,7 @@ void put_fx_rows(FactoryBank& bank) {
         r.tension = 0.1f;
         r.filter_cutoff = 8000.0f;
         r.hardening = 0.5f;
-        r.gain_db = -1.1f;
+        r.gain_db = -3.0f;
     });
     bank[row("modular_bleeps")] = derive(fx_base, [](PresetRecord& r) {
         r.env1_decay = 0.2f;
@@ -71,75 +71,72 @@ void put_fx_rows(FactoryBank& bank) {
         r.drive_depth = 0.0f;
         r.strike_amount = 2.0f;
         r.tension = 0.05f;
-        r.gain_db = -4.6f;
+        r.gain_db = -5.1f;
     });
     bank[row("ghost_wire")] = derive(fx_base, [](PresetRecord& r) {
-        set_routes(r, {preset_route(ModSource::Velocity, ModTarget::StrikeAmount, 0.3f)});
+        set_routes(r, {preset_route(ModSource::Random, ModTarget::Pitch, 0.1f),
+                       preset_route(ModSource::Velocity, ModTarget::StrikeAmount, 0.6f)});
+        r.drive_rate = 0.3f;
         r.tension = 0.05f;
         r.env1_attack = 0.5f;
         r.fx.reverb_mix = 0.4f;
         r.drive_depth = 0.8f;
         r.drive_width = 0.5f;
-        r.filter_mode = choice_byte(FilterMode::Highpass);
-        r.filter_cutoff = 150.0f;
-        r.gain_db = -4.7f;
+        r.gain_db = -1.9f;
     });
     bank[row("solar_storm")] = derive(fx_base, [](PresetRecord& r) {
-        set_routes(r, {preset_route(ModSource::Velocity, ModTarget::StrikeAmount, 0.3f)});
         r.strike_shape = choice_byte(StrikeShape::Noise);
         r.drive_depth = 0.6f;
+        r.drive_rate = 0.3f;
+        r.drive_shape = choice_byte(LfoShape::Sine);
         r.fx.dist_mix = 0.3f;
         r.strike_amount = 2.0f;
         r.tension = 0.05f;
         r.drive_width = 0.4f;
-        r.filter_mode = choice_byte(FilterMode::Highpass);
-        r.filter_cutoff = 120.0f;
-        r.gain_db = -6.6f;
+        r.gain_db = -4.8f;
     });
     bank[row("dialup_modem")] = derive(fx_base, [](PresetRecord& r) {
-        set_routes(r, {preset_route(ModSource::Velocity, ModTarget::StrikeAmount, 0.3f)});
         r.drive_shape = choice_byte(LfoShape::Square);
         r.drive_rate = 15.0f;
         r.filter_mode = choice_byte(FilterMode::Highpass);
         r.filter_cutoff = 1000.0f;
         r.tension = 0.02f;
-        r.drive_depth = 0.8f;
+        set_routes(r, {preset_route(ModSource::Random, ModTarget::Pitch, 0.1f),
+                       preset_route(ModSource::Velocity, ModTarget::StrikeAmount, 0.6f)});
+        r.drive_depth = 0.5f;
         r.drive_width = 0.3f;
-        r.gain_db = -9.3f;
+        r.gain_db = -9.7f;
     });
     bank[row("glitch_field")] = derive(fx_base, [](PresetRecord& r) {
         set_five_free_routes(r, ModTarget::StrikePos);
         r.scan_rate = 800.0f;
         r.fx.delay_mix = 0.35f;
-        r.gain_db = -4.6f;
+        r.gain_db = -6.6f;
     });
     bank[row("plucked_over")] = derive(fx_base, [](PresetRecord& r) {
         r.pluck_amount = 2.0f;
-        r.strike_amount = 1.3f;
+        r.strike_amount = 0.6f;
         r.env1_sustain = 0.2f;
         r.tension = 0.05f;
-        r.strike_shape = choice_byte(StrikeShape::Bipolar);
         r.drive_depth = 0.0f;
-        r.gain_db = 0.0f;
+        r.gain_db = -0.1f;
     });
     bank[row("granular_tape")] = derive(fx_base, [](PresetRecord& r) {
         r.damping_scatter = 0.4f;
         r.fx.delay_time = 0.12f;
         r.fx.delay_feedback = 0.6f;
         r.tension = 0.05f;
-        r.strike_amount = 1.34f;
-        r.strike_shape = choice_byte(StrikeShape::Bipolar);
-        r.drive_depth = 0.0f;
-        r.gain_db = 0.0f;
+        r.drive_rate = 0.3f;
+        r.drive_shape = choice_byte(LfoShape::Sine);
+        r.gain_db = -1.1f;
     });
     bank[row("rain_stick")] = derive(fx_base, [](PresetRecord& r) {
         set_five_free_routes(r, ModTarget::StrikeAmount);
         r.strike_shape = choice_byte(StrikeShape::Noise);
         r.env1_decay = 1.5f;
         r.env1_sustain = 0.0f;
-        r.strike_amount = 2.0f;
-        r.filter_mode = choice_byte(FilterMode::Highpass);
-        r.filter_cutoff = 300.0f;
+        r.drive_rate = 0.3f;
+        r.drive_shape = choice_byte(LfoShape::Sine);
         r.gain_db = -0.3f;
     });
 }

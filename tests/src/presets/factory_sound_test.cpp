@@ -28,9 +28,6 @@ analysis::MeasurePlan quick_plan() {
     analysis::MeasurePlan plan;
     plan.tail_s = 0.2f;
     plan.chord_velocities = {2};
-    // Chords are held as long as single notes here; the report holds a swelling sound's chords
-    // until they have swelled.
-    plan.swell_held_s = plan.held_s;
     plan.three_note_chords = false;
     plan.aliasing = false;
     return plan;
