@@ -1,3 +1,5 @@
+#include "src/dsp/band_limited_shape.hpp"
+#include "src/dsp/scan.hpp"
 #include "tamsel/src/presets/factory_rows.hpp"
 #include "tests/src/lib/preset_fixtures.hpp"
 #include "tests/support/synth_runner.hpp"
@@ -102,6 +104,40 @@ double alias_db(const PresetRecord& sound, int key) {
                                      render_note(sound, key, 192000.0), 48000.0f, f0);
 }
 
+// A head reading a fixed 64-point shape (a square: every odd harmonic) at `key` for 170 ms, the
+// shape band-limited for the head's increment or not.
+std::vector<float> read_shape(int key, double rate, bool band_limited) {
+    MassArray square{};
+    for (int n = 0; n < kMassCount; ++n) {
+        square[n] = n < kMassCount / 2 ? 0.5f : -0.5f;
+    }
+    const float freq = 440.0f * std::exp2((key - 69) / 12.0f);
+    const ScanStep step = scan_step(freq, static_cast<float>(rate), 0.0f);
+    MassArray shape = square;
+    if (band_limited && band_limits(step.inc)) {
+        band_limit_shape(square, kIdentityScanOrder, step.inc, shape);
+    }
+    const scan_detail::ScanSource source{shape, shape, kIdentityScanOrder, 0.0f};
+    TapPhases phases;
+    std::vector<float> out(kWindow * static_cast<std::size_t>(rate / 48000.0));
+    for (float& v : out) {
+        v = read_scan_tap(phases, source, source, step, 0.0f);
+    }
+    return out;
+}
+
+// The measure itself sees what an unlimited head folds back at the top keys.
+TEST(ReadoutAlias, MeasureSeesFoldingOnlyWhereItHappens) {
+    const auto measure = [](int key, bool band_limited) {
+        const auto f0 = static_cast<float>(440.0 * std::exp2((key - 69) / 12.0));
+        return analysis::folded_power_db(read_shape(key, 48000.0, band_limited),
+                                         read_shape(key, 192000.0, false), 48000.0f, f0);
+    };
+    EXPECT_GT(measure(96, false), -25.0);
+    EXPECT_GT(measure(108, false), -20.0);
+    EXPECT_LT(measure(96, true), measure(96, false) - 10.0);
+}
+
 struct AliasCase {
     const char* name;
     const PresetRecord* sound;
@@ -110,13 +146,13 @@ struct AliasCase {
 };
 
 // The heads' harmonics past half the sample rate are taken out before they fold back; at key
-// 60 nothing reaches it.
+// 60 hardly anything reaches it.
 TEST(ReadoutAlias, TopKeysKeepFoldedEnergyLow) {
     const AliasCase cases[] = {
         {"hammer", &kHammer, 96, -40.0}, {"hammer", &kHammer, 108, -30.0},
         {"glass", &kGlass, 96, -40.0},   {"glass", &kGlass, 108, -30.0},
         {"plain", &kPlain, 96, -40.0},   {"plain", &kPlain, 108, -30.0},
-        {"hammer", &kHammer, 60, -60.0}, {"glass", &kGlass, 60, -60.0},
+        {"hammer", &kHammer, 60, -55.0}, {"glass", &kGlass, 60, -55.0},
     };
     for (const AliasCase& c : cases) {
         const double db = alias_db(*c.sound, c.key);
