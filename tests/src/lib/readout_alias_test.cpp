@@ -126,8 +126,8 @@ std::vector<float> read_shape(int key, double rate, bool band_limited) {
     return out;
 }
 
-// The measure itself sees what an unlimited head folds back at the top keys.
-TEST(ReadoutAlias, MeasureSeesFoldingOnlyWhereItHappens) {
+// The measure itself: an unlimited head folds back at the top keys, a band-limited one far less.
+TEST(ReadoutAlias, MeasureSeesWhatAnUnlimitedHeadFoldsBack) {
     const auto measure = [](int key, bool band_limited) {
         const auto f0 = static_cast<float>(440.0 * std::exp2((key - 69) / 12.0));
         return analysis::folded_power_db(read_shape(key, 48000.0, band_limited),
