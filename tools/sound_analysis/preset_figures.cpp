@@ -193,35 +193,18 @@ std::vector<float> octave_bands(const Spectrum& s) {
     return bands;
 }
 
-// Energy that the note has at the rate but not at four times it: what folded back from above
-// the Nyquist frequency.
-float alias_db(const Renderer& render, int key, float sample_rate) {
+// What of the held note folded back from above the Nyquist frequency, against the same note at
+// four times the rate; its harmonics are the key's, or an octave's below where the sound sits
+// lower.
+float alias_db(const Renderer& render, int key, float sample_rate, int octave) {
     NoteRequest request{.keys = {key}, .velocity = 0.8f, .held_s = 0.5f, .tail_s = 0.0f};
     request.sample_rate = sample_rate;
     const auto base = render(request).mono();
     request.sample_rate = 4.0f * sample_rate;
     const auto high = render(request).mono();
-    std::size_t size = 2;
-    while (size < 2 * base.size()) {
-        size <<= 1;
-    }
-    const Spectrum a = spectrum_of(base, sample_rate, size);
-    const Spectrum b = spectrum_of(high, 4.0f * sample_rate, 4 * size);
-    double total = 0.0;
-    double folded = 0.0;
-    for (std::size_t k = 1; k < a.magnitude.size(); ++k) {
-        const double pa = static_cast<double>(a.magnitude[k]) * a.magnitude[k];
-        float near = 0.0f;
-        for (std::size_t j = k > 2 ? k - 2 : 0; j <= k + 2 && j < b.magnitude.size(); ++j) {
-            near = std::fmax(near, b.magnitude[j]);
-        }
-        const double pb = static_cast<double>(near) * near;
-        total += pa;
-        if (pa > 4.0 * pb) {
-            folded += pa - pb;
-        }
-    }
-    return total > 0.0 ? power_to_db(folded / total) : -200.0f;
+    const float f0 = key_hz(key) * std::exp2(static_cast<float>(std::min(octave, 0)));
+    return folded_power_db(held_part(base, sample_rate, request.held_s),
+                           held_part(high, 4.0f * sample_rate, request.held_s), sample_rate, f0);
 }
 
 std::vector<int> chord_keys(int notes, int home_key) {
@@ -362,8 +345,9 @@ PresetFigures measure_preset(const Renderer& render, const MeasurePlan& plan, in
         }
     }
     if (plan.aliasing) {
-        f.alias96_db = alias_db(render, 96, sr);
-        f.alias108_db = alias_db(render, 108, sr);
+        const int octave = f.pitch[2].octave;
+        f.alias96_db = alias_db(render, 96, sr, octave);
+        f.alias108_db = alias_db(render, 108, sr, octave);
         f.aliasing_measured = true;
     }
     return f;

@@ -72,7 +72,7 @@ struct PresetFigures {
     // Peak magnitude per kChordSizes and kVelocities; negative where not played.
     std::array<std::array<float, 3>, 3> peaks{};
     float sub_audio_db = -200.0f; // energy below 20 Hz against the whole, over the three keys
-    float alias96_db = 0.0f;      // energy absent at four times the rate, against the note
+    float alias96_db = 0.0f;      // folded back past half the rate, against the note
     float alias108_db = 0.0f;
     bool aliasing_measured = false;
     float silence_s = 0.0f; // after release, until 60 dB below the note's loudest; inf if never

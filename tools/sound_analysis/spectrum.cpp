@@ -120,6 +120,29 @@ float band_power_db(const Spectrum& s, float from_hz, float to_hz) {
     return total > 0.0 ? power_to_db(band / total) : kFloorDb;
 }
 
+float folded_power_db(std::span<const float> at_rate, std::span<const float> at_four_times,
+                      float sample_rate, float f0_hz, float top_hz) {
+    const Spectrum low = spectrum_of(at_rate, sample_rate);
+    const Spectrum high =
+        spectrum_of(at_four_times, 4.0f * sample_rate, 4 * 2 * low.magnitude.size());
+    const float least_half_band = 8.0f * low.bin_hz; // the zero padding halves the bins
+    double folded = 0.0;
+    double note = 0.0;
+    for (std::size_t k = 1; k < bin_at(low, top_hz); ++k) {
+        const double pl = static_cast<double>(low.magnitude[k]) * low.magnitude[k];
+        const double ph = static_cast<double>(high.magnitude[k]) * high.magnitude[k];
+        note += ph;
+        const float hz = low.frequency(static_cast<float>(k));
+        const float harmonic = std::fmax(1.0f, std::round(hz / f0_hz)) * f0_hz;
+        const bool off_series =
+            std::fabs(hz - harmonic) > std::fmax(0.01f * harmonic, least_half_band);
+        if (hz >= 20.0f && off_series && pl > 4.0 * ph) {
+            folded += pl - ph;
+        }
+    }
+    return note > 0.0 ? power_to_db(folded / note) : kFloorDb;
+}
+
 float centroid_hz(const Spectrum& s, float to_hz) {
     double weighted = 0.0;
     double total = 0.0;

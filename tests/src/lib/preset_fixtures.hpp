@@ -13,15 +13,21 @@
 
 namespace vorlane::testing {
 
-// A factory sound as the browser loads it, by its id; call before activating.
+// A sound as the browser loads it, `row` its place in the bank (255: none); call before
+// activating.
+inline void load_preset(SynthRunner& r, const tamsel::PresetRecord& record,
+                        std::uint8_t row = 255) {
+    RecordingParamContext context;
+    platform::plugin::apply_param_changes(context,
+                                          preset_to_param_changes(record, r.params(), row));
+}
+
+// A factory sound by its id.
 inline void load_factory_preset(SynthRunner& r, std::string_view id) {
     const auto index = tamsel::choice_table<tamsel::FactoryPresetChoice>().find_id(id);
     ASSERT_TRUE(index) << id;
     const auto row = static_cast<std::uint8_t>(*index);
-    RecordingParamContext context;
-    platform::plugin::apply_param_changes(
-        context,
-        preset_to_param_changes(tamsel::factory_preset_with_default_routes(row), r.params(), row));
+    load_preset(r, tamsel::factory_preset_with_default_routes(row), row);
 }
 
 // The voices' own mix: the effects would smear what a test looks for over their tails.

@@ -1,28 +1,87 @@
+#include "src/dsp/band_limited_shape.hpp"
+#include "src/dsp/scan.hpp"
+#include "tamsel/src/presets/factory_rows.hpp"
 #include "tests/src/lib/preset_fixtures.hpp"
-#include "tests/support/power_spectrum.hpp"
 #include "tests/support/synth_runner.hpp"
+#include "tools/sound_analysis/spectrum.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string_view>
 #include <vector>
 
 namespace vorlane {
 namespace {
 
+using tamsel::ModSource;
+using tamsel::ModTarget;
+using tamsel::preset_route;
+using tamsel::PresetRecord;
 using testing::SynthRunner;
 
 constexpr std::size_t kWindow = 8192; // at 48 kHz; four times as many samples at 192 kHz
 
-// 170 ms of `key` held under the factory sound `id`, from 50 ms after the note-on, as the mono
-// mix of the voices at `rate` (48 or 192 kHz).
-std::vector<float> render_note(std::string_view id, int key, double rate) {
+// The sounds the heads are judged on, kept here so that the bank may change around them.
+// A struck square under a low, key-tracked filter and a fast chain.
+constexpr PresetRecord kHammer = [] {
+    PresetRecord r = tamsel::factory_row_base();
+    tamsel::set_routes(r, {preset_route(ModSource::Velocity, ModTarget::FilterCutoff, 0.15f)});
+    r.strike_shape = tamsel::choice_byte(tamsel::StrikeShape::Square);
+    r.strike_pos = 0.18f;
+    r.strike_width = 0.12f;
+    r.strike_amount = 1.0f;
+    r.hardening = 0.4f;
+    r.drive_depth = 0.0f;
+    r.env1_attack = 0.003f;
+    r.env1_decay = 2.5f;
+    r.env1_sustain = 0.1f;
+    r.env1_release = 0.8f;
+    r.filter_cutoff = 4000.0f;
+    r.filter_key_track = 0.5f;
+    r.detune = 0.2f;
+    r.gain_db = -7.3f;
+    return r;
+}();
+
+// A bowed, scattered, loose chain under a bright resonant filter, with vibrato.
+constexpr PresetRecord kGlass = [] {
+    PresetRecord r = tamsel::factory_row_base();
+    tamsel::set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::Pitch, 0.003f),
+                           preset_route(ModSource::Velocity, ModTarget::FilterCutoff, 0.15f)});
+    r.strike_amount = 0.6f;
+    r.strike_width = 0.3f;
+    r.drive_depth = 0.0f;
+    r.drive_width = 0.4f;
+    r.env1_attack = 0.005f;
+    r.env1_decay = 0.3f;
+    r.env1_sustain = 0.8f;
+    r.env1_release = 0.3f;
+    r.filter_cutoff = 9000.0f;
+    r.filter_resonance = 0.2f;
+    r.lfo1_rate = 5.0f;
+    r.detune = 0.3f;
+    r.tension = 0.1f;
+    r.bow_pressure = 0.6f;
+    r.bow_speed = 0.7f;
+    r.stiffness = 0.05f;
+    r.stiffness_scatter = 0.3f;
+    r.hardening = 0.3f;
+    r.scan_rate = 250.0f;
+    r.gain_db = -12.0f;
+    return r;
+}();
+
+// Every value at its default.
+constexpr PresetRecord kPlain{};
+
+// 170 ms of `key` held under `sound`, from 50 ms after the note-on, as the mono mix of the
+// voices at `rate` (48 or 192 kHz).
+std::vector<float> render_note(const PresetRecord& sound, int key, double rate) {
     const auto scale = static_cast<std::size_t>(rate / 48000.0);
     const std::size_t skip = 2400 * scale;
     const std::size_t length = kWindow * scale;
     SynthRunner r(rate, false);
-    testing::load_factory_preset(r, id);
+    testing::load_preset(r, sound);
     testing::switch_effects_off(r.params());
     r.activate(rate);
     std::vector<float> mono;
@@ -39,40 +98,65 @@ std::vector<float> render_note(std::string_view id, int key, double rate) {
             mono.begin() + static_cast<std::ptrdiff_t>(skip + length)};
 }
 
-// Energy below 20 kHz that the 48 kHz render holds where the 192 kHz render of the same note has
-// less than half as much, in dB of the latter's whole: what folded back past half the sample
-// rate. (The renders' bins agree within a few tenths of a dB where both hold a partial.)
-double alias_db(std::string_view id, int key) {
-    const std::vector<double> low = testing::power_spectrum(render_note(id, key, 48000.0));
-    const std::vector<double> high = testing::power_spectrum(render_note(id, key, 192000.0));
-    // Equal durations give equal bins; a sine's bin power grows with the square of the length.
-    const double to_low = 1.0 / 16.0;
-    const auto top = static_cast<std::size_t>(20000.0 / (48000.0 / kWindow));
-    double alias = 0.0;
-    double note = 0.0;
-    for (std::size_t k = 1; k < top; ++k) {
-        note += high[k] * to_low;
-        alias += std::fmax(0.0, low[k] - 2.0 * high[k] * to_low);
+double alias_db(const PresetRecord& sound, int key) {
+    const auto f0 = static_cast<float>(440.0 * std::exp2((key - 69) / 12.0));
+    return analysis::folded_power_db(render_note(sound, key, 48000.0),
+                                     render_note(sound, key, 192000.0), 48000.0f, f0);
+}
+
+// A head reading a fixed 64-point shape (a square: every odd harmonic) at `key` for 170 ms, the
+// shape band-limited for the head's increment or not.
+std::vector<float> read_shape(int key, double rate, bool band_limited) {
+    MassArray square{};
+    for (int n = 0; n < kMassCount; ++n) {
+        square[n] = n < kMassCount / 2 ? 0.5f : -0.5f;
     }
-    return 10.0 * std::log10(alias / note);
+    const float freq = 440.0f * std::exp2((key - 69) / 12.0f);
+    const ScanStep step = scan_step(freq, static_cast<float>(rate), 0.0f);
+    MassArray shape = square;
+    if (band_limited && band_limits(step.inc)) {
+        band_limit_shape(square, kIdentityScanOrder, step.inc, shape);
+    }
+    const scan_detail::ScanSource source{shape, shape, kIdentityScanOrder, 0.0f};
+    TapPhases phases;
+    std::vector<float> out(kWindow * static_cast<std::size_t>(rate / 48000.0));
+    for (float& v : out) {
+        v = read_scan_tap(phases, source, source, step, 0.0f);
+    }
+    return out;
+}
+
+// The measure itself: an unlimited head folds back at the top keys, a band-limited one far less.
+TEST(ReadoutAlias, MeasureSeesWhatAnUnlimitedHeadFoldsBack) {
+    const auto measure = [](int key, bool band_limited) {
+        const auto f0 = static_cast<float>(440.0 * std::exp2((key - 69) / 12.0));
+        return analysis::folded_power_db(read_shape(key, 48000.0, band_limited),
+                                         read_shape(key, 192000.0, false), 48000.0f, f0);
+    };
+    EXPECT_GT(measure(96, false), -25.0);
+    EXPECT_GT(measure(108, false), -20.0);
+    EXPECT_LT(measure(96, true), measure(96, false) - 10.0);
 }
 
 struct AliasCase {
-    const char* id;
+    const char* name;
+    const PresetRecord* sound;
     int key;
     double below_db;
 };
 
-// The heads' harmonics past half the sample rate are taken out before they fold back.
+// The heads' harmonics past half the sample rate are taken out before they fold back; at key
+// 60 hardly anything reaches it.
 TEST(ReadoutAlias, TopKeysKeepFoldedEnergyLow) {
     const AliasCase cases[] = {
-        {"grand_hammer", 96, -40.0}, {"grand_hammer", 108, -30.0}, {"glass_lead", 96, -40.0},
-        {"glass_lead", 108, -30.0},  {"init", 96, -40.0},          {"init", 108, -30.0},
-        {"grand_hammer", 60, -45.0}, {"glass_lead", 60, -45.0},
+        {"hammer", &kHammer, 96, -40.0}, {"hammer", &kHammer, 108, -30.0},
+        {"glass", &kGlass, 96, -40.0},   {"glass", &kGlass, 108, -30.0},
+        {"plain", &kPlain, 96, -40.0},   {"plain", &kPlain, 108, -30.0},
+        {"hammer", &kHammer, 60, -55.0}, {"glass", &kGlass, 60, -55.0},
     };
     for (const AliasCase& c : cases) {
-        const double db = alias_db(c.id, c.key);
-        EXPECT_LT(db, c.below_db) << c.id << " key " << c.key;
+        const double db = alias_db(*c.sound, c.key);
+        EXPECT_LT(db, c.below_db) << c.name << " key " << c.key;
     }
 }
 
