@@ -27,7 +27,7 @@ Plot draw_frame(gui::Renderer& r, const gui::Rect& b) {
 
 void fill_below(gui::Renderer& r, const Plot& p, float x, float y, gui::Color colour) {
     if (p.bottom() - y > 0.5f)
-        fill_rect(r, {x, y, 1, p.bottom() - y}, colour.with_alpha(fill_alpha));
+        fill_area_column(r, colour.with_alpha(fill_alpha), x, 1, y, p.bottom());
 }
 
 void draw_tap(gui::Renderer& r, float x, float top, float height, gui::Color colour) {

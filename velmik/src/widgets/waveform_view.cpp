@@ -67,7 +67,7 @@ void draw_wave_view(gui::Renderer& r, const gui::Rect& b, const WaveformView& v)
         }
         const float d = std::fabs(y - mid);
         if (j < columns && d > 0.5f)
-            fill_rect(r, {x, std::min(y, mid), 1, d}, tint);
+            fill_area_column(r, tint, x, 1, y, mid);
         run.push_back({x, y});
     }
     stroke_run(r, run, v.colour);
