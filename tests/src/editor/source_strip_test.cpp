@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
+#include "platform/gui/testing/png.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "src/editor/editor_subscriptions.hpp"
@@ -173,6 +176,51 @@ TEST(SourceTargetsText, LiveRoutesOnlyEachTargetOnce) {
     t[6] = {0.3f, 5, vorlane::kNoVia, lfo1};
     EXPECT_EQ(list_source_targets_text(t, env1), "→ Amp, Filter Cutoff");
     EXPECT_EQ(list_source_targets_text(t, velocity), "");
+}
+
+// The strip and the knob at rest, during a tile drag, armed, and the knob's route tooltip.
+TEST(SourceStripPictures, AtRestDraggingArmedAndTooltip) {
+    const std::filesystem::path dir = VORLANE_EDITOR_PICTURES_DIR;
+    std::filesystem::create_directories(dir);
+    using Script = void (*)(gui::testing::Simulator<EditorMessage>&, testing::EditorFixture&);
+    const std::pair<const char*, Script> states[] = {
+        {"rest", [](auto&, auto&) {}},
+        {"drag",
+         [](auto& sim, auto&) {
+             sim.move_to(sim.find("E1")->center());
+             sim.press();
+             sim.move_to({150, 70});
+             sim.move_to({120, 90});
+         }},
+        {"armed", [](auto& sim, auto&) { sim.click("L1"); }},
+        {"tooltip",
+         [](auto& sim, auto& f) {
+             platform::plugin::apply_param_changes(
+                 *f.context,
+                 velmik::write_route(f.params().mod_matrix.slots[5], lfo1, tension, 0.2f));
+             sim.move_to({5, 5});
+             sim.frame();
+             sim.move_to({120, 85});
+         }},
+    };
+    for (const float zoom : {1.0f, 1.25f}) {
+        for (const auto& [name, script] : states) {
+            testing::EditorFixture f;
+            auto values = new_mod_values(tamsel::mod_source_count);
+            for (std::size_t s = 0; s < tamsel::mod_source_count; ++s)
+                values->store(s, 0.15f * static_cast<float>(s) - 0.3f);
+            f.gui.mod_panel.source_values = values;
+            StripPage program{f.clock};
+            auto sim = gui::testing::Simulator<EditorMessage>::of(program, f.gui, nullptr, zoom);
+            sim->resize({1100, 160}, 1);
+            sim->frame();
+            script(*sim, f);
+            sim->frame();
+            const std::string file =
+                std::string("strip_") + name + (zoom == 1 ? "@1" : "@1.25") + ".png";
+            EXPECT_TRUE(gui::testing::write_png(sim->render(), (dir / file).string())) << file;
+        }
+    }
 }
 
 } // namespace
