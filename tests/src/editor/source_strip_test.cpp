@@ -157,7 +157,7 @@ TEST(SourceMeter, BarsGrowFromTheMiddleForTwoWaySourcesAndFromTheLeftOtherwise) 
         const gui::Color colour = velmik::source_colour(c.source);
         std::optional<gui::Rect> bar;
         for (const auto* q : meter.display().all<gui::QuadCommand>())
-            if (q->background == gui::Background(colour))
+            if (const auto* fill = std::get_if<gui::Color>(&q->background); fill && *fill == colour)
                 bar = q->quad.bounds;
         ASSERT_TRUE(bar) << int(c.source);
         EXPECT_FLOAT_EQ(bar->x, c.from) << int(c.source) << " " << c.value;
