@@ -5,6 +5,7 @@
 
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
+#include "tests/velmik/widgets/stroked_lines.hpp"
 #include "velmik/src/fx_rack/fx_displays.hpp"
 #include "velmik/src/widgets/palette.hpp"
 
@@ -19,14 +20,7 @@ std::vector<std::vector<gui::Point>> strokes(const FxDisplay& view, const gui::R
     gui::testing::FakeTextEngine text;
     gui::Renderer r(text);
     view.draw_in(r, b);
-    const gui::DisplayList list = r.take();
-    std::vector<std::vector<gui::Point>> out;
-    for (const auto* g : list.all<gui::GeometryCommand>()) {
-        auto& line = out.emplace_back();
-        for (const auto& s : std::get<gui::StrokeOp>(g->geometry.ops().at(0)).path.segments())
-            line.push_back(s.point + gui::Vector{g->origin.x, g->origin.y});
-    }
-    return out;
+    return test::stroked_lines(r.take());
 }
 
 DelayTapsView delay(float time, float feedback) {

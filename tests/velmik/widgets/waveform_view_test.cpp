@@ -5,6 +5,7 @@
 
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
+#include "tests/velmik/widgets/stroked_lines.hpp"
 #include "velmik/src/widgets/waveform_view.hpp"
 
 namespace velmik {
@@ -18,15 +19,7 @@ constexpr pg::Rect bounds{0, 0, 216, 52};
 
 struct Drawn {
     pg::DisplayList list;
-    std::vector<std::vector<pg::Point>> lines() const {
-        std::vector<std::vector<pg::Point>> out;
-        for (const auto* g : list.all<pg::GeometryCommand>()) {
-            auto& line = out.emplace_back();
-            for (const auto& s : std::get<pg::StrokeOp>(g->geometry.ops().at(0)).path.segments())
-                line.push_back(s.point + pg::Vector{g->origin.x, g->origin.y});
-        }
-        return out;
-    }
+    std::vector<std::vector<pg::Point>> lines() const { return test::stroked_lines(list); }
     // Quads after the backdrop and the centre line: division lines, then tint columns.
     std::vector<pg::Rect> extra_quads() const {
         std::vector<pg::Rect> out;
