@@ -117,6 +117,34 @@ TEST_F(ModKnobView, HoverReportsTheTargetAndTheTooltipListsRoutesOnlyWhileNothin
     EXPECT_FALSE(sim.find("slot 2"));
 }
 
+// An effect knob is the target 20 + its index, and its ring moves across the normalised range.
+TEST(FxModKnobView, RingAndHoverBelongToTheEffectTarget) {
+    testing::EditorFixture f;
+    tamsel::FxParams& fx = f.params().fx;
+    velmik::ModMatrixParams& slots = f.params().mod_matrix;
+    fx.filter.cutoff.set_normalized(0.3f);
+    platform::plugin::apply_param_changes(*f.context,
+                                          velmik::write_route(slots.slots[5], lfo1, 20, 0.25f));
+    gui::testing::Simulator<EditorMessage> sim(
+        [&] {
+            auto element =
+                build_fx_mod_knob(f.gui.mod_panel, velmik::Knob(fx.filter.cutoff, std::nullopt, 40),
+                                  slots, fx, 0, f.clock.now());
+            return gui::Container<EditorMessage>(std::move(element).map(wrap_as_modulation))
+                .padding(gui::Padding(100));
+        },
+        [&](EditorMessage m) { f.send(std::move(m)); });
+    sim.frame();
+    sim.move_to(centre);
+    sim.frame();
+    EXPECT_EQ(f.gui.mod_panel.hovered_target, 20);
+    EXPECT_TRUE(sim.find("+0.25"));
+    const std::size_t before = f.context->calls().size();
+    sim.drag({centre.x, centre.y - 14}, {centre.x, centre.y - 44});
+    ASSERT_GT(f.context->calls().size(), before);
+    EXPECT_EQ(f.context->calls()[before].param, ParamRef(slots.slots[5].amount));
+}
+
 TEST(RouteAmountText, UnitsAndSigns) {
     struct Case {
         std::uint8_t target;
