@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gui/core/never.hpp"
+#include "platform/gui/widget/widget.hpp"
+#include "velmik/src/widgets/palette.hpp"
+
+namespace velmik {
+
+namespace gui = platform::gui;
+
+// A passive curve of sample values across a rounded panel, stretched over the width and scaled by
+// its own peak (never below `peak_floor`). Non-finite samples are skipped: the line breaks there.
+class WaveformView final : public gui::Widget<gui::Never> {
+public:
+    explicit WaveformView(std::vector<float> samples) : samples(std::move(samples)) {}
+
+    std::vector<float> samples;
+    gui::Length width = gui::Length::fill();
+    gui::Length height = gui::Length::fixed(52);
+    gui::Color colour = palette::accent;
+    float peak_floor = 0.001f;
+
+    // At least one part.
+    WaveformView& set_divisions(std::uint64_t n) {
+        divisions_ = n < 1 ? 1 : n;
+        return *this;
+    }
+    std::uint64_t divisions() const { return divisions_; }
+
+    gui::Axes<gui::Length> size() const override { return {width, height}; }
+    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& l) override {
+        return gui::Node::leaf(l.resolve(width, height, {}));
+    }
+    void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
+              const gui::Rect& viewport) const override;
+
+private:
+    std::uint64_t divisions_ = 1;
+};
+
+void draw_wave_view(gui::Renderer&, const gui::Rect& bounds, const WaveformView&);
+
+} // namespace velmik
