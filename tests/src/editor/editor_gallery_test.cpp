@@ -1,0 +1,103 @@
+// Pictures of the editor's pieces for a person to look at: build/tests/src/editor/png.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string>
+
+#include "platform/gui/layout/container.hpp"
+#include "platform/gui/layout/flex_box.hpp"
+#include "platform/gui/testing/png.hpp"
+#include "platform/gui/testing/simulator.hpp"
+#include "src/editor/palette.hpp"
+#include "src/editor/scope_display.hpp"
+#include "src/editor/string_view.hpp"
+#include "tests/support/synth_runner.hpp"
+
+namespace vorlane {
+namespace {
+
+namespace gui = platform::gui;
+using Sim = gui::testing::Simulator<EditorMessage>;
+using View = std::function<gui::Element<EditorMessage>()>;
+
+void shoot(const std::string& name, gui::Size window, const View& view) {
+    const std::filesystem::path dir = VORLANE_EDITOR_GALLERY_DIR;
+    std::filesystem::create_directories(dir);
+    for (const float zoom : {1.0f, 1.25f}) {
+        Sim sim(view, {}, window, zoom);
+        const std::string file = name + (zoom == 1 ? "@1" : "@1.25") + ".png";
+        EXPECT_TRUE(gui::testing::write_png(sim.render(), (dir / file).string())) << file;
+    }
+}
+
+gui::Element<EditorMessage> on_panel(gui::Element<EditorMessage> content) {
+    gui::ContainerStyle style;
+    style.background = palette::panel;
+    return gui::Container<EditorMessage>(std::move(content)).padding(12).style(style);
+}
+
+// A note sounding for a quarter of a second, as the audio thread leaves the shared records.
+struct SoundingNote {
+    testing::SynthRunner runner;
+    SoundingNote() {
+        const auto on = testing::note_on(0, 57);
+        runner.render(512, {&on, 1});
+        for (int i = 0; i < 8; ++i)
+            runner.render(512);
+    }
+};
+
+TEST(EditorGallery, StringViewInEverySection) {
+    SoundingNote note;
+    const auto snapshot = note.runner.synth().string_snapshot;
+    const std::pair<const char*, EditorSection> sections[] = {
+        {"none", EditorSection::None},       {"stiffness", EditorSection::Stiffness},
+        {"tension", EditorSection::Tension}, {"damping", EditorSection::Damping},
+        {"weight", EditorSection::Weight},   {"strike", EditorSection::Strike},
+        {"drive", EditorSection::Drive},
+    };
+    for (const auto& [name, section] : sections)
+        shoot(std::string("string_view_") + name, {640, 184}, [&, section] {
+            return on_panel(StringView<EditorMessage>(gui::Length::fill(), gui::Length::fill(),
+                                                      {snapshot, section}));
+        });
+    // At rest, and in a widget too narrow for anything but its backdrop.
+    const auto rest = tamsel::new_string_snapshot();
+    shoot("string_view_rest", {640, 184}, [&] {
+        gui::Row<EditorMessage> row;
+        row.spacing(12);
+        row.push(StringView<EditorMessage>(gui::Length::fill(), gui::Length::fill(),
+                                           {rest, EditorSection::None}));
+        row.push(StringView<EditorMessage>(gui::Length::fixed(26), gui::Length::fill(),
+                                           {rest, EditorSection::None}));
+        return on_panel(std::move(row));
+    });
+}
+
+TEST(EditorGallery, Scope) {
+    SoundingNote note;
+    const auto buffer = note.runner.synth().osc_buffer;
+    const auto silent = tamsel::new_osc_buffer();
+    const auto loud = tamsel::new_osc_buffer(); // a full-scale sine with a harmonic, 220 Hz
+    for (int i = 0; i < 4096; ++i) {
+        const double t = 2 * std::numbers::pi * 220 * i / 48000.0;
+        tamsel::push_scope_sample(*loud,
+                                  static_cast<float>(0.7 * std::sin(t) + 0.3 * std::sin(3 * t)));
+    }
+    shoot("scope", {400, 56}, [&] {
+        gui::Row<EditorMessage> row;
+        row.spacing(12);
+        row.push(ScopeDisplay<EditorMessage>(gui::Length::fixed(112), gui::Length::fixed(32),
+                                             {buffer, palette::accent}));
+        for (const auto& b : {silent, loud})
+            row.push(ScopeDisplay<EditorMessage>(gui::Length::fixed(112), gui::Length::fixed(32),
+                                                 {b, palette::accent}));
+        return on_panel(std::move(row));
+    });
+}
+
+} // namespace
+} // namespace vorlane
