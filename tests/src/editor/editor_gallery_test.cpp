@@ -11,10 +11,13 @@
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/png.hpp"
 #include "platform/gui/testing/simulator.hpp"
+#include "src/editor/layout_helpers.hpp"
+#include "src/editor/material_rows.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/scope_display.hpp"
 #include "src/editor/string_view.hpp"
 #include "tests/support/synth_runner.hpp"
+#include "velmik/src/widgets/knob/knob.hpp"
 
 namespace vorlane {
 namespace {
@@ -97,6 +100,31 @@ TEST(EditorGallery, Scope) {
                                                  {b, palette::accent}));
         return on_panel(std::move(row));
     });
+}
+
+// The amount cell as a plain value knob of the same size, standing in for the modulatable one.
+gui::Element<EditorMessage> plain_amount_knob(const MaterialRow& row) {
+    velmik::Knob knob(*row.amount, std::nullopt, 30);
+    knob.show_value = true;
+    return gui::Element<velmik::ParamEdit>(std::move(knob)).map([](velmik::ParamEdit&& e) {
+        return EditorMessage{e};
+    });
+}
+
+TEST(EditorGallery, MaterialCard) {
+    SoundingNote note;
+    const auto chain = tamsel::read_string_snapshot(*note.runner.synth().string_snapshot);
+    for (const auto& [name, highlight] :
+         {std::pair{"material", EditorSection::None}, {"material_damping", EditorSection::Damping}})
+        shoot(name, {420, 330}, [&, highlight] {
+            return on_panel(gui::Container<EditorMessage>(
+                                build_section_card<EditorMessage>(
+                                    "Material", "per mass",
+                                    build_material_content(chain, highlight, note.runner.params(),
+                                                           plain_amount_knob)))
+                                .padding(14)
+                                .style(bordered_panel_style_r12()));
+        });
 }
 
 } // namespace
