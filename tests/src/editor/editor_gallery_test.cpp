@@ -14,6 +14,7 @@
 #include "src/editor/layout_helpers.hpp"
 #include "src/editor/material_rows.hpp"
 #include "src/editor/palette.hpp"
+#include "src/editor/preset_views.hpp"
 #include "src/editor/scope_display.hpp"
 #include "src/editor/string_view.hpp"
 #include "tests/support/synth_runner.hpp"
@@ -125,6 +126,30 @@ TEST(EditorGallery, MaterialCard) {
                                 .padding(14)
                                 .style(bordered_panel_style_r12()));
         });
+}
+
+TEST(EditorGallery, PresetBarAndBrowser) {
+    auto state = tamsel::new_preset_browser_state();
+    state.open = true;
+    state.filter.query = "bass";
+    const std::uint8_t current = tamsel::collect_filtered_presets(state.all, state.filter).at(0);
+    shoot("preset_browser", {900, 420}, [&] {
+        return gui::Element<EditorMessage>(
+            gui::Column<EditorMessage>()
+                .spacing(8)
+                .padding(8)
+                .push(wrap_preset_bar_view(state, current, true, 300))
+                .push(*wrap_preset_browser_view(state, current)));
+    });
+    auto empty = state;
+    empty.filter.query = "zzzz";
+    shoot("preset_browser_empty", {900, 300}, [&] {
+        return gui::Element<EditorMessage>(gui::Column<EditorMessage>()
+                                               .spacing(8)
+                                               .padding(8)
+                                               .push(wrap_preset_bar_view(empty, 0, false, 300))
+                                               .push(*wrap_preset_browser_view(empty, 0)));
+    });
 }
 
 } // namespace
