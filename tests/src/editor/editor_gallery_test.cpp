@@ -11,6 +11,7 @@
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/png.hpp"
 #include "platform/gui/testing/simulator.hpp"
+#include "src/editor/excite_card.hpp"
 #include "src/editor/layout_helpers.hpp"
 #include "src/editor/material_rows.hpp"
 #include "src/editor/palette.hpp"
@@ -150,6 +151,32 @@ TEST(EditorGallery, PresetBarAndBrowser) {
                                                .push(wrap_preset_bar_view(empty, 0, false, 300))
                                                .push(*wrap_preset_browser_view(empty, 0)));
     });
+}
+
+TEST(EditorGallery, ExciteCard) {
+    auto params = new_synth_params();
+    // Plain knobs and a text stand in for the modulatable knob and the sync toggle.
+    const ExciteCardParts parts{
+        [](FloatParameter& p, std::string_view caption, std::uint8_t) {
+            velmik::Knob knob(p, std::string(caption), 30);
+            knob.label_font = geist;
+            return gui::Element<velmik::ParamEdit>(std::move(knob)).map([](velmik::ParamEdit&& e) {
+                return EditorMessage{e};
+            });
+        },
+        [](ChoiceParameter&) -> gui::Element<EditorMessage> {
+            return gui::text("Sync").size(11).color(palette::muted);
+        }};
+    for (const std::int32_t sync : {0, 5}) {
+        params->drive_sync.set_plain(sync);
+        shoot(sync ? "excite_synced" : "excite", {358, 272}, [&] {
+            return on_panel(gui::Container<EditorMessage>(build_section_card<EditorMessage>(
+                                                              "Excite", "how energy gets in",
+                                                              build_excite_content(*params, parts)))
+                                .padding(14)
+                                .style(bordered_panel_style_r12()));
+        });
+    }
 }
 
 } // namespace
