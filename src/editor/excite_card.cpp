@@ -35,7 +35,7 @@ std::vector<velmik::SegmentOption> previews(std::uint8_t first, std::uint8_t end
 }
 
 gui::Element<EditorMessage> as_editor(gui::Element<ParamEdit> e) {
-    return std::move(e).map([](ParamEdit&& p) { return EditorMessage{p}; });
+    return std::move(e).map([](ParamEdit&& p) { return wrap_param_edit_message(p); });
 }
 
 gui::Element<EditorMessage> selector(ChoiceParameter& param,
@@ -132,7 +132,7 @@ gui::Element<EditorMessage> build_drive_rate_control(SynthParams& p, const Excit
         k.label_font = geist;
         ChoiceParameter* param = &p.drive_sync;
         return Keyed(gui::Element<ParamEdit>(std::move(k)).map([param](ParamEdit&& e) {
-            return EditorMessage{keep_on_divisions(e, *param)};
+            return wrap_param_edit_message(keep_on_divisions(e, *param));
         }),
                      1);
     }

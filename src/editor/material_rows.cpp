@@ -91,7 +91,7 @@ gui::Element<EditorMessage> small_knob(FloatParameter& param, bool bipolar) {
     knob.show_value = true;
     knob.bipolar = bipolar;
     return gui::Element<velmik::ParamEdit>(std::move(knob)).map([](velmik::ParamEdit&& e) {
-        return EditorMessage{e};
+        return wrap_param_edit_message(e);
     });
 }
 

@@ -109,7 +109,7 @@ gui::Element<EditorMessage> plain_amount_knob(const MaterialRow& row) {
     velmik::Knob knob(*row.amount, std::nullopt, 30);
     knob.show_value = true;
     return gui::Element<velmik::ParamEdit>(std::move(knob)).map([](velmik::ParamEdit&& e) {
-        return EditorMessage{e};
+        return wrap_param_edit_message(e);
     });
 }
 
@@ -161,7 +161,7 @@ TEST(EditorGallery, ExciteCard) {
             velmik::Knob knob(p, std::string(caption), 30);
             knob.label_font = geist;
             return gui::Element<velmik::ParamEdit>(std::move(knob)).map([](velmik::ParamEdit&& e) {
-                return EditorMessage{e};
+                return wrap_param_edit_message(e);
             });
         },
         [](ChoiceParameter&) -> gui::Element<EditorMessage> {

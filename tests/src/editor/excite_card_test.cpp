@@ -38,7 +38,7 @@ struct Card {
     ExciteCardParts parts{[](FloatParameter& p, std::string_view caption, std::uint8_t) {
                               return gui::Element<ParamEdit>(
                                          velmik::Knob(p, std::string(caption), 30))
-                                  .map([](ParamEdit&& e) { return EditorMessage{e}; });
+                                  .map([](ParamEdit&& e) { return wrap_param_edit_message(e); });
                           },
                           [](ChoiceParameter&) -> gui::Element<EditorMessage> {
                               return gui::Space(gui::Length::fixed(30), gui::Length::fixed(20));

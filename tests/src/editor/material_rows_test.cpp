@@ -17,7 +17,8 @@ std::vector<gui::Rect> bar_rects(const MassBarsRecord& bars, gui::Rect bounds = 
     gui::testing::FakeTextEngine text;
     gui::Renderer r(text);
     draw_mass_bars(r, bounds, bars);
-    const auto quads = r.take().all<gui::QuadCommand>();
+    const auto list = r.take();
+    const auto quads = list.all<gui::QuadCommand>();
     std::vector<gui::Rect> out;
     for (size_t i = 1; i < quads.size(); ++i) // after the backdrop
         out.push_back(quads[i]->quad.bounds);
@@ -65,7 +66,8 @@ TEST(MassBars, ClampsAndColours) {
     gui::Renderer r(text);
     draw_mass_bars(r, {0, 0, 100, 34}, {{0.5f}, palette::accent, true});
     draw_mass_bars(r, {0, 0, 100, 34}, {{0.5f}, palette::accent, false});
-    const auto q = r.take().all<gui::QuadCommand>();
+    const auto list = r.take();
+    const auto q = list.all<gui::QuadCommand>();
     EXPECT_EQ(std::get<gui::Color>(q[1]->background), palette::accent.with_alpha(0.9f));
     EXPECT_EQ(std::get<gui::Color>(q[3]->background), palette::text.with_alpha(0.32f));
 }

@@ -67,7 +67,8 @@ TEST(ScopeDisplay, LiveValuesComeFromTheSharedBuffer) {
     gui::testing::FakeTextEngine text;
     gui::Renderer r(text);
     draw_scope_display(r, {0, 0, 112, 32}, {buffer, palette::accent});
-    const auto quads = r.take().all<gui::QuadCommand>();
+    const auto list = r.take();
+    const auto quads = list.all<gui::QuadCommand>();
     ASSERT_EQ(quads.size(), 2u + 96);
     const float mid = 16, a = 0.45f * 16;
     EXPECT_FLOAT_EQ(quads[2]->quad.bounds.y, mid - 0.8f * a) << "a rising edge first";

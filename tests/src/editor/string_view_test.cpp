@@ -149,13 +149,15 @@ TEST(StringView, MassRadiiAndDampingColours) {
     c.dampings[1] = 0.5f;
     c.dampings[2] = 0;
     for (const EditorSection s : {EditorSection::None, EditorSection::Weight}) {
-        const auto m = masses(draw_chain(c, s));
+        const auto chain = draw_chain(c, s);
+        const auto m = masses(chain);
         ASSERT_EQ(m.size(), 64u);
         const float expected[] = {2.2f, 1, 2.2f, 2.2f, 2.2f};
         for (int i = 0; i < 5; ++i)
             EXPECT_FLOAT_EQ(m[i]->quad.border.radius.tl, expected[i]) << i;
     }
-    const auto m = masses(draw_chain(c, EditorSection::Damping));
+    const auto chain = draw_chain(c, EditorSection::Damping);
+    const auto m = masses(chain);
     EXPECT_EQ(std::get<gui::Color>(m[0]->background), palette::text);
     EXPECT_EQ(std::get<gui::Color>(m[1]->background), palette::text);
     EXPECT_EQ(std::get<gui::Color>(m[2]->background), palette::accent);
