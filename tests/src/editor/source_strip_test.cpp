@@ -180,7 +180,7 @@ TEST(SourceTargetsText, LiveRoutesOnlyEachTargetOnce) {
 
 // The strip and the knob at rest, during a tile drag, armed, and the knob's route tooltip.
 TEST(SourceStripPictures, AtRestDraggingArmedAndTooltip) {
-    const std::filesystem::path dir = VORLANE_EDITOR_PICTURES_DIR;
+    const std::filesystem::path dir = VORLANE_EDITOR_GALLERY_DIR;
     std::filesystem::create_directories(dir);
     using Script = void (*)(gui::testing::Simulator<EditorMessage>&, testing::EditorFixture&);
     const std::pair<const char*, Script> states[] = {
