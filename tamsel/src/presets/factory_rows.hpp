@@ -94,6 +94,17 @@ constexpr void keep_on_key(PresetRecord& r, float motion_hz) {
     r.scan_rate = 6.2831855f * motion_hz / omega;
 }
 
+// A bipolar pluck held by a slack, slow chain: the shape has no mean and its modes drift by well
+// under a hertz, so the heads read a steady tone on the key; a gentle drive keeps it breathing.
+constexpr void hold_bipolar_pluck(PresetRecord& r) {
+    r.strike_shape = static_cast<std::uint8_t>(StrikeShape::Bipolar);
+    r.strike_amount = 0.0f;
+    r.pluck_amount = 1.0f;
+    r.tension = 0.0f;
+    r.stiffness = 0.3f;
+    r.drive_depth = 0.25f;
+}
+
 template <class Edit> constexpr PresetRecord derive(PresetRecord base, Edit edit) {
     edit(base);
     return base;

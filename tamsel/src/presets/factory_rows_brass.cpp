@@ -10,14 +10,9 @@ constexpr PresetRecord brass_base = [] {
     set_routes(r, {preset_route(ModSource::Env2, ModTarget::FilterCutoff, 0.4f),
                    preset_route(ModSource::Velocity, ModTarget::FilterCutoff, 0.2f),
                    preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f)});
-    r.strike_shape = choice_byte(StrikeShape::Bipolar);
-    r.strike_amount = 0.0f;
-    r.pluck_amount = 1.0f;
+    hold_bipolar_pluck(r);
     r.strike_width = 0.18f;
-    r.tension = 0.0f;
-    r.stiffness = 0.3f;
     r.scan_rate = 15.0f;
-    r.drive_depth = 0.25f;
     r.drive_rate = 0.5f;
     r.env1_attack = 0.06f;
     r.env1_decay = 0.4f;

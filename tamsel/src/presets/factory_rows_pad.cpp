@@ -10,14 +10,9 @@ namespace {
 constexpr PresetRecord pad_base = [] {
     PresetRecord r = factory_row_base();
     set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f)});
-    r.strike_shape = choice_byte(StrikeShape::Bipolar);
-    r.strike_amount = 0.0f;
-    r.pluck_amount = 1.0f;
+    hold_bipolar_pluck(r);
     r.strike_width = 0.5f;
-    r.tension = 0.0f;
-    r.stiffness = 0.3f;
     r.scan_rate = 12.0f;
-    r.drive_depth = 0.25f;
     r.env1_attack = 0.8f;
     r.env1_decay = 1.0f;
     r.env1_sustain = 0.8f;
