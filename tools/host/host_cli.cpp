@@ -271,28 +271,6 @@ std::variant<std::vector<PresetSetting>, std::string> preset_settings(const Opti
     return preset_text_settings(*text);
 }
 
-// VST3 takes normalised values; a CLAP parameter takes its own range, stepped ones whole steps.
-std::vector<ParamChange> preset_changes(PluginInstance& plugin, PluginFormat format,
-                                        const std::vector<PresetSetting>& settings) {
-    const auto params = plugin.params();
-    std::vector<ParamChange> changes;
-    for (const auto& [text_id, normalized] : settings) {
-        const auto id = text_id_of(text_id);
-        const auto p = std::find_if(params.begin(), params.end(),
-                                    [&](const ParamDescription& d) { return id && d.id == *id; });
-        if (p == params.end())
-            continue;
-        double value = normalized;
-        if (format == PluginFormat::clap) {
-            value = p->min_value + normalized * (p->max_value - p->min_value);
-            if (p->stepped)
-                value = std::round(value);
-        }
-        changes.push_back({p->id, value});
-    }
-    return changes;
-}
-
 int fail(std::ostream& err, const std::string& message) {
     err << "vorlane-host: " << message << '\n';
     return 1;
@@ -320,7 +298,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         if (auto* error = std::get_if<std::string>(&settings))
             return fail(err, *error);
         if (!plugin.apply_params(
-                preset_changes(plugin, o.format, std::get<std::vector<PresetSetting>>(settings))))
+                preset_param_changes(plugin, o.format, std::get<std::vector<PresetSetting>>(settings))))
             return fail(err, "the plug-in takes no parameter changes");
         plugin.idle();
     }

@@ -1,12 +1,15 @@
 #include "tools/host/preset_settings.hpp"
 
+#include "platform/plugin/param_id.hpp"
 #include "src/params/synth_params.hpp"
 #include "src/presets/preset_to_param_changes.hpp"
 #include "tamsel/src/params/factory_preset_choice.hpp"
 #include "tamsel/src/presets/factory_bank.hpp"
 #include "tamsel/src/presets/preset_text_reader.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace vorlane::host {
 namespace {
@@ -51,11 +54,33 @@ factory_preset_settings(const std::string& which) {
     return settings_of(tamsel::factory_preset_with_default_routes(*index), *index);
 }
 
-std::variant<std::vector<PresetSetting>, std::string> preset_text_settings(const std::string& text) {
+std::variant<std::vector<PresetSetting>, std::string>
+preset_text_settings(const std::string& text) {
     auto record = tamsel::read_preset_text(text);
     if (!record)
         return record.error();
     return settings_of(record.value(), tamsel::no_factory_preset);
+}
+
+std::vector<ParamChange> preset_param_changes(PluginInstance& plugin, PluginFormat format,
+                                              const std::vector<PresetSetting>& settings) {
+    const auto params = plugin.params();
+    std::vector<ParamChange> changes;
+    for (const auto& [text_id, normalized] : settings) {
+        const std::uint32_t id = platform::plugin::param_id_of_text(text_id);
+        const auto p = std::find_if(params.begin(), params.end(),
+                                    [&](const ParamDescription& d) { return d.id == id; });
+        if (p == params.end())
+            continue;
+        double value = normalized;
+        if (format == PluginFormat::clap) {
+            value = p->min_value + normalized * (p->max_value - p->min_value);
+            if (p->stepped)
+                value = std::round(value);
+        }
+        changes.push_back({p->id, value});
+    }
+    return changes;
 }
 
 } // namespace vorlane::host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/host/plugin_instance.hpp"
+
 #include <string>
 #include <utility>
 #include <variant>
@@ -12,9 +14,15 @@ using PresetSetting = std::pair<std::string, double>;
 
 // The parameter changes that apply a factory preset, named by its index (0..85), stored id or
 // name; the `preset` selector comes last, as the editor sends it.
-std::variant<std::vector<PresetSetting>, std::string> factory_preset_settings(const std::string& which);
+std::variant<std::vector<PresetSetting>, std::string>
+factory_preset_settings(const std::string& which);
 
 // The parameter changes that apply a preset text; an unreadable text gives the reader's message.
 std::variant<std::vector<PresetSetting>, std::string> preset_text_settings(const std::string& text);
+
+// The settings as changes for the plug-in, for the parameters it has: VST3 takes normalised
+// values; a CLAP parameter takes its own range, stepped ones whole steps.
+std::vector<ParamChange> preset_param_changes(PluginInstance& plugin, PluginFormat format,
+                                              const std::vector<PresetSetting>& settings);
 
 } // namespace vorlane::host
