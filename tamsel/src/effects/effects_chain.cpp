@@ -1,5 +1,6 @@
 #include "tamsel/src/effects/effects_chain.hpp"
 
+#include "tamsel/src/effects/effect_silence.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
@@ -62,6 +63,15 @@ StereoSample run_eq(EffectsChain& chain, StereoSample dry, const FxSettings& s) 
 constexpr std::array<EffectRunner, effect_count> runners{
     run_filter, run_distortion, run_chorus, run_flanger, run_delay, run_reverb, run_eq,
 };
+
+// What a silent sample changes in a silent effect: only the sweeps move.
+void pass_silence(EffectsChain& chain, EffectKind kind, const FxSettings& s) {
+    if (kind == EffectKind::Chorus) {
+        advance_sweep(chain.chorus, s.chorus_rate, chain.sample_rate);
+    } else if (kind == EffectKind::Flanger) {
+        advance_sweep(chain.flanger, s.flanger_rate, chain.sample_rate);
+    }
+}
 
 // Moves the enable gain one step towards its switch; false once it has faded out.
 bool step_gain(EffectsChain& chain, std::size_t id) {
@@ -131,9 +141,19 @@ bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
         if (!steady && !step_gain(chain, id)) {
             continue;
         }
-        const StereoSample wet = runners[id](chain, signal, settings);
         // The distortion mixes its own dry signal.
         const float m = kind == EffectKind::Distortion ? 1.0f : mix;
+        const bool heard = signal.left != 0.0f || signal.right != 0.0f;
+        // A silent effect on a silent input gives +0 on both sides, as the mix below would
+        // from its zero wet signal whenever the mix is finite.
+        if (chain.silent[id] && !heard && std::isfinite(m)) {
+            pass_silence(chain, kind, settings);
+            signal = {0.0f, 0.0f};
+            continue;
+        }
+        chain.silent[id] = false;
+        chain.heard[id] = chain.heard[id] || heard;
+        const StereoSample wet = runners[id](chain, signal, settings);
         const float gain = chain.gains[id];
         signal.left += (wet.left - signal.left) * m * gain;
         signal.right += (wet.right - signal.right) * m * gain;
@@ -163,6 +183,7 @@ EffectsChain new_effects_chain(float sample_rate) {
 }
 
 void reset_effect(EffectsChain& chain, EffectKind kind) {
+    chain.silent[effect_index(kind)] = kind != EffectKind::Delay;
     switch (kind) {
     case EffectKind::Filter:
         reset_svf(chain.filter_l);
@@ -204,6 +225,17 @@ void apply_chain_configuration(EffectsChain& chain, const EffectOrder& order,
     chain.order = order;
     chain.enabled = enabled;
     set_reverb_predelay(chain.reverb, reverb_predelay);
+}
+
+void settle_silent_effects(EffectsChain& chain) {
+    for (EffectKind kind : default_effect_order) {
+        const std::size_t id = effect_index(kind);
+        // An effect that heard a sound this block is rarely at rest; the check would be wasted.
+        if (chain.active[id] && !chain.silent[id] && !chain.heard[id]) {
+            chain.silent[id] = effect_is_silent(chain, kind);
+        }
+    }
+    chain.heard.fill(false);
 }
 
 StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,

@@ -31,6 +31,10 @@ struct EffectsChain {
     EffectFlags enabled{false, true, true, false, true, true, false};
     EffectOrder order = default_effect_order;
     EffectFlags active{};
+    // Every memory exactly zero: on a silent input the effect is passed over.
+    EffectFlags silent{};
+    // A sound reached the effect since the last settle_silent_effects.
+    EffectFlags heard{};
 };
 
 // Allocates every buffer; main thread, while no processing runs.
@@ -44,6 +48,10 @@ void reset_effect(EffectsChain& chain, EffectKind kind);
 // Audio thread, once per block: the order, switches and reverb pre-delay (seconds).
 void apply_chain_configuration(EffectsChain& chain, const EffectOrder& order,
                                const EffectFlags& enabled, float reverb_predelay);
+
+// Audio thread, once per block: marks silent the running effects whose memories came to rest, so
+// that silence passes them by until a sound reaches them again.
+void settle_silent_effects(EffectsChain& chain);
 
 // Audio thread, one stereo sample; never allocates.
 StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,
