@@ -23,9 +23,17 @@ bool ring_silent(const ModulatedDelay& d) {
 }
 
 bool reverb_silent(const ReverbState& r) {
+    // The comb stores first: while a tail lasts, they are the likeliest to be non-zero.
     for (const CombBank* bank : {&r.combs_l, &r.combs_r}) {
         for (const CombQuad& quad : *bank) {
-            if (!all_zero(quad.stores) || !all_zero(quad.rings.samples)) {
+            if (!all_zero(quad.stores)) {
+                return false;
+            }
+        }
+    }
+    for (const CombBank* bank : {&r.combs_l, &r.combs_r}) {
+        for (const CombQuad& quad : *bank) {
+            if (!all_zero(quad.rings.samples)) {
                 return false;
             }
         }

@@ -64,13 +64,22 @@ constexpr std::array<EffectRunner, effect_count> runners{
     run_filter, run_distortion, run_chorus, run_flanger, run_delay, run_reverb, run_eq,
 };
 
-// What a silent sample changes in a silent effect: only the sweeps move.
-void pass_silence(EffectsChain& chain, EffectKind kind, const FxSettings& s) {
+// A silent effect on a silent input is passed over: only the sweeps move. The mix would give +0
+// on both sides from its zero wet signal, whenever the mix m is finite. Out of line, so the
+// sounding path stays as lean as without it.
+[[gnu::noinline]] bool pass_over_silent(EffectsChain& chain, EffectKind kind, StereoSample& signal,
+                                        float m, const FxSettings& s) {
+    if (signal.left != 0.0f || signal.right != 0.0f || !std::isfinite(m)) {
+        chain.silent[effect_index(kind)] = false;
+        return false;
+    }
     if (kind == EffectKind::Chorus) {
         advance_sweep(chain.chorus, s.chorus_rate, chain.sample_rate);
     } else if (kind == EffectKind::Flanger) {
         advance_sweep(chain.flanger, s.flanger_rate, chain.sample_rate);
     }
+    signal = {0.0f, 0.0f};
+    return true;
 }
 
 // Moves the enable gain one step towards its switch; false once it has faded out.
@@ -143,16 +152,9 @@ bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
         }
         // The distortion mixes its own dry signal.
         const float m = kind == EffectKind::Distortion ? 1.0f : mix;
-        const bool heard = signal.left != 0.0f || signal.right != 0.0f;
-        // A silent effect on a silent input gives +0 on both sides, as the mix below would
-        // from its zero wet signal whenever the mix is finite.
-        if (chain.silent[id] && !heard && std::isfinite(m)) {
-            pass_silence(chain, kind, settings);
-            signal = {0.0f, 0.0f};
+        if (chain.silent[id] && pass_over_silent(chain, kind, signal, m, settings)) {
             continue;
         }
-        chain.silent[id] = false;
-        chain.heard[id] = chain.heard[id] || heard;
         const StereoSample wet = runners[id](chain, signal, settings);
         const float gain = chain.gains[id];
         signal.left += (wet.left - signal.left) * m * gain;
@@ -230,12 +232,10 @@ void apply_chain_configuration(EffectsChain& chain, const EffectOrder& order,
 void settle_silent_effects(EffectsChain& chain) {
     for (EffectKind kind : default_effect_order) {
         const std::size_t id = effect_index(kind);
-        // An effect that heard a sound this block is rarely at rest; the check would be wasted.
-        if (chain.active[id] && !chain.silent[id] && !chain.heard[id]) {
+        if (chain.active[id] && !chain.silent[id]) {
             chain.silent[id] = effect_is_silent(chain, kind);
         }
     }
-    chain.heard.fill(false);
 }
 
 StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,

@@ -33,8 +33,6 @@ struct EffectsChain {
     EffectFlags active{};
     // Every memory exactly zero: on a silent input the effect is passed over.
     EffectFlags silent{};
-    // A sound reached the effect since the last settle_silent_effects.
-    EffectFlags heard{};
 };
 
 // Allocates every buffer; main thread, while no processing runs.
