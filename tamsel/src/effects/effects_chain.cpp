@@ -64,6 +64,15 @@ constexpr std::array<EffectRunner, effect_count> runners{
     run_filter, run_distortion, run_chorus, run_flanger, run_delay, run_reverb, run_eq,
 };
 
+// The one-sample step of the effect's sweep, for the chorus and the flanger.
+void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s) {
+    if (kind == EffectKind::Chorus) {
+        advance_sweep(chain.chorus, s.chorus_rate, chain.sample_rate);
+    } else if (kind == EffectKind::Flanger) {
+        advance_sweep(chain.flanger, s.flanger_rate, chain.sample_rate);
+    }
+}
+
 // A silent effect on a silent input is passed over: only the sweeps move. The mix would give +0
 // on both sides from its zero wet signal, whenever the mix m is finite. Out of line, so the
 // sounding path stays as lean as without it.
@@ -73,11 +82,7 @@ constexpr std::array<EffectRunner, effect_count> runners{
         chain.silent[effect_index(kind)] = false;
         return false;
     }
-    if (kind == EffectKind::Chorus) {
-        advance_sweep(chain.chorus, s.chorus_rate, chain.sample_rate);
-    } else if (kind == EffectKind::Flanger) {
-        advance_sweep(chain.flanger, s.flanger_rate, chain.sample_rate);
-    }
+    advance_sweep_of(chain, kind, s);
     signal = {0.0f, 0.0f};
     return true;
 }
@@ -234,6 +239,35 @@ void settle_silent_effects(EffectsChain& chain) {
         const std::size_t id = effect_index(kind);
         if (chain.active[id] && !chain.silent[id]) {
             chain.silent[id] = effect_is_silent(chain, kind);
+        }
+    }
+}
+
+bool effects_at_rest(const EffectsChain& chain, const FxSettings& settings) {
+    for (std::size_t id = 0; id < effect_count; ++id) {
+        const float mix = settings.*mix_fields[id];
+        const bool gated = mix <= 0.0f;
+        if (!chain.active[id]) {
+            if (chain.enabled[id] && !gated) {
+                return false;
+            }
+            continue;
+        }
+        const float m = id == effect_index(EffectKind::Distortion) ? 1.0f : mix;
+        if (gated || !chain.enabled[id] || chain.gains[id] != 1.0f || !chain.silent[id] ||
+            !std::isfinite(m)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void pass_silence(EffectsChain& chain, const FxSettings& settings, std::uint32_t samples) {
+    for (EffectKind kind : {EffectKind::Chorus, EffectKind::Flanger}) {
+        if (chain.active[effect_index(kind)]) {
+            for (std::uint32_t n = 0; n < samples; ++n) {
+                advance_sweep_of(chain, kind, settings);
+            }
         }
     }
 }
