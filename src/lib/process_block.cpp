@@ -247,6 +247,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     // At rest, a sample is the silence of the last one until an event or a parameter moves.
     bool resting = false;
     std::uint32_t rested = 0;
+    std::uint32_t rest_end = 0;
     float rest_output = 0.0f;
     tamsel::FxSettings rest_fx;
     const auto end_rest = [&] {
@@ -255,9 +256,12 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     };
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
         bool moved = false;
-        while (const auto event = context.events.take_due(n)) {
-            carry_out(plugin, interpret_note_event(plugin.midi, *event));
-            moved = true;
+        // Resting, no event is due before the one looked up when the rest began.
+        if (!resting || n >= rest_end) {
+            while (const auto event = context.events.take_due(n)) {
+                carry_out(plugin, interpret_note_event(plugin.midi, *event));
+                moved = true;
+            }
         }
 
         watch.rebuild_if_due([&](ParamGroups due) {
@@ -308,6 +312,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             resting = plugin_at_rest(plugin, buffers, 1, rest_fx);
             rest_output = 0.0f * g;
             rested = 0;
+            rest_end = context.events.next_timing().value_or(buffers.frames);
         }
     }
     if (resting) {
