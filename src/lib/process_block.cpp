@@ -244,7 +244,8 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     const OutputChannels output = output_channels(buffers);
     SampleParams sample;
     platform::plugin::ParamChangeWatch watch(params.changes());
-    // At rest, a sample is the silence of the last one until an event or a parameter moves.
+    // At rest, a sample is the silence of the last one until an event or a parameter moves; the
+    // scope and the effects' sweeps catch up when the rest ends.
     bool resting = false;
     std::uint32_t rested = 0;
     std::uint32_t rest_end = 0;
@@ -252,6 +253,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     tamsel::FxSettings rest_fx;
     const auto end_rest = [&] {
         tamsel::pass_silence(plugin.effects, rest_fx, rested);
+        tamsel::push_scope_samples(*plugin.osc_buffer, (rest_output + rest_output) * 0.5f, rested);
         resting = false;
     };
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
@@ -270,7 +272,6 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         });
         if (resting) {
             if (!moved) {
-                tamsel::push_scope_sample(*plugin.osc_buffer, (rest_output + rest_output) * 0.5f);
                 write_output(output, n, rest_output, rest_output);
                 ++rested;
                 continue;
