@@ -29,6 +29,17 @@ public:
         return e;
     }
 
+    std::optional<std::uint32_t> next_timing() override {
+        if (next_carried_ < carried_.size()) {
+            return 0;
+        }
+        const HostNoteEvent* next = input_.next_event();
+        if (next == nullptr || next->timing >= end_) {
+            return std::nullopt;
+        }
+        return next->timing > start_ ? next->timing - start_ : 0;
+    }
+
     void pass_over_rest() {
         next_carried_ = carried_.size();
         for (const HostNoteEvent* e = input_.next_event(); e != nullptr && e->timing < end_;

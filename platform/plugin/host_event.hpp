@@ -40,6 +40,8 @@ public:
     // The next event when its timing is at most `sample`, else none: it stays for a later
     // sample. Each event is handed out once.
     virtual std::optional<HostNoteEvent> take_due(std::uint32_t sample) = 0;
+    // The timing of the next event not yet taken, or none; takes nothing.
+    virtual std::optional<std::uint32_t> next_timing() = 0;
 
 protected:
     ~NoteEvents() = default;

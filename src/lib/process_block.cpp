@@ -168,16 +168,49 @@ void step_sample_params(SampleFrame& frame, SampleParams& out, SynthParams& para
     }
 }
 
-// The effect chain on one sample, its settings moved by the routes that reach them.
+// The effect settings moved by the routes that reach them.
+tamsel::FxSettings routed_fx_settings(const SynthPlugin& plugin, const SampleFrame& frame,
+                                      const SampleParams& sample, VoiceMix& mix) {
+    tamsel::FxSettings fx = sample.fx;
+    modulate_fx_settings(fx, plugin.params->fx, effect_targets(mix, frame.active_routes));
+    return fx;
+}
+
+// The effect chain on one sample.
 tamsel::StereoSample run_effects(SynthPlugin& plugin, const SampleFrame& frame,
                                  const SampleParams& sample, VoiceMix& mix, float left,
                                  float right) {
     if (!sample.fx_routes_active) {
         return tamsel::process_effects(plugin.effects, left, right, sample.fx);
     }
-    tamsel::FxSettings fx = sample.fx;
-    modulate_fx_settings(fx, plugin.params->fx, effect_targets(mix, frame.active_routes));
-    return tamsel::process_effects(plugin.effects, left, right, fx);
+    return tamsel::process_effects(plugin.effects, left, right,
+                                   routed_fx_settings(plugin, frame, sample, mix));
+}
+
+bool excite_silent_from(const ProcessBuffers& buffers, std::uint32_t first) {
+    for (std::uint32_t n = first; n < buffers.frames; ++n) {
+        const float x = excite_input(buffers, n);
+        if (std::isfinite(x) && x != 0.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether, barring events and parameter changes, every further sample of the block would give
+// the same silence and change nothing but the effects' sweeps: no voice sounds, the DC blocker,
+// excite filter and expression rest, the excite input stays silent and the effects rest.
+bool plugin_at_rest(const SynthPlugin& plugin, const ProcessBuffers& buffers, std::uint32_t next,
+                    const tamsel::FxSettings& fx) {
+    for (const Voice& v : plugin.voices) {
+        if (v.active) {
+            return false;
+        }
+    }
+    return plugin.dc_x1_left == 0.0f && plugin.dc_y1_left == 0.0f && plugin.dc_x1_right == 0.0f &&
+           plugin.dc_y1_right == 0.0f && plugin.excite_lowpass == 0.0f &&
+           plugin.smoothed_expression == plugin.midi.expression &&
+           tamsel::effects_at_rest(plugin.effects, fx) && excite_silent_from(buffers, next);
 }
 
 } // namespace
@@ -211,13 +244,40 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     const OutputChannels output = output_channels(buffers);
     SampleParams sample;
     platform::plugin::ParamChangeWatch watch(params.changes());
+    // At rest, a sample is the silence of the last one until an event or a parameter moves; the
+    // scope and the effects' sweeps catch up when the rest ends.
+    bool resting = false;
+    std::uint32_t rested = 0;
+    std::uint32_t rest_end = 0;
+    float rest_output = 0.0f;
+    tamsel::FxSettings rest_fx;
+    const auto end_rest = [&] {
+        tamsel::pass_silence(plugin.effects, rest_fx, rested);
+        tamsel::push_scope_samples(*plugin.osc_buffer, (rest_output + rest_output) * 0.5f, rested);
+        resting = false;
+    };
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
-        while (const auto event = context.events.take_due(n)) {
-            carry_out(plugin, interpret_note_event(plugin.midi, *event));
+        bool moved = false;
+        // Resting, no event is due before the one looked up when the rest began.
+        if (!resting || n >= rest_end) {
+            while (const auto event = context.events.take_due(n)) {
+                carry_out(plugin, interpret_note_event(plugin.midi, *event));
+                moved = true;
+            }
         }
 
-        watch.rebuild_if_due(
-            [&](ParamGroups due) { step_sample_params(frame, sample, params, tempo, due); });
+        watch.rebuild_if_due([&](ParamGroups due) {
+            step_sample_params(frame, sample, params, tempo, due);
+            moved = true;
+        });
+        if (resting) {
+            if (!moved) {
+                write_output(output, n, rest_output, rest_output);
+                ++rested;
+                continue;
+            }
+            end_rest();
+        }
         follow_frame_playing(frame, params, plugin.midi, excite_input(buffers, n),
                              plugin.excite_lowpass);
 
@@ -245,6 +305,19 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
 
         tamsel::push_scope_sample(*plugin.osc_buffer, (left + right) * 0.5f);
         write_output(output, n, left, right);
+
+        // Checked once a block, after its first sample has brought the parameters up to date.
+        if (n == 0) {
+            rest_fx = sample.fx_routes_active ? routed_fx_settings(plugin, frame, sample, mix)
+                                              : sample.fx;
+            resting = plugin_at_rest(plugin, buffers, 1, rest_fx);
+            rest_output = 0.0f * g;
+            rested = 0;
+            rest_end = context.events.next_timing().value_or(buffers.frames);
+        }
+    }
+    if (resting) {
+        end_rest();
     }
 
     settle_published(mix);

@@ -46,6 +46,7 @@ void configure_effects_chain(const FxParams& params, EffectsChain& chain) {
     apply_chain_configuration(chain, chain_order_from_params(params),
                               effect_enabled_flags(default_effect_order, params),
                               params.reverb.pre_delay.value());
+    settle_silent_effects(chain);
 }
 
 platform::plugin::ParamChangeList

@@ -1,5 +1,6 @@
 #include "tamsel/src/effects/effects_chain.hpp"
 
+#include "tamsel/src/effects/effect_silence.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <cmath>
@@ -62,6 +63,29 @@ StereoSample run_eq(EffectsChain& chain, StereoSample dry, const FxSettings& s) 
 constexpr std::array<EffectRunner, effect_count> runners{
     run_filter, run_distortion, run_chorus, run_flanger, run_delay, run_reverb, run_eq,
 };
+
+// The one-sample step of the effect's sweep, for the chorus and the flanger.
+void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s) {
+    if (kind == EffectKind::Chorus) {
+        advance_sweep(chain.chorus, s.chorus_rate, chain.sample_rate);
+    } else if (kind == EffectKind::Flanger) {
+        advance_sweep(chain.flanger, s.flanger_rate, chain.sample_rate);
+    }
+}
+
+// A silent effect on a silent input is passed over: only the sweeps move. The mix would give +0
+// on both sides from its zero wet signal, whenever the mix m is finite. Out of line, so the
+// sounding path stays as lean as without it.
+[[gnu::noinline]] bool pass_over_silent(EffectsChain& chain, EffectKind kind, StereoSample& signal,
+                                        float m, const FxSettings& s) {
+    if (signal.left != 0.0f || signal.right != 0.0f || !std::isfinite(m)) {
+        chain.silent[effect_index(kind)] = false;
+        return false;
+    }
+    advance_sweep_of(chain, kind, s);
+    signal = {0.0f, 0.0f};
+    return true;
+}
 
 // Moves the enable gain one step towards its switch; false once it has faded out.
 bool step_gain(EffectsChain& chain, std::size_t id) {
@@ -131,9 +155,12 @@ bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
         if (!steady && !step_gain(chain, id)) {
             continue;
         }
-        const StereoSample wet = runners[id](chain, signal, settings);
         // The distortion mixes its own dry signal.
         const float m = kind == EffectKind::Distortion ? 1.0f : mix;
+        if (chain.silent[id] && pass_over_silent(chain, kind, signal, m, settings)) {
+            continue;
+        }
+        const StereoSample wet = runners[id](chain, signal, settings);
         const float gain = chain.gains[id];
         signal.left += (wet.left - signal.left) * m * gain;
         signal.right += (wet.right - signal.right) * m * gain;
@@ -163,6 +190,7 @@ EffectsChain new_effects_chain(float sample_rate) {
 }
 
 void reset_effect(EffectsChain& chain, EffectKind kind) {
+    chain.silent[effect_index(kind)] = kind != EffectKind::Delay;
     switch (kind) {
     case EffectKind::Filter:
         reset_svf(chain.filter_l);
@@ -204,6 +232,44 @@ void apply_chain_configuration(EffectsChain& chain, const EffectOrder& order,
     chain.order = order;
     chain.enabled = enabled;
     set_reverb_predelay(chain.reverb, reverb_predelay);
+}
+
+void settle_silent_effects(EffectsChain& chain) {
+    for (EffectKind kind : default_effect_order) {
+        const std::size_t id = effect_index(kind);
+        if (chain.active[id] && !chain.silent[id]) {
+            chain.silent[id] = effect_is_silent(chain, kind);
+        }
+    }
+}
+
+bool effects_at_rest(const EffectsChain& chain, const FxSettings& settings) {
+    for (std::size_t id = 0; id < effect_count; ++id) {
+        const float mix = settings.*mix_fields[id];
+        const bool gated = mix <= 0.0f;
+        if (!chain.active[id]) {
+            if (chain.enabled[id] && !gated) {
+                return false;
+            }
+            continue;
+        }
+        const float m = id == effect_index(EffectKind::Distortion) ? 1.0f : mix;
+        if (gated || !chain.enabled[id] || chain.gains[id] != 1.0f || !chain.silent[id] ||
+            !std::isfinite(m)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void pass_silence(EffectsChain& chain, const FxSettings& settings, std::uint32_t samples) {
+    for (EffectKind kind : {EffectKind::Chorus, EffectKind::Flanger}) {
+        if (chain.active[effect_index(kind)]) {
+            for (std::uint32_t n = 0; n < samples; ++n) {
+                advance_sweep_of(chain, kind, settings);
+            }
+        }
+    }
 }
 
 StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,

@@ -9,6 +9,8 @@
 #include "tamsel/src/effects/svf.hpp"
 #include "tamsel/src/params/fx_settings.hpp"
 
+#include <cstdint>
+
 namespace tamsel {
 
 // The seven effects' state, their order, switches and enable crossfades. Every buffer is
@@ -31,6 +33,8 @@ struct EffectsChain {
     EffectFlags enabled{false, true, true, false, true, true, false};
     EffectOrder order = default_effect_order;
     EffectFlags active{};
+    // Every memory exactly zero: on a silent input the effect is passed over.
+    EffectFlags silent{};
 };
 
 // Allocates every buffer; main thread, while no processing runs.
@@ -44,6 +48,17 @@ void reset_effect(EffectsChain& chain, EffectKind kind);
 // Audio thread, once per block: the order, switches and reverb pre-delay (seconds).
 void apply_chain_configuration(EffectsChain& chain, const EffectOrder& order,
                                const EffectFlags& enabled, float reverb_predelay);
+
+// Audio thread, once per block: marks silent the running effects whose memories came to rest, so
+// that silence passes them by until a sound reaches them again.
+void settle_silent_effects(EffectsChain& chain);
+
+// Whether silence in leaves the whole chain at rest under these settings: every running effect is
+// at rest, fully in and staying on, and none is about to start. While it holds, process_effects
+// on silence gives +0 and changes nothing but the sweeps. Audio thread.
+bool effects_at_rest(const EffectsChain& chain, const FxSettings& settings);
+// What `samples` calls of process_effects on silence do to a chain at rest. Audio thread.
+void pass_silence(EffectsChain& chain, const FxSettings& settings, std::uint32_t samples);
 
 // Audio thread, one stereo sample; never allocates.
 StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,

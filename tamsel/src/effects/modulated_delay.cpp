@@ -33,6 +33,10 @@ void reset_modulated_delay(ModulatedDelay& effect) {
     effect.phase = 0.0f;
 }
 
+void advance_sweep(ModulatedDelay& effect, float rate, float sample_rate) {
+    advance_phase(effect.phase, rate, sample_rate);
+}
+
 StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_right, float rate,
                             float depth_ms, float delay_ms, float sample_rate) {
     // Written first, so delay 0 reads this very sample.

@@ -23,4 +23,7 @@ StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_righ
 StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_right, float rate,
                              float depth_ms, float delay_ms, float feedback, float sample_rate);
 
+// The sweep's step of one sample: all that a silent sample changes while the rings are silent.
+void advance_sweep(ModulatedDelay& effect, float rate, float sample_rate);
+
 } // namespace tamsel

@@ -18,25 +18,61 @@ std::shared_ptr<OscBuffer> new_osc_buffer() {
     return buffer;
 }
 
-void push_scope_sample(OscBuffer& buffer, float x) {
-    const std::uint64_t i = buffer.write_index.load(relaxed) & kMask;
-    std::int64_t trigger = buffer.pending_trigger.load(relaxed);
-    if (trigger == -1 && buffer.last_sample.load(relaxed) <= 0.0f && x > kTriggerLevel) {
-        trigger = static_cast<std::int64_t>(i);
+namespace {
+
+// The audio thread's own copy of the ring's position and trigger search.
+struct ScopeCursor {
+    std::uint64_t index;
+    std::int64_t trigger;
+    float last;
+    std::uint64_t display_start;
+};
+
+ScopeCursor load_cursor(const OscBuffer& buffer) {
+    return {buffer.write_index.load(relaxed) & kMask, buffer.pending_trigger.load(relaxed),
+            buffer.last_sample.load(relaxed), buffer.display_start.load(relaxed)};
+}
+
+void store_cursor(OscBuffer& buffer, const ScopeCursor& c) {
+    buffer.last_sample.store(c.last, relaxed);
+    buffer.display_start.store(c.display_start, relaxed);
+    buffer.pending_trigger.store(c.trigger, relaxed);
+    buffer.write_index.store(c.index, relaxed);
+}
+
+void push_to(OscBuffer& buffer, ScopeCursor& c, float x) {
+    const std::uint64_t i = c.index;
+    if (c.trigger == -1 && c.last <= 0.0f && x > kTriggerLevel) {
+        c.trigger = static_cast<std::int64_t>(i);
     }
-    buffer.last_sample.store(x, relaxed);
+    c.last = x;
     buffer.samples[i].store(x, relaxed);
 
     const std::uint64_t next = i + 1;
-    if (trigger != -1 &&
-        ((next - static_cast<std::uint64_t>(trigger)) & kMask) >= kScopeWindowLength) {
-        buffer.display_start.store(static_cast<std::uint64_t>(trigger), relaxed);
-        trigger = -1;
-    } else if (buffer.display_start.load(relaxed) == ((i + 2) & kMask)) {
-        buffer.display_start.store((i + 1025) & kMask, relaxed);
+    if (c.trigger != -1 &&
+        ((next - static_cast<std::uint64_t>(c.trigger)) & kMask) >= kScopeWindowLength) {
+        c.display_start = static_cast<std::uint64_t>(c.trigger);
+        c.trigger = -1;
+    } else if (c.display_start == ((i + 2) & kMask)) {
+        c.display_start = (i + 1025) & kMask;
     }
-    buffer.pending_trigger.store(trigger, relaxed);
-    buffer.write_index.store(next & kMask, relaxed);
+    c.index = next & kMask;
+}
+
+} // namespace
+
+void push_scope_sample(OscBuffer& buffer, float x) {
+    ScopeCursor c = load_cursor(buffer);
+    push_to(buffer, c, x);
+    store_cursor(buffer, c);
+}
+
+void push_scope_samples(OscBuffer& buffer, float x, std::uint32_t count) {
+    ScopeCursor c = load_cursor(buffer);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        push_to(buffer, c, x);
+    }
+    store_cursor(buffer, c);
 }
 
 std::array<float, kScopeWindowLength> read_scope_window(const OscBuffer& buffer) {

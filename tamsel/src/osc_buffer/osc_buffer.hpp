@@ -26,6 +26,8 @@ std::shared_ptr<OscBuffer> new_osc_buffer();
 // Audio thread, once per output sample: stores x and moves the window to the latest rising edge
 // through 0.01 once a whole window after it is written.
 void push_scope_sample(OscBuffer& buffer, float x);
+// The same sample `count` times over, as that many calls would push it.
+void push_scope_samples(OscBuffer& buffer, float x, std::uint32_t count);
 
 // Editor thread: the 1024 samples from the display start.
 std::array<float, kScopeWindowLength> read_scope_window(const OscBuffer& buffer);

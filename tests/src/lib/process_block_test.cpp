@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -476,6 +477,60 @@ TEST(ProcessBlock, TempoComesFromTheHostOr120) {
     EXPECT_EQ(render_with(std::nullopt), at_120);
     EXPECT_NE(render_with(60.0), at_120);
     EXPECT_EQ(render_with(INFINITY), at_120) << "a tempo that is not finite counts as absent";
+}
+
+// A note, its release into silence, a rest and a second note, with the chorus sweeping: large
+// blocks, which rest once the instrument is silent, give the very bits of one-sample blocks,
+// which never do.
+TEST(ProcessBlock, RestingInSilenceChangesNoBit) {
+    struct Played {
+        std::vector<float> left;
+        std::vector<float> right;
+    };
+    const auto play = [](std::uint32_t block) {
+        SynthRunner r(48000.0);
+        auto& fx = r.params().fx;
+        fx.delay.on.set_value(false);
+        fx.reverb.on.set_value(false);
+        fx.chorus.on.set_value(true);
+        fx.chorus.mix.set_plain(0.5f);
+        fx.filter.on.set_value(true);
+        fx.filter.mix.set_plain(0.5f);
+        r.activate(48000.0);
+        const std::uint32_t second = 144000; // 3 s
+        const std::uint32_t length = second + 9600;
+        Played out;
+        for (std::uint32_t start = 0; start < length; start += block) {
+            std::vector<HostNoteEvent> events;
+            for (const auto& [at, event] :
+                 {std::pair{0u, note_on(0, 60)}, std::pair{4800u, note_off(0, 60)},
+                  std::pair{second, note_on(0, 67)}}) {
+                if (at >= start && at < start + block) {
+                    HostNoteEvent e = event;
+                    e.timing = at - start;
+                    events.push_back(e);
+                }
+            }
+            r.render(block, events);
+            out.left.insert(out.left.end(), r.left().begin(), r.left().end());
+            out.right.insert(out.right.end(), r.right().begin(), r.right().end());
+        }
+        return out;
+    };
+    const Played whole = play(256);
+    const Played single = play(1);
+    ASSERT_EQ(whole.left.size(), single.left.size());
+    // The instrument did fall silent before the second note.
+    EXPECT_EQ(peak(slice(whole.left, 120000, 144000)), 0.0f);
+    EXPECT_GT(peak(slice(whole.left, 144000, 153600)), 0.0f);
+    for (std::size_t n = 0; n < whole.left.size(); ++n) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(whole.left[n]),
+                  std::bit_cast<std::uint32_t>(single.left[n]))
+            << n;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(whole.right[n]),
+                  std::bit_cast<std::uint32_t>(single.right[n]))
+            << n;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tamsel {
@@ -313,6 +314,77 @@ TEST(EffectsChain, SilenceLeavesNoSubnormalStateAndReachesZero) {
             EXPECT_EQ(census(chain).non_zero, 0u);
         } else {
             EXPECT_GT(census(chain).non_zero, 0u);
+        }
+    }
+}
+
+std::uint32_t bits(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// Silence, bursts of noise and the tails between them, through a chain that passes silent
+// effects over and a twin that never may (its flags are cleared before every sample): the
+// outputs agree bit for bit. Ahead of the reverb, the filter comes to rest in the long pause and
+// is passed over; with the delay running, its noise reaches everything after it, which never
+// rests.
+TEST(EffectsChain, PassingOverSilentEffectsChangesNoBit) {
+    platform::plugin::DenormalGuard guard;
+    constexpr EffectOrder reversed{EffectKind::Eq,      EffectKind::Reverb, EffectKind::Delay,
+                                   EffectKind::Flanger, EffectKind::Chorus, EffectKind::Distortion,
+                                   EffectKind::Filter};
+    struct Case {
+        const char* name;
+        EffectOrder order;
+        bool delay_runs;
+    };
+    const Case cases[] = {
+        {"in order", default_effect_order, false},
+        {"reversed", reversed, false},
+        {"delay running", default_effect_order, true},
+    };
+    // Sample counts of silence and noise, in turn.
+    const int spans[] = {3000, 4000, 60000, 3000, 20000};
+    for (const Case& c : cases) {
+        EffectFlags enabled = all_on;
+        enabled[effect_index(EffectKind::Delay)] = c.delay_runs;
+        EffectsChain skipping = new_effects_chain(rate);
+        EffectsChain reference = new_effects_chain(rate);
+        const FxSettings settings = every_eq_stage(every_mix(0.5f));
+        std::uint32_t seed = 3;
+        int n = 0;
+        EffectFlags ever_silent_after_sound{};
+        for (std::size_t span = 0; span < std::size(spans); ++span) {
+            const bool noisy = span % 2 == 1;
+            for (int i = 0; i < spans[span]; ++i, ++n) {
+                if (n % 256 == 0) {
+                    apply_chain_configuration(skipping, c.order, enabled, 0.01f);
+                    settle_silent_effects(skipping);
+                    apply_chain_configuration(reference, c.order, enabled, 0.01f);
+                }
+                const float l = noisy ? noise_sample(seed) : 0.0f;
+                const float r = noisy ? noise_sample(seed) : 0.0f;
+                reference.silent.fill(false);
+                const StereoSample a = process_effects(skipping, l, r, settings);
+                const StereoSample b = process_effects(reference, l, r, settings);
+                ASSERT_EQ(bits(a.left), bits(b.left)) << c.name << " at " << n;
+                ASSERT_EQ(bits(a.right), bits(b.right)) << c.name << " at " << n;
+            }
+            if (span >= 2) {
+                for (std::size_t id = 0; id < effect_count; ++id) {
+                    ever_silent_after_sound[id] |= skipping.silent[id];
+                }
+            }
+        }
+        const std::size_t filter = effect_index(EffectKind::Filter);
+        const std::size_t delay = effect_index(EffectKind::Delay);
+        // Reversed, the filter comes last, after the reverb's tail.
+        EXPECT_EQ(ever_silent_after_sound[filter], c.order == default_effect_order) << c.name;
+        EXPECT_FALSE(skipping.silent[delay]) << c.name;
+        if (c.delay_runs) {
+            EXPECT_FALSE(skipping.silent[effect_index(EffectKind::Reverb)]);
+            EXPECT_FALSE(skipping.silent[effect_index(EffectKind::Eq)]);
         }
     }
 }

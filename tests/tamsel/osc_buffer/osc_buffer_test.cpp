@@ -56,5 +56,29 @@ TEST(OscBuffer, TriggerCompletesAcrossTheRingWrap) {
     EXPECT_EQ(window[1023], 0.3f);
 }
 
+// A run of one value pushed at once leaves the ring, window and trigger search as the same run
+// pushed sample by sample: with an edge armed before it, across the wrap, and on silence.
+TEST(OscBuffer, ARunPushedAtOnceIsThatManyPushes) {
+    for (const float value : {0.0f, 0.5f, -0.25f}) {
+        const auto one_by_one = new_osc_buffer();
+        const auto at_once = new_osc_buffer();
+        for (int k = 0; k < 3000; ++k) {
+            const float x = k % 700 < 20 ? -0.1f : 0.3f;
+            push_scope_sample(*one_by_one, x);
+            push_scope_sample(*at_once, x);
+        }
+        for (const std::uint32_t run : {1u, 500u, 7000u}) {
+            for (std::uint32_t k = 0; k < run; ++k) {
+                push_scope_sample(*one_by_one, value);
+            }
+            push_scope_samples(*at_once, value, run);
+            EXPECT_EQ(read_scope_window(*at_once), read_scope_window(*one_by_one)) << value;
+            EXPECT_EQ(at_once->write_index.load(), one_by_one->write_index.load()) << value;
+            EXPECT_EQ(at_once->pending_trigger.load(), one_by_one->pending_trigger.load());
+            EXPECT_EQ(at_once->last_sample.load(), one_by_one->last_sample.load());
+        }
+    }
+}
+
 } // namespace
 } // namespace tamsel
