@@ -22,11 +22,6 @@ bool is_specified_preset(std::uint8_t index) {
     return index == 0 || index == 1 || index == 73 || index == 83;
 }
 
-bool is_sub_audio_design(std::uint8_t index) {
-    (void)index;
-    return false;
-}
-
 bool is_tonal(PresetCategory category) {
     return category != PresetCategory::Percussion && category != PresetCategory::Fx &&
            category != PresetCategory::Init;
@@ -109,7 +104,7 @@ std::vector<std::string> shortfalls(const std::vector<BankEntry>& bank, std::siz
         misses.push_back(
             format("loudness %+.1f LU from the median", f.loudness_lufs - median_lufs));
     }
-    if (!is_sub_audio_design(e.index) && f.sub_audio_db > kSubAudioCeiling) {
+    if (f.sub_audio_db > kSubAudioCeiling) {
         misses.push_back(format("below 20 Hz at %.0f dB", f.sub_audio_db));
     }
     if (const auto [j, d] = nearest_preset(bank, i); j != i && d < kAlikeDistance) {

@@ -25,8 +25,6 @@ inline constexpr float kFixedPartialCeiling = -30.0f;
 
 // Rows whose values are given, not designed: reported, never judged.
 bool is_specified_preset(std::uint8_t index);
-// Sounds built on a slow motion below 20 Hz, exempt from the sub-audio limit.
-bool is_sub_audio_design(std::uint8_t index);
 bool is_tonal(tamsel::PresetCategory category);
 // Struck, plucked and hit sounds, which must answer a harder key.
 bool answers_velocity(tamsel::PresetCategory category);
