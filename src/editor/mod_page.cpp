@@ -22,12 +22,9 @@ namespace {
 
 using gui::Length;
 using velmik::ModPanelMessage;
-using velmik::ParamEdit;
-namespace mod_panel = velmik::mod_panel;
 
 constexpr std::uint64_t slot_count = 8, rows_per_column = 4;
-
-constexpr auto forward = pass_message_through<ModPanelMessage, ParamEdit>;
+constexpr auto forward = pass_message_through<ModPanelMessage, velmik::ParamEdit>;
 
 gui::Element<ModPanelMessage> play_knob(velmik::ParamRef param, const char* caption, bool bipolar) {
     velmik::Knob k(param, std::string(caption), 36);
@@ -35,7 +32,7 @@ gui::Element<ModPanelMessage> play_knob(velmik::ParamRef param, const char* capt
     k.text_size = 11;
     k.colour = palette::accent;
     k.bipolar = bipolar;
-    return gui::Element<ParamEdit>(std::move(k)).map(forward);
+    return gui::Element<velmik::ParamEdit>(std::move(k)).map(forward);
 }
 
 gui::Element<ModPanelMessage> build_routing_header(const velmik::ModPanelState& state,
@@ -44,7 +41,7 @@ gui::Element<ModPanelMessage> build_routing_header(const velmik::ModPanelState& 
                    .padding(gui::Padding(1, 8))
                    .style(plain_button_style);
     if (n < slot_count)
-        add.on_press(mod_panel::AddRoute{});
+        add.on_press(velmik::mod_panel::AddRoute{});
     return gui::Row<ModPanelMessage>()
         .spacing(8)
         .align_y(gui::Align::Center)
