@@ -359,6 +359,39 @@ TEST_F(FxPage, TheDelayDisplaySpacesItsEchoesByTheSyncedTimeAt120Bpm) {
     EXPECT_NEAR(dots[2] - dots[1], 0.25f / 1.625f * plot, 0.05f);
 }
 
+// Whole cycles of the longest stroked line (the LFO display's wave): rising crossings of the
+// line through its own middle, plus the first cycle, which starts on it.
+int wave_cycles(const gui::DisplayList& list) {
+    std::vector<gui::Point> wave;
+    for (const auto* g : list.all<gui::GeometryCommand>()) {
+        const auto* stroke = std::get_if<gui::StrokeOp>(&g->geometry.ops().at(0));
+        if (stroke && stroke->path.segments().size() > wave.size()) {
+            wave.clear();
+            for (const auto& segment : stroke->path.segments())
+                wave.push_back(segment.point);
+        }
+    }
+    if (wave.empty())
+        return 0;
+    const float middle = wave.front().y;
+    int crossings = 0;
+    for (std::size_t i = 1; i < wave.size(); ++i)
+        crossings += wave[i - 1].y > middle && wave[i].y <= middle;
+    return crossings + 1;
+}
+
+TEST_F(FxPage, TheChorusDisplayRunsAtTheDivisionsRateWhileSynced) {
+    fx.chorus.rate.set_plain(8); // free: 6 cycles shown
+    sim->frame();
+    ASSERT_TRUE(sim->click("Chorus"));
+    sim->frame();
+    EXPECT_EQ(wave_cycles(sim->display()), 6);
+    fx.chorus.sync.set_plain(5); // "1/4" at 120 bpm: 2 Hz, 4 cycles
+    sim->move_to({600, 300});
+    sim->frame();
+    EXPECT_EQ(wave_cycles(sim->display()), 4);
+}
+
 class FxPageDamage : public ::testing::TestWithParam<float> {};
 
 TEST_P(FxPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
