@@ -11,12 +11,12 @@
 #include "platform/gui/testing/png.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "src/editor/container_styles.hpp"
-#include "src/editor/editor_subscriptions.hpp"
 #include "src/editor/fx_page.hpp"
 #include "src/editor/mod_knob_view.hpp"
 #include "src/editor/palette.hpp"
 #include "tamsel/src/effects/chain_config.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
+#include "tests/src/editor/editor_page_program.hpp"
 
 namespace vorlane {
 namespace {
@@ -25,45 +25,33 @@ namespace gui = platform::gui;
 using Step = testing::RecordingParamContext::Step;
 using velmik::EffectKind;
 
-// The effects page as the window shows it, through the editor's own update and listeners, with
-// the real modulatable knobs.
-class FxPageProgram final : public gui::Program<VorlaneGui, EditorMessage> {
-public:
-    explicit FxPageProgram(const gui::Clock& clock) : clock_(clock) {}
-    gui::Task<EditorMessage> update(VorlaneGui& s, EditorMessage m) override {
-        return update_editor(s, m);
-    }
-    gui::Element<EditorMessage> view(const VorlaneGui& s) const override {
-        SynthParams& params = *s.inputs.params;
-        const gui::Instant now = clock_.now();
-        FxKnobBuilder knob_builder = [&s, &params, now](std::uint8_t index, velmik::Knob knob) {
-            return build_fx_mod_knob(s.mod_panel, std::move(knob), params.mod_matrix, params.fx,
-                                     index, now)
-                .map(wrap_as_modulation);
-        };
-        return gui::Container<EditorMessage>(build_fx_page(s.rack, params.fx, wrap_fx_rack_message,
-                                                           knob_builder, wrap_param_edit_message))
-            .width(gui::Length::fill())
-            .height(gui::Length::fill())
-            .style(tinted_background_style(palette::background));
-    }
-    gui::Subscription<EditorMessage> subscription(const VorlaneGui& s) const override {
-        return build_editor_subscription(s);
-    }
-    gui::WindowWish window(const VorlaneGui&) const override { return {}; }
-    std::uint64_t external_revision(const VorlaneGui&) const override { return 0; }
-    bool needs_frames(const VorlaneGui&) const override { return false; }
+// The effects page with the real modulatable knobs, on the window's backdrop.
+gui::Element<EditorMessage> fx_page_view(const VorlaneGui& s, const gui::Clock& clock) {
+    SynthParams& params = *s.inputs.params;
+    const gui::Instant now = clock.now();
+    FxKnobBuilder knob_builder = [&s, &params, now](std::uint8_t index, velmik::Knob knob) {
+        return build_fx_mod_knob(s.mod_panel, std::move(knob), params.mod_matrix, params.fx, index,
+                                 now)
+            .map(wrap_as_modulation);
+    };
+    return gui::Container<EditorMessage>(build_fx_page(s.rack, params.fx, wrap_fx_rack_message,
+                                                       knob_builder, wrap_param_edit_message))
+        .width(gui::Length::fill())
+        .height(gui::Length::fill())
+        .style(tinted_background_style(palette::background));
+}
 
-private:
-    const gui::Clock& clock_;
-};
+testing::EditorPageProgram fx_page_program(const gui::Clock& clock) {
+    return testing::EditorPageProgram(
+        [&clock](const VorlaneGui& s) { return fx_page_view(s, clock); });
+}
 
 class FxPage : public ::testing::Test {
 protected:
     testing::EditorFixture f;
-    FxPageProgram program{f.clock};
+    testing::EditorPageProgram page = fx_page_program(f.clock);
     std::unique_ptr<gui::testing::Simulator<EditorMessage>> sim =
-        gui::testing::Simulator<EditorMessage>::of(program, f.gui);
+        gui::testing::Simulator<EditorMessage>::of(page, f.gui);
     tamsel::FxParams& fx = f.params().fx;
 
     gui::Rect box_of(std::string_view text) {
@@ -398,8 +386,8 @@ TEST_P(FxPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     const float zoom = GetParam();
     const gui::Size logical{1100, 700};
     testing::EditorFixture f;
-    FxPageProgram program{f.clock};
-    auto sim = gui::testing::Simulator<EditorMessage>::of(program, f.gui, nullptr, zoom);
+    testing::EditorPageProgram page = fx_page_program(f.clock);
+    auto sim = gui::testing::Simulator<EditorMessage>::of(page, f.gui, nullptr, zoom);
     gui::BackBuffer buffer(static_cast<int>(std::lround(logical.width * zoom)),
                            static_cast<int>(std::lround(logical.height * zoom)), zoom);
     const auto check = [&](const char* step) {
@@ -462,8 +450,8 @@ TEST(FxPagePictures, EveryEffectSelectedAndARowMidDrag) {
     const char* rows[] = {"Filter", "Distortion", "Chorus", "Flanger", "Delay", "Reverb", "EQ"};
     for (const float zoom : {1.0f, 1.25f}) {
         testing::EditorFixture f;
-        FxPageProgram program{f.clock};
-        auto sim = gui::testing::Simulator<EditorMessage>::of(program, f.gui, nullptr, zoom);
+        testing::EditorPageProgram page = fx_page_program(f.clock);
+        auto sim = gui::testing::Simulator<EditorMessage>::of(page, f.gui, nullptr, zoom);
         f.params().fx.delay.on.set_value(false);
         f.params().fx.chorus.sync.set_plain(5);
         sim->frame();
