@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "platform/gui/layout/container.hpp"
@@ -16,7 +15,7 @@
 #include "src/editor/palette.hpp"
 #include "tamsel/src/effects/chain_config.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
-#include "tests/src/editor/editor_page_program.hpp"
+#include "tests/src/editor/page_program.hpp"
 
 namespace vorlane {
 namespace {
@@ -41,15 +40,14 @@ gui::Element<EditorMessage> fx_page_view(const VorlaneGui& s, const gui::Clock& 
         .style(tinted_background_style(palette::background));
 }
 
-testing::EditorPageProgram fx_page_program(const gui::Clock& clock) {
-    return testing::EditorPageProgram(
-        [&clock](const VorlaneGui& s) { return fx_page_view(s, clock); });
+testing::PageProgram fx_page_program(const gui::Clock& clock) {
+    return testing::PageProgram([&clock](const VorlaneGui& s) { return fx_page_view(s, clock); });
 }
 
 class FxPage : public ::testing::Test {
 protected:
     testing::EditorFixture f;
-    testing::EditorPageProgram page = fx_page_program(f.clock);
+    testing::PageProgram page = fx_page_program(f.clock);
     std::unique_ptr<gui::testing::Simulator<EditorMessage>> sim =
         gui::testing::Simulator<EditorMessage>::of(page, f.gui);
     tamsel::FxParams& fx = f.params().fx;
@@ -68,22 +66,6 @@ protected:
 
 constexpr float slider_centre_x = 220;    // rack padding 12 + row padding 8 + the slider's 96 px
 constexpr float knob_above_label = 47.5f; // a 44-px knob's centre above its caption's centre
-
-// Open Begins per parameter; empty when every Begin has exactly one End.
-std::string gesture_fault(const std::vector<testing::RecordingParamContext::Call>& calls) {
-    std::map<const void*, int> open;
-    for (const auto& c : calls) {
-        int& n = open[&c.param.base()];
-        if (c.step == Step::Begin && n++ > 0)
-            return "two Begins for " + std::string(c.param.base().name());
-        if (c.step == Step::End && n-- == 0)
-            return "an End without Begin for " + std::string(c.param.base().name());
-    }
-    for (const auto& [param, n] : open)
-        if (n != 0)
-            return "a Begin without End";
-    return "";
-}
 
 TEST_F(FxPage, ASwitchPressFlipsTheEffectWithoutSelectingOrDragging) {
     const gui::Rect name = box_of("Chorus");
@@ -135,7 +117,7 @@ TEST_F(FxPage, DraggingARowMovesItsEffectToTheRowItIsDroppedOn) {
     for (const auto& c : calls_after(before))
         sets += c.step == Step::Set;
     EXPECT_EQ(sets, 8u) << "the eight order slots";
-    EXPECT_EQ(gesture_fault(calls_after(before)), "");
+    EXPECT_EQ(testing::gesture_fault(calls_after(before)), "");
     EXPECT_EQ(f.gui.rack.selected, 5);
     EXPECT_EQ(f.gui.rack.dragged, velmik::no_effect);
     // The rows follow the new order: Reverb now sits where Distortion was.
@@ -171,7 +153,7 @@ TEST_F(FxPage, APressOnADisabledMixSliderSelectsTheRowAndAnEnabledOneEditsTheMix
     ASSERT_GE(calls.size(), 3u);
     for (const auto& c : calls)
         EXPECT_EQ(c.param, platform::plugin::ParamRef(fx.chorus.mix));
-    EXPECT_EQ(gesture_fault(calls), "");
+    EXPECT_EQ(testing::gesture_fault(calls), "");
     EXPECT_GT(fx.chorus.mix.value(), 0.4f);
 }
 
@@ -265,7 +247,7 @@ TEST_F(FxPageRateCell, ASyncedDragStaysOnTheDivisions) {
         sim->scroll(gui::mouse::Lines{0, -1});
     sim->frame();
     EXPECT_EQ(fx.chorus.sync.value(), 1) << "the first division, never free running";
-    EXPECT_EQ(gesture_fault(calls_after(before)), "");
+    EXPECT_EQ(testing::gesture_fault(calls_after(before)), "");
 }
 
 TEST_F(FxPageRateCell, ASyncFlipMidDragEndsTheGestureTheDroppedKnobBegan) {
@@ -282,7 +264,7 @@ TEST_F(FxPageRateCell, ASyncFlipMidDragEndsTheGestureTheDroppedKnobBegan) {
         sim->release();
         sim->frame();
         const auto calls = calls_after(before);
-        EXPECT_EQ(gesture_fault(calls), "") << from;
+        EXPECT_EQ(testing::gesture_fault(calls), "") << from;
         ASSERT_FALSE(calls.empty());
         const platform::plugin::ParamRef began = from == 0
                                                      ? platform::plugin::ParamRef(fx.chorus.rate)
@@ -313,7 +295,7 @@ TEST_F(FxPage, AChainReorderedMidDragEndsTheMixGestureOnItsOwnEffect) {
     for (const auto& c : calls_after(before))
         if (c.param.kind() != platform::plugin::ParamKind::Int) // not the host's order slots
             calls.push_back(c);
-    EXPECT_EQ(gesture_fault(calls), "");
+    EXPECT_EQ(testing::gesture_fault(calls), "");
     for (const auto& c : calls)
         EXPECT_EQ(c.param, platform::plugin::ParamRef(fx.chorus.mix)) << c.param.base().name();
 }
@@ -386,7 +368,7 @@ TEST_P(FxPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     const float zoom = GetParam();
     const gui::Size logical{1100, 700};
     testing::EditorFixture f;
-    testing::EditorPageProgram page = fx_page_program(f.clock);
+    testing::PageProgram page = fx_page_program(f.clock);
     auto sim = gui::testing::Simulator<EditorMessage>::of(page, f.gui, nullptr, zoom);
     gui::BackBuffer buffer(static_cast<int>(std::lround(logical.width * zoom)),
                            static_cast<int>(std::lround(logical.height * zoom)), zoom);
@@ -450,7 +432,7 @@ TEST(FxPagePictures, EveryEffectSelectedAndARowMidDrag) {
     const char* rows[] = {"Filter", "Distortion", "Chorus", "Flanger", "Delay", "Reverb", "EQ"};
     for (const float zoom : {1.0f, 1.25f}) {
         testing::EditorFixture f;
-        testing::EditorPageProgram page = fx_page_program(f.clock);
+        testing::PageProgram page = fx_page_program(f.clock);
         auto sim = gui::testing::Simulator<EditorMessage>::of(page, f.gui, nullptr, zoom);
         f.params().fx.delay.on.set_value(false);
         f.params().fx.chorus.sync.set_plain(5);

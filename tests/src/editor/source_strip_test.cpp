@@ -10,7 +10,7 @@
 #include "src/editor/mod_knob_view.hpp"
 #include "src/editor/source_strip.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
-#include "tests/src/editor/editor_page_program.hpp"
+#include "tests/src/editor/page_program.hpp"
 
 namespace vorlane {
 namespace {
@@ -23,8 +23,8 @@ constexpr std::uint8_t tension = 10;
 
 // The strip above one Tension knob, with the drag ghost over both, through the editor's own
 // update and listeners.
-testing::EditorPageProgram strip_page(const gui::Clock& clock) {
-    return testing::EditorPageProgram([&clock](const VorlaneGui& s) {
+testing::PageProgram strip_page(const gui::Clock& clock) {
+    return testing::PageProgram([&clock](const VorlaneGui& s) {
         velmik::ModMatrixParams& slots = s.inputs.params->mod_matrix;
         auto knob =
             build_mod_knob(s.mod_panel, velmik::Knob(s.inputs.params->tension, "Tension", 40),
@@ -44,7 +44,7 @@ testing::EditorPageProgram strip_page(const gui::Clock& clock) {
 class SourceStrip : public ::testing::Test {
 protected:
     testing::EditorFixture f;
-    testing::EditorPageProgram program = strip_page(f.clock);
+    testing::PageProgram program = strip_page(f.clock);
     std::unique_ptr<gui::testing::Simulator<EditorMessage>> sim =
         gui::testing::Simulator<EditorMessage>::of(program, f.gui);
     velmik::ModMatrixParams& slots = f.params().mod_matrix;
@@ -196,7 +196,7 @@ TEST(SourceStripPictures, AtRestDraggingArmedAndTooltip) {
             for (std::size_t s = 0; s < tamsel::mod_source_count; ++s)
                 values->store(s, 0.15f * static_cast<float>(s) - 0.3f);
             f.gui.mod_panel.source_values = values;
-            testing::EditorPageProgram program = strip_page(f.clock);
+            testing::PageProgram program = strip_page(f.clock);
             auto sim = gui::testing::Simulator<EditorMessage>::of(program, f.gui, nullptr, zoom);
             sim->resize({1100, 160}, 1);
             sim->frame();
