@@ -3,14 +3,12 @@
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/text.hpp"
-#include "platform/gui/widgets/wrapper.hpp"
-#include "src/dsp/excitation.hpp"
 #include "src/editor/container_styles.hpp"
 #include "src/editor/fonts.hpp"
 #include "src/editor/hover_section.hpp"
 #include "src/editor/layout_helpers.hpp"
+#include "src/editor/lfo_controls.hpp"
 #include "src/editor/palette.hpp"
-#include "velmik/src/fx_rack/lfo_wave_view.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
 
 namespace vorlane {
@@ -21,18 +19,6 @@ using gui::Length;
 using velmik::ParamEdit;
 
 constexpr std::uint8_t strike_shape_count = 7, lfo_shape_count = 6;
-constexpr std::uint8_t first_division = 1, last_division = 12;
-
-template <class Shape>
-std::vector<velmik::SegmentOption> previews(std::uint8_t first, std::uint8_t end,
-                                            std::uint8_t count, Shape shape) {
-    std::vector<velmik::SegmentOption> out;
-    for (unsigned i = first; i < end; ++i) {
-        const auto k = static_cast<std::uint8_t>(i < count ? i : 0);
-        out.emplace_back(velmik::ShapeFunction([k, shape](float t) { return shape(k, t); }));
-    }
-    return out;
-}
 
 gui::Element<EditorMessage> as_editor(gui::Element<ParamEdit> e) {
     return std::move(e).map([](ParamEdit&& p) { return wrap_param_edit_message(p); });
@@ -52,37 +38,7 @@ gui::Element<EditorMessage> knob(FloatParameter& param, const char* caption) {
     return as_editor(std::move(k));
 }
 
-// A node of its own identity: a change of key drops what the previous content had open.
-class Keyed final : public gui::Wrapper<EditorMessage> {
-public:
-    Keyed(gui::Element<EditorMessage> content, std::uint64_t key)
-        : gui::Wrapper<EditorMessage>(std::move(content)), key_(key) {}
-    std::uint64_t key() const override { return key_; }
-
-private:
-    std::uint64_t key_;
-};
-
-// The division knob's values kept on the divisions: a drag or wheel past the first one stays
-// on it instead of leaving tempo sync.
-ParamEdit keep_on_divisions(ParamEdit e, const ChoiceParameter& sync) {
-    if ((e.step == velmik::ParamEditStep::Set || e.step == velmik::ParamEditStep::SetOnce) &&
-        sync.plain_of(e.value) < first_division)
-        e.value = sync.normalized_of(first_division);
-    return e;
-}
-
 } // namespace
-
-std::vector<velmik::SegmentOption> strike_shape_previews(std::uint8_t first, std::uint8_t end) {
-    return previews(first, end, strike_shape_count,
-                    [](std::uint8_t k, float t) { return strike_shape_preview(k, t); });
-}
-
-std::vector<velmik::SegmentOption> lfo_shape_previews(std::uint8_t first, std::uint8_t end) {
-    return previews(first, end, lfo_shape_count,
-                    [](std::uint8_t k, float t) { return velmik::lfo_shape_value(k, t, 0); });
-}
 
 gui::Element<EditorMessage> build_knob_group(std::string_view title, gui::Color dot,
                                              gui::Element<EditorMessage> header,
@@ -126,17 +82,9 @@ gui::Element<EditorMessage> build_group_divider() {
 }
 
 gui::Element<EditorMessage> build_drive_rate_control(SynthParams& p, const ExciteCardParts& parts) {
-    const std::int32_t sync = p.drive_sync.value();
-    if (sync >= first_division && sync <= last_division) {
-        velmik::Knob k(p.drive_sync, std::string("Rate"), 30);
-        k.label_font = geist;
-        ChoiceParameter* param = &p.drive_sync;
-        return Keyed(gui::Element<ParamEdit>(std::move(k)).map([param](ParamEdit&& e) {
-            return wrap_param_edit_message(keep_on_divisions(e, *param));
-        }),
-                     1);
-    }
-    return Keyed(parts.mod_knob(p.drive_rate, "Rate", 15), 2);
+    return build_synced_rate_knob<EditorMessage>(
+        p.drive_sync, "Rate", 30, wrap_param_edit_message,
+        [&] { return parts.mod_knob(p.drive_rate, "Rate", 15); });
 }
 
 gui::Column<EditorMessage> build_excite_content(SynthParams& p, const ExciteCardParts& parts) {
@@ -169,7 +117,7 @@ gui::Column<EditorMessage> build_excite_content(SynthParams& p, const ExciteCard
         .push(build_group_divider())
         .push(wrap_hover_section(
             build_knob_group("Drive", palette::teal,
-                             selector(p.drive_shape, lfo_shape_previews(0, lfo_shape_count)),
+                             selector(p.drive_shape, lfo_panel_shape_previews(0, lfo_shape_count)),
                              std::move(drive)),
             EditorSection::Drive));
 }
