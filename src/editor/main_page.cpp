@@ -10,11 +10,13 @@
 #include "src/dsp/mass_chain.hpp"
 #include "src/editor/excite_card.hpp"
 #include "src/editor/layout_helpers.hpp"
+#include "src/editor/lfo_controls.hpp"
 #include "src/editor/material_rows.hpp"
 #include "src/editor/mod_target_wrapper.hpp"
 #include "src/editor/page_knobs.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/scan_card.hpp"
+#include "src/editor/shape_panels.hpp"
 #include "src/editor/string_view.hpp"
 #include "velmik/src/fx_rack/fx_displays.hpp"
 #include "velmik/src/widgets/param_slider.hpp"
@@ -49,13 +51,11 @@ gui::Element<EditorMessage> selector(ChoiceParameter& param,
 }
 
 ExciteCardParts excite_parts(const VorlaneGui& gui) {
-    return {[&gui](FloatParameter& param, std::string_view caption, std::uint8_t target) {
-                return build_page_mod_knob(gui, page_knob(param, std::string(caption), 30), target);
-            },
-            [](ChoiceParameter&) -> gui::Element<EditorMessage> {
-                // TEMPORARY stand-in until the sync toggle lands.
-                return gui::text("Sync").size(9.5f).color(palette::muted);
-            }};
+    return {
+        [&gui](FloatParameter& param, std::string_view caption, std::uint8_t target) {
+            return build_page_mod_knob(gui, page_knob(param, std::string(caption), 30), target);
+        },
+        [](ChoiceParameter& sync) { return build_sync_rate_row(sync).map(wrap_as_param_edit); }};
 }
 
 gui::Element<EditorMessage> string_card(const VorlaneGui& gui, EditorSection highlight) {
@@ -112,13 +112,12 @@ gui::Element<EditorMessage> amp_card(const VorlaneGui& gui) {
             .push(wide_caption("Amp"))
             .push(build_mod_target_wrapper(gui.mod_panel, chips, p.mod_matrix, gui.clock->now())
                       .map(wrap_as_modulation));
-    // TEMPORARY stand-in until the envelope panel lands.
-    auto envelope = Row()
-                        .push(build_plain_knob(page_knob(p.env1.attack, "Attack", 44)))
-                        .push(build_plain_knob(page_knob(p.env1.decay, "Decay", 44)))
-                        .push(build_plain_knob(page_knob(p.env1.sustain, "Sustain", 44)))
-                        .push(build_plain_knob(page_knob(p.env1.release, "Release", 44)));
-    return Column().spacing(12).push(std::move(header)).push(std::move(envelope));
+    // The full form: four 44-px knobs packed at the left.
+    auto envelope = build_envelope_panel(p.env1, palette::accent, 0, 80, 44);
+    return Column()
+        .spacing(12)
+        .push(std::move(header))
+        .push(std::move(envelope).map(wrap_as_param_edit));
 }
 
 gui::Element<EditorMessage> out_card(const VorlaneGui& gui) {

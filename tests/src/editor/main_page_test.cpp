@@ -302,6 +302,36 @@ TEST(MainPage, ModulatableControlsStandForTheirTargets) {
     }
 }
 
+TEST(MainPage, SyncToggleSwapsTheDriveRateAndLeavesItsRoutes) {
+    Page page;
+    const auto routes = velmik::snapshot_route_table(page.f.params().mod_matrix);
+    ASSERT_TRUE(page.sim.click("Sync"));
+    page.sim.frame();
+    EXPECT_EQ(page.f.params().drive_sync.value(), 5);
+    EXPECT_TRUE(page.text_starting("1/4")) << "the division knob in the rate's place";
+    ASSERT_TRUE(page.sim.click("Sync"));
+    page.sim.frame();
+    EXPECT_EQ(page.f.params().drive_sync.value(), 0);
+    EXPECT_TRUE(page.text_starting("1.50 Hz"));
+    const auto after = velmik::snapshot_route_table(page.f.params().mod_matrix);
+    for (size_t k = 0; k < routes.size(); ++k) {
+        EXPECT_EQ(after[k].source, routes[k].source) << k;
+        EXPECT_EQ(after[k].target, routes[k].target) << k;
+        EXPECT_EQ(after[k].amount, routes[k].amount) << k;
+    }
+}
+
+TEST(MainPage, AmpEnvelopeKnobsEditTheAmplitudeEnvelope) {
+    Page page;
+    const float before = page.f.params().env1.attack.unmodulated_value();
+    page.sim.move_to(page.knob("Attack"));
+    page.sim.scroll(gui::mouse::Lines{0, 1});
+    page.sim.frame();
+    EXPECT_GT(page.f.params().env1.attack.unmodulated_value(), before);
+    EXPECT_FLOAT_EQ(page.f.params().env2.attack.unmodulated_value(),
+                    page.f.params().env2.attack.default_value());
+}
+
 class MainPageDamage : public ::testing::TestWithParam<float> {};
 
 TEST_P(MainPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
@@ -331,6 +361,8 @@ TEST_P(MainPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     check("the path menu open");
     sim.click(page.box("Scramble").center());
     check("a path chosen");
+    sim.click(page.box("Sync").center());
+    check("the drive synced");
     sim.move_to(page.knob("Speed"));
     sim.scroll(gui::mouse::Lines{0, 2});
     check("a wheel on the bow speed");
@@ -341,6 +373,7 @@ TEST_P(MainPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     EXPECT_EQ(page.f.params().filter_mode.value(), 3);
     EXPECT_EQ(page.f.params().boundary.value(), 1);
     EXPECT_EQ(page.f.params().scan_path.value(), 3);
+    EXPECT_EQ(page.f.params().drive_sync.value(), 5);
     EXPECT_TRUE(buffer.draw(sim.display()).empty()) << "nothing changed: nothing painted";
 }
 
