@@ -13,14 +13,13 @@
 #include "src/editor/lfo_controls.hpp"
 #include "src/editor/material_rows.hpp"
 #include "src/editor/mod_target_wrapper.hpp"
-#include "src/editor/page_knobs.hpp"
+#include "src/editor/page_controls.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/scan_card.hpp"
 #include "src/editor/shape_panels.hpp"
 #include "src/editor/string_view.hpp"
 #include "velmik/src/fx_rack/fx_displays.hpp"
 #include "velmik/src/widgets/param_slider.hpp"
-#include "velmik/src/widgets/segmented/segmented_control.hpp"
 
 namespace vorlane {
 
@@ -41,13 +40,6 @@ gui::Element<EditorMessage> card(gui::Element<EditorMessage> content, Length wid
 
 gui::Element<EditorMessage> wide_caption(std::string_view title) {
     return build_caption(title).width(Length::fill());
-}
-
-gui::Element<EditorMessage> selector(ChoiceParameter& param,
-                                     std::vector<velmik::SegmentOption> options, Length width) {
-    velmik::SegmentedControl control(param, std::move(options));
-    control.width = width;
-    return gui::Element<velmik::ParamEdit>(std::move(control)).map(wrap_as_param_edit);
 }
 
 ExciteCardParts excite_parts(const VorlaneGui& gui) {
@@ -74,7 +66,7 @@ gui::Element<EditorMessage> string_card(const VorlaneGui& gui, EditorSection hig
                       .line_height(1.3f)
                       .color(palette::subtle))
             .push(gui::Element<velmik::ParamEdit>(std::move(hardening)).map(wrap_as_param_edit))
-            .push(selector(p.boundary, {"Ring", "Fixed ends"}, Length::fixed(150)));
+            .push(build_page_selector(p.boundary, {"Ring", "Fixed ends"}, Length::fixed(150)));
     return Column()
         .spacing(12)
         .push(std::move(header))
@@ -92,7 +84,7 @@ gui::Element<EditorMessage> filter_card(const VorlaneGui& gui) {
     return Column()
         .spacing(12)
         .push(Row().spacing(6).align_y(gui::Align::Center).push(wide_caption("Filter")))
-        .push(selector(p.filter_mode, {"LP", "HP", "BP", "Notch"}, Length::fill()))
+        .push(build_page_selector(p.filter_mode, {"LP", "HP", "BP", "Notch"}, Length::fill()))
         .push(std::move(response))
         .push(Row()
                   .spacing(12)
@@ -168,7 +160,7 @@ gui::Element<EditorMessage> build_synth_page(const VorlaneGui& gui) {
             .push(build_flow_arrow())
             .push(card(build_section_card<EditorMessage>("Scan", "reads it as a wave",
                                                          build_scan_content(gui, chain)),
-                       // The path row is 210 px wide; 7 at the sides leaves it 210.
+                       // 7 rather than 12 at the sides: the path row needs 210 px.
                        Length::fixed(224), gui::Padding(12, 7)));
     auto bottom = Row()
                       .height(Length::fill())
