@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -103,6 +104,17 @@ TEST(MainPage, CardsKeepTheirContentInsideTheirPaddingAtTheDefaultSize) {
                                          << b.width << " x " << b.height;
         }
     }
+    // The fixed-width cards' section columns take the card's whole inner width: each subtitle
+    // ends at the inner right edge.
+    const std::pair<const char*, size_t> subtitles[] = {
+        {"how energy gets in", 0},
+        {"reads it as a wave", 2},
+        {"what the string is made of, per mass", 3}};
+    for (const auto& [subtitle, k] : subtitles) {
+        const gui::Rect b = page.box(subtitle);
+        EXPECT_NEAR(b.x + b.width, cards[k].x + cards[k].width - side_padding[k], 0.01f)
+            << subtitle;
+    }
     // Nothing had to give way to fit: the Scan card's fields and selectors keep their sizes,
     // the material rows and the Out card's knobs their even steps.
     std::vector<gui::Rect> scan_fields;
@@ -185,6 +197,38 @@ TEST(MainPage, ScanPreviewFollowsPathStrideAndOctaveMix) {
     EXPECT_NE(scan_preview_samples(*params, wave), plain) << "the octave head adds on top";
     for (const float s : scan_preview_samples(*params, tamsel::SnapshotArray{}))
         ASSERT_EQ(s, 0.0f) << "a silent string: a flat line";
+}
+
+// The height the scan preview's curve spans for a sine of this amplitude along the chain.
+float preview_swing(float amplitude) {
+    Page page;
+    std::array<float, 64> wave;
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = amplitude * std::sin(2 * 3.14159265f * static_cast<float>(i) / 64);
+    tamsel::StringSnapshotSource source;
+    source.arrays[0] = wave;
+    tamsel::write_string_snapshot(*page.f.gui.inputs.snapshot, source);
+    page.sim.advance(std::chrono::seconds(1)); // a resting window still refreshes each second
+    page.sim.frame();
+    const gui::Rect scan = page.cards()[2];
+    const gui::Rect field = page.box("Rate", 1); // the preview stands above the scan knobs
+    float top = 1e9f, bottom = -1e9f;
+    for (const auto& c : page.sim.display().commands)
+        if (std::holds_alternative<gui::GeometryCommand>(c.draw) && c.bounds.x > scan.x &&
+            c.bounds.y > scan.y + 30 && c.bounds.y + c.bounds.height < field.y - 40) {
+            top = std::min(top, c.bounds.y);
+            bottom = std::max(bottom, c.bounds.y + c.bounds.height);
+        }
+    return bottom - top;
+}
+
+TEST(MainPage, ScanPreviewScalesAQuietStringBelowTheFloor) {
+    // The curve's room is 20 px high; a full swing fills it, a tenth of the floor stays small.
+    const float full = preview_swing(1.0f), quiet = preview_swing(0.05f), silent = preview_swing(0);
+    EXPECT_GT(full, 19);
+    EXPECT_LT(quiet, full / 3);
+    EXPECT_GT(quiet, silent);
+    EXPECT_LT(silent, 4) << "a flat line";
 }
 
 // The string view's material caption and the material rows' names show the same section.
