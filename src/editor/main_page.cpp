@@ -61,10 +61,7 @@ gui::Element<EditorMessage> string_card(const VorlaneGui& gui, EditorSection hig
             .spacing(12)
             .align_y(gui::Align::Center)
             .push(wide_caption("String"))
-            .push(gui::text(std::to_string(kMassCount) + " masses")
-                      .size(11)
-                      .line_height(1.3f)
-                      .color(palette::subtle))
+            .push(build_small_text(std::to_string(kMassCount) + " masses", palette::subtle))
             .push(gui::Element<velmik::ParamEdit>(std::move(hardening)).map(wrap_as_param_edit))
             .push(build_page_selector(p.boundary, {"Ring", "Fixed ends"}, Length::fixed(150)));
     return Column()

@@ -5,8 +5,8 @@
 
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/pick_list.hpp"
-#include "platform/gui/widgets/text.hpp"
 #include "src/dsp/scan.hpp"
+#include "src/editor/layout_helpers.hpp"
 #include "src/editor/page_controls.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/widget_styles.hpp"
@@ -22,11 +22,7 @@ constexpr std::uint64_t preview_samples = 512;
 constexpr float label_width = 34;
 
 gui::Text side_label(std::string_view label) {
-    return gui::text(std::string(label))
-        .size(11)
-        .line_height(1.3f)
-        .color(palette::subtle)
-        .width(Length::fixed(label_width));
+    return build_small_text(std::string(label), palette::subtle).width(Length::fixed(label_width));
 }
 
 // The parameter's options by their display names; an index past them shows the first.
