@@ -137,7 +137,9 @@ gui::Element<EditorMessage> build_flow_arrow() {
 gui::Element<EditorMessage> build_synth_page(const VorlaneGui& gui) {
     SynthParams& p = *gui.inputs.params;
     const EditorSection highlight = shown_section(gui.active_section, gui.hovered_section);
-    const tamsel::StringSnapshotData chain = tamsel::read_string_snapshot(*gui.inputs.snapshot);
+    const tamsel::StringSnapshotData chain =
+        gui.inputs.snapshot ? tamsel::read_string_snapshot(*gui.inputs.snapshot)
+                            : tamsel::StringSnapshotData{};
 
     const AmountKnobBuilder amount = [&gui](const MaterialRow& row) {
         velmik::Knob knob = page_knob(*row.amount, std::nullopt, 30);
