@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -235,16 +236,23 @@ TEST(MainPage, ScanPreviewScalesAQuietStringBelowTheFloor) {
 struct Highlight {
     std::string caption; // empty: none
     std::string lit_row; // empty: none
+    bool operator==(const Highlight&) const = default;
 };
+std::ostream& operator<<(std::ostream& os, const Highlight& h) {
+    return os << "caption '" << h.caption << "', row '" << h.lit_row << "'";
+}
 Highlight highlight_of(Page& page) {
     page.sim.frame();
+    const gui::DisplayList list = page.sim.display(); // one pass, read once
     Highlight h;
-    for (const char* c : {"STIFFNESS", "TENSION", "DAMPING", "WEIGHT"})
-        if (page.text_starting(std::string(c) + " \u00B7"))
-            h.caption = c;
-    for (const char* row : {"Stiffness", "Tension", "Damping", "Weight"})
-        if (const auto* t = page.text(row); t && t->color == palette::text)
-            h.lit_row = row;
+    for (const auto* t : list.all<gui::TextCommand>()) {
+        for (const char* c : {"STIFFNESS", "TENSION", "DAMPING", "WEIGHT"})
+            if (t->content().starts_with(std::string(c) + " \u00B7"))
+                h.caption = c;
+        for (const char* row : {"Stiffness", "Tension", "Damping", "Weight"})
+            if (t->content() == row && t->color == palette::text)
+                h.lit_row = row;
+    }
     return h;
 }
 float marker_alpha(Page& page, std::string_view marker) {
@@ -254,13 +262,11 @@ float marker_alpha(Page& page, std::string_view marker) {
 
 TEST(MainPage, StringViewHighlightsTheDraggedSectionElseTheHoveredCard) {
     Page page;
-    EXPECT_EQ(highlight_of(page).caption, "");
-    EXPECT_EQ(highlight_of(page).lit_row, "");
+    EXPECT_EQ(highlight_of(page), (Highlight{"", ""}));
 
     const gui::Rect tension = page.box("Tension");
     page.sim.move_to(tension.center());
-    EXPECT_EQ(highlight_of(page).caption, "TENSION");
-    EXPECT_EQ(highlight_of(page).lit_row, "Tension");
+    EXPECT_EQ(highlight_of(page), (Highlight{"TENSION", "Tension"}));
 
     // A drag of the stiffness amount wins over every hover it passes.
     const gui::Point stiffness = page.amount("Stiffness");
@@ -268,12 +274,12 @@ TEST(MainPage, StringViewHighlightsTheDraggedSectionElseTheHoveredCard) {
     page.sim.press();
     for (const gui::Point p : {tension.center(), page.knob("Cutoff"), tension.center()}) {
         page.sim.move_to(p);
-        EXPECT_EQ(highlight_of(page).caption, "STIFFNESS");
-        EXPECT_EQ(highlight_of(page).lit_row, "Stiffness");
+        EXPECT_EQ(highlight_of(page), (Highlight{"STIFFNESS", "Stiffness"}));
     }
     page.sim.release();
     page.sim.move_to({tension.center().x + 1, tension.center().y}); // hover is seen on moves
-    EXPECT_EQ(highlight_of(page).caption, "TENSION") << "after the drag the hover decides";
+    EXPECT_EQ(highlight_of(page), (Highlight{"TENSION", "Tension"}))
+        << "after the drag the hover decides";
 
     // The excitation groups light their markers the same way.
     page.sim.move_to(page.knob("Position"));
@@ -291,7 +297,7 @@ TEST(MainPage, StringViewHighlightsTheDraggedSectionElseTheHoveredCard) {
     EXPECT_FLOAT_EQ(marker_alpha(page, "DRIVE"), 0.95f);
     EXPECT_LT(marker_alpha(page, "STRIKE"), 0.95f);
     page.sim.leave();
-    EXPECT_EQ(highlight_of(page).caption, "");
+    EXPECT_EQ(highlight_of(page), (Highlight{"", ""}));
 }
 
 TEST(MainPage, ModulatableControlsStandForTheirTargets) {
