@@ -18,6 +18,8 @@
 #include "src/editor/preset_views.hpp"
 #include "src/editor/scope_display.hpp"
 #include "src/editor/string_view.hpp"
+#include "tests/src/editor/page_frame.hpp"
+#include "tests/support/recording_param_context.hpp"
 #include "tests/support/synth_runner.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
 
@@ -177,6 +179,25 @@ TEST(EditorGallery, ExciteCard) {
                                 .style(bordered_panel_style_r12()));
         });
     }
+}
+
+TEST(EditorGallery, MainPage) {
+    SoundingNote note;
+    testing::SynthRunner rest;
+    const auto context = std::make_shared<testing::RecordingParamContext>();
+    const auto page = [](const VorlaneGui& gui) {
+        return gui::Element<EditorMessage>(
+            gui::Container<EditorMessage>(testing::main_page_in_window(gui))
+                .width(gui::Length::fill())
+                .height(gui::Length::fill())
+                .style(tinted_background_style(palette::background)));
+    };
+    const VorlaneGui resting = create_editor_state(editor_inputs_of(rest.synth()), context);
+    shoot("main_page", {1100, 700}, [&] { return page(resting); });
+    VorlaneGui sounding = create_editor_state(editor_inputs_of(note.runner.synth()), context);
+    shoot("main_page_sounding", {1100, 700}, [&] { return page(sounding); });
+    sounding.hovered_section = EditorSection::Damping; // the pointer over the damping row
+    shoot("main_page_damping", {1100, 700}, [&] { return page(sounding); });
 }
 
 } // namespace
