@@ -236,31 +236,36 @@ bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
     return true;
 }
 
-// What a head's phases read at increment `inc`: the chain itself or, near and past where
-// harmonics would fold back, `shape` brought up to date.
-scan_detail::ScanSource head_source(BandLimitedShape& shape, const Voice& v, const SampleFrame& f,
-                                    float inc, bool stepped, bool moved) {
-    if (!band_limits(inc)) {
-        shape.inc = 0.0f;
-        return scan_detail::chain_source(v.chain, f.scan_order);
-    }
+// What a head's phases read at increment `inc` near and past where harmonics would fold back:
+// `shape` brought up to date.
+scan_detail::ShapeSource limited_source(BandLimitedShape& shape, const Voice& v,
+                                        const SampleFrame& f, float inc, bool stepped, bool moved) {
     follow_band_limited_shape(shape, v.chain, f.scan_order, inc, v.age, stepped, moved);
-    return {shape.prev, shape.cur, kIdentityScanOrder, v.chain.step_phase};
+    return {shape.prev, shape.cur, v.chain.step_phase};
+}
+
+template <class OctaveSource>
+tamsel::StereoSample read_limited_heads(Voice& v, const HeldVoiceValues& h,
+                                        const scan_detail::ShapeSource& main,
+                                        const OctaveSource& octave, float octave_mix) {
+    return {read_scan_tap(v.tap_l, main, octave, h.scan_left, octave_mix),
+            read_scan_tap(v.tap_r, main, octave, h.scan_right, octave_mix)};
 }
 
 // Out of line: the top keys' reading stays out of the way of the common one.
 [[gnu::noinline]] tamsel::StereoSample read_band_limited_heads(Voice& v, const SampleFrame& f,
                                                                const HeldVoiceValues& h, float inc,
                                                                bool stepped, bool moved) {
-    const scan_detail::ScanSource main = head_source(v.main_shape, v, f, inc, stepped, moved);
-    const bool octave_heard = f.octave_mix > 0.0f;
-    if (!octave_heard) {
-        v.octave_shape.inc = 0.0f; // not followed meanwhile
+    const scan_detail::ShapeSource main = limited_source(v.main_shape, v, f, inc, stepped, moved);
+    const float octave_inc = 0.5f * inc;
+    if (f.octave_mix > 0.0f && band_limits(octave_inc)) {
+        return read_limited_heads(v, h, main,
+                                  limited_source(v.octave_shape, v, f, octave_inc, stepped, moved),
+                                  f.octave_mix);
     }
-    const scan_detail::ScanSource octave =
-        octave_heard ? head_source(v.octave_shape, v, f, 0.5f * inc, stepped, moved) : main;
-    return {read_scan_tap(v.tap_l, main, octave, h.scan_left, f.octave_mix),
-            read_scan_tap(v.tap_r, main, octave, h.scan_right, f.octave_mix)};
+    v.octave_shape.inc = 0.0f; // not followed meanwhile
+    return read_limited_heads(v, h, main, scan_detail::chain_source(v.chain, f.scan_order),
+                              f.octave_mix);
 }
 
 // Both heads share the shapes, limited for the faster of them.
