@@ -140,28 +140,25 @@ inline ScanStep scan_step(float freq, float sample_rate, float offset) {
             scan_detail::cubic_share(0.5f * inc)};
 }
 
-// One output sample of a read head, its main phase reading `main` and its octave phase
-// `octave`; advances its phases. Always inline: two heads per voice and sample, and a call would
-// cost about what the read does.
-template <class MainSource, class OctaveSource>
-[[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const MainSource& main,
-                                                  const OctaveSource& octave, ScanStep step,
-                                                  float octave_mix) {
+// One output sample of a read head, both its phases reading `source`; advances its phases.
+// Always inline: two heads per voice and sample, and a call would cost about what the read does.
+template <class Source>
+[[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const Source& source,
+                                                  ScanStep step, float octave_mix) {
     phases.main = scan_detail::wrap_phase(phases.main + step.inc);
-    const float sample = scan_detail::read_source_at(main, phases.main + step.off, step.cubic);
+    const float sample = scan_detail::read_source_at(source, phases.main + step.off, step.cubic);
     if (!(octave_mix > 0.0f)) {
         return sample;
     }
     phases.octave = scan_detail::wrap_phase(phases.octave + 0.5f * step.inc);
-    return sample + octave_mix * scan_detail::read_source_at(octave, phases.octave + step.off,
+    return sample + octave_mix * scan_detail::read_source_at(source, phases.octave + step.off,
                                                              step.octave_cubic);
 }
 
 [[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const MassChain& chain,
                                                   const ScanOrder& order, ScanStep step,
                                                   float octave_mix) {
-    const scan_detail::ScanSource source = scan_detail::chain_source(chain, order);
-    return read_scan_tap(phases, source, source, step, octave_mix);
+    return read_scan_tap(phases, scan_detail::chain_source(chain, order), step, octave_mix);
 }
 
 inline float read_scan_tap(TapPhases& phases, const MassChain& chain, const ScanOrder& order,

@@ -236,39 +236,21 @@ bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
     return true;
 }
 
-// What a head's phases read at increment `inc` near and past where harmonics would fold back:
-// `shape` brought up to date.
-scan_detail::ShapeSource limited_source(BandLimitedShape& shape, const Voice& v,
-                                        const SampleFrame& f, float inc, bool stepped, bool moved) {
-    follow_band_limited_shape(shape, v.chain, f.scan_order, inc, v.age, stepped, moved);
-    return {shape.prev, shape.cur, v.chain.step_phase};
-}
-
-template <class OctaveSource>
-tamsel::StereoSample read_limited_heads(Voice& v, const HeldVoiceValues& h,
-                                        const scan_detail::ShapeSource& main,
-                                        const OctaveSource& octave, float octave_mix) {
-    return {read_scan_tap(v.tap_l, main, octave, h.scan_left, octave_mix),
-            read_scan_tap(v.tap_r, main, octave, h.scan_right, octave_mix)};
-}
-
-// Out of line: the top keys' reading stays out of the way of the common one.
+// What the heads read near and past where harmonics would fold back: the voice's shape brought
+// up to date for increment `inc`. The octave head reads it too, limited for the main head: at
+// half the rate it reads the 64 points half as often, and its images between them fold back
+// long before its own harmonics reach half the sample rate. Out of line: the top keys' reading
+// stays out of the way of the common one.
 [[gnu::noinline]] tamsel::StereoSample read_band_limited_heads(Voice& v, const SampleFrame& f,
                                                                const HeldVoiceValues& h, float inc,
                                                                bool stepped, bool moved) {
-    const scan_detail::ShapeSource main = limited_source(v.main_shape, v, f, inc, stepped, moved);
-    const float octave_inc = 0.5f * inc;
-    if (f.octave_mix > 0.0f && band_limits(octave_inc)) {
-        return read_limited_heads(v, h, main,
-                                  limited_source(v.octave_shape, v, f, octave_inc, stepped, moved),
-                                  f.octave_mix);
-    }
-    v.octave_shape.inc = 0.0f; // not followed meanwhile
-    return read_limited_heads(v, h, main, scan_detail::chain_source(v.chain, f.scan_order),
-                              f.octave_mix);
+    follow_band_limited_shape(v.shape, v.chain, f.scan_order, inc, v.age, stepped, moved);
+    const scan_detail::ShapeSource shape{v.shape.prev, v.shape.cur, v.chain.step_phase};
+    return {read_scan_tap(v.tap_l, shape, h.scan_left, f.octave_mix),
+            read_scan_tap(v.tap_r, shape, h.scan_right, f.octave_mix)};
 }
 
-// Both heads share the shapes, limited for the faster of them.
+// Both heads share the shape, limited for the faster of them.
 tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceValues& h,
                                 bool stepped, bool moved) {
     const float inc_l = std::fabs(h.scan_left.inc);
@@ -277,8 +259,7 @@ tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceV
     if (band_limits(inc)) {
         return read_band_limited_heads(v, f, h, inc, stepped, moved);
     }
-    v.main_shape.inc = 0.0f;
-    v.octave_shape.inc = 0.0f;
+    v.shape.inc = 0.0f;
     return {read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix),
             read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix)};
 }

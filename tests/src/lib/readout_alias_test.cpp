@@ -80,6 +80,14 @@ constexpr PresetRecord kHeldHammer = [] {
     return r;
 }();
 
+// The same with the octave head at full level: reading at half the rate, it would fold back its
+// images between the masses long before the main head does.
+constexpr PresetRecord kHeldHammerOctave = [] {
+    PresetRecord r = kHeldHammer;
+    r.octave_mix = 1.0f;
+    return r;
+}();
+
 // Every value at its default.
 constexpr PresetRecord kPlain{};
 
@@ -126,7 +134,7 @@ std::vector<float> read_shape(int key, double rate, bool band_limited) {
     TapPhases phases;
     const auto read = [&](const auto& source) {
         for (float& v : out) {
-            v = read_scan_tap(phases, source, source, step, 0.0f);
+            v = read_scan_tap(phases, source, step, 0.0f);
         }
     };
     if (band_limited && band_limits(step.inc)) {
@@ -173,6 +181,8 @@ TEST(ReadoutAlias, TopKeysKeepFoldedEnergyLow) {
         {"plain", &kPlain, 108, -30.0},
         {"held hammer", &kHeldHammer, 96, -40.0},
         {"held hammer", &kHeldHammer, 108, -30.0},
+        {"held hammer, octave", &kHeldHammerOctave, 96, -40.0},
+        {"held hammer, octave", &kHeldHammerOctave, 108, -30.0},
         {"hammer", &kHammer, 60, -55.0},
         {"glass", &kGlass, 60, -55.0},
     };
@@ -206,10 +216,10 @@ TEST(ReadoutAlias, BendAcrossTheCubicChangeHasNoStep) {
     for (int n = 0; n < kSweep; ++n) {
         const float key = 71.0f + 4.0f * static_cast<float>(n) / kSweep;
         const ScanStep step = scan_step(440.0f * std::exp2((key - 69.0f) / 12.0f), 48000.0f, 0.0f);
-        const float sample = read_scan_tap(phases, source, source, step, 0.0f);
+        const float sample = read_scan_tap(phases, source, step, 0.0f);
         TapPhases same_place{phases.main - previous_inc, 0.0f};
         const float with_previous_inc = read_scan_tap(
-            same_place, source, source, scan_step(previous_inc * 750.0f, 48000.0f, 0.0f), 0.0f);
+            same_place, source, scan_step(previous_inc * 750.0f, 48000.0f, 0.0f), 0.0f);
         largest_bend_part = std::fmax(largest_bend_part, std::fabs(sample - with_previous_inc));
         if (n > 0) {
             largest_step = std::fmax(largest_step, std::fabs(sample - previous));
