@@ -100,7 +100,7 @@ void put_bell_rows(FactoryBank& bank) {
     bank[row("ghostly_bell")] = derive(bell_base, [](PresetRecord& r) {
         r.env1_attack = 0.02f;
         r.filter_cutoff = 3000.0f;
-        r.fx.chorus_mix = 0.2f;
+        r.fx.chorus_mix = 0.12f;
         r.fx.reverb_mix = 0.35f;
         r.strike_amount = 2.0f;
         r.gain_db = -3.7f;

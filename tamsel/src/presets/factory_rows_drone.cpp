@@ -54,7 +54,6 @@ void put_drone_rows(FactoryBank& bank) {
         r.filter_cutoff = 200.0f;
         r.filter_key_track = 1.0f;
         r.filter_resonance = 0.2f;
-        r.fx.chorus_mix = 0.3f;
         r.octave_mix = 0.0f;
         r.gain_db = -4.4f;
     });

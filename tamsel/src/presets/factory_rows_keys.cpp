@@ -38,7 +38,7 @@ void put_keys_rows(FactoryBank& bank) {
         r.env1_sustain = 1.0f;
         r.env1_release = 0.06f;
         r.octave_mix = 0.2f;
-        r.fx.chorus_mix = 0.25f;
+        r.fx.chorus_mix = 0.08f;
         r.drive_shape = choice_byte(LfoShape::Square);
         r.drive_width = 0.2f;
         r.stiffness = 0.3f;

@@ -99,7 +99,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.scan_rate = 25.0f;
         r.strike_width = 0.2f;
         r.filter_cutoff = 7000.0f;
-        r.fx.chorus_mix = 0.25f;
+        r.fx.chorus_mix = 0.15f;
         r.env1_attack = 0.45f;
         r.gain_db = -12.6f;
     });
@@ -151,6 +151,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.env1_attack = 2.0f;
         r.filter_cutoff = 8000.0f;
         r.fx.reverb_mix = 0.4f;
+        r.fx.chorus_mix = 0.08f;
         r.strike_width = 0.12f;
         r.octave_mix = 0.4f;
         r.gain_db = -2.3f;
