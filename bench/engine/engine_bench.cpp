@@ -1,5 +1,6 @@
 // Voice rendering cost per output sample at 48 kHz, frame building included. The voices play keys
-// a minor third apart from `first_key` up; from key 84 on, the read heads band-limit.
+// a minor third apart from `first_key` up; from key 72 on the read heads blend in a cubic, from
+// key 76 on they band-limit.
 #include "platform/plugin/denormal_guard.hpp"
 #include "platform/plugin/param_changes.hpp"
 #include "src/lib/sample_frame_update.hpp"

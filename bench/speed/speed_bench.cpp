@@ -47,6 +47,8 @@ struct Scenario {
     // Seconds the chord is held; 0: to the end.
     double held = 0.0;
     std::function<void(host::ClapInstance&)> setup;
+    // The chord's lowest key; the others a minor third apart above it.
+    int first_key = 48;
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -102,6 +104,8 @@ std::vector<Scenario> scenarios() {
         {"idle_effects_no_delay", 0, 256, 4.0, 0.0,
          [](host::ClapInstance& p) { every_effect(p, false); }},
         {"tails", 8, 256, 15.0, 0.5, [](host::ClapInstance&) {}},
+        // Keys 84 to 105, where the read heads band-limit.
+        {"top_keys", 8, 256, 2.0, 0.0, [](host::ClapInstance&) {}, 84},
     };
 }
 
@@ -152,11 +156,11 @@ struct Chord {
     std::vector<host::HostEvent> off;
 };
 
-Chord chord(int voices) {
+Chord chord(int voices, int first_key) {
     Chord c;
     for (int v = 0; v < voices; ++v) {
         host::HostEvent e;
-        e.key = static_cast<std::int16_t>(48 + 3 * v);
+        e.key = static_cast<std::int16_t>(first_key + 3 * v);
         e.velocity = 0.8;
         c.on.push_back(e);
         e.kind = host::HostEventKind::note_off;
@@ -177,7 +181,7 @@ std::vector<double> render_round(std::vector<Instance>& instances, const Scenari
     for (Instance& in : instances) {
         activate(in, s);
     }
-    const Chord c = chord(s.voices);
+    const Chord c = chord(s.voices, s.first_key);
     const auto release_block =
         s.held > 0 ? static_cast<std::uint64_t>(s.held * kRate) / s.block : UINT64_MAX;
     const std::uint64_t blocks = frames / s.block;

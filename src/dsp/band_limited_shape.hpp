@@ -9,7 +9,7 @@ namespace vorlane {
 
 // The chain as a read head sees it, in scan order, without the harmonics that the head's
 // increment would carry past half the sample rate: the shape before and after the latest chain
-// steps, read through the identity order like the chain's own displacements.
+// steps.
 struct BandLimitedShape {
     MassArray prev{};
     MassArray cur{};
@@ -25,7 +25,7 @@ inline bool band_limits(float inc) {
     return inc > 0.8f;
 }
 
-// 0, 1, .., 63: how a head reads a shape that is already in scan order.
+// 0, 1, .., 63: the scan order of displacements that are already in scan order.
 inline constexpr ScanOrder kIdentityScanOrder = [] {
     ScanOrder order{};
     for (int i = 0; i < kMassCount; ++i) {

@@ -46,60 +46,119 @@ struct ScanSource {
     float r;
 };
 
+// A shape already in scan order, before and after the latest chain steps, at the point `r`
+// between them.
+struct ShapeSource {
+    const MassArray& prev;
+    const MassArray& cur;
+    float r;
+};
+
 inline ScanSource chain_source(const MassChain& chain, const ScanOrder& order) {
     return {chain.prev_pos, chain.pos, order, chain.step_phase};
 }
 
-// The source between scan positions k and k + 1 (the last wraps to the first), f of the way.
-inline float interpolate_at(const ScanSource& s, std::size_t k, float f) {
-    const auto value_at = [&](std::uint8_t m) { return s.prev[m] + (s.cur[m] - s.prev[m]) * s.r; };
-    return (1.0f - f) * value_at(s.order[k]) + f * value_at(s.order[(k + 1) % kMassCount]);
+// The source at scan position n (wrapping).
+inline float value_at(const ScanSource& s, std::size_t n) {
+    const std::uint8_t m = s.order[n % kMassCount];
+    return s.prev[m] + (s.cur[m] - s.prev[m]) * s.r;
 }
 
-inline float read_source_at(const ScanSource& s, float position) {
+inline float value_at(const ShapeSource& s, std::size_t n) {
+    n %= kMassCount;
+    return s.prev[n] + (s.cur[n] - s.prev[n]) * s.r;
+}
+
+// The source between scan positions k and k + 1 (the last wraps to the first), f of the way:
+// by a straight line, blended for a share `cubic` with the Catmull-Rom cubic through the points
+// around them. A straight line images every harmonic k of the 64 points at (64m ± k)·f0 with
+// about (k/64)² of its level, which folds back at the top keys; the cubic's images are far
+// weaker.
+template <class Source>
+inline float interpolate_at(const Source& s, std::size_t k, float f, float cubic) {
+    const float y1 = value_at(s, k);
+    const float y2 = value_at(s, k + 1);
+    const float line = (1.0f - f) * y1 + f * y2;
+    if (!(cubic > 0.0f)) {
+        return line;
+    }
+    const float y0 = value_at(s, k + kMassCount - 1);
+    const float y3 = value_at(s, k + 2);
+    const float c1 = 0.5f * (y2 - y0);
+    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+    const float curve = ((c3 * f + c2) * f + c1) * f + y1;
+    return line + cubic * (curve - line);
+}
+
+template <class Source> inline float read_source_at(const Source& s, float position, float cubic) {
     const float q = wrap_scan_position(position);
     // A wrapped position is never below -1, so below 64 truncation gives the saturating index.
     if (q < 64.0f) {
         const int k = static_cast<int>(q);
-        return interpolate_at(s, static_cast<std::size_t>(k), q - static_cast<float>(k));
+        return interpolate_at(s, static_cast<std::size_t>(k), q - static_cast<float>(k), cubic);
     }
     // 64 reads from the first mass on; NaN from index 0 (and stays NaN).
     const std::size_t k = tamsel::saturating_index(q, kMassCount);
-    return interpolate_at(s, k % kMassCount, q - static_cast<float>(k));
+    return interpolate_at(s, k % kMassCount, q - static_cast<float>(k), cubic);
+}
+
+// Heads read by the cubic not at all up to an increment of 0.7 masses per sample (below key 72
+// at 48 kHz, where a straight line's images stay far down), wholly from 0.8 on, where
+// band-limiting starts, and by a smooth step between, so that a bend across changes the tone
+// without a step in the sound.
+inline constexpr float kCubicFrom = 0.7f;
+inline constexpr float kCubicTo = 0.8f;
+
+inline float cubic_share(float inc) {
+    const float a = std::fabs(inc);
+    if (!(a > kCubicFrom)) {
+        return 0.0f;
+    }
+    if (a >= kCubicTo) {
+        return 1.0f;
+    }
+    const float u = (a - kCubicFrom) / (kCubicTo - kCubicFrom);
+    return u * u * (3.0f - 2.0f * u);
 }
 
 } // namespace scan_detail
 
-// How far a read head moves per sample and where it reads relative to its phase, in masses.
+// How far a read head moves per sample and where it reads relative to its phase, in masses;
+// the cubic's share in the main and in the octave head's reading.
 struct ScanStep {
     float inc;
     float off;
+    float cubic = 0.0f;
+    float octave_cubic = 0.0f;
 };
 
 // offset is a fraction of the chain.
 inline ScanStep scan_step(float freq, float sample_rate, float offset) {
-    return {freq * 64.0f / sample_rate, 64.0f * offset};
+    const float inc = freq * 64.0f / sample_rate;
+    return {inc, 64.0f * offset, scan_detail::cubic_share(inc),
+            scan_detail::cubic_share(0.5f * inc)};
 }
 
-// One output sample of a read head, its main phase reading `main` and its octave phase
-// `octave`; advances its phases. Always inline: two heads per voice and sample, and a call would
-// cost about what the read does.
-[[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const scan_detail::ScanSource& main,
-                           const scan_detail::ScanSource& octave, ScanStep step, float octave_mix) {
+// One output sample of a read head, both its phases reading `source`; advances its phases.
+// Always inline: two heads per voice and sample, and a call would cost about what the read does.
+template <class Source>
+[[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const Source& source,
+                                                  ScanStep step, float octave_mix) {
     phases.main = scan_detail::wrap_phase(phases.main + step.inc);
-    const float sample = scan_detail::read_source_at(main, phases.main + step.off);
+    const float sample = scan_detail::read_source_at(source, phases.main + step.off, step.cubic);
     if (!(octave_mix > 0.0f)) {
         return sample;
     }
     phases.octave = scan_detail::wrap_phase(phases.octave + 0.5f * step.inc);
-    return sample + octave_mix * scan_detail::read_source_at(octave, phases.octave + step.off);
+    return sample + octave_mix * scan_detail::read_source_at(source, phases.octave + step.off,
+                                                             step.octave_cubic);
 }
 
 [[gnu::always_inline]] inline float read_scan_tap(TapPhases& phases, const MassChain& chain,
                                                   const ScanOrder& order, ScanStep step,
                                                   float octave_mix) {
-    const scan_detail::ScanSource source = scan_detail::chain_source(chain, order);
-    return read_scan_tap(phases, source, source, step, octave_mix);
+    return read_scan_tap(phases, scan_detail::chain_source(chain, order), step, octave_mix);
 }
 
 inline float read_scan_tap(TapPhases& phases, const MassChain& chain, const ScanOrder& order,

@@ -236,34 +236,21 @@ bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
     return true;
 }
 
-// What a head's phases read at increment `inc`: the chain itself or, near and past where
-// harmonics would fold back, `shape` brought up to date.
-scan_detail::ScanSource head_source(BandLimitedShape& shape, const Voice& v, const SampleFrame& f,
-                                    float inc, bool stepped, bool moved) {
-    if (!band_limits(inc)) {
-        shape.inc = 0.0f;
-        return scan_detail::chain_source(v.chain, f.scan_order);
-    }
-    follow_band_limited_shape(shape, v.chain, f.scan_order, inc, v.age, stepped, moved);
-    return {shape.prev, shape.cur, kIdentityScanOrder, v.chain.step_phase};
-}
-
-// Out of line: the top keys' reading stays out of the way of the common one.
+// What the heads read near and past where harmonics would fold back: the voice's shape brought
+// up to date for increment `inc`. The octave head reads it too, limited for the main head: at
+// half the rate it reads the 64 points half as often, and its images between them fold back
+// long before its own harmonics reach half the sample rate. Out of line: the top keys' reading
+// stays out of the way of the common one.
 [[gnu::noinline]] tamsel::StereoSample read_band_limited_heads(Voice& v, const SampleFrame& f,
                                                                const HeldVoiceValues& h, float inc,
                                                                bool stepped, bool moved) {
-    const scan_detail::ScanSource main = head_source(v.main_shape, v, f, inc, stepped, moved);
-    const bool octave_heard = f.octave_mix > 0.0f;
-    if (!octave_heard) {
-        v.octave_shape.inc = 0.0f; // not followed meanwhile
-    }
-    const scan_detail::ScanSource octave =
-        octave_heard ? head_source(v.octave_shape, v, f, 0.5f * inc, stepped, moved) : main;
-    return {read_scan_tap(v.tap_l, main, octave, h.scan_left, f.octave_mix),
-            read_scan_tap(v.tap_r, main, octave, h.scan_right, f.octave_mix)};
+    follow_band_limited_shape(v.shape, v.chain, f.scan_order, inc, v.age, stepped, moved);
+    const scan_detail::ShapeSource shape{v.shape.prev, v.shape.cur, v.chain.step_phase};
+    return {read_scan_tap(v.tap_l, shape, h.scan_left, f.octave_mix),
+            read_scan_tap(v.tap_r, shape, h.scan_right, f.octave_mix)};
 }
 
-// Both heads share the shapes, limited for the faster of them.
+// Both heads share the shape, limited for the faster of them.
 tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceValues& h,
                                 bool stepped, bool moved) {
     const float inc_l = std::fabs(h.scan_left.inc);
@@ -272,8 +259,7 @@ tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceV
     if (band_limits(inc)) {
         return read_band_limited_heads(v, f, h, inc, stepped, moved);
     }
-    v.main_shape.inc = 0.0f;
-    v.octave_shape.inc = 0.0f;
+    v.shape.inc = 0.0f;
     return {read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix),
             read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix)};
 }

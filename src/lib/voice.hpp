@@ -72,10 +72,8 @@ struct Voice {
     std::uint64_t age = 0;
     TapPhases tap_l{};
     TapPhases tap_r{};
-    // What the heads read where their increment would fold harmonics back: for the main phases
-    // and for the octave phases.
-    BandLimitedShape main_shape{};
-    BandLimitedShape octave_shape{};
+    // What both phases of the heads read where their increment would fold harmonics back.
+    BandLimitedShape shape{};
     float base_freq = 0.0f;
     float velocity = 0.0f;
     float note_random = 0.0f;

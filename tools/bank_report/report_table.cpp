@@ -40,8 +40,8 @@ std::string peaks_cell(const std::array<float, 3>& peaks) {
 std::string legend() {
     return "Pitch: a tuner's reading at velocity 0.8, cents of the fundamental from the key's "
            "pitch class at C3 C4 C5;\n"
-           "  oct: its octave against the key; str: worst cents of the strongest partial from its "
-           "harmonic.\n"
+           "  oct: its octave against the key (a tonal sound must read 0); str: worst cents of the "
+           "strongest\n  partial from its harmonic.\n"
            "fixed: loudest partial at one frequency at C3, C4 and C5 that is no harmonic, dB "
            "against the strongest.\n"
            "LUFS: short-term (3 s, K-weighted) of one note at the home key (C3 for basses, else "

@@ -79,7 +79,7 @@ std::vector<std::string> shortfalls(const std::vector<BankEntry>& bank, std::siz
         for (const KeyPitch& p : f.pitch) {
             if (!p.in_tune()) {
                 misses.push_back(format("key %.0f off", p.key) + format(" (f0 %.1f Hz", p.f0_hz) +
-                                 format(", %+.0f c", p.cents) +
+                                 format(", %+.0f c", p.cents) + format(", octave %+.0f", p.octave) +
                                  format(", strongest %+.0f c)", p.strongest_cents));
             }
         }

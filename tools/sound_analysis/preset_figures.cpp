@@ -236,7 +236,8 @@ std::vector<float> Stereo::mono() const {
 }
 
 bool KeyPitch::in_tune() const {
-    return f0_hz > 0.0f && std::fabs(cents) <= kTune && std::fabs(strongest_cents) <= kTune;
+    return f0_hz > 0.0f && octave == 0 && std::fabs(cents) <= kTune &&
+           std::fabs(strongest_cents) <= kTune;
 }
 
 float PresetFigures::velocity_brightening() const {

@@ -54,6 +54,7 @@ struct KeyPitch {
     int octave = 0;     // that octave against the key
     float strongest_hz = 0.0f;
     float strongest_cents = 0.0f; // of the strongest partial from the key's harmonic series
+    // On the key itself: a tuner showing C3 under a played C4 is not in tune.
     bool in_tune() const;
 };
 

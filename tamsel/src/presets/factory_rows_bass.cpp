@@ -14,7 +14,7 @@ constexpr PresetRecord bass_base = [] {
     r.filter_cutoff = 1200.0f;
     r.filter_resonance = 0.25f;
     r.detune = 0.1f;
-    r.octave_mix = 0.5f;
+    r.octave_mix = 0.2f;
     r.gain_db = -12.0f;
     return r;
 }();
@@ -64,11 +64,12 @@ constexpr PresetRecord plucked_bass = [] {
 void put_bass_rows(FactoryBank& bank) {
     bank[row("plucked_bass")] = plucked_bass;
     bank[row("sub_bass")] = derive(bass_base, [](PresetRecord& r) {
+        set_routes(r, {preset_route(ModSource::Velocity, ModTarget::FilterCutoff, 0.15f)});
         r.stiffness = 0.3f;
         r.filter_cutoff = 500.0f;
-        r.octave_mix = 1.0f;
+        r.octave_mix = 0.2f;
         r.detune = 0.0f;
-        r.gain_db = -9.2f;
+        r.gain_db = -14.8f;
         keep_on_key(r, 0.5f);
     });
     bank[row("rubber_bass")] = derive(bass_base, [](PresetRecord& r) {
@@ -77,7 +78,7 @@ void put_bass_rows(FactoryBank& bank) {
         r.damping = 0.3f;
         r.filter_cutoff = 900.0f;
         r.env2_decay = 0.25f;
-        r.gain_db = -7.2f;
+        r.gain_db = -6.4f;
         keep_on_key(r, 0.5f);
     });
     bank[row("acid_chain")] = derive(bass_base, [](PresetRecord& r) {
@@ -90,18 +91,19 @@ void put_bass_rows(FactoryBank& bank) {
         r.fx.dist_mix = 0.3f;
         r.env1_sustain = 0.2f;
         r.env1_decay = 0.3f;
-        r.gain_db = -7.0f;
+        r.gain_db = -6.2f;
         keep_on_key(r, 0.5f);
     });
     bank[row("wobble_bass")] = derive(bass_base, [](PresetRecord& r) {
-        set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::FilterCutoff, 0.3f)});
+        set_routes(r, {preset_route(ModSource::Lfo1, ModTarget::FilterCutoff, 0.3f),
+                       preset_route(ModSource::Velocity, ModTarget::FilterCutoff, 0.15f)});
         r.filter_cutoff = 600.0f;
         r.filter_resonance = 0.45f;
         r.lfo1_rate = 3.0f;
         r.lfo1_shape = choice_byte(LfoShape::Triangle);
         r.env1_release = 0.5f;
         r.env1_sustain = 0.9f;
-        r.gain_db = -12.0f;
+        r.gain_db = -19.2f;
         keep_on_key(r, 0.5f);
     });
 }

@@ -78,14 +78,15 @@ void put_bell_rows(FactoryBank& bank) {
         keep_on_key(r, 0.5f);
     });
     bank[row("tubular_bells")] = derive(bell_base, [](PresetRecord& r) {
+        set_routes(r, {preset_route(ModSource::Velocity, ModTarget::FilterCutoff, 0.15f)});
         r.weight = 0.8f;
         r.stiffness = 0.7f;
         r.env1_decay = 2.5f;
         r.env1_release = 3.0f;
-        r.strike_width = 0.15f;
-        r.octave_mix = 0.6f;
+        r.strike_width = 0.25f;
+        r.octave_mix = 0.2f;
         r.filter_cutoff = 6000.0f;
-        r.gain_db = -8.4f;
+        r.gain_db = -19.3f;
         keep_on_key(r, 0.5f);
     });
     bank[row("broken_glass")] = derive(bell_base, [](PresetRecord& r) {
@@ -99,7 +100,7 @@ void put_bell_rows(FactoryBank& bank) {
     bank[row("ghostly_bell")] = derive(bell_base, [](PresetRecord& r) {
         r.env1_attack = 0.02f;
         r.filter_cutoff = 3000.0f;
-        r.fx.chorus_mix = 0.2f;
+        r.fx.chorus_mix = 0.12f;
         r.fx.reverb_mix = 0.35f;
         r.strike_amount = 2.0f;
         r.gain_db = -3.7f;
@@ -128,13 +129,13 @@ void put_bell_rows(FactoryBank& bank) {
         r.weight = 0.9f;
         r.hardening = 0.6f;
         r.filter_cutoff = 2500.0f;
-        r.env1_decay = 3.0f;
+        r.env1_decay = 2.2f;
         r.strike_width = 0.3f;
         r.env1_release = 3.0f;
-        r.octave_mix = 0.5f;
+        r.octave_mix = 0.2f;
         r.fx.reverb_mix = 0.35f;
         r.strike_amount = 0.25f;
-        r.gain_db = -14.1f;
+        r.gain_db = -13.3f;
         keep_on_key(r, 0.5f);
     });
     bank[row("marimba_bar")] = derive(bell_base, [](PresetRecord& r) {
@@ -148,11 +149,13 @@ void put_bell_rows(FactoryBank& bank) {
         keep_on_key(r, 0.5f);
     });
     bank[row("steel_pan")] = derive(bell_base, [](PresetRecord& r) {
+        set_routes(r, {preset_route(ModSource::Velocity, ModTarget::FilterCutoff, 0.15f)});
         r.tension = 0.45f;
         r.stiffness = 0.65f;
+        r.strike_width = 0.25f;
         r.env1_decay = 1.2f;
         r.env1_release = 0.7f;
-        r.gain_db = -1.1f;
+        r.gain_db = -11.9f;
         keep_on_key(r, 0.5f);
     });
 }

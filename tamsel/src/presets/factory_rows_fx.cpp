@@ -61,7 +61,7 @@ void put_fx_rows(FactoryBank& bank) {
         r.strike_amount = 1.2f;
         r.tension = 0.1f;
         r.filter_cutoff = 8000.0f;
-        r.hardening = 0.5f;
+        r.hardening = 0.25f;
         r.gain_db = -3.0f;
     });
     bank[row("modular_bleeps")] = derive(fx_base, [](PresetRecord& r) {
@@ -79,7 +79,7 @@ void put_fx_rows(FactoryBank& bank) {
         r.drive_rate = 0.3f;
         r.tension = 0.05f;
         r.env1_attack = 0.5f;
-        r.fx.reverb_mix = 0.4f;
+        r.fx.reverb_mix = 0.25f;
         r.drive_depth = 0.8f;
         r.drive_width = 0.5f;
         r.gain_db = -1.9f;

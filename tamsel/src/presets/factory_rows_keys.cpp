@@ -37,17 +37,18 @@ void put_keys_rows(FactoryBank& bank) {
         r.drive_rate = 12.0f;
         r.env1_sustain = 1.0f;
         r.env1_release = 0.06f;
-        r.octave_mix = 0.6f;
-        r.fx.chorus_mix = 0.25f;
+        r.octave_mix = 0.2f;
+        r.fx.chorus_mix = 0.08f;
         r.drive_shape = choice_byte(LfoShape::Square);
         r.drive_width = 0.2f;
         r.stiffness = 0.3f;
         r.tension = 0.02f;
         r.strike_amount = 1.18f;
-        r.gain_db = -10.3f;
+        r.gain_db = -9.1f;
         keep_on_key(r, 0.5f);
     });
     bank[row("harpsichord")] = derive(keys_base, [](PresetRecord& r) {
+        set_routes(r, {preset_route(ModSource::Velocity, ModTarget::FilterCutoff, 0.15f)});
         r.strike_amount = 1.0f;
         r.pluck_amount = 2.0f;
         r.env1_sustain = 0.0f;
@@ -55,7 +56,8 @@ void put_keys_rows(FactoryBank& bank) {
         r.filter_cutoff = 10000.0f;
         r.tension = 0.1f;
         r.strike_pos = 0.05f;
-        r.gain_db = -9.9f;
+        r.strike_width = 0.25f;
+        r.gain_db = -22.4f;
         keep_on_key(r, 0.5f);
     });
     bank[row("grand_hammer")] = derive(keys_base, [](PresetRecord& r) {

@@ -62,9 +62,9 @@ void put_pad_rows(FactoryBank& bank) {
         r.env1_attack = 2.5f;
         r.env1_release = 4.0f;
         r.scan_rate = 3.0f;
-        r.octave_mix = 1.0f;
+        r.octave_mix = 0.2f;
         r.filter_cutoff = 1100.0f;
-        r.gain_db = -9.2f;
+        r.gain_db = -6.4f;
     });
     bank[row("am_pad")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -99,7 +99,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.scan_rate = 25.0f;
         r.strike_width = 0.2f;
         r.filter_cutoff = 7000.0f;
-        r.fx.chorus_mix = 0.25f;
+        r.fx.chorus_mix = 0.15f;
         r.env1_attack = 0.45f;
         r.gain_db = -12.6f;
     });
@@ -108,18 +108,18 @@ void put_pad_rows(FactoryBank& bank) {
                        preset_route(ModSource::Lfo1, ModTarget::Amp, 0.1f)});
         r.lfo1_rate = 0.25f;
         r.filter_cutoff = 2800.0f;
-        r.octave_mix = 0.8f;
+        r.octave_mix = 0.2f;
         r.env1_attack = 1.2f;
-        r.gain_db = -14.0f;
+        r.gain_db = -12.0f;
     });
     bank[row("static_cathedral")] = derive(pad_base, [](PresetRecord& r) {
         r.strike_width = 0.35f;
         r.filter_cutoff = 5000.0f;
         r.stiffness_scatter = 0.5f;
         r.fx.reverb_mix = 0.45f;
-        r.octave_mix = 0.5f;
+        r.octave_mix = 0.2f;
         r.env1_attack = 1.5f;
-        r.gain_db = -5.7f;
+        r.gain_db = -4.9f;
     });
     bank[row("soft_machine")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -128,9 +128,9 @@ void put_pad_rows(FactoryBank& bank) {
         r.lfo2_shape = choice_byte(LfoShape::Triangle);
         r.filter_cutoff = 2800.0f;
         r.strike_width = 0.25f;
-        r.octave_mix = 0.5f;
+        r.octave_mix = 0.2f;
         r.env1_attack = 0.15f;
-        r.gain_db = -11.7f;
+        r.gain_db = -10.9f;
     });
     bank[row("shapeshifter")] = derive(pad_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::Velocity, ModTarget::PluckAmount, 0.2f),
@@ -151,6 +151,7 @@ void put_pad_rows(FactoryBank& bank) {
         r.env1_attack = 2.0f;
         r.filter_cutoff = 8000.0f;
         r.fx.reverb_mix = 0.4f;
+        r.fx.chorus_mix = 0.08f;
         r.strike_width = 0.12f;
         r.octave_mix = 0.4f;
         r.gain_db = -2.3f;
@@ -170,9 +171,9 @@ void put_pad_rows(FactoryBank& bank) {
                        preset_route(ModSource::Lfo1, ModTarget::FilterCutoff, 0.25f)});
         r.lfo1_rate = 0.08f;
         r.filter_cutoff = 2000.0f;
-        r.octave_mix = 1.0f;
+        r.octave_mix = 0.2f;
         r.env1_attack = 0.25f;
-        r.gain_db = -16.2f;
+        r.gain_db = -13.4f;
     });
 }
 

@@ -29,9 +29,9 @@ void put_pluck_rows(FactoryBank& bank) {
         r.filter_cutoff = 8000.0f;
         r.strike_amount = 1.0f;
         r.pluck_amount = 2.0f;
-        r.octave_mix = 0.5f;
+        r.octave_mix = 0.2f;
         r.fx.reverb_mix = 0.15f;
-        r.gain_db = -9.3f;
+        r.gain_db = -8.5f;
         keep_on_key(r, 0.5f);
     });
     bank[row("pizzicato")] = derive(pluck_base, [](PresetRecord& r) {
@@ -48,12 +48,13 @@ void put_pluck_rows(FactoryBank& bank) {
     bank[row("kalimba")] = derive(pluck_base, [](PresetRecord& r) {
         r.stiffness = 0.25f;
         r.weight = 0.5f;
+        r.strike_width = 0.3f;
         r.env1_decay = 1.2f;
         r.strike_amount = 2.0f;
         r.pluck_amount = 1.5f;
         r.filter_cutoff = 9000.0f;
         r.hardening = 0.3f;
-        r.gain_db = -10.3f;
+        r.gain_db = -19.7f;
         keep_on_key(r, 0.5f);
     });
 }

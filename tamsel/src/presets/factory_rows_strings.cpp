@@ -61,8 +61,8 @@ void put_strings_rows(FactoryBank& bank) {
         r.weight = 0.7f;
         r.tension = 0.3f;
         r.filter_cutoff = 3500.0f;
-        r.octave_mix = 0.7f;
-        r.gain_db = -5.0f;
+        r.octave_mix = 0.2f;
+        r.gain_db = -3.4f;
         keep_on_key(r, 0.5f);
     });
     bank[row("sleeping_string")] = derive(bowed_base, [](PresetRecord& r) {

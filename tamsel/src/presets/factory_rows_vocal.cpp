@@ -61,11 +61,11 @@ void put_vocal_rows(FactoryBank& bank) {
     bank[row("nebula_vox")] = derive(vocal_base, [](PresetRecord& r) {
         r.filter_cutoff = 1200.0f;
         r.filter_resonance = 0.65f;
-        r.octave_mix = 0.6f;
+        r.octave_mix = 0.2f;
         r.fx.delay_mix = 0.25f;
         r.env1_attack = 0.8f;
         r.env1_release = 2.2f;
-        r.gain_db = -10.1f;
+        r.gain_db = -8.9f;
     });
     bank[row("morph_choir")] = derive(vocal_base, [](PresetRecord& r) {
         set_routes(r, {preset_route(ModSource::ModWheel, ModTarget::FilterCutoff, 0.3f),

@@ -1,5 +1,6 @@
 #include "src/dsp/band_limited_shape.hpp"
 #include "src/dsp/scan.hpp"
+#include "src/dsp/xorshift.hpp"
 #include "tamsel/src/presets/factory_rows.hpp"
 #include "tests/src/lib/preset_fixtures.hpp"
 #include "tests/support/synth_runner.hpp"
@@ -71,6 +72,22 @@ constexpr PresetRecord kGlass = [] {
     return r;
 }();
 
+// The same strike held on the key by a slow chain: what folds back is almost all the heads' own
+// reading between the masses.
+constexpr PresetRecord kHeldHammer = [] {
+    PresetRecord r = kHammer;
+    tamsel::keep_on_key(r, 0.5f);
+    return r;
+}();
+
+// The same with the octave head at full level: reading at half the rate, it would fold back its
+// images between the masses long before the main head does.
+constexpr PresetRecord kHeldHammerOctave = [] {
+    PresetRecord r = kHeldHammer;
+    r.octave_mix = 1.0f;
+    return r;
+}();
+
 // Every value at its default.
 constexpr PresetRecord kPlain{};
 
@@ -113,15 +130,19 @@ std::vector<float> read_shape(int key, double rate, bool band_limited) {
     }
     const float freq = 440.0f * std::exp2((key - 69) / 12.0f);
     const ScanStep step = scan_step(freq, static_cast<float>(rate), 0.0f);
-    MassArray shape = square;
-    if (band_limited && band_limits(step.inc)) {
-        band_limit_shape(square, kIdentityScanOrder, step.inc, shape);
-    }
-    const scan_detail::ScanSource source{shape, shape, kIdentityScanOrder, 0.0f};
-    TapPhases phases;
     std::vector<float> out(kWindow * static_cast<std::size_t>(rate / 48000.0));
-    for (float& v : out) {
-        v = read_scan_tap(phases, source, source, step, 0.0f);
+    TapPhases phases;
+    const auto read = [&](const auto& source) {
+        for (float& v : out) {
+            v = read_scan_tap(phases, source, step, 0.0f);
+        }
+    };
+    if (band_limited && band_limits(step.inc)) {
+        MassArray shape{};
+        band_limit_shape(square, kIdentityScanOrder, step.inc, shape);
+        read(scan_detail::ShapeSource{shape, shape, 0.0f});
+    } else {
+        read(scan_detail::ScanSource{square, square, kIdentityScanOrder, 0.0f});
     }
     return out;
 }
@@ -136,6 +157,9 @@ TEST(ReadoutAlias, MeasureSeesWhatAnUnlimitedHeadFoldsBack) {
     EXPECT_GT(measure(96, false), -25.0);
     EXPECT_GT(measure(108, false), -20.0);
     EXPECT_LT(measure(96, true), measure(96, false) - 10.0);
+    // Read between its points by a straight line, the limited shape would still image its
+    // harmonics at about -49 dB.
+    EXPECT_LT(measure(96, true), -55.0);
 }
 
 struct AliasCase {
@@ -149,15 +173,62 @@ struct AliasCase {
 // 60 hardly anything reaches it.
 TEST(ReadoutAlias, TopKeysKeepFoldedEnergyLow) {
     const AliasCase cases[] = {
-        {"hammer", &kHammer, 96, -40.0}, {"hammer", &kHammer, 108, -30.0},
-        {"glass", &kGlass, 96, -40.0},   {"glass", &kGlass, 108, -30.0},
-        {"plain", &kPlain, 96, -40.0},   {"plain", &kPlain, 108, -30.0},
-        {"hammer", &kHammer, 60, -55.0}, {"glass", &kGlass, 60, -55.0},
+        {"hammer", &kHammer, 96, -40.0},
+        {"hammer", &kHammer, 108, -30.0},
+        {"glass", &kGlass, 96, -40.0},
+        {"glass", &kGlass, 108, -30.0},
+        {"plain", &kPlain, 96, -40.0},
+        {"plain", &kPlain, 108, -30.0},
+        {"held hammer", &kHeldHammer, 96, -40.0},
+        {"held hammer", &kHeldHammer, 108, -30.0},
+        {"held hammer, octave", &kHeldHammerOctave, 96, -40.0},
+        {"held hammer, octave", &kHeldHammerOctave, 108, -30.0},
+        {"hammer", &kHammer, 60, -55.0},
+        {"glass", &kGlass, 60, -55.0},
     };
     for (const AliasCase& c : cases) {
         const double db = alias_db(*c.sound, c.key);
         EXPECT_LT(db, c.below_db) << c.name << " key " << c.key;
     }
+}
+
+// The heads change how they read between the masses as their increment passes key 72 (at
+// 48 kHz). A bend across that change must not step. A head reads a noise shape (every harmonic,
+// so that a straight line and a cubic differ nearly everywhere between the masses) while its
+// increment is bent from key 71 to 75
+// over 0.25 s, one value per sample; at each sample the reading at the same position with the
+// previous sample's increment shows the part of the sample's change that the bend's own step
+// makes. A switch from one reading to the other would make that part as large as the difference
+// of the two readings; a smooth change keeps it to a tiny share of what the sweep itself moves.
+TEST(ReadoutAlias, BendAcrossTheCubicChangeHasNoStep) {
+    MassArray noise{};
+    std::uint32_t state = 1;
+    for (float& v : noise) {
+        v = static_cast<float>(xorshift32(state)) / 4294967296.0f - 0.5f;
+    }
+    const scan_detail::ScanSource source{noise, noise, kIdentityScanOrder, 0.0f};
+    constexpr int kSweep = 12000;
+    TapPhases phases;
+    float previous_inc = scan_step(440.0f * std::exp2(2.0f / 12.0f), 48000.0f, 0.0f).inc;
+    float previous = 0.0f;
+    float largest_step = 0.0f;
+    float largest_bend_part = 0.0f;
+    for (int n = 0; n < kSweep; ++n) {
+        const float key = 71.0f + 4.0f * static_cast<float>(n) / kSweep;
+        const ScanStep step = scan_step(440.0f * std::exp2((key - 69.0f) / 12.0f), 48000.0f, 0.0f);
+        const float sample = read_scan_tap(phases, source, step, 0.0f);
+        TapPhases same_place{phases.main - previous_inc, 0.0f};
+        const float with_previous_inc = read_scan_tap(
+            same_place, source, scan_step(previous_inc * 750.0f, 48000.0f, 0.0f), 0.0f);
+        largest_bend_part = std::fmax(largest_bend_part, std::fabs(sample - with_previous_inc));
+        if (n > 0) {
+            largest_step = std::fmax(largest_step, std::fabs(sample - previous));
+        }
+        previous = sample;
+        previous_inc = step.inc;
+    }
+    EXPECT_GT(largest_step, 0.1f);
+    EXPECT_LT(largest_bend_part, 1e-3f * largest_step);
 }
 
 } // namespace

@@ -137,7 +137,7 @@ TEST(FactorySounds, EachTypeHasItsCharacter) {
         const PresetFigures& f = e.figures;
         switch (e.category) {
         case C::Bass:
-            // Played at C3, it sounds an octave or more below, and dark.
+            // Played at C3 it sounds there, low and dark.
             EXPECT_LT(f.pitch[0].f0_hz, 140.0f);
             EXPECT_LT(f.velocity_centroid_hz[1], 2000.0f);
             break;
