@@ -3,12 +3,12 @@
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/text.hpp"
-#include "platform/gui/widgets/wrapper.hpp"
 #include "src/dsp/excitation.hpp"
 #include "src/editor/container_styles.hpp"
 #include "src/editor/fonts.hpp"
 #include "src/editor/hover_section.hpp"
 #include "src/editor/layout_helpers.hpp"
+#include "src/editor/lfo_controls.hpp"
 #include "src/editor/palette.hpp"
 #include "velmik/src/fx_rack/lfo_wave_view.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
@@ -21,7 +21,6 @@ using gui::Length;
 using velmik::ParamEdit;
 
 constexpr std::uint8_t strike_shape_count = 7, lfo_shape_count = 6;
-constexpr std::uint8_t first_division = 1, last_division = 12;
 
 template <class Shape>
 std::vector<velmik::SegmentOption> previews(std::uint8_t first, std::uint8_t end,
@@ -50,26 +49,6 @@ gui::Element<EditorMessage> knob(FloatParameter& param, const char* caption) {
     velmik::Knob k(param, std::string(caption), 30);
     k.label_font = geist;
     return as_editor(std::move(k));
-}
-
-// A node of its own identity: a change of key drops what the previous content had open.
-class Keyed final : public gui::Wrapper<EditorMessage> {
-public:
-    Keyed(gui::Element<EditorMessage> content, std::uint64_t key)
-        : gui::Wrapper<EditorMessage>(std::move(content)), key_(key) {}
-    std::uint64_t key() const override { return key_; }
-
-private:
-    std::uint64_t key_;
-};
-
-// The division knob's values kept on the divisions: a drag or wheel past the first one stays
-// on it instead of leaving tempo sync.
-ParamEdit keep_on_divisions(ParamEdit e, const ChoiceParameter& sync) {
-    if ((e.step == velmik::ParamEditStep::Set || e.step == velmik::ParamEditStep::SetOnce) &&
-        sync.plain_of(e.value) < first_division)
-        e.value = sync.normalized_of(first_division);
-    return e;
 }
 
 } // namespace
@@ -126,17 +105,9 @@ gui::Element<EditorMessage> build_group_divider() {
 }
 
 gui::Element<EditorMessage> build_drive_rate_control(SynthParams& p, const ExciteCardParts& parts) {
-    const std::int32_t sync = p.drive_sync.value();
-    if (sync >= first_division && sync <= last_division) {
-        velmik::Knob k(p.drive_sync, std::string("Rate"), 30);
-        k.label_font = geist;
-        ChoiceParameter* param = &p.drive_sync;
-        return Keyed(gui::Element<ParamEdit>(std::move(k)).map([param](ParamEdit&& e) {
-            return wrap_param_edit_message(keep_on_divisions(e, *param));
-        }),
-                     1);
-    }
-    return Keyed(parts.mod_knob(p.drive_rate, "Rate", 15), 2);
+    return build_synced_rate_knob<EditorMessage>(
+        p.drive_sync, "Rate", 30, wrap_param_edit_message,
+        [&] { return parts.mod_knob(p.drive_rate, "Rate", 15); });
 }
 
 gui::Column<EditorMessage> build_excite_content(SynthParams& p, const ExciteCardParts& parts) {

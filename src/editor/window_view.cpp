@@ -7,7 +7,9 @@
 #include "platform/gui/widgets/text.hpp"
 #include "src/editor/container_styles.hpp"
 #include "src/editor/editor_update.hpp"
+#include "src/editor/fx_page.hpp"
 #include "src/editor/header_view.hpp"
+#include "src/editor/mod_knob_view.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/preset_views.hpp"
 #include "src/editor/source_strip.hpp"
@@ -30,6 +32,19 @@ gui::Element<Msg> placeholder_page(const char* name) {
         .style(bordered_panel_style_r12());
 }
 
+gui::Element<Msg> build_effects_page(const VorlaneGui& gui) {
+    SynthParams& params = *gui.inputs.params;
+    const gui::Instant now = gui.clock->now();
+    // The state outlives every element built from it.
+    FxKnobBuilder knob_builder = [&gui, &params, now](std::uint8_t index, velmik::Knob knob) {
+        return build_fx_mod_knob(gui.mod_panel, std::move(knob), params.mod_matrix, params.fx,
+                                 index, now)
+            .map(wrap_as_modulation);
+    };
+    return build_fx_page(gui.rack, params.fx, wrap_fx_rack_message, knob_builder,
+                         wrap_param_edit_message);
+}
+
 gui::Element<Msg> build_page_body(const VorlaneGui& gui) {
     switch (gui.page) {
     case main_page:
@@ -37,7 +52,7 @@ gui::Element<Msg> build_page_body(const VorlaneGui& gui) {
     case mod_page:
         return placeholder_page("modulation page");
     default:
-        return placeholder_page("effects page");
+        return build_effects_page(gui);
     }
 }
 

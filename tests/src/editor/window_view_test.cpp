@@ -13,13 +13,14 @@ using gui::keyboard::Physical;
 using testing::EditorWindow;
 
 constexpr const char* strip_hint = "Click to arm, or drag onto a control";
+// The string bar's Output caption, which no page has.
+constexpr const char* string_bar_output = "OUTPUT";
+constexpr const char* fx_page_hint = "Drag to reorder";
 
 TEST(WindowView, TheStringBarStandsAboveEveryPageButTheMainOne) {
     for (const EditorPage page : {main_page, mod_page, fx_page, EditorPage{7}}) {
         EditorWindow w(page);
-        EXPECT_EQ(w.sim->find("CHAIN").has_value(), page != main_page) << page;
-        EXPECT_EQ(w.sim->find("64 masses").has_value() && w.sim->find("OUTPUT"), page != main_page)
-            << page;
+        EXPECT_EQ(w.sim->find(string_bar_output).has_value(), page != main_page) << page;
         EXPECT_TRUE(w.sim->find(strip_hint)) << page;
         EXPECT_TRUE(w.sim->find("C4")) << "the keyboard, page " << page;
     }
@@ -30,7 +31,7 @@ TEST(WindowView, TheBrowserReplacesPageStringBarAndStripButKeepsHeaderAndKeyboar
     ASSERT_TRUE(w.sim->click("Init"));
     ASSERT_TRUE(w.f.gui.link.browser.open);
     EXPECT_TRUE(w.sim->find("86 presets"));
-    EXPECT_FALSE(w.sim->find("CHAIN"));
+    EXPECT_FALSE(w.sim->find(string_bar_output));
     EXPECT_FALSE(w.sim->find(strip_hint));
     EXPECT_FALSE(w.sim->find("E1"));
     EXPECT_TRUE(w.sim->find("Vorlane"));
@@ -54,7 +55,8 @@ TEST(WindowView, ATabIsSelectedExactlyWhenItsIndexIsThePage) {
     EditorWindow seven;
     unsetenv("SYNTH_PAGE");
     ASSERT_EQ(seven.f.gui.page, 7u);
-    EXPECT_TRUE(seven.sim->find("CHAIN")) << "the effects page shows";
+    EXPECT_TRUE(seven.sim->find(fx_page_hint)) << "the effects page shows";
+    EXPECT_TRUE(seven.sim->find(string_bar_output));
     EXPECT_FALSE(medium(seven, "Main") || medium(seven, "Mod") || medium(seven, "FX"));
 
     ASSERT_TRUE(seven.sim->click("Mod"));
@@ -62,7 +64,7 @@ TEST(WindowView, ATabIsSelectedExactlyWhenItsIndexIsThePage) {
     EXPECT_TRUE(medium(seven, "Mod"));
     ASSERT_TRUE(seven.sim->click("Main"));
     EXPECT_EQ(seven.f.gui.page, main_page);
-    EXPECT_FALSE(seven.sim->find("CHAIN"));
+    EXPECT_FALSE(seven.sim->find(string_bar_output));
 }
 
 TEST(WindowView, TheZoomListShowsAFactorOffItsOptionsUntilOneIsChosen) {
@@ -81,6 +83,7 @@ TEST(WindowView, ThePresetNameOpensTheBrowserWithTheSearchFocusedForTypingAndKey
     ASSERT_TRUE(w.sim->click("Init"));
     ASSERT_TRUE(w.f.gui.link.browser.open);
     EXPECT_TRUE(w.program.window(w.f.gui).keyboard) << "the window asks for the keys";
+    EXPECT_FALSE(w.sim->find(fx_page_hint)) << "the browser stands in for the page";
     w.type("bass");
     EXPECT_EQ(w.f.gui.link.browser.filter.query, "bass") << "the search field has the focus";
     EXPECT_TRUE(w.sim->find("5 presets"));
@@ -95,7 +98,7 @@ TEST(WindowView, ThePresetNameOpensTheBrowserWithTheSearchFocusedForTypingAndKey
     w.sim->key(Physical::Enter);
     EXPECT_FALSE(w.f.gui.link.browser.open);
     EXPECT_EQ(w.current(), listed[1]) << "Enter keeps the preset";
-    EXPECT_TRUE(w.sim->find("CHAIN")) << "the page is back";
+    EXPECT_TRUE(w.sim->find(fx_page_hint)) << "the page is back";
 
     ASSERT_TRUE(w.sim->click(tamsel::factory_preset_name(listed[1])));
     ASSERT_TRUE(w.f.gui.link.browser.open);
