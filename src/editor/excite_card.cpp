@@ -3,14 +3,12 @@
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/text.hpp"
-#include "src/dsp/excitation.hpp"
 #include "src/editor/container_styles.hpp"
 #include "src/editor/fonts.hpp"
 #include "src/editor/hover_section.hpp"
 #include "src/editor/layout_helpers.hpp"
 #include "src/editor/lfo_controls.hpp"
 #include "src/editor/palette.hpp"
-#include "velmik/src/fx_rack/lfo_wave_view.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
 
 namespace vorlane {
@@ -21,17 +19,6 @@ using gui::Length;
 using velmik::ParamEdit;
 
 constexpr std::uint8_t strike_shape_count = 7, lfo_shape_count = 6;
-
-template <class Shape>
-std::vector<velmik::SegmentOption> previews(std::uint8_t first, std::uint8_t end,
-                                            std::uint8_t count, Shape shape) {
-    std::vector<velmik::SegmentOption> out;
-    for (unsigned i = first; i < end; ++i) {
-        const auto k = static_cast<std::uint8_t>(i < count ? i : 0);
-        out.emplace_back(velmik::ShapeFunction([k, shape](float t) { return shape(k, t); }));
-    }
-    return out;
-}
 
 gui::Element<EditorMessage> as_editor(gui::Element<ParamEdit> e) {
     return std::move(e).map([](ParamEdit&& p) { return wrap_param_edit_message(p); });
@@ -52,16 +39,6 @@ gui::Element<EditorMessage> knob(FloatParameter& param, const char* caption) {
 }
 
 } // namespace
-
-std::vector<velmik::SegmentOption> strike_shape_previews(std::uint8_t first, std::uint8_t end) {
-    return previews(first, end, strike_shape_count,
-                    [](std::uint8_t k, float t) { return strike_shape_preview(k, t); });
-}
-
-std::vector<velmik::SegmentOption> lfo_shape_previews(std::uint8_t first, std::uint8_t end) {
-    return previews(first, end, lfo_shape_count,
-                    [](std::uint8_t k, float t) { return velmik::lfo_shape_value(k, t, 0); });
-}
 
 gui::Element<EditorMessage> build_knob_group(std::string_view title, gui::Color dot,
                                              gui::Element<EditorMessage> header,
@@ -140,7 +117,7 @@ gui::Column<EditorMessage> build_excite_content(SynthParams& p, const ExciteCard
         .push(build_group_divider())
         .push(wrap_hover_section(
             build_knob_group("Drive", palette::teal,
-                             selector(p.drive_shape, lfo_shape_previews(0, lfo_shape_count)),
+                             selector(p.drive_shape, lfo_panel_shape_previews(0, lfo_shape_count)),
                              std::move(drive)),
             EditorSection::Drive));
 }

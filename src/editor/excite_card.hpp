@@ -7,16 +7,12 @@
 
 #include "platform/gui/layout/flex_box.hpp"
 #include "src/editor/editor_messages.hpp"
+#include "src/editor/shape_panels.hpp"
 #include "src/params/synth_params.hpp"
-#include "velmik/src/widgets/segmented/segmented_control.hpp"
 
 namespace vorlane {
 
 namespace gui = platform::gui;
-
-// One shape option per index in first..end - 1; indices past the list take option 0's shape.
-std::vector<velmik::SegmentOption> strike_shape_previews(std::uint8_t first, std::uint8_t end);
-std::vector<velmik::SegmentOption> lfo_shape_previews(std::uint8_t first, std::uint8_t end);
 
 // A titled row of controls: dot, title and header, then the items in six equal cells at least.
 gui::Element<EditorMessage> build_knob_group(std::string_view title, gui::Color dot,

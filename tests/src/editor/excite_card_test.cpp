@@ -25,7 +25,7 @@ TEST(ExciteCard, ShapePreviewsFollowTheEngineAndFallBackToTheFirstShape) {
     ASSERT_EQ(strike.size(), 7u);
     for (std::uint8_t k = 0; k < 7; ++k)
         EXPECT_FLOAT_EQ(shape_at(strike[k], 0.3f), strike_shape_preview(k, 0.3f)) << int(k);
-    const auto lfo = lfo_shape_previews(4, 8);
+    const auto lfo = lfo_panel_shape_previews(4, 8);
     ASSERT_EQ(lfo.size(), 4u);
     EXPECT_FLOAT_EQ(shape_at(lfo[0], 0.2f), velmik::lfo_shape_value(4, 0.2f, 0));
     EXPECT_FLOAT_EQ(shape_at(lfo[2], 0.2f), velmik::lfo_shape_value(0, 0.2f, 0)) << "index 6";

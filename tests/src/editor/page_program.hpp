@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/gui/runtime/program.hpp"
+#include "src/editor/editor_subscriptions.hpp"
+#include "src/editor/editor_update.hpp"
+#include "tests/support/recording_param_context.hpp"
+
+namespace vorlane::testing {
+
+// A view of the editor's state run through the editor's own update and listeners.
+class PageProgram final : public platform::gui::Program<VorlaneGui, EditorMessage> {
+public:
+    using View = std::function<platform::gui::Element<EditorMessage>(const VorlaneGui&)>;
+    explicit PageProgram(View view) : view_(std::move(view)) {}
+
+    platform::gui::Task<EditorMessage> update(VorlaneGui& s, EditorMessage m) override {
+        return update_editor(s, m);
+    }
+    platform::gui::Element<EditorMessage> view(const VorlaneGui& s) const override {
+        return view_(s);
+    }
+    platform::gui::Subscription<EditorMessage> subscription(const VorlaneGui& s) const override {
+        return build_editor_subscription(s);
+    }
+    platform::gui::WindowWish window(const VorlaneGui&) const override { return {}; }
+    std::uint64_t external_revision(const VorlaneGui&) const override { return 0; }
+    bool needs_frames(const VorlaneGui&) const override { return false; }
+
+private:
+    View view_;
+};
+
+// "" when every parameter's gestures reached the host as Begin, Sets, End, never nested.
+inline std::string gesture_fault(const std::vector<RecordingParamContext::Call>& calls) {
+    using Step = RecordingParamContext::Step;
+    std::map<const void*, int> open;
+    for (const auto& c : calls) {
+        int& n = open[&c.param.base()];
+        const std::string name(c.param.base().name());
+        if (c.step == Step::Begin && n++ > 0)
+            return "two Begins for " + name;
+        if (c.step == Step::End && n-- == 0)
+            return "an End without Begin for " + name;
+        if (c.step == Step::Set && n == 0)
+            return "a Set outside a gesture for " + name;
+    }
+    for (const auto& [p, n] : open)
+        if (n != 0)
+            return "a Begin without End";
+    return "";
+}
+
+} // namespace vorlane::testing
