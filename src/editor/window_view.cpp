@@ -10,6 +10,7 @@
 #include "src/editor/fx_page.hpp"
 #include "src/editor/header_view.hpp"
 #include "src/editor/mod_knob_view.hpp"
+#include "src/editor/mod_page.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/preset_views.hpp"
 #include "src/editor/source_strip.hpp"
@@ -49,8 +50,12 @@ gui::Element<Msg> build_page_body(const VorlaneGui& gui) {
     switch (gui.page) {
     case main_page:
         return placeholder_page("main page");
-    case mod_page:
-        return placeholder_page("modulation page");
+    case mod_page: {
+        SynthParams& p = *gui.inputs.params;
+        return build_mod_page(gui.mod_panel, p.env1, p.env2, p.lfo1, p.lfo2, p.mod_matrix,
+                              p.bend_range, p.vel)
+            .map(wrap_as_modulation);
+    }
     default:
         return build_effects_page(gui);
     }

@@ -9,6 +9,7 @@
 
 #include "src/editor/layout_helpers.hpp"
 #include "tamsel/src/presets/preset_category.hpp"
+#include "tests/src/editor/page_program.hpp"
 #include "tests/src/editor/window_fixture.hpp"
 
 namespace vorlane {
@@ -55,29 +56,7 @@ public:
         take_notes();
     }
 
-    // Gestures in order: no Begin inside an open one, no Set or End outside.
-    void expect_balanced_gestures() const {
-        std::map<const void*, bool> open;
-        for (const auto& call : w_.f.context->calls()) {
-            const void* param = &call.param.base();
-            bool& is_open = open[param];
-            switch (call.step) {
-            case Step::Begin:
-                EXPECT_FALSE(is_open) << "a second Begin";
-                is_open = true;
-                break;
-            case Step::Set:
-                EXPECT_TRUE(is_open) << "a Set outside a gesture";
-                break;
-            case Step::End:
-                EXPECT_TRUE(is_open) << "an End without its Begin";
-                is_open = false;
-                break;
-            }
-        }
-        for (const auto& [param, is_open] : open)
-            EXPECT_FALSE(is_open) << "a gesture left open";
-    }
+    std::string gesture_fault() const { return testing::gesture_fault(w_.f.context->calls()); }
     void expect_no_note_left_on() const {
         for (std::size_t note = 0; note < sounding_.size(); ++note)
             EXPECT_EQ(sounding_[note], 0) << "note " << note;
@@ -182,7 +161,7 @@ TEST(EditorWalk, ThousandsOfRandomEventsLeaveGesturesBalancedNotesOffAndValuesIn
         Walk walk(seed);
         walk.run(walk_events / 2);
         SCOPED_TRACE(seed);
-        walk.expect_balanced_gestures();
+        EXPECT_EQ(walk.gesture_fault(), "");
         walk.expect_no_note_left_on();
         // The walk reached what it is meant to cover.
         EXPECT_GT(walk.calls(), 50u);
