@@ -139,7 +139,9 @@ gui::Element<EditorMessage> build_material_row(const tamsel::StringSnapshotData&
 gui::Column<EditorMessage> build_material_content(const tamsel::StringSnapshotData& chain,
                                                   EditorSection highlight, SynthParams& params,
                                                   const AmountKnobBuilder& amount_knob) {
-    auto column = gui::Column<EditorMessage>().spacing(4);
+    // 2 rather than 4 between the rows: at the default window size four rows of 4 would stand
+    // 6 px past the card's padding.
+    auto column = gui::Column<EditorMessage>().spacing(2);
     column.push(build_material_heads());
     for (const MaterialRow& row : material_rows(params))
         column.push(build_material_row(chain, highlight, row, amount_knob));

@@ -18,6 +18,8 @@
 #include "src/editor/preset_views.hpp"
 #include "src/editor/scope_display.hpp"
 #include "src/editor/string_view.hpp"
+#include "tests/src/editor/page_frame.hpp"
+#include "tests/support/recording_param_context.hpp"
 #include "tests/support/synth_runner.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
 
@@ -175,6 +177,23 @@ TEST(EditorGallery, ExciteCard) {
                                                               build_excite_content(*params, parts)))
                                 .padding(14)
                                 .style(bordered_panel_style_r12()));
+        });
+    }
+}
+
+TEST(EditorGallery, MainPage) {
+    SoundingNote note;
+    testing::SynthRunner rest;
+    const auto context = std::make_shared<testing::RecordingParamContext>();
+    for (const auto& [name, runner] :
+         {std::pair{"main_page", &rest}, {"main_page_sounding", &note.runner}}) {
+        const VorlaneGui gui = create_editor_state(editor_inputs_of(runner->synth()), context);
+        shoot(name, {1100, 700}, [&] {
+            return gui::Element<EditorMessage>(
+                gui::Container<EditorMessage>(testing::main_page_in_window(gui))
+                    .width(gui::Length::fill())
+                    .height(gui::Length::fill())
+                    .style(tinted_background_style(palette::background)));
         });
     }
 }
