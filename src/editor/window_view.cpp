@@ -4,11 +4,11 @@
 
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
-#include "platform/gui/widgets/text.hpp"
 #include "src/editor/container_styles.hpp"
 #include "src/editor/editor_update.hpp"
 #include "src/editor/fx_page.hpp"
 #include "src/editor/header_view.hpp"
+#include "src/editor/main_page.hpp"
 #include "src/editor/mod_knob_view.hpp"
 #include "src/editor/mod_page.hpp"
 #include "src/editor/palette.hpp"
@@ -23,15 +23,6 @@ namespace {
 
 using gui::Length;
 using Msg = EditorMessage;
-
-// TEMPORARY: stands in for a page body until that page is merged.
-gui::Element<Msg> placeholder_page(const char* name) {
-    return gui::Container<Msg>(gui::text(name).size(12).color(palette::subtle))
-        .width(Length::fill())
-        .height(Length::fill())
-        .center(gui::Align::Center)
-        .style(bordered_panel_style_r12());
-}
 
 gui::Element<Msg> build_effects_page(const VorlaneGui& gui) {
     SynthParams& params = *gui.inputs.params;
@@ -49,7 +40,7 @@ gui::Element<Msg> build_effects_page(const VorlaneGui& gui) {
 gui::Element<Msg> build_page_body(const VorlaneGui& gui) {
     switch (gui.page) {
     case main_page:
-        return placeholder_page("main page");
+        return build_synth_page(gui);
     case mod_page: {
         SynthParams& p = *gui.inputs.params;
         return build_mod_page(gui.mod_panel, p.env1, p.env2, p.lfo1, p.lfo2, p.mod_matrix,
