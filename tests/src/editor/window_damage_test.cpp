@@ -46,8 +46,7 @@ TEST_P(WindowDamage, OnEveryPageWithTheStringMovingAndThePointerAtWork) {
     runner.render(512, {&on, 1});
     {
         EditorWindow w(GetParam().page, GetParam().zoom);
-        w.f.gui.inputs.scope = runner.synth().osc_buffer;
-        w.f.gui.inputs.snapshot = runner.synth().string_snapshot;
+        w.show_records_of(runner.synth());
         const auto sound = [&] {
             runner.render(256);
             w.sim->advance(std::chrono::milliseconds(17));

@@ -26,6 +26,18 @@ struct EditorWindow {
         sim->frame();
     }
 
+    // The window reads what another instance's audio thread leaves: scope, string, modulation
+    // values and lit keys.
+    void show_records_of(const SynthPlugin& synth) {
+        EditorInputs& in = f.gui.inputs;
+        in.scope = synth.osc_buffer;
+        in.snapshot = synth.string_snapshot;
+        in.note_queue = f.gui.link.note_queue = synth.note_queue;
+        in.source_values = f.gui.mod_panel.source_values = synth.source_values;
+        in.target_values = f.gui.mod_panel.target_values = synth.target_values;
+        sim->frame();
+    }
+
     std::uint8_t current() { return static_cast<std::uint8_t>(f.params().preset.value()); }
     void type(std::string_view text) {
         for (const char c : text)

@@ -39,15 +39,14 @@ TEST(WindowPictures, TheBrowserWithASearchTyped) {
 // The scope and the string views live from what a rendered note left in the shared records.
 TEST(WindowPictures, ASoundingNote) {
     testing::SynthRunner runner;
-    const auto on = testing::note_on(0, 57);
+    runner.params().gain.set_plain(1.0f); // 0 dB, so the 32-px scope has a trace to show
+    const auto on = testing::note_on(0, 57, 1.0f);
     runner.render(512, {&on, 1});
     for (int i = 0; i < 8; ++i)
         runner.render(512);
     for (const EditorPage page : {main_page, mod_page}) {
         EditorWindow w(page);
-        w.f.gui.inputs.scope = runner.synth().osc_buffer;
-        w.f.gui.inputs.snapshot = runner.synth().string_snapshot;
-        w.sim->frame();
+        w.show_records_of(runner.synth());
         save_picture(w, "sounding_page" + std::to_string(page));
     }
 }
