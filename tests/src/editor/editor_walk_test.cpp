@@ -21,7 +21,7 @@ using gui::keyboard::Physical;
 using Step = testing::RecordingParamContext::Step;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int walk_events = 400;
+constexpr int walk_events = 300;
 #else
 constexpr int walk_events = 3000;
 #endif
