@@ -44,7 +44,7 @@ void BM_EditorFrame(benchmark::State& bench) {
     vorlane::VorlaneGui gui = vorlane::create_editor_state(
         vorlane::editor_inputs_of(runner.synth()), std::make_shared<QuietContext>());
     gui.page = page;
-    vorlane::EditorProgram program;
+    vorlane::EditorProgram program(runner.params());
 
     pg::TextEngine engine(vorlane::build_editor_settings({}));
     pg::BackBuffer buffer(1100, 700, 1);

@@ -89,10 +89,6 @@ platform::gui::WindowWish EditorProgram::window(const VorlaneGui& gui) const {
 }
 
 std::uint64_t EditorProgram::external_revision(const VorlaneGui& gui) const {
-    if (listed_ != gui.inputs.params.get()) {
-        listed_ = gui.inputs.params.get();
-        params_ = gui.inputs.params->param_list();
-    }
     return editor_input_revision(gui, params_);
 }
 

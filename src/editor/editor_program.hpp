@@ -20,6 +20,9 @@ bool editor_needs_frames(const VorlaneGui& gui);
 // subscriptions over one VorlaneGui. Window thread.
 class EditorProgram final : public platform::gui::Program<VorlaneGui, EditorMessage> {
 public:
+    // Main thread: lists the parameters once, for the revision.
+    explicit EditorProgram(SynthParams& params) : params_(params.param_list()) {}
+
     platform::gui::Task<EditorMessage> update(VorlaneGui& gui, EditorMessage message) override;
     platform::gui::Element<EditorMessage> view(const VorlaneGui& gui) const override;
     platform::gui::Subscription<EditorMessage> subscription(const VorlaneGui& gui) const override;
@@ -28,9 +31,7 @@ public:
     bool needs_frames(const VorlaneGui& gui) const override { return editor_needs_frames(gui); }
 
 private:
-    // The parameter list, listed once per record rather than on every tick.
-    mutable const SynthParams* listed_ = nullptr;
-    mutable platform::plugin::ParamList params_;
+    platform::plugin::ParamList params_;
 };
 
 } // namespace vorlane

@@ -12,7 +12,7 @@ namespace {
 // does not.
 TEST(EditorProgram, TheRevisionFollowsWhatTheViewReadsAndNothingElse) {
     testing::EditorFixture f;
-    EditorProgram program;
+    EditorProgram program{f.params()};
     const SynthPlugin& synth = *f.plugin;
     struct Change {
         const char* what;
@@ -42,7 +42,7 @@ TEST(EditorProgram, TheRevisionFollowsWhatTheViewReadsAndNothingElse) {
 
 TEST(EditorProgram, FramesAndKeysAreWantedOnlyWhileSomethingIsTimedOrFollowsThePointer) {
     testing::EditorFixture f;
-    EditorProgram program;
+    EditorProgram program{f.params()};
     EXPECT_FALSE(program.needs_frames(f.gui));
     EXPECT_FALSE(program.window(f.gui).keyboard);
     f.gui.mod_panel.armed_source = 2;

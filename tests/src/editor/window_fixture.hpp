@@ -52,7 +52,7 @@ struct EditorWindow {
     }
 
     EditorFixture f;
-    EditorProgram program;
+    EditorProgram program{f.params()};
     std::unique_ptr<Sim> sim;
 };
 
