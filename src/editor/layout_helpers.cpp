@@ -105,6 +105,10 @@ std::string format_zoom_percent(float zoom) {
     return std::to_string(whole) + "%";
 }
 
+gui::Text build_small_text(std::string text, gui::Color colour) {
+    return gui::text(std::move(text)).size(11).line_height(1.3f).color(colour);
+}
+
 gui::Text build_caption(std::string_view text) {
     return gui::text(to_upper(text))
         .font(geist_mono_medium)

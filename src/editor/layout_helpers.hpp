@@ -22,6 +22,9 @@ std::string to_upper(std::string_view utf8);
 // "{z x 100 rounded half away from zero}%", without decimals.
 std::string format_zoom_percent(float zoom);
 
+// The text at size 11, line height 1.3, in the colour: the panels' small print.
+gui::Text build_small_text(std::string text, gui::Color colour);
+
 // The text in upper case, Geist Mono medium, size 10.5, line height 1.3, muted.
 gui::Text build_caption(std::string_view text);
 

@@ -8,6 +8,7 @@
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/button.hpp"
 #include "platform/gui/widgets/text.hpp"
+#include "src/editor/editor_messages.hpp"
 #include "src/editor/layout_helpers.hpp"
 #include "src/editor/route_rows.hpp"
 #include "src/editor/shape_panels.hpp"
@@ -21,18 +22,9 @@ namespace {
 
 using gui::Length;
 using velmik::ModPanelMessage;
-using velmik::ParamEdit;
-namespace mod_panel = velmik::mod_panel;
 
 constexpr std::uint64_t slot_count = 8, rows_per_column = 4;
-
-ModPanelMessage forward(ParamEdit e) {
-    return ModPanelMessage{e};
-}
-
-gui::Text small_text(std::string text, gui::Color colour) {
-    return gui::text(std::move(text)).size(11).line_height(1.3f).color(colour);
-}
+constexpr auto forward = pass_message_through<ModPanelMessage, velmik::ParamEdit>;
 
 gui::Element<ModPanelMessage> play_knob(velmik::ParamRef param, const char* caption, bool bipolar) {
     velmik::Knob k(param, std::string(caption), 36);
@@ -40,23 +32,23 @@ gui::Element<ModPanelMessage> play_knob(velmik::ParamRef param, const char* capt
     k.text_size = 11;
     k.colour = palette::accent;
     k.bipolar = bipolar;
-    return gui::Element<ParamEdit>(std::move(k)).map(forward);
+    return gui::Element<velmik::ParamEdit>(std::move(k)).map(forward);
 }
 
 gui::Element<ModPanelMessage> build_routing_header(const velmik::ModPanelState& state,
                                                    std::size_t n) {
-    auto add = gui::Button<ModPanelMessage>(small_text("+ Add", palette::text))
+    auto add = gui::Button<ModPanelMessage>(build_small_text("+ Add", palette::text))
                    .padding(gui::Padding(1, 8))
                    .style(plain_button_style);
     if (n < slot_count)
-        add.on_press(mod_panel::AddRoute{});
+        add.on_press(velmik::mod_panel::AddRoute{});
     return gui::Row<ModPanelMessage>()
         .spacing(8)
         .align_y(gui::Align::Center)
         .push(build_caption("Routing"))
         .push(gui::Space(Length::fill(), Length::shrink()))
-        .push(small_text(std::to_string(n) + " / " + std::to_string(slot_count) + " slots",
-                         n == slot_count ? state.accent : palette::subtle)
+        .push(build_small_text(std::to_string(n) + " / " + std::to_string(slot_count) + " slots",
+                               n == slot_count ? state.accent : palette::subtle)
                   .font(geist_mono))
         .push(std::move(add));
 }
@@ -65,9 +57,10 @@ gui::Element<ModPanelMessage> build_routes_area(const RouteRowsContext& context,
                                                 const std::vector<std::uint64_t>& active) {
     if (active.empty())
         return gui::Container<ModPanelMessage>(
-                   small_text("Nothing routed. Drag a source onto a control, click one to arm "
-                              "it, or Add.",
-                              palette::subtle))
+                   build_small_text(
+                       "Nothing routed. Drag a source onto a control, click one to arm "
+                       "it, or Add.",
+                       palette::subtle))
             .height(Length::fixed(28 * rows_per_column));
     const std::size_t split = std::min<std::size_t>(active.size(), rows_per_column);
     const std::span<const std::uint64_t> all(active);

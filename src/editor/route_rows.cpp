@@ -9,6 +9,8 @@
 #include "platform/gui/widgets/pick_list.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "platform/gui/widgets/tooltip.hpp"
+#include "src/editor/editor_messages.hpp"
+#include "src/editor/layout_helpers.hpp"
 #include "src/editor/route_views.hpp"
 #include "src/editor/source_strip.hpp"
 #include "src/editor/widget_styles.hpp"
@@ -69,10 +71,6 @@ gui::Element<ModPanelMessage> id_picker(std::vector<std::uint8_t> options, std::
         .menu_style(pick_list_menu_style());
 }
 
-gui::Text row_text(std::string text, gui::Color colour) {
-    return gui::text(std::move(text)).size(11).line_height(1.3f).color(colour);
-}
-
 gui::Element<ModPanelMessage> with_tip(gui::Element<ModPanelMessage> element, const char* tip) {
     return gui::Tooltip<ModPanelMessage>(std::move(element), build_tooltip_bubble(tip),
                                          gui::TooltipPosition::Top);
@@ -120,11 +118,12 @@ gui::Element<ModPanelMessage> build_route_row(const RouteRowsContext& c, std::ui
     amount.width = Length::fixed(52);
     amount.bipolar = true;
     amount.disabled = v.bypass;
-    auto polarity = gui::Button<ModPanelMessage>(
-                        row_text(both_ways ? "±" : "+", palette::text).font(geist_mono_medium))
-                        .padding(gui::Padding(0, 5))
-                        .style(plain_button_style)
-                        .on_press(toggled(slot.flip));
+    auto polarity =
+        gui::Button<ModPanelMessage>(
+            build_small_text(both_ways ? "±" : "+", palette::text).font(geist_mono_medium))
+            .padding(gui::Padding(0, 5))
+            .style(plain_button_style)
+            .on_press(toggled(slot.flip));
 
     gui::Row<ModPanelMessage> row;
     row.height(Length::fixed(row_height)).spacing(4).align_y(gui::Align::Center);
@@ -134,20 +133,19 @@ gui::Element<ModPanelMessage> build_route_row(const RouteRowsContext& c, std::ui
     row.push(build_target_picker(list_target_options(0, velmik::last_target), v.target,
                                  c.state.accent, slot.target, 96));
     row.push(build_via_picker(ids(0, last_via), v.via, c.state.accent, slot.via, 50));
-    row.push(gui::Element<ParamEdit>(std::move(amount)).map([](ParamEdit e) {
-        return ModPanelMessage{e};
-    }));
-    row.push(row_text(format_route_amount(route_unit_of(v.target), v.amount),
-                      v.bypass ? palette::disabled : palette::text)
+    row.push(gui::Element<ParamEdit>(std::move(amount))
+                 .map(pass_message_through<ModPanelMessage, ParamEdit>));
+    row.push(build_small_text(format_route_amount(route_unit_of(v.target), v.amount),
+                              v.bypass ? palette::disabled : palette::text)
                  .font(geist_mono)
                  .width(Length::fixed(56))
                  .align_x(gui::Align::End));
     row.push(with_tip(std::move(polarity), both_ways ? "Swings both ways: click for one way"
                                                      : "Swings one way: click for both"));
     if (gated)
-        row.push(row_text("gate", palette::subtle).width(Length::fixed(24)));
+        row.push(build_small_text("gate", palette::subtle).width(Length::fixed(24)));
     else
-        row.push(gui::Button<ModPanelMessage>(row_text("×", palette::text).size(12))
+        row.push(gui::Button<ModPanelMessage>(build_small_text("×", palette::text).size(12))
                      .padding(gui::Padding(0, 6))
                      .style(plain_button_style)
                      .on_press(mod_panel::RemoveRoute{i}));

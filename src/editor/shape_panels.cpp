@@ -1,7 +1,6 @@
 #include "src/editor/shape_panels.hpp"
 
 #include <cmath>
-#include <numbers>
 
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
@@ -20,7 +19,7 @@ namespace {
 using gui::Length;
 using velmik::ParamEdit;
 
-constexpr std::uint8_t lfo_shape_count = 6, strike_shape_count = 7;
+constexpr std::uint8_t lfo_shape_count = 6, strike_shape_count = 7, s_and_h = 5;
 constexpr float held_steps[] = {0.6f, -0.4f, 0.9f, -0.8f};
 
 template <float (*Shape)(std::uint8_t, float)>
@@ -42,25 +41,12 @@ gui::Element<ParamEdit> knob(velmik::ParamRef param, const char* label, float di
 
 } // namespace
 
+// The wave view's shapes, but S&H as fixed steps: a preview has no cycles to draw values for.
 float lfo_shape_value(std::uint8_t k, float t) {
-    switch (k) {
-    case 1: {
-        const float u = t + 0.25f;
-        return 1 - 4 * std::fabs(u - std::trunc(u) - 0.5f);
-    }
-    case 2:
-        return 2 * t - 1;
-    case 3:
-        return 1 - 2 * t;
-    case 4:
-        return t < 0.5f ? 1.0f : -1.0f;
-    case 5: {
-        const float q = std::floor(4 * t);
-        return held_steps[q > 0 ? static_cast<int>(std::fmin(q, 3.0f)) : 0];
-    }
-    default:
-        return std::sin(2 * std::numbers::pi_v<float> * t);
-    }
+    if (k != s_and_h)
+        return velmik::lfo_shape_value(k, t, 0);
+    const float q = std::floor(4 * t);
+    return held_steps[q > 0 ? static_cast<int>(std::fmin(q, 3.0f)) : 0];
 }
 
 float lfo_display_rate(const tamsel::LfoParams& set) {

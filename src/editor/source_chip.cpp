@@ -31,10 +31,7 @@ gui::Element<ModPanelMessage> build_source_chip(const velmik::ModRouteTable& sna
                 std::move(area), build_tooltip_bubble("Drag onto a control, or click to arm"),
                 gui::TooltipPosition::Top))
             .push(gui::Space(gui::Length::fill(), gui::Length::shrink()))
-            .push(gui::text(list_source_targets_text(snapshot, source))
-                      .size(11)
-                      .line_height(1.3f)
-                      .color(palette::subtle));
+            .push(build_small_text(list_source_targets_text(snapshot, source), palette::subtle));
     return wrap_chip_container(
         gui::Column<ModPanelMessage>().spacing(12).push(std::move(top)).push(std::move(panel)));
 }

@@ -58,29 +58,31 @@ struct ModPageRun {
     }
 };
 
-template <class Msg>
-std::vector<gui::Rect> find_all_in(gui::testing::Simulator<Msg>& sim, std::string_view content) {
+// The texts of that content in one recorded pass.
+std::vector<gui::Rect> find_all(const gui::DisplayList& shown, std::string_view content) {
     std::vector<gui::Rect> out;
-    for (const auto* t : sim.display().template all<gui::TextCommand>())
+    for (const auto* t : shown.all<gui::TextCommand>())
         if (t->content() == content)
             out.push_back(gui::testing::text_box(*t));
     return out;
 }
 
-std::vector<gui::Rect> find_all(Sim& sim, std::string_view content) {
-    return find_all_in(sim, content);
+std::optional<gui::Rect> find_in(const gui::DisplayList& shown, std::string_view content) {
+    const auto all = find_all(shown, content);
+    return all.empty() ? std::nullopt : std::optional(all[0]);
 }
-std::optional<gui::Color> text_colour(Sim& sim, std::string_view content) {
-    for (const auto* t : sim.display().all<gui::TextCommand>())
+
+std::optional<gui::Color> text_colour(const gui::DisplayList& shown, std::string_view content) {
+    for (const auto* t : shown.all<gui::TextCommand>())
         if (t->content() == content)
             return t->color;
     return std::nullopt;
 }
 
 // The smallest bordered quad around a point: the card or field it lies on.
-std::optional<gui::Rect> bordered_around(Sim& sim, gui::Point p) {
+std::optional<gui::Rect> bordered_around(const gui::DisplayList& shown, gui::Point p) {
     std::optional<gui::Rect> best;
-    for (const auto* q : sim.display().all<gui::QuadCommand>()) {
+    for (const auto* q : shown.all<gui::QuadCommand>()) {
         const gui::Rect& b = q->quad.bounds;
         if (q->quad.border.width > 0 && b.contains(p) &&
             (!best || b.width * b.height < best->width * best->height))
@@ -91,7 +93,7 @@ std::optional<gui::Rect> bordered_around(Sim& sim, gui::Point p) {
 
 // The text of that content on the same line as `row`, in the same column.
 std::optional<gui::Rect> on_row(Sim& sim, std::string_view content, const gui::Rect& row) {
-    for (const gui::Rect& r : find_all(sim, content))
+    for (const gui::Rect& r : find_all(sim.display(), content))
         if (std::abs(r.center().y - row.center().y) < 6 && r.x > row.x && r.x < row.x + 440)
             return r;
     return std::nullopt;
@@ -152,16 +154,16 @@ TEST(ModPageLayout, ActiveSlotsFillTheFirstColumnThenTheSecond) {
         for (const std::size_t k : c.active)
             run.route(k, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(10 + k), 0.3f);
         run.refresh();
-        Sim& sim = *run.sim;
+        const gui::DisplayList shown = run.sim->display();
         const std::string count = std::to_string(c.active.size()) + " / 8 slots";
-        ASSERT_TRUE(sim.find(count)) << count;
-        EXPECT_EQ(*text_colour(sim, count),
+        ASSERT_TRUE(find_in(shown, count)) << count;
+        EXPECT_EQ(*text_colour(shown, count),
                   c.active.size() == 8 ? run.f.gui.mod_panel.accent : palette::subtle);
 
-        const auto first = sim.find(codes[c.active.empty() ? 0 : c.active[0]]);
+        const auto first = find_in(shown, codes[c.active.empty() ? 0 : c.active[0]]);
         for (std::size_t n = 0; n < 8; ++n) {
             const bool listed = std::find(c.active.begin(), c.active.end(), n) != c.active.end();
-            const auto badge = sim.find(codes[n]);
+            const auto badge = find_in(shown, codes[n]);
             EXPECT_EQ(badge.has_value(), listed) << codes[n] << " in " << count;
             if (!badge || !first)
                 continue;
@@ -173,11 +175,12 @@ TEST(ModPageLayout, ActiveSlotsFillTheFirstColumnThenTheSecond) {
                 << codes[n] << " in " << count;
         }
         if (c.active.empty()) {
-            EXPECT_TRUE(sim.find(
+            EXPECT_TRUE(find_in(
+                shown,
                 "Nothing routed. Drag a source onto a control, click one to arm it, or Add."));
         }
         // Both columns are 112 px high whatever their rows: the card never changes height.
-        const auto card = bordered_around(sim, sim.find("ROUTING")->center());
+        const auto card = bordered_around(shown, find_in(shown, "ROUTING")->center());
         ASSERT_TRUE(card);
         if (card_height) {
             EXPECT_FLOAT_EQ(card->height, *card_height) << count;
@@ -221,7 +224,7 @@ TEST(ModPageRows, BadgeBypassesPolarityFlipsAndRemoveLiftsTheRowsBelow) {
     sim.move_to({vl.center().x, vl.center().y + 1});
     sim.frame();
     EXPECT_TRUE(sim.find("Bypassed: click to turn on"));
-    EXPECT_EQ(*text_colour(sim, "+0.6 oct"), palette::disabled);
+    EXPECT_EQ(*text_colour(sim.display(), "+0.6 oct"), palette::disabled);
     sim.advance(std::chrono::milliseconds(500));
     sim.click(vl.center());
     EXPECT_FALSE(cutoff_slot.bypass.value());
@@ -295,7 +298,7 @@ TEST(ModPageRows, HoverLightsTheRowAndIndicesPastTheTableAreIgnored) {
                 {}, {4, run.f.gui.mod_panel, run.slots}, std::span<const std::uint64_t>(listed)));
         },
         {}, {600, 200});
-    EXPECT_EQ(find_all_in(rows, "VL").size(), 1u) << "slot 1 only";
+    EXPECT_EQ(find_all(rows.display(), "VL").size(), 1u) << "slot 1 only";
     EXPECT_TRUE(rows.find("AT"));
 }
 
@@ -303,7 +306,7 @@ TEST(ModPageChips, HeadsArmOnClickDragTheirSourceAndListTheirTargets) {
     ModPageRun run;
     Sim& sim = *run.sim;
     EXPECT_TRUE(sim.find("→ Amp"));
-    EXPECT_EQ(find_all(sim, "→ Amp").size(), 1u);
+    EXPECT_EQ(find_all(sim.display(), "→ Amp").size(), 1u);
     run.route(5, lfo1, pitch, 0.05f);
     run.refresh();
     EXPECT_TRUE(sim.find("→ Pitch"));
@@ -323,7 +326,7 @@ TEST(ModPageChips, HeadsArmOnClickDragTheirSourceAndListTheirTargets) {
     sim.move_to({500, 420});
     sim.frame();
     EXPECT_EQ(run.f.gui.mod_panel.dragged_source, lfo1);
-    const auto ghost = find_all(sim, "L1");
+    const auto ghost = find_all(sim.display(), "L1");
     ASSERT_EQ(ghost.size(), 2u) << "the row's badge and the ghost's";
     EXPECT_NEAR(ghost[1].x, 500 + 12 + 8 + 3, 1.5f);
     const std::size_t calls = run.f.context->calls().size();
@@ -337,7 +340,7 @@ TEST(ModPageChips, TheLfoSyncToggleGoesThroughTheUpdate) {
     ModPageRun run;
     Sim& sim = *run.sim;
     tamsel::LfoParams& lfo = run.f.params().lfo1;
-    const auto toggles = find_all(sim, "Sync");
+    const auto toggles = find_all(sim.display(), "Sync");
     ASSERT_EQ(toggles.size(), 2u);
     sim.click(toggles[0].center());
     sim.frame();
@@ -380,7 +383,7 @@ TEST_P(ModPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     check("a picker open");
     sim.click(sim.find("Strike Width")->center());
     check("a picker chosen");
-    sim.click(find_all(sim, "Sync")[1].center());
+    sim.click(find_all(sim.display(), "Sync")[1].center());
     check("an LFO synced");
     const gui::Point head = sim.find("LFO 2")->center();
     sim.move_to(head);

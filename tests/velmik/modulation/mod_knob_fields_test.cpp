@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "platform/gui/core/clock.hpp"
-#include "src/params/synth_params.hpp"
-#include "tests/support/recording_param_context.hpp"
+#include "tests/velmik/modulation/mod_slots_fixture.hpp"
 #include "velmik/src/modulation/mod_knob_fields.hpp"
 
 namespace velmik {
@@ -37,21 +33,11 @@ TEST(RouteValueRange, BoundsFollowSwingViaBypassAndSign) {
     }
 }
 
-class ModKnobFields : public ::testing::Test {
+class ModKnobFields : public testing::ModSlotsFixture {
 protected:
-    std::shared_ptr<vorlane::SynthParams> params = vorlane::new_synth_params();
-    ModMatrixParams& slots = params->mod_matrix;
-    ModPanelState state = new_mod_panel_state(nullptr, nullptr);
-    platform::gui::FakeClock clock;
-    vorlane::testing::RecordingParamContext context;
-
     void SetUp() override {
         for (auto& slot : slots.slots)
             platform::plugin::apply_param_changes(context, clear_route(slot));
-    }
-    void route(std::size_t slot, std::uint8_t source, std::uint8_t target, float amount) {
-        platform::plugin::apply_param_changes(
-            context, write_route(slots.slots[slot], source, target, amount));
     }
     ModKnobRoutes fill(Knob& knob, std::uint8_t target) {
         auto rule = [target](float x, float m) { return modulate_synth_value(target, x, m); };

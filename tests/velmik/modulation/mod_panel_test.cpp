@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <variant>
 
-#include "platform/gui/core/clock.hpp"
-#include "src/params/synth_params.hpp"
-#include "tests/support/recording_param_context.hpp"
+#include "tests/velmik/modulation/mod_slots_fixture.hpp"
 #include "velmik/src/modulation/mod_panel_update.hpp"
 
 namespace velmik {
@@ -19,14 +16,8 @@ using namespace mod_panel;
 constexpr std::uint8_t env1 = 0, lfo1 = 2, lfo2 = 3, velocity = 4;
 constexpr std::uint8_t pitch = 1, pan = 2, amp = 3, cutoff = 4, tension = 10;
 
-class ModPanel : public ::testing::Test {
+class ModPanel : public testing::ModSlotsFixture {
 protected:
-    std::shared_ptr<vorlane::SynthParams> params = vorlane::new_synth_params();
-    ModMatrixParams& slots = params->mod_matrix;
-    ModPanelState state = new_mod_panel_state(nullptr, nullptr);
-    platform::gui::FakeClock clock;
-    vorlane::testing::RecordingParamContext context;
-
     ModPanelOutcome send(const ModPanelMessage& m) {
         return update_mod_panel(state, m, slots, clock.now());
     }
@@ -42,10 +33,6 @@ protected:
         send(CursorMoved{300, 200});
         send(TargetEntered{target});
         return send(Released{});
-    }
-    void route(std::size_t slot, std::uint8_t source, std::uint8_t target) {
-        platform::plugin::apply_param_changes(context,
-                                              write_route(slots.slots[slot], source, target, 0.3f));
     }
     void fill_free_slots() {
         route(5, lfo1, tension);
