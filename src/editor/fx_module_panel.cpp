@@ -7,6 +7,7 @@
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "src/editor/fonts.hpp"
+#include "src/editor/fx_rack_rows.hpp"
 #include "src/editor/layout_helpers.hpp"
 #include "src/editor/lfo_controls.hpp"
 #include "tamsel/src/effects/fx_frame.hpp"
@@ -41,7 +42,6 @@ constexpr std::uint8_t filter_mode_count = 4;
 
 // What one effect's panel is made of, before composition.
 struct PanelParts {
-    std::string_view title;
     gui::Element<EditorMessage> display;
     Controls controls;
 };
@@ -102,7 +102,7 @@ PanelParts filter_panel(tamsel::FilterFxParams& p, gui::Color accent, const Knob
     modes.accent = palette::accent;
     auto selector =
         gui::Container<EditorMessage>(knobs.edits(std::move(modes))).padding(gui::Padding(10, 0));
-    return {"Filter", std::move(view),
+    return {std::move(view),
             controls_of(std::move(selector), knobs.mod(p.cutoff, "Cutoff", fx_index::filter_cutoff),
                         knobs.mod(p.resonance, "Resonance", fx_index::filter_res))};
 }
@@ -113,13 +113,12 @@ PanelParts distortion_panel(tamsel::DistortionFxParams& p, gui::Color accent,
     curve.height = Length::fill();
     curve.colour = accent;
     curve.peak_floor = 1.0f;
-    return {"Distortion", std::move(curve),
-            controls_of(knobs.mod(p.drive, "Drive", fx_index::dist_drive),
-                        knobs.mod(p.tone, "Tone", fx_index::dist_tone))};
+    return {std::move(curve), controls_of(knobs.mod(p.drive, "Drive", fx_index::dist_drive),
+                                          knobs.mod(p.tone, "Tone", fx_index::dist_tone))};
 }
 
 PanelParts chorus_panel(tamsel::ChorusFxParams& p, gui::Color accent, const KnobMaker& knobs) {
-    return {"Chorus", knobs.edits(lfo_display(p.rate, p.sync, p.depth, accent)),
+    return {knobs.edits(lfo_display(p.rate, p.sync, p.depth, accent)),
             controls_of(knobs.cell(p.rate, p.sync, "Rate", fx_index::chorus_rate),
                         knobs.mod(p.depth, "Depth", fx_index::chorus_depth),
                         knobs.plain(p.delay, "Time"))};
@@ -128,7 +127,7 @@ PanelParts chorus_panel(tamsel::ChorusFxParams& p, gui::Color accent, const Knob
 PanelParts flanger_panel(tamsel::FlangerFxParams& p, gui::Color accent, const KnobMaker& knobs) {
     velmik::LfoWaveView view = lfo_display(p.rate, p.sync, p.depth, accent);
     view.polarity = p.feedback.value(); // a negative feedback flips the wave
-    return {"Flanger", knobs.edits(std::move(view)),
+    return {knobs.edits(std::move(view)),
             controls_of(knobs.cell(p.rate, p.sync, "Rate", fx_index::flanger_rate),
                         knobs.mod(p.depth, "Depth", fx_index::flanger_depth),
                         knobs.plain(p.delay, "Time"),
@@ -139,9 +138,8 @@ PanelParts delay_panel(tamsel::DelayFxParams& p, gui::Color accent, const KnobMa
     velmik::DelayTapsView view(Length::fill(), Length::fill(), accent);
     view.time = tamsel::synced_delay_time(p, editor_tempo).value_or(p.time.value());
     view.feedback = p.feedback.value();
-    return {"Delay", std::move(view),
-            controls_of(knobs.cell(p.time, p.sync, "Time", fx_index::delay_time),
-                        knobs.mod(p.feedback, "Feedback", fx_index::delay_fb))};
+    return {std::move(view), controls_of(knobs.cell(p.time, p.sync, "Time", fx_index::delay_time),
+                                         knobs.mod(p.feedback, "Feedback", fx_index::delay_fb))};
 }
 
 PanelParts reverb_panel(tamsel::ReverbFxParams& p, gui::Color accent, const KnobMaker& knobs) {
@@ -149,14 +147,14 @@ PanelParts reverb_panel(tamsel::ReverbFxParams& p, gui::Color accent, const Knob
     view.room_size = p.size.value();
     view.damping = p.damp.value();
     view.stereo_width = p.width.value();
-    return {"Reverb", std::move(view),
+    return {std::move(view),
             controls_of(knobs.mod(p.size, "Size", fx_index::reverb_size),
                         knobs.mod(p.damp, "Damping", fx_index::reverb_damp),
                         knobs.plain(p.width, "Width"), knobs.plain(p.pre_delay, "Pre-delay"))};
 }
 
 PanelParts eq_panel(tamsel::EqFxParams& p, gui::Color accent, const KnobMaker& knobs) {
-    return {"EQ", knobs.edits(velmik::EqCurve(p, accent)),
+    return {knobs.edits(velmik::EqCurve(p, accent)),
             controls_of(knobs.plain(p.low_cut, "Low cut"), knobs.plain(p.low_freq, "Low"),
                         knobs.mod(p.low_gain, "Low gain", fx_index::eq_lgain),
                         knobs.mod(p.mid_freq, "Mid", fx_index::eq_mfreq),
@@ -222,7 +220,7 @@ gui::Element<EditorMessage> build_fx_module_panel(std::uint8_t effect, tamsel::F
         controls.push(gui::Container<EditorMessage>(std::move(control))
                           .width(Length::fill())
                           .align_x(gui::Align::Center));
-    column.push(build_caption(parts->title))
+    column.push(build_caption(fx_rack_entry(fx, effect)->name))
         .push(gui::Container<EditorMessage>(std::move(parts->display))
                   .width(Length::fill())
                   .height(Length::fill()))

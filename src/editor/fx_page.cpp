@@ -16,24 +16,20 @@ using velmik::FxRackMessage;
 
 constexpr float rack_width = 330, mix_header_width = 140;
 
-gui::Text small_text(std::string content, gui::Color colour) {
-    return gui::text(std::move(content)).size(11).line_height(1.3f).color(colour);
-}
-
 gui::Element<FxRackMessage> build_rack_column(const velmik::FxRackState& rack,
                                               tamsel::FxParams& fx) {
     auto column = gui::Column<FxRackMessage>().spacing(4).align_x(gui::Align::Start);
     column.push(
         gui::Row<FxRackMessage>()
             .push(build_caption("Chain").width(Length::fill()))
-            .push(small_text("Mix", palette::subtle).width(Length::fixed(mix_header_width))));
+            .push(build_small_text("Mix", palette::subtle).width(Length::fixed(mix_header_width))));
     const tamsel::EffectOrder order = tamsel::chain_order_from_params(fx);
     for (std::uint64_t position = 0; position < order.size(); ++position)
         column.push(
             build_fx_rack_row(rack, position, static_cast<std::uint8_t>(order[position]), fx));
     // Pushes the hint to the bottom and makes the rack as tall as the page.
     column.push(gui::Space(Length::shrink(), Length::fill()));
-    column.push(small_text("Drag to reorder", palette::disabled));
+    column.push(build_small_text("Drag to reorder", palette::disabled));
     return column;
 }
 

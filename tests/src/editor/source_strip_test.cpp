@@ -7,10 +7,10 @@
 #include "platform/gui/testing/png.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "src/editor/editor_messages.hpp"
-#include "src/editor/editor_subscriptions.hpp"
 #include "src/editor/mod_knob_view.hpp"
 #include "src/editor/source_strip.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
+#include "tests/src/editor/page_program.hpp"
 
 namespace vorlane {
 namespace {
@@ -23,42 +23,28 @@ constexpr std::uint8_t tension = 10;
 
 // The strip above one Tension knob, with the drag ghost over both, through the editor's own
 // update and listeners.
-class StripPage final : public gui::Program<VorlaneGui, EditorMessage> {
-public:
-    explicit StripPage(const gui::Clock& clock) : clock_(clock) {}
-    gui::Task<EditorMessage> update(VorlaneGui& s, EditorMessage m) override {
-        return update_editor(s, m);
-    }
-    gui::Element<EditorMessage> view(const VorlaneGui& s) const override {
+testing::PageProgram strip_page(const gui::Clock& clock) {
+    return testing::PageProgram([&clock](const VorlaneGui& s) {
         velmik::ModMatrixParams& slots = s.inputs.params->mod_matrix;
         auto knob =
             build_mod_knob(s.mod_panel, velmik::Knob(s.inputs.params->tension, "Tension", 40),
-                           tension, slots, tension, clock_.now());
+                           tension, slots, tension, clock.now());
         auto page =
             gui::Column<ModPanelMessage>()
                 .spacing(40)
-                .push(build_source_strip(s.mod_panel, clock_.now()))
+                .push(build_source_strip(s.mod_panel, clock.now()))
                 .push(
                     gui::Container<ModPanelMessage>(std::move(knob)).padding(gui::Padding(0, 100)));
         return build_drag_overlay<EditorMessage>(
             s.mod_panel, gui::Element<ModPanelMessage>(std::move(page)).map(wrap_as_modulation),
             wrap_as_modulation);
-    }
-    gui::Subscription<EditorMessage> subscription(const VorlaneGui& s) const override {
-        return build_editor_subscription(s);
-    }
-    gui::WindowWish window(const VorlaneGui&) const override { return {}; }
-    std::uint64_t external_revision(const VorlaneGui&) const override { return 0; }
-    bool needs_frames(const VorlaneGui&) const override { return false; }
-
-private:
-    const gui::Clock& clock_;
-};
+    });
+}
 
 class SourceStrip : public ::testing::Test {
 protected:
     testing::EditorFixture f;
-    StripPage program{f.clock};
+    testing::PageProgram program = strip_page(f.clock);
     std::unique_ptr<gui::testing::Simulator<EditorMessage>> sim =
         gui::testing::Simulator<EditorMessage>::of(program, f.gui);
     velmik::ModMatrixParams& slots = f.params().mod_matrix;
@@ -210,7 +196,7 @@ TEST(SourceStripPictures, AtRestDraggingArmedAndTooltip) {
             for (std::size_t s = 0; s < tamsel::mod_source_count; ++s)
                 values->store(s, 0.15f * static_cast<float>(s) - 0.3f);
             f.gui.mod_panel.source_values = values;
-            StripPage program{f.clock};
+            testing::PageProgram program = strip_page(f.clock);
             auto sim = gui::testing::Simulator<EditorMessage>::of(program, f.gui, nullptr, zoom);
             sim->resize({1100, 160}, 1);
             sim->frame();

@@ -82,6 +82,23 @@ TEST_F(FxRack, ReleasesThatCannotReorderChangeNothing) {
     EXPECT_EQ(state.selected, 4);
 }
 
+TEST_F(FxRack, PositionsAndEffectsPastTheSevenRowsAreIgnored) {
+    send(fx_rack::RowEntered{2});
+    for (const std::uint64_t position : {7u, 8u, 200u}) {
+        send(fx_rack::RowEntered{position});
+        EXPECT_EQ(state.hovered_row, 2u) << position;
+    }
+    for (const std::uint8_t effect : {7, 8, 254}) {
+        send(fx_rack::RowPressed{effect});
+        EXPECT_EQ(state.selected, 1) << int(effect);
+        EXPECT_EQ(state.dragged, no_effect) << int(effect);
+    }
+    // A drag begun on a real row still ends on the last real row hovered.
+    send(fx_rack::RowPressed{6});
+    send(fx_rack::RowEntered{9});
+    ASSERT_TRUE(std::holds_alternative<Apply>(send(fx_rack::Released{})));
+}
+
 TEST_F(FxRack, RowEditsAreForwardedUnchanged) {
     const ParamEdit edit = set_edit(fx.reverb.mix, 0.3f);
     const FxRackOutcome outcome = send(edit);

@@ -41,12 +41,19 @@ FxRackOutcome update_fx_rack(FxRackState& state, const FxRackMessage& message,
         tamsel::FxParams& fx;
 
         FxRackOutcome operator()(const ParamEdit& edit) { return Forward{edit}; }
+        // Positions and effects past the rack's seven rows name nothing and are ignored.
         FxRackOutcome operator()(const fx_rack::RowPressed& m) {
+            if (m.effect >= tamsel::effect_count) {
+                return Nothing{};
+            }
             state.selected = m.effect;
             state.dragged = m.effect;
             return Nothing{};
         }
         FxRackOutcome operator()(const fx_rack::RowEntered& m) {
+            if (m.position >= tamsel::effect_count) {
+                return Nothing{};
+            }
             state.hovered_row = m.position;
             return Nothing{};
         }
