@@ -10,15 +10,16 @@
 #include "src/dsp/mass_chain.hpp"
 #include "src/editor/excite_card.hpp"
 #include "src/editor/layout_helpers.hpp"
+#include "src/editor/lfo_controls.hpp"
 #include "src/editor/material_rows.hpp"
 #include "src/editor/mod_target_wrapper.hpp"
-#include "src/editor/page_knobs.hpp"
+#include "src/editor/page_controls.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/scan_card.hpp"
+#include "src/editor/shape_panels.hpp"
 #include "src/editor/string_view.hpp"
 #include "velmik/src/fx_rack/fx_displays.hpp"
 #include "velmik/src/widgets/param_slider.hpp"
-#include "velmik/src/widgets/segmented/segmented_control.hpp"
 
 namespace vorlane {
 
@@ -41,21 +42,12 @@ gui::Element<EditorMessage> wide_caption(std::string_view title) {
     return build_caption(title).width(Length::fill());
 }
 
-gui::Element<EditorMessage> selector(ChoiceParameter& param,
-                                     std::vector<velmik::SegmentOption> options, Length width) {
-    velmik::SegmentedControl control(param, std::move(options));
-    control.width = width;
-    return gui::Element<velmik::ParamEdit>(std::move(control)).map(wrap_as_param_edit);
-}
-
 ExciteCardParts excite_parts(const VorlaneGui& gui) {
-    return {[&gui](FloatParameter& param, std::string_view caption, std::uint8_t target) {
-                return build_page_mod_knob(gui, page_knob(param, std::string(caption), 30), target);
-            },
-            [](ChoiceParameter&) -> gui::Element<EditorMessage> {
-                // TEMPORARY stand-in until the sync toggle lands.
-                return gui::text("Sync").size(9.5f).color(palette::muted);
-            }};
+    return {
+        [&gui](FloatParameter& param, std::string_view caption, std::uint8_t target) {
+            return build_page_mod_knob(gui, page_knob(param, std::string(caption), 30), target);
+        },
+        [](ChoiceParameter& sync) { return build_sync_rate_row(sync).map(wrap_as_param_edit); }};
 }
 
 gui::Element<EditorMessage> string_card(const VorlaneGui& gui, EditorSection highlight) {
@@ -69,12 +61,9 @@ gui::Element<EditorMessage> string_card(const VorlaneGui& gui, EditorSection hig
             .spacing(12)
             .align_y(gui::Align::Center)
             .push(wide_caption("String"))
-            .push(gui::text(std::to_string(kMassCount) + " masses")
-                      .size(11)
-                      .line_height(1.3f)
-                      .color(palette::subtle))
+            .push(build_small_text(std::to_string(kMassCount) + " masses", palette::subtle))
             .push(gui::Element<velmik::ParamEdit>(std::move(hardening)).map(wrap_as_param_edit))
-            .push(selector(p.boundary, {"Ring", "Fixed ends"}, Length::fixed(150)));
+            .push(build_page_selector(p.boundary, {"Ring", "Fixed ends"}, Length::fixed(150)));
     return Column()
         .spacing(12)
         .push(std::move(header))
@@ -92,7 +81,7 @@ gui::Element<EditorMessage> filter_card(const VorlaneGui& gui) {
     return Column()
         .spacing(12)
         .push(Row().spacing(6).align_y(gui::Align::Center).push(wide_caption("Filter")))
-        .push(selector(p.filter_mode, {"LP", "HP", "BP", "Notch"}, Length::fill()))
+        .push(build_page_selector(p.filter_mode, {"LP", "HP", "BP", "Notch"}, Length::fill()))
         .push(std::move(response))
         .push(Row()
                   .spacing(12)
@@ -112,13 +101,12 @@ gui::Element<EditorMessage> amp_card(const VorlaneGui& gui) {
             .push(wide_caption("Amp"))
             .push(build_mod_target_wrapper(gui.mod_panel, chips, p.mod_matrix, gui.clock->now())
                       .map(wrap_as_modulation));
-    // TEMPORARY stand-in until the envelope panel lands.
-    auto envelope = Row()
-                        .push(build_plain_knob(page_knob(p.env1.attack, "Attack", 44)))
-                        .push(build_plain_knob(page_knob(p.env1.decay, "Decay", 44)))
-                        .push(build_plain_knob(page_knob(p.env1.sustain, "Sustain", 44)))
-                        .push(build_plain_knob(page_knob(p.env1.release, "Release", 44)));
-    return Column().spacing(12).push(std::move(header)).push(std::move(envelope));
+    // The full form: four 44-px knobs packed at the left.
+    auto envelope = build_envelope_panel(p.env1, palette::accent, 0, 80, 44);
+    return Column()
+        .spacing(12)
+        .push(std::move(header))
+        .push(std::move(envelope).map(wrap_as_param_edit));
 }
 
 gui::Element<EditorMessage> out_card(const VorlaneGui& gui) {
@@ -149,7 +137,9 @@ gui::Element<EditorMessage> build_flow_arrow() {
 gui::Element<EditorMessage> build_synth_page(const VorlaneGui& gui) {
     SynthParams& p = *gui.inputs.params;
     const EditorSection highlight = shown_section(gui.active_section, gui.hovered_section);
-    const tamsel::StringSnapshotData chain = tamsel::read_string_snapshot(*gui.inputs.snapshot);
+    const tamsel::StringSnapshotData chain =
+        gui.inputs.snapshot ? tamsel::read_string_snapshot(*gui.inputs.snapshot)
+                            : tamsel::StringSnapshotData{};
 
     const AmountKnobBuilder amount = [&gui](const MaterialRow& row) {
         velmik::Knob knob = page_knob(*row.amount, std::nullopt, 30);
@@ -169,7 +159,7 @@ gui::Element<EditorMessage> build_synth_page(const VorlaneGui& gui) {
             .push(build_flow_arrow())
             .push(card(build_section_card<EditorMessage>("Scan", "reads it as a wave",
                                                          build_scan_content(gui, chain)),
-                       // The path row is 210 px wide; 7 at the sides leaves it 210.
+                       // 7 rather than 12 at the sides: the path row needs 210 px.
                        Length::fixed(224), gui::Padding(12, 7)));
     auto bottom = Row()
                       .height(Length::fill())

@@ -5,12 +5,11 @@
 
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/pick_list.hpp"
-#include "platform/gui/widgets/text.hpp"
 #include "src/dsp/scan.hpp"
-#include "src/editor/page_knobs.hpp"
+#include "src/editor/layout_helpers.hpp"
+#include "src/editor/page_controls.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/widget_styles.hpp"
-#include "velmik/src/widgets/segmented/segmented_control.hpp"
 #include "velmik/src/widgets/waveform_view.hpp"
 
 namespace vorlane {
@@ -23,11 +22,7 @@ constexpr std::uint64_t preview_samples = 512;
 constexpr float label_width = 34;
 
 gui::Text side_label(std::string_view label) {
-    return gui::text(std::string(label))
-        .size(11)
-        .line_height(1.3f)
-        .color(palette::subtle)
-        .width(Length::fixed(label_width));
+    return build_small_text(std::string(label), palette::subtle).width(Length::fixed(label_width));
 }
 
 // The parameter's options by their display names; an index past them shows the first.
@@ -48,13 +43,6 @@ gui::Element<EditorMessage> choice_pick_list(ChoiceParameter& param, float width
         .padding(gui::Padding(3, 8))
         .style(pick_list_style(palette::accent))
         .menu_style(pick_list_menu_style());
-}
-
-gui::Element<EditorMessage> selector(ChoiceParameter& param,
-                                     std::vector<velmik::SegmentOption> options) {
-    velmik::SegmentedControl control(param, std::move(options));
-    control.width = Length::fill();
-    return gui::Element<velmik::ParamEdit>(std::move(control)).map(wrap_as_param_edit);
 }
 
 } // namespace
@@ -111,8 +99,12 @@ gui::Column<EditorMessage> build_scan_content(const VorlaneGui& gui,
                   .spacing(4)
                   .align_x(gui::Align::Center)
                   .push(std::move(path))
-                  .push(build_labelled_row("Retrig", selector(p.retrigger, {"Reset", "Continue"})))
-                  .push(build_labelled_row("LFOs", selector(p.lfo_start, {"Random", "Reset"}))));
+                  .push(build_labelled_row(
+                      "Retrig",
+                      build_page_selector(p.retrigger, {"Reset", "Continue"}, Length::fill())))
+                  .push(build_labelled_row(
+                      "LFOs",
+                      build_page_selector(p.lfo_start, {"Random", "Reset"}, Length::fill()))));
 }
 
 } // namespace vorlane

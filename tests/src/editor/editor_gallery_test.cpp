@@ -185,17 +185,19 @@ TEST(EditorGallery, MainPage) {
     SoundingNote note;
     testing::SynthRunner rest;
     const auto context = std::make_shared<testing::RecordingParamContext>();
-    for (const auto& [name, runner] :
-         {std::pair{"main_page", &rest}, {"main_page_sounding", &note.runner}}) {
-        const VorlaneGui gui = create_editor_state(editor_inputs_of(runner->synth()), context);
-        shoot(name, {1100, 700}, [&] {
-            return gui::Element<EditorMessage>(
-                gui::Container<EditorMessage>(testing::main_page_in_window(gui))
-                    .width(gui::Length::fill())
-                    .height(gui::Length::fill())
-                    .style(tinted_background_style(palette::background)));
-        });
-    }
+    const auto page = [](const VorlaneGui& gui) {
+        return gui::Element<EditorMessage>(
+            gui::Container<EditorMessage>(testing::main_page_in_window(gui))
+                .width(gui::Length::fill())
+                .height(gui::Length::fill())
+                .style(tinted_background_style(palette::background)));
+    };
+    const VorlaneGui resting = create_editor_state(editor_inputs_of(rest.synth()), context);
+    shoot("main_page", {1100, 700}, [&] { return page(resting); });
+    VorlaneGui sounding = create_editor_state(editor_inputs_of(note.runner.synth()), context);
+    shoot("main_page_sounding", {1100, 700}, [&] { return page(sounding); });
+    sounding.hovered_section = EditorSection::Damping; // the pointer over the damping row
+    shoot("main_page_damping", {1100, 700}, [&] { return page(sounding); });
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,17 @@ TEST(MainPage, CardsKeepTheirContentInsideTheirPaddingAtTheDefaultSize) {
                                          << b.width << " x " << b.height;
         }
     }
+    // The fixed-width cards' section columns take the card's whole inner width: each subtitle
+    // ends at the inner right edge.
+    const std::pair<const char*, size_t> subtitles[] = {
+        {"how energy gets in", 0},
+        {"reads it as a wave", 2},
+        {"what the string is made of, per mass", 3}};
+    for (const auto& [subtitle, k] : subtitles) {
+        const gui::Rect b = page.box(subtitle);
+        EXPECT_NEAR(b.x + b.width, cards[k].x + cards[k].width - side_padding[k], 0.01f)
+            << subtitle;
+    }
     // Nothing had to give way to fit: the Scan card's fields and selectors keep their sizes,
     // the material rows and the Out card's knobs their even steps.
     std::vector<gui::Rect> scan_fields;
@@ -187,20 +200,59 @@ TEST(MainPage, ScanPreviewFollowsPathStrideAndOctaveMix) {
         ASSERT_EQ(s, 0.0f) << "a silent string: a flat line";
 }
 
+// The height the scan preview's curve spans for a sine of this amplitude along the chain.
+float preview_swing(float amplitude) {
+    Page page;
+    std::array<float, 64> wave;
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = amplitude * std::sin(2 * 3.14159265f * static_cast<float>(i) / 64);
+    tamsel::StringSnapshotSource source;
+    source.arrays[0] = wave;
+    tamsel::write_string_snapshot(*page.f.gui.inputs.snapshot, source);
+    page.sim.advance(std::chrono::seconds(1)); // a resting window still refreshes each second
+    page.sim.frame();
+    const gui::Rect scan = page.cards()[2];
+    const gui::Rect field = page.box("Rate", 1); // the preview stands above the scan knobs
+    float top = 1e9f, bottom = -1e9f;
+    for (const auto& c : page.sim.display().commands)
+        if (std::holds_alternative<gui::GeometryCommand>(c.draw) && c.bounds.x > scan.x &&
+            c.bounds.y > scan.y + 30 && c.bounds.y + c.bounds.height < field.y - 40) {
+            top = std::min(top, c.bounds.y);
+            bottom = std::max(bottom, c.bounds.y + c.bounds.height);
+        }
+    return bottom - top;
+}
+
+TEST(MainPage, ScanPreviewScalesAQuietStringBelowTheFloor) {
+    // The curve's room is 20 px high; a full swing fills it, a tenth of the floor stays small.
+    const float full = preview_swing(1.0f), quiet = preview_swing(0.05f), silent = preview_swing(0);
+    EXPECT_GT(full, 19);
+    EXPECT_LT(quiet, full / 3);
+    EXPECT_GT(quiet, silent);
+    EXPECT_LT(silent, 4) << "a flat line";
+}
+
 // The string view's material caption and the material rows' names show the same section.
 struct Highlight {
     std::string caption; // empty: none
     std::string lit_row; // empty: none
+    bool operator==(const Highlight&) const = default;
 };
+std::ostream& operator<<(std::ostream& os, const Highlight& h) {
+    return os << "caption '" << h.caption << "', row '" << h.lit_row << "'";
+}
 Highlight highlight_of(Page& page) {
     page.sim.frame();
+    const gui::DisplayList list = page.sim.display(); // one pass, read once
     Highlight h;
-    for (const char* c : {"STIFFNESS", "TENSION", "DAMPING", "WEIGHT"})
-        if (page.text_starting(std::string(c) + " \u00B7"))
-            h.caption = c;
-    for (const char* row : {"Stiffness", "Tension", "Damping", "Weight"})
-        if (const auto* t = page.text(row); t && t->color == palette::text)
-            h.lit_row = row;
+    for (const auto* t : list.all<gui::TextCommand>()) {
+        for (const char* c : {"STIFFNESS", "TENSION", "DAMPING", "WEIGHT"})
+            if (t->content().starts_with(std::string(c) + " \u00B7"))
+                h.caption = c;
+        for (const char* row : {"Stiffness", "Tension", "Damping", "Weight"})
+            if (t->content() == row && t->color == palette::text)
+                h.lit_row = row;
+    }
     return h;
 }
 float marker_alpha(Page& page, std::string_view marker) {
@@ -210,13 +262,11 @@ float marker_alpha(Page& page, std::string_view marker) {
 
 TEST(MainPage, StringViewHighlightsTheDraggedSectionElseTheHoveredCard) {
     Page page;
-    EXPECT_EQ(highlight_of(page).caption, "");
-    EXPECT_EQ(highlight_of(page).lit_row, "");
+    EXPECT_EQ(highlight_of(page), (Highlight{"", ""}));
 
     const gui::Rect tension = page.box("Tension");
     page.sim.move_to(tension.center());
-    EXPECT_EQ(highlight_of(page).caption, "TENSION");
-    EXPECT_EQ(highlight_of(page).lit_row, "Tension");
+    EXPECT_EQ(highlight_of(page), (Highlight{"TENSION", "Tension"}));
 
     // A drag of the stiffness amount wins over every hover it passes.
     const gui::Point stiffness = page.amount("Stiffness");
@@ -224,12 +274,12 @@ TEST(MainPage, StringViewHighlightsTheDraggedSectionElseTheHoveredCard) {
     page.sim.press();
     for (const gui::Point p : {tension.center(), page.knob("Cutoff"), tension.center()}) {
         page.sim.move_to(p);
-        EXPECT_EQ(highlight_of(page).caption, "STIFFNESS");
-        EXPECT_EQ(highlight_of(page).lit_row, "Stiffness");
+        EXPECT_EQ(highlight_of(page), (Highlight{"STIFFNESS", "Stiffness"}));
     }
     page.sim.release();
     page.sim.move_to({tension.center().x + 1, tension.center().y}); // hover is seen on moves
-    EXPECT_EQ(highlight_of(page).caption, "TENSION") << "after the drag the hover decides";
+    EXPECT_EQ(highlight_of(page), (Highlight{"TENSION", "Tension"}))
+        << "after the drag the hover decides";
 
     // The excitation groups light their markers the same way.
     page.sim.move_to(page.knob("Position"));
@@ -247,7 +297,7 @@ TEST(MainPage, StringViewHighlightsTheDraggedSectionElseTheHoveredCard) {
     EXPECT_FLOAT_EQ(marker_alpha(page, "DRIVE"), 0.95f);
     EXPECT_LT(marker_alpha(page, "STRIKE"), 0.95f);
     page.sim.leave();
-    EXPECT_EQ(highlight_of(page).caption, "");
+    EXPECT_EQ(highlight_of(page), (Highlight{"", ""}));
 }
 
 TEST(MainPage, ModulatableControlsStandForTheirTargets) {
@@ -302,6 +352,36 @@ TEST(MainPage, ModulatableControlsStandForTheirTargets) {
     }
 }
 
+TEST(MainPage, SyncToggleSwapsTheDriveRateAndLeavesItsRoutes) {
+    Page page;
+    const auto routes = velmik::snapshot_route_table(page.f.params().mod_matrix);
+    ASSERT_TRUE(page.sim.click("Sync"));
+    page.sim.frame();
+    EXPECT_EQ(page.f.params().drive_sync.value(), 5);
+    EXPECT_TRUE(page.text_starting("1/4")) << "the division knob in the rate's place";
+    ASSERT_TRUE(page.sim.click("Sync"));
+    page.sim.frame();
+    EXPECT_EQ(page.f.params().drive_sync.value(), 0);
+    EXPECT_TRUE(page.text_starting("1.50 Hz"));
+    const auto after = velmik::snapshot_route_table(page.f.params().mod_matrix);
+    for (size_t k = 0; k < routes.size(); ++k) {
+        EXPECT_EQ(after[k].source, routes[k].source) << k;
+        EXPECT_EQ(after[k].target, routes[k].target) << k;
+        EXPECT_EQ(after[k].amount, routes[k].amount) << k;
+    }
+}
+
+TEST(MainPage, AmpEnvelopeKnobsEditTheAmplitudeEnvelope) {
+    Page page;
+    const float before = page.f.params().env1.attack.unmodulated_value();
+    page.sim.move_to(page.knob("Attack"));
+    page.sim.scroll(gui::mouse::Lines{0, 1});
+    page.sim.frame();
+    EXPECT_GT(page.f.params().env1.attack.unmodulated_value(), before);
+    EXPECT_FLOAT_EQ(page.f.params().env2.attack.unmodulated_value(),
+                    page.f.params().env2.attack.default_value());
+}
+
 class MainPageDamage : public ::testing::TestWithParam<float> {};
 
 TEST_P(MainPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
@@ -331,6 +411,8 @@ TEST_P(MainPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     check("the path menu open");
     sim.click(page.box("Scramble").center());
     check("a path chosen");
+    sim.click(page.box("Sync").center());
+    check("the drive synced");
     sim.move_to(page.knob("Speed"));
     sim.scroll(gui::mouse::Lines{0, 2});
     check("a wheel on the bow speed");
@@ -341,6 +423,7 @@ TEST_P(MainPageDamage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     EXPECT_EQ(page.f.params().filter_mode.value(), 3);
     EXPECT_EQ(page.f.params().boundary.value(), 1);
     EXPECT_EQ(page.f.params().scan_path.value(), 3);
+    EXPECT_EQ(page.f.params().drive_sync.value(), 5);
     EXPECT_TRUE(buffer.draw(sim.display()).empty()) << "nothing changed: nothing painted";
 }
 

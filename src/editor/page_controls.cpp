@@ -1,4 +1,4 @@
-#include "src/editor/page_knobs.hpp"
+#include "src/editor/page_controls.hpp"
 
 #include "src/editor/fonts.hpp"
 #include "src/editor/mod_knob_view.hpp"
@@ -21,6 +21,14 @@ gui::Element<EditorMessage> build_page_mod_knob(const VorlaneGui& gui, velmik::K
     return build_mod_knob(gui.mod_panel, std::move(knob), target, gui.inputs.params->mod_matrix,
                           target, gui.clock->now())
         .map(wrap_as_modulation);
+}
+
+gui::Element<EditorMessage> build_page_selector(ChoiceParameter& param,
+                                                std::vector<velmik::SegmentOption> options,
+                                                gui::Length width) {
+    velmik::SegmentedControl control(param, std::move(options));
+    control.width = width;
+    return gui::Element<velmik::ParamEdit>(std::move(control)).map(wrap_as_param_edit);
 }
 
 } // namespace vorlane

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/widget/element.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "src/editor/vorlane_gui.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+#include "velmik/src/widgets/segmented/segmented_control.hpp"
 
-// The knobs the main page places, in its two kinds. Window thread, on every view.
+// The knobs and selectors the main page places. Window thread, on every view.
 namespace vorlane {
 
 namespace gui = platform::gui;
@@ -23,5 +25,10 @@ gui::Element<EditorMessage> build_plain_knob(velmik::Knob knob);
 // its messages leave as the editor's Modulation.
 gui::Element<EditorMessage> build_page_mod_knob(const VorlaneGui& gui, velmik::Knob knob,
                                                 std::uint8_t target);
+
+// A row of options on a choice parameter, in the accent at text size 11.
+gui::Element<EditorMessage> build_page_selector(ChoiceParameter& param,
+                                                std::vector<velmik::SegmentOption> options,
+                                                gui::Length width);
 
 } // namespace vorlane
