@@ -7,9 +7,8 @@
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "src/editor/container_styles.hpp"
-#include "src/editor/fonts.hpp"
 #include "src/editor/layout_helpers.hpp"
-#include "src/editor/mod_knob_view.hpp"
+#include "src/editor/page_controls.hpp"
 #include "src/editor/string_view.hpp"
 #include "tamsel/src/string_snapshot/string_snapshot.hpp"
 
@@ -23,16 +22,13 @@ using Msg = EditorMessage;
 // The main page's scan-rate knob stands for the same target.
 constexpr std::uint8_t scan_rate_target = 14;
 
+// Label shown, text 11, the accent: the knob's own defaults.
 velmik::Knob bar_knob(velmik::ParamRef param, const char* label) {
-    velmik::Knob knob(param, std::string(label), 44);
-    knob.text_size = 11;
-    knob.label_font = geist;
-    knob.colour = palette::accent;
-    return knob;
+    return page_knob(param, std::string(label), 44);
 }
 
 gui::Element<Msg> plain_knob(velmik::ParamRef param, const char* label) {
-    return gui::Element<ParamEdit>(bar_knob(param, label)).map(wrap_as_param_edit);
+    return build_plain_knob(bar_knob(param, label));
 }
 
 gui::Element<Msg> knob_pair(gui::Element<Msg> left, gui::Element<Msg> right) {
@@ -62,9 +58,7 @@ gui::Element<Msg> chain_column(const VorlaneGui& gui) {
 
 gui::Element<Msg> build_string_bar(const VorlaneGui& gui) {
     SynthParams& p = *gui.inputs.params;
-    auto rate = build_mod_knob(gui.mod_panel, bar_knob(p.scan_rate, "Rate"), scan_rate_target,
-                               p.mod_matrix, scan_rate_target, gui.clock->now())
-                    .map(wrap_as_modulation);
+    auto rate = build_page_mod_knob(gui, bar_knob(p.scan_rate, "Rate"), scan_rate_target);
     auto row =
         gui::Row<Msg>()
             .spacing(12)
