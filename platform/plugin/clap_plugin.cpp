@@ -191,8 +191,8 @@ ClapPlugin& ClapPlugin::of(const clap::Plugin* plugin) {
 bool ClapPlugin::init() {
     host_.query_extensions();
     if (std::unique_ptr<Editor> editor = instance_.plugin().create_editor()) {
-        editor_ = std::make_unique<EditorWindow>(std::move(editor), instance_.params(),
-                                                 EditorApi::Clap);
+        editor_ =
+            std::make_unique<EditorWindow>(std::move(editor), instance_.params(), EditorApi::Clap);
     }
     return true;
 }

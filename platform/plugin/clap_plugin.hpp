@@ -98,9 +98,9 @@ private:
     const PluginDescriptor& descriptor_;
     PluginInstance instance_;
     std::unique_ptr<EditorWindow> editor_;
-    bool gui_created_ = false;             // main thread
-    std::atomic<bool> gui_lost_{false};    // set by the window thread
-    std::optional<QueuedEdit> unsent_edit_; // the edits' reader only
+    bool gui_created_ = false;                              // main thread
+    std::atomic<bool> gui_lost_{false};                     // set by the window thread
+    std::optional<QueuedEdit> unsent_edit_;                 // the edits' reader only
     std::vector<clap::Id> ids_;                             // by parameter index
     std::vector<std::pair<clap::Id, std::uint32_t>> by_id_; // sorted by id
     std::uint32_t layout_ = 0;                              // main thread, while inactive

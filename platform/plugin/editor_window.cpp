@@ -56,8 +56,7 @@ x11::PhysicalSize EditorWindow::size() const {
 
 x11::PhysicalSize EditorWindow::adjust(std::uint32_t width, std::uint32_t height) const {
     const x11::PhysicalSize least = x11::physical_size(
-        {static_cast<float>(kMinEditorWidth), static_cast<float>(kMinEditorHeight)},
-        total_scale());
+        {static_cast<float>(kMinEditorWidth), static_cast<float>(kMinEditorHeight)}, total_scale());
     return {std::clamp(width, least.width, x11::max_physical_side),
             std::clamp(height, least.height, x11::max_physical_side)};
 }

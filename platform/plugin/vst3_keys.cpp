@@ -49,10 +49,9 @@ kb::Key key_of(char16_t character, std::int16_t key_code) {
 
 kb::Event vst3_key_event(bool pressed, char16_t character, std::int16_t key_code,
                          std::int16_t modifiers) {
-    const kb::Modifiers held{(modifiers & vst3::modifier_shift) != 0,
-                             (modifiers & vst3::modifier_control) != 0,
-                             (modifiers & vst3::modifier_alternate) != 0,
-                             (modifiers & vst3::modifier_command) != 0};
+    const kb::Modifiers held{
+        (modifiers & vst3::modifier_shift) != 0, (modifiers & vst3::modifier_control) != 0,
+        (modifiers & vst3::modifier_alternate) != 0, (modifiers & vst3::modifier_command) != 0};
     const kb::Key key = key_of(character, key_code);
     if (!pressed) {
         return kb::KeyReleased{key, kb::Physical::Unidentified, held};

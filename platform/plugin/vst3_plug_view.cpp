@@ -79,8 +79,7 @@ vst3::TResult Vst3PlugView::is_platform_type_supported(vst3::FIDString type) noe
 vst3::TResult Vst3PlugView::attached(void* parent, vst3::FIDString type) noexcept {
     return guarded("vst3 view attached", vst3::result_false, [&] {
         const auto xid = reinterpret_cast<std::uintptr_t>(parent);
-        if (is_platform_type_supported(type) != vst3::result_true || xid == 0 ||
-            xid > UINT32_MAX) {
+        if (is_platform_type_supported(type) != vst3::result_true || xid == 0 || xid > UINT32_MAX) {
             return vst3::result_false;
         }
         if (wake_fd_ < 0) {

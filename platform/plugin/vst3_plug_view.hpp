@@ -76,7 +76,7 @@ private:
     std::atomic<std::uint32_t> references_{1};
     EditorWindow& editor_;
     Vst3ViewOwner& owner_;
-    vst3::IPlugFrame* frame_ = nullptr; // one reference held
+    vst3::IPlugFrame* frame_ = nullptr;  // one reference held
     vst3::IRunLoop* run_loop_ = nullptr; // one reference held
     int wake_fd_ = -1;
     bool handlers_registered_ = false;

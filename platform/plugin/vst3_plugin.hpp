@@ -184,8 +184,8 @@ private:
     // Last value each controller parameter had; written by the audio thread.
     std::array<std::atomic<float>, kVst3MidiControllers.size()> controller_values_{};
     vst3::IComponentHandler* component_handler_ = nullptr; // main thread; one reference held
-    std::unique_ptr<EditorWindow> editor_;                  // null: no editor
-    bool view_open_ = false;                                // UI thread: one view at a time
+    std::unique_ptr<EditorWindow> editor_;                 // null: no editor
+    bool view_open_ = false;                               // UI thread: one view at a time
     double sample_rate_ = 44100.0;
     bool active_ = false;
     // Room for one block's channel pointers, filled on the audio thread.

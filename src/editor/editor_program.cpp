@@ -34,8 +34,10 @@ gui::WindowWish EditorProgram::window(const VorlaneGui& state) const {
 }
 
 std::unique_ptr<gui::AnyRuntime>
-open_editor_window(EditorInputs inputs, std::shared_ptr<platform::plugin::ParamSettingContext> context) {
-    auto state = std::make_shared<VorlaneGui>(create_editor_state(std::move(inputs), std::move(context)));
+open_editor_window(EditorInputs inputs,
+                   std::shared_ptr<platform::plugin::ParamSettingContext> context) {
+    auto state =
+        std::make_shared<VorlaneGui>(create_editor_state(std::move(inputs), std::move(context)));
     return std::make_unique<gui::HostedRuntime<EditorProgram>>(
         std::make_shared<EditorProgram>(), std::move(state),
         std::make_unique<gui::TextEngine>(build_editor_settings({})));

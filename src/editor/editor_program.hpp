@@ -25,6 +25,7 @@ public:
 // Main thread, as the host opens a window: a fresh window state over the inputs and a runtime
 // of its own (fonts, clock) that the window thread takes whole.
 std::unique_ptr<platform::gui::AnyRuntime>
-open_editor_window(EditorInputs inputs, std::shared_ptr<platform::plugin::ParamSettingContext> context);
+open_editor_window(EditorInputs inputs,
+                   std::shared_ptr<platform::plugin::ParamSettingContext> context);
 
 } // namespace vorlane

@@ -3,10 +3,10 @@
 
 #include "src/editor/editor_view.hpp"
 
-#include "platform/gui/layout/flex_box.hpp"
-#include "platform/gui/widgets/button.hpp"
 #include "platform/gui/layout/container.hpp"
+#include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
+#include "platform/gui/widgets/button.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "src/editor/excite_card.hpp"
 #include "src/editor/fonts.hpp"

@@ -12,7 +12,8 @@ platform::plugin::EditorGeometry SynthEditor::geometry() const {
     const EditorWindowSize size = inputs_.editor_state->window_size();
     const float zoom = inputs_.params->zoom->load(std::memory_order_relaxed);
     // The persisted zoom is what the next window opens at, when it is usable.
-    const float factor = std::isfinite(zoom) && zoom > 0.0f ? zoom : inputs_.editor_state->scale_factor();
+    const float factor =
+        std::isfinite(zoom) && zoom > 0.0f ? zoom : inputs_.editor_state->scale_factor();
     return {size.width, size.height, factor};
 }
 

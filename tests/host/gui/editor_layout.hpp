@@ -1,0 +1,24 @@
+#pragma once
+
+// Where the editor's controls are, found by running the same editor program headless: tests aim
+// the real window's pointer there, so they follow the view wherever it places things.
+
+#include "platform/gui/core/geometry.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vorlane::e2e {
+
+struct KnobSpot {
+    platform::gui::Point at; // logical, at zoom 1
+    std::uint32_t param_id;  // the host's id of the parameter it edits
+};
+
+// The first place, scanning the window row by row, where a vertical drag starts a gesture.
+std::optional<KnobSpot> find_knob();
+// The centre of the first text drawn with this content.
+std::optional<platform::gui::Point> find_text(const std::string& content);
+
+} // namespace vorlane::e2e
