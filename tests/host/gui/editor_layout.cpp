@@ -37,8 +37,8 @@ std::uint32_t host_id_of(SynthPlugin& plugin, platform::plugin::ParamRef param) 
 
 std::optional<KnobSpot> find_knob() {
     Headless h;
-    for (float y = 10; y < 700; y += 10) {
-        for (float x = 10; x < 1100; x += 10) {
+    for (float y = 10; y < 700; y += 15) {
+        for (float x = 10; x < 1100; x += 15) {
             h.sim->drag({x, y}, {x, y - 30}, 3);
             for (const auto& call : h.context->calls()) {
                 if (call.step == testing::RecordingParamContext::Step::Begin) {

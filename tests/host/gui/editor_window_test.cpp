@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <set>
 #include <thread>
@@ -39,6 +40,15 @@ std::size_t resident_kib() {
     std::size_t pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+// The openings at the end of a long run that must leave memory flat.
+constexpr int settled_span = 20;
+
+// Bytes the allocator has handed out and not had back (0 under a sanitizer's allocator).
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 template <class Host> class EditorWindowTest : public ::testing::Test {
@@ -200,16 +210,25 @@ TYPED_TEST(EditorWindowTest, OpenedAndClosedManyTimesLeavesNothingBehind) {
     ASSERT_TRUE(this->open_and_wait_mapped());
     this->host_->close();
     const std::size_t threads = testing::thread_count();
-    const std::size_t resident = resident_kib();
+    std::size_t resident = 0, heap = 0;
     for (int i = 0; i < TypeParam::reopenings; ++i) {
         ASSERT_TRUE(this->host_->open(this->x_->parent())) << "opening " << i;
         this->host_->serve();
         this->host_->close();
+        if (i == TypeParam::reopenings - settled_span) {
+            resident = resident_kib();
+            heap = heap_in_use();
+        }
     }
     EXPECT_EQ(testing::thread_count(), threads);
     EXPECT_TRUE(this->x_->children().empty());
-    // A leak check, not a measure: a window's buffers alone are 3 MB.
-    EXPECT_LT(resident_kib(), resident + 8 * 1024) << "resident memory grew";
+    // Leak checks, not measures. The memory in use grows for the first tens of windows, while
+    // cairo's bounded font caches and the allocator's per-thread arenas fill, then stays flat:
+    // only the last openings are compared, and only in a run long enough to reach them.
+    if (TypeParam::reopenings >= 100) {
+        EXPECT_LT(resident_kib(), resident + 2 * 1024) << "resident memory grew";
+        EXPECT_LT(heap_in_use(), heap + 256 * 1024) << "the heap in use grew";
+    }
 
     // Two instances with their editors open at once, each on its own parent.
     TestHost other_parent(1200, 800);
