@@ -166,6 +166,18 @@ TYPED_TEST(EditorWindowTest, KnobDragReachesTheHostAsOneGesture) {
     EXPECT_GT(edits[edits.size() - 2].value, 0.0);
 }
 
+// Hovering the editor while the host has the focus, the space bar is the host's.
+TYPED_TEST(EditorWindowTest, HostShortcutsStayTheHostsWhileHovering) {
+    ASSERT_TRUE(this->open_and_wait_mapped());
+    this->x_->focus(this->x_->parent());
+    this->x_->move(600, 600);
+    const int before = this->x_->key_presses_received();
+    this->x_->key(57, true); // space
+    this->x_->key(57, false);
+    EXPECT_TRUE(platform::gui::test::eventually(
+        [&] { return this->x_->key_presses_received() == before + 1; }));
+}
+
 TYPED_TEST(EditorWindowTest, ZoomAsksTheHostForTheNewSizeAndControlsStayUnderThePointer) {
     ASSERT_TRUE(this->open_and_wait_mapped());
     const auto zoom = find_text("125%");
