@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/gui/clap_gui_host.hpp"
 #include "tests/host/gui/editor_layout.hpp"
-#include "tests/host/gui/gui_hosts.hpp"
 #include "tests/support/x_test_host.hpp"
 #include "tests/support/xvfb.hpp"
 

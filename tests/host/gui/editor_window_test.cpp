@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/gui/clap_gui_host.hpp"
 #include "tests/host/gui/editor_layout.hpp"
-#include "tests/host/gui/gui_hosts.hpp"
+#include "tests/host/gui/vst3_gui_host.hpp"
 #include "tests/platform/clipboard/thread_count.hpp"
 #include "tests/support/x_test_host.hpp"
 #include "tests/support/xvfb.hpp"
