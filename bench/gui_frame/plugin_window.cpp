@@ -6,13 +6,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "bench/gui_frame/thread_time.hpp"
 #include "tests/host/gui/clap_gui_host.hpp"
 #include "tests/support/x_test_host.hpp"
 #include "tests/support/xvfb.hpp"
@@ -22,33 +20,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using vorlane::e2e::ClapGuiHost;
 
-std::set<std::string> threads() {
-    std::set<std::string> ids;
-    for (const auto& t : std::filesystem::directory_iterator("/proc/self/task"))
-        ids.insert(t.path().filename().string());
-    return ids;
-}
-
-// Run time (ns) and times scheduled, summed over threads of ours.
-struct Sched {
-    double run_ns = 0, slices = 0;
-};
-Sched sched_of(const std::set<std::string>& tids) {
-    Sched sum;
-    for (const auto& tid : tids) {
-        std::ifstream in("/proc/self/task/" + tid + "/schedstat");
-        double run = 0, wait = 0, slices = 0;
-        in >> run >> wait >> slices;
-        sum.run_ns += run;
-        sum.slices += slices;
-    }
-    return sum;
-}
-
-std::chrono::duration<double> stretch() {
-    const char* s = std::getenv("VORLANE_BENCH_SECONDS");
-    return std::chrono::duration<double>(s ? std::atof(s) : 10.0);
-}
+using bench_gui::Sched;
+using bench_gui::sched_of;
+using bench_gui::stretch;
+using bench_gui::threads;
 
 void BM_PluginWindow(benchmark::State& bench) {
     vorlane::testing::Xvfb xvfb;
