@@ -7,9 +7,21 @@
 #include "src/editor/editor_view.hpp"
 #include "src/editor/fonts.hpp"
 
+#include <bit>
+
 namespace vorlane {
 
 namespace gui = platform::gui;
+
+EditorProgram::EditorProgram(SynthParams& params) : params_(params.param_list()) {}
+
+uint64_t EditorProgram::external_revision(const VorlaneGui&) const {
+    uint64_t hash = 14695981039346656037ull; // FNV-1a over the values' bits
+    for (const auto& entry : params_) {
+        hash = (hash ^ std::bit_cast<uint32_t>(entry.param.normalized_value())) * 1099511628211ull;
+    }
+    return hash;
+}
 
 gui::Task<EditorMessage> EditorProgram::update(VorlaneGui& state, EditorMessage message) {
     return update_editor(state, message);
@@ -36,10 +48,11 @@ gui::WindowWish EditorProgram::window(const VorlaneGui& state) const {
 std::unique_ptr<gui::AnyRuntime>
 open_editor_window(EditorInputs inputs,
                    std::shared_ptr<platform::plugin::ParamSettingContext> context) {
+    auto program = std::make_shared<EditorProgram>(*inputs.params);
     auto state =
         std::make_shared<VorlaneGui>(create_editor_state(std::move(inputs), std::move(context)));
     return std::make_unique<gui::HostedRuntime<EditorProgram>>(
-        std::make_shared<EditorProgram>(), std::move(state),
+        std::move(program), std::move(state),
         std::make_unique<gui::TextEngine>(build_editor_settings({})));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/runtime/any_runtime.hpp"
 #include "platform/gui/runtime/program.hpp"
+#include "platform/plugin/param_record.hpp"
 #include "platform/plugin/param_setting_context.hpp"
 #include "src/editor/vorlane_gui.hpp"
 
@@ -12,14 +13,21 @@ namespace vorlane {
 // The editor application as the toolkit's runtime drives it. Window thread.
 class EditorProgram final : public platform::gui::Program<VorlaneGui, EditorMessage> {
 public:
+    // Main thread: reads the parameter list once.
+    explicit EditorProgram(SynthParams& params);
+
     platform::gui::Task<EditorMessage> update(VorlaneGui& gui, EditorMessage message) override;
     platform::gui::Element<EditorMessage> view(const VorlaneGui& gui) const override;
     platform::gui::Subscription<EditorMessage> subscription(const VorlaneGui& gui) const override;
     // The logical size the window was last given, the zoom, and the keyboard while the browser
     // is open or a source is armed or dragged.
     platform::gui::WindowWish window(const VorlaneGui& gui) const override;
-    uint64_t external_revision(const VorlaneGui&) const override { return 0; }
+    // A hash of every parameter's value, so that a host's automation or a restored state shows.
+    uint64_t external_revision(const VorlaneGui& gui) const override;
     bool needs_frames(const VorlaneGui&) const override { return false; }
+
+private:
+    platform::plugin::ParamList params_;
 };
 
 // Main thread, as the host opens a window: a fresh window state over the inputs and a runtime

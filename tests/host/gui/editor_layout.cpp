@@ -18,7 +18,7 @@ struct Headless {
     std::unique_ptr<SynthPlugin> plugin = build_synth_plugin();
     std::shared_ptr<testing::RecordingParamContext> context =
         std::make_shared<testing::RecordingParamContext>();
-    EditorProgram program;
+    EditorProgram program{*plugin->params};
     VorlaneGui state = create_editor_state(editor_inputs_of(*plugin), context);
     std::unique_ptr<gui::testing::Simulator<EditorMessage>> sim =
         gui::testing::Simulator<EditorMessage>::of(program, state);
