@@ -43,6 +43,13 @@ std::size_t resident_kib() {
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 1024;
 }
 
+// Under AddressSanitizer freed memory sits in its quarantine, and its own leak check serves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memory_is_measured = false;
+#else
+constexpr bool memory_is_measured = true;
+#endif
+
 // The openings at the end of a long run that must leave memory flat.
 constexpr int settled_span = 20;
 
@@ -238,7 +245,7 @@ TYPED_TEST(EditorWindowTest, OpenedAndClosedManyTimesLeavesNothingBehind) {
     // Leak checks, not measures. The memory in use grows for the first tens of windows, while
     // cairo's bounded font caches and the allocator's per-thread arenas fill, then stays flat:
     // only the last openings are compared, and only in a run long enough to reach them.
-    if (TypeParam::reopenings >= 100) {
+    if (TypeParam::reopenings >= 100 && memory_is_measured) {
         EXPECT_LT(resident_kib(), resident + 2 * 1024) << "resident memory grew";
         EXPECT_LT(heap_in_use(), heap + 256 * 1024) << "the heap in use grew";
     }
