@@ -186,6 +186,22 @@ TYPED_TEST(EditorWindowTest, HostShortcutsStayTheHostsWhileHovering) {
         [&] { return this->x_->key_presses_received() == before + 1; }));
 }
 
+// A VST3 host offers the keys it has itself: the view declines them, so the host acts on them.
+TEST(Vst3EditorKeys, ForwardedKeysAreDeclinedWhileTheEditorDoesNotWantThem) {
+    testing::Xvfb xvfb;
+    if (!xvfb.running()) {
+        GTEST_SKIP() << "no Xvfb: " << xvfb.error();
+    }
+    TestHost x(1600, 1000);
+    Vst3GuiHost host;
+    ASSERT_TRUE(host.open(x.parent()));
+    EXPECT_EQ(host.key_down(u' ', 7), platform::plugin::vst3::result_false);
+    EXPECT_EQ(host.key_down(u'a'), platform::plugin::vst3::result_false);
+    host.close();
+    EXPECT_FALSE(host.unregistered_in_callback());
+    EXPECT_EQ(host.registered_handlers(), 0u) << "removed unregisters the run-loop handlers";
+}
+
 TYPED_TEST(EditorWindowTest, ZoomAsksTheHostForTheNewSizeAndControlsStayUnderThePointer) {
     ASSERT_TRUE(this->open_and_wait_mapped());
     const auto zoom = find_text("125%");

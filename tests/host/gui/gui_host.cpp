@@ -2,7 +2,6 @@
 
 namespace vorlane::e2e {
 
-
 void HostJournal::edit(HostEdit e) {
     const std::lock_guard lock(mutex_);
     edits_.push_back(e);

@@ -131,6 +131,10 @@ void Vst3GuiHost::serve() {
     in_callback_ = false;
 }
 
+vst3::TResult Vst3GuiHost::key_down(char16_t character, std::int16_t virtual_key) {
+    return view_ != nullptr ? view_->on_key_down(character, virtual_key, 0) : vst3::result_false;
+}
+
 std::pair<std::uint32_t, std::uint32_t> Vst3GuiHost::size() {
     vst3::ViewRect r{};
     if (view_ != nullptr) {

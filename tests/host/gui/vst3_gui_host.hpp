@@ -19,6 +19,8 @@ public:
     void close() override;
     void serve() override;
     std::pair<std::uint32_t, std::uint32_t> size() override;
+    // A key the host forwards to the view, as hosts do when their window has the focus.
+    platform::plugin::vst3::TResult key_down(char16_t character, std::int16_t virtual_key = 0);
     // Whether a run-loop callback unregistered handlers from inside itself.
     bool unregistered_in_callback() const { return unregistered_in_callback_; }
     std::size_t registered_handlers() const { return fds_.size() + timers_.size(); }
