@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::plugin {
 
@@ -18,6 +19,11 @@ constexpr vst3::TimerInterval drain_interval_ms = 50;
 
 void log_line(std::string_view line) {
     log(LogLevel::Warn, "platform::plugin::vst3_view", line);
+}
+
+// Width and height of a host's rectangle, wide enough for any corners it may give.
+std::pair<std::int64_t, std::int64_t> extent(const vst3::ViewRect& r) {
+    return {std::int64_t{r.right} - r.left, std::int64_t{r.bottom} - r.top};
 }
 
 std::uint64_t packed(std::uint32_t width, std::uint32_t height) {
@@ -232,8 +238,7 @@ vst3::TResult Vst3PlugView::on_size(vst3::ViewRect* new_size) noexcept {
         return vst3::result_invalid_argument;
     }
     return guarded("vst3 view on_size", vst3::result_false, [&] {
-        const std::int64_t w = std::int64_t{new_size->right} - new_size->left;
-        const std::int64_t h = std::int64_t{new_size->bottom} - new_size->top;
+        const auto [w, h] = extent(*new_size);
         if (w <= 0 || h <= 0 || w > UINT32_MAX || h > UINT32_MAX) {
             log_line("onSize with an empty or inverted rectangle refused");
             return vst3::result_false;
@@ -277,8 +282,7 @@ vst3::TResult Vst3PlugView::check_size_constraint(vst3::ViewRect* rect) noexcept
         return vst3::result_invalid_argument;
     }
     return guarded("vst3 view check_size_constraint", vst3::result_false, [&] {
-        const std::int64_t w = std::int64_t{rect->right} - rect->left;
-        const std::int64_t h = std::int64_t{rect->bottom} - rect->top;
+        const auto [w, h] = extent(*rect);
         const gui::x11::PhysicalSize fit =
             editor_.adjust(static_cast<std::uint32_t>(std::clamp<std::int64_t>(w, 0, UINT32_MAX)),
                            static_cast<std::uint32_t>(std::clamp<std::int64_t>(h, 0, UINT32_MAX)));
