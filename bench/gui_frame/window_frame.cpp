@@ -6,14 +6,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "bench/gui_frame/scene.hpp"
+#include "bench/gui_frame/thread_time.hpp"
 #include "platform/gui/runtime/hosted_runtime.hpp"
 #include "platform/gui/text/embedded_fonts.hpp"
 #include "platform/gui/x11/embedded_window.hpp"
@@ -47,29 +45,10 @@ public:
     bool needs_frames(const PageState& s) const override { return s.animate.load(); }
 };
 
-std::set<std::string> threads() {
-    std::set<std::string> ids;
-    for (const auto& t : std::filesystem::directory_iterator("/proc/self/task"))
-        ids.insert(t.path().filename().string());
-    return ids;
-}
-
-// Run time (ns) and times scheduled of one thread of ours.
-struct Sched {
-    double run_ns = 0, slices = 0;
-};
-Sched sched_of(const std::string& tid) {
-    std::ifstream in("/proc/self/task/" + tid + "/schedstat");
-    Sched s;
-    double wait = 0;
-    in >> s.run_ns >> wait >> s.slices;
-    return s;
-}
-
-std::chrono::duration<double> stretch() {
-    const char* s = std::getenv("VORLANE_BENCH_SECONDS");
-    return std::chrono::duration<double>(s ? std::atof(s) : 10.0);
-}
+using bench_gui::Sched;
+using bench_gui::sched_of;
+using bench_gui::stretch;
+using bench_gui::threads;
 
 void BM_Window(benchmark::State& bench) {
     vorlane::testing::Xvfb xvfb;
@@ -108,12 +87,12 @@ void BM_Window(benchmark::State& bench) {
                                  double* frame_us) {
             state->animate = animate;
             std::this_thread::sleep_for(std::chrono::milliseconds(200)); // settle
-            const Sched a = sched_of(tid);
+            const Sched a = sched_of({tid});
             const uint64_t f0 = state->frames;
             const auto s0 = Clock::now();
             std::this_thread::sleep_for(stretch());
             const double seconds = std::chrono::duration<double>(Clock::now() - s0).count();
-            const Sched b = sched_of(tid);
+            const Sched b = sched_of({tid});
             const double frames = static_cast<double>(state->frames - f0);
             *core_pct = (b.run_ns - a.run_ns) / (seconds * 1e9) * 100;
             *wakeups = (b.slices - a.slices) / seconds;

@@ -34,6 +34,7 @@ void ClapHost::query_extensions() {
     params_ = extension<clap::HostParams>(clap::ext_params);
     thread_check_ = extension<clap::HostThreadCheck>(clap::ext_thread_check);
     log_ = extension<clap::HostLog>(clap::ext_log);
+    gui_ = extension<clap::HostGui>(clap::ext_gui);
     if (log_ != nullptr && log_->log != nullptr && !log_route_) {
         log_route_.emplace([host = host_, log = log_->log](LogLevel level, std::string_view target,
                                                            std::string_view message) {
@@ -56,6 +57,29 @@ void ClapHost::rescan_values() const {
         return;
     }
     params_->rescan(host_, clap::param_rescan_values);
+}
+
+void ClapHost::request_flush() const {
+    if (params_ != nullptr && params_->request_flush != nullptr) {
+        params_->request_flush(host_);
+    }
+}
+
+void ClapHost::request_callback() const {
+    if (host_ != nullptr && host_->request_callback != nullptr) {
+        host_->request_callback(host_);
+    }
+}
+
+bool ClapHost::request_resize(std::uint32_t width, std::uint32_t height) const {
+    return gui_ != nullptr && gui_->request_resize != nullptr &&
+           gui_->request_resize(host_, width, height);
+}
+
+void ClapHost::gui_closed(bool was_destroyed) const {
+    if (gui_ != nullptr && gui_->closed != nullptr) {
+        gui_->closed(host_, was_destroyed);
+    }
 }
 
 } // namespace platform::plugin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/plugin/clap/ext/gui.hpp"
 #include "platform/plugin/clap/ext/log.hpp"
 #include "platform/plugin/clap/ext/params.hpp"
 #include "platform/plugin/clap/ext/thread_check.hpp"
@@ -23,6 +24,14 @@ public:
     const clap::Host* host() const { return host_; }
     // Main thread: after the values changed other than through the host's own events.
     void rescan_values() const;
+    // Any thread but audio: asks for params.flush, or a process call, to take the editor's edits.
+    void request_flush() const;
+    // Any thread: asks for on_main_thread.
+    void request_callback() const;
+    // Any thread: asks the host for the editor's new physical size; true when it agreed.
+    bool request_resize(std::uint32_t width, std::uint32_t height) const;
+    // Main thread: the editor window went away without the host asking.
+    void gui_closed(bool was_destroyed) const;
 
 private:
     template <typename T> const T* extension(const char* id) const;
@@ -31,6 +40,7 @@ private:
     const clap::HostParams* params_ = nullptr;
     const clap::HostThreadCheck* thread_check_ = nullptr;
     const clap::HostLog* log_ = nullptr;
+    const clap::HostGui* gui_ = nullptr;
     std::optional<HostLogRoute> log_route_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/plugin/clap/ext/latency.hpp"
 #include "platform/plugin/clap/ext/state.hpp"
 #include "platform/plugin/clap_block_input.hpp"
+#include "platform/plugin/clap_gui.hpp"
 #include "platform/plugin/clap_param_value.hpp"
 #include "platform/plugin/param_id.hpp"
 #include "platform/plugin/silence.hpp"
@@ -43,8 +44,8 @@ const clap::PluginParams params_extension{
         return guarded("params.text_to_value", false,
                        [&] { return value != nullptr && self(p).text_to_value(id, text, *value); });
     },
-    [](const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents*) noexcept {
-        guarded("params.flush", [&] { self(p).flush(in); });
+    [](const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents* out) noexcept {
+        guarded("params.flush", [&] { self(p).flush(in, out); });
     },
 };
 
@@ -103,11 +104,14 @@ const clap::PluginLatency latency_extension{
     },
 };
 
-const void* extension(const char* id) noexcept {
+const void* extension(const clap::Plugin* p, const char* id) noexcept {
     if (id == nullptr) {
         return nullptr;
     }
     const std::string_view name(id);
+    if (name == clap::ext_gui) {
+        return self(p).has_editor() ? &clap_gui_extension : nullptr;
+    }
     if (name == clap::ext_params) {
         return &params_extension;
     }
@@ -164,7 +168,7 @@ ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* cla
                                                                  : clap::process_error;
                                    });
           },
-          [](const clap::Plugin*, const char* id) noexcept { return extension(id); },
+          [](const clap::Plugin* p, const char* id) noexcept { return extension(p, id); },
           [](const clap::Plugin* p) noexcept {
               guarded("on_main_thread", [&] { self(p).on_main_thread(); });
           },
@@ -186,7 +190,10 @@ ClapPlugin& ClapPlugin::of(const clap::Plugin* plugin) {
 
 bool ClapPlugin::init() {
     host_.query_extensions();
-    editor_ = instance_.plugin().create_editor();
+    if (std::unique_ptr<Editor> editor = instance_.plugin().create_editor()) {
+        editor_ =
+            std::make_unique<EditorWindow>(std::move(editor), instance_.params(), EditorApi::Clap);
+    }
     return true;
 }
 
@@ -212,6 +219,9 @@ void ClapPlugin::reset() {
 
 void ClapPlugin::on_main_thread() {
     instance_.log_audio_reports();
+    if (gui_lost_.exchange(false)) {
+        host_.gui_closed(true);
+    }
 }
 
 std::optional<std::uint32_t> ClapPlugin::index_of(clap::Id id) const {
@@ -269,10 +279,12 @@ clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
         process.audio_outputs[0].constant_mask =
             silent_channel_mask(main_output, process.frames_count);
     }
+    send_edits(process.out_events);
     return clap::process_continue;
 }
 
-void ClapPlugin::flush(const clap::InputEvents* in) {
+void ClapPlugin::flush(const clap::InputEvents* in, const clap::OutputEvents* out) {
+    send_edits(out);
     if (in == nullptr) {
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/plugin/clap/stream.hpp"
 #include "platform/plugin/clap_events.hpp"
 #include "platform/plugin/clap_host.hpp"
+#include "platform/plugin/editor_window.hpp"
 #include "platform/plugin/plugin.hpp"
 #include "platform/plugin/plugin_instance.hpp"
 
@@ -50,7 +51,8 @@ public:
     bool param_value(clap::Id id, double& value) const;
     bool value_to_text(clap::Id id, double value, char* buffer, std::uint32_t capacity) const;
     bool text_to_value(clap::Id id, const char* text, double& value) const;
-    void flush(const clap::InputEvents* in);
+    // Main thread while inactive, else audio thread: host values in, the editor's edits out.
+    void flush(const clap::InputEvents* in, const clap::OutputEvents* out);
 
     // state
     bool save_state(const clap::OutputStream& stream);
@@ -67,6 +69,18 @@ public:
 
     std::uint32_t latency() const { return descriptor_.latency; }
 
+    // gui, main thread: x11 embedded only; one window at a time.
+    bool has_editor() const { return editor_ != nullptr; }
+    bool gui_create(const char* api, bool is_floating);
+    void gui_destroy();
+    bool gui_set_scale(double scale);
+    bool gui_get_size(std::uint32_t& width, std::uint32_t& height) const;
+    bool gui_adjust_size(std::uint32_t& width, std::uint32_t& height) const;
+    bool gui_set_size(std::uint32_t width, std::uint32_t height);
+    bool gui_set_parent(const clap::Window& window);
+    bool gui_show();
+    bool gui_hide();
+
     // Any thread: the change a host value event stands for; none for an unknown id or a value
     // that is not finite.
     std::optional<HostParamChange> param_change(const ClapParamValue& value) const;
@@ -74,12 +88,19 @@ public:
 private:
     std::optional<std::uint32_t> index_of(clap::Id id) const;
     const AudioLayout& layout() const { return descriptor_.audio_layouts[layout_]; }
+    // Writes what the editor queued as gesture and value events; what the host's list refuses
+    // waits for the next call. Audio thread in process, main thread in an inactive flush.
+    void send_edits(const clap::OutputEvents* out);
+    bool push_edit(const clap::OutputEvents& out, const QueuedEdit& edit);
 
     clap::Plugin record_;
     ClapHost host_;
     const PluginDescriptor& descriptor_;
     PluginInstance instance_;
-    std::unique_ptr<Editor> editor_;
+    std::unique_ptr<EditorWindow> editor_;
+    bool gui_created_ = false;                              // main thread
+    std::atomic<bool> gui_lost_{false};                     // set by the window thread
+    std::optional<QueuedEdit> unsent_edit_;                 // the edits' reader only
     std::vector<clap::Id> ids_;                             // by parameter index
     std::vector<std::pair<clap::Id, std::uint32_t>> by_id_; // sorted by id
     std::uint32_t layout_ = 0;                              // main thread, while inactive

@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
+namespace platform::gui {
+class AnyRuntime;
+}
+
 namespace platform::plugin {
+
+class ParamSettingContext;
 
 // One audio port: its channel count and its name (empty: the format's default name).
 struct AudioPort {
@@ -72,10 +78,25 @@ enum class ProcessStatus : std::uint8_t { KeepAlive };
 // Set by the audio thread after each block to ask an open editor to redraw.
 using RedrawFlag = std::shared_ptr<std::atomic<bool>>;
 
+// The logical size and the user zoom an editor window opens at.
+struct EditorGeometry {
+    double width = 1100.0;
+    double height = 700.0;
+    double zoom = 1.0;
+};
+
 // An instrument's editor as the formats embed it.
 class Editor {
 public:
     virtual ~Editor() = default;
+    // Main thread: what the next window opens at.
+    virtual EditorGeometry geometry() const = 0;
+    // Main thread, as a window opens: the editor program of one window, which edits through
+    // `context`; null when the instrument has no window to show.
+    virtual std::unique_ptr<gui::AnyRuntime>
+    open_window(std::shared_ptr<ParamSettingContext> context) = 0;
+    // Raised by the audio thread when shared inputs of the window may have moved.
+    virtual RedrawFlag redraw_flag() const = 0;
 };
 
 // What an instrument implements; it never sees a CLAP or VST3 type. The framework calls

@@ -48,6 +48,10 @@ Vst3Plugin::Vst3Plugin(const PluginDescriptor& descriptor, std::unique_ptr<Plugi
         controller_values_[i].store(kVst3MidiControllers[i].default_value,
                                     std::memory_order_relaxed);
     }
+    if (std::unique_ptr<Editor> editor = instance_.plugin().create_editor()) {
+        editor_ =
+            std::make_unique<EditorWindow>(std::move(editor), instance_.params(), EditorApi::Vst3);
+    }
 }
 
 Vst3Plugin::~Vst3Plugin() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/plugin/editor_window.hpp"
 #include "platform/plugin/plugin.hpp"
 #include "platform/plugin/plugin_instance.hpp"
 #include "platform/plugin/vst3/audio_processor.hpp"
@@ -8,6 +9,7 @@
 #include "platform/plugin/vst3/unit_info.hpp"
 #include "platform/plugin/vst3_block_input.hpp"
 #include "platform/plugin/vst3_param_table.hpp"
+#include "platform/plugin/vst3_plug_view.hpp"
 #include "platform/plugin/vst3_units.hpp"
 
 #include <array>
@@ -58,7 +60,8 @@ class Vst3Plugin final : public Vst3ComponentSide,
                          public vst3::IAudioProcessor,
                          public vst3::IMidiMapping,
                          public vst3::IUnitInfo,
-                         public vst3::IProcessContextRequirements {
+                         public vst3::IProcessContextRequirements,
+                         private Vst3ViewOwner {
 public:
     Vst3Plugin(const PluginDescriptor& descriptor, std::unique_ptr<Plugin> plugin);
     Vst3Plugin(const Vst3Plugin&) = delete;
@@ -151,6 +154,12 @@ public:
 private:
     ~Vst3Plugin();
 
+    // Vst3ViewOwner, UI thread.
+    vst3::IComponentHandler* component_handler() override { return component_handler_; }
+    void add_owner_ref() override { add_ref(); }
+    void release_owner() override { release(); }
+    void view_gone() override { view_open_ = false; }
+
     vst3::TResult load_component_state(vst3::IBStream* state) noexcept override;
     vst3::TResult save_component_state(vst3::IBStream* state) noexcept override;
     vst3::TResult load_controller_state(vst3::IBStream* state) noexcept override;
@@ -175,6 +184,8 @@ private:
     // Last value each controller parameter had; written by the audio thread.
     std::array<std::atomic<float>, kVst3MidiControllers.size()> controller_values_{};
     vst3::IComponentHandler* component_handler_ = nullptr; // main thread; one reference held
+    std::unique_ptr<EditorWindow> editor_;                 // null: no editor
+    bool view_open_ = false;                               // UI thread: one view at a time
     double sample_rate_ = 44100.0;
     bool active_ = false;
     // Room for one block's channel pointers, filled on the audio thread.

@@ -225,8 +225,17 @@ vst3::TResult Vst3Plugin::set_component_handler(vst3::IComponentHandler* handler
     return vst3::result_ok;
 }
 
-vst3::IPlugView* Vst3Plugin::create_view(vst3::FIDString) noexcept {
-    return nullptr;
+// UI thread. One view at a time, on the one editor of the instance.
+vst3::IPlugView* Vst3Plugin::create_view(vst3::FIDString name) noexcept {
+    return guarded("vst3 create_view", static_cast<vst3::IPlugView*>(nullptr),
+                   [&]() -> vst3::IPlugView* {
+                       if (!editor_ || view_open_ || name == nullptr ||
+                           std::string_view(name) != vst3::view_type_editor) {
+                           return nullptr;
+                       }
+                       view_open_ = true;
+                       return new Vst3PlugView(*editor_, *this);
+                   });
 }
 
 } // namespace platform::plugin

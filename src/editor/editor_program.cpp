@@ -2,8 +2,11 @@
 
 #include <bit>
 
+#include "platform/gui/runtime/hosted_runtime.hpp"
+#include "platform/gui/text/text_engine.hpp"
 #include "src/editor/editor_subscriptions.hpp"
 #include "src/editor/editor_update.hpp"
+#include "src/editor/fonts.hpp"
 #include "src/editor/window_view.hpp"
 
 namespace vorlane {
@@ -90,6 +93,17 @@ platform::gui::WindowWish EditorProgram::window(const VorlaneGui& gui) const {
 
 std::uint64_t EditorProgram::external_revision(const VorlaneGui& gui) const {
     return editor_input_revision(gui, params_);
+}
+
+std::unique_ptr<platform::gui::AnyRuntime>
+open_editor_window(EditorInputs inputs,
+                   std::shared_ptr<platform::plugin::ParamSettingContext> context) {
+    auto program = std::make_shared<EditorProgram>(*inputs.params);
+    auto state =
+        std::make_shared<VorlaneGui>(create_editor_state(std::move(inputs), std::move(context)));
+    return std::make_unique<platform::gui::HostedRuntime<EditorProgram>>(
+        std::move(program), std::move(state),
+        std::make_unique<platform::gui::TextEngine>(build_editor_settings({})));
 }
 
 } // namespace vorlane

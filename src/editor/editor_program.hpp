@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/gui/runtime/any_runtime.hpp"
 #include "platform/gui/runtime/program.hpp"
 #include "platform/plugin/param_record.hpp"
+#include "platform/plugin/param_setting_context.hpp"
 #include "src/editor/vorlane_gui.hpp"
 
 namespace vorlane {
@@ -33,5 +36,11 @@ public:
 private:
     platform::plugin::ParamList params_;
 };
+
+// Main thread, as the host opens a window: a fresh window state over the inputs and a runtime
+// of its own (fonts, clock) that the window thread takes whole.
+std::unique_ptr<platform::gui::AnyRuntime>
+open_editor_window(EditorInputs inputs,
+                   std::shared_ptr<platform::plugin::ParamSettingContext> context);
 
 } // namespace vorlane

@@ -75,8 +75,9 @@ EditorInputs editor_inputs_of(const SynthPlugin& p) {
     };
 }
 
-std::unique_ptr<platform::plugin::Editor> create_synth_editor(SynthPlugin& p) {
-    return std::make_unique<SynthEditor>(editor_inputs_of(p));
+std::unique_ptr<platform::plugin::Editor> create_synth_editor(SynthPlugin& p,
+                                                              EditorWindowOpener open_window) {
+    return std::make_unique<SynthEditor>(editor_inputs_of(p), open_window);
 }
 
 } // namespace vorlane

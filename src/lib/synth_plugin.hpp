@@ -69,6 +69,7 @@ void reset_synth_plugin(SynthPlugin& plugin);
 EditorInputs editor_inputs_of(const SynthPlugin& plugin);
 
 // Main thread: the editor holding the creation inputs of every window it opens.
-std::unique_ptr<platform::plugin::Editor> create_synth_editor(SynthPlugin& plugin);
+std::unique_ptr<platform::plugin::Editor>
+create_synth_editor(SynthPlugin& plugin, EditorWindowOpener open_window = nullptr);
 
 } // namespace vorlane

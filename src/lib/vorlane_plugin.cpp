@@ -38,7 +38,8 @@ PluginDescriptor make_descriptor() {
 
 } // namespace
 
-VorlanePlugin::VorlanePlugin() : synth_(build_synth_plugin()) {}
+VorlanePlugin::VorlanePlugin(EditorWindowOpener open_window)
+    : synth_(build_synth_plugin()), open_window_(open_window) {}
 
 platform::plugin::ParamRecord& VorlanePlugin::param_record() {
     return *synth_->params;
@@ -59,7 +60,7 @@ VorlanePlugin::process(const platform::plugin::ProcessBuffers& buffers,
 }
 
 std::unique_ptr<platform::plugin::Editor> VorlanePlugin::create_editor() {
-    return create_synth_editor(*synth_);
+    return create_synth_editor(*synth_, open_window_);
 }
 
 const PluginDescriptor& vorlane_descriptor() {
@@ -69,12 +70,6 @@ const PluginDescriptor& vorlane_descriptor() {
 
 std::unique_ptr<platform::plugin::Plugin> build_vorlane_plugin() {
     return std::make_unique<VorlanePlugin>();
-}
-
-const platform::plugin::PluginDefinition& vorlane_definition() {
-    static const platform::plugin::PluginDefinition definition{vorlane_descriptor,
-                                                               build_vorlane_plugin};
-    return definition;
 }
 
 } // namespace vorlane

@@ -11,7 +11,8 @@ namespace vorlane {
 // The instrument as the plug-in framework drives it, for both formats.
 class VorlanePlugin final : public platform::plugin::Plugin {
 public:
-    VorlanePlugin();
+    // Without an opener the editor has no window (the tests of the instrument alone).
+    explicit VorlanePlugin(EditorWindowOpener open_window = nullptr);
 
     SynthPlugin& synth() { return *synth_; }
 
@@ -27,14 +28,12 @@ private:
     // While any instance lives, a preset copied from its editor stays on the clipboard.
     platform::clipboard::Lease clipboard_lease_;
     std::unique_ptr<SynthPlugin> synth_;
+    EditorWindowOpener open_window_;
 };
 
 // Identity, port layouts and event settings both formats announce.
 const platform::plugin::PluginDescriptor& vorlane_descriptor();
 
 std::unique_ptr<platform::plugin::Plugin> build_vorlane_plugin();
-
-// What the library's entry points export.
-const platform::plugin::PluginDefinition& vorlane_definition();
 
 } // namespace vorlane

@@ -4,6 +4,7 @@
 #include "platform/plugin/boundary_guard.hpp"
 #include "platform/plugin/clap_entry.hpp"
 #include "platform/plugin/vst3_factory.hpp"
+#include "src/editor/editor_program.hpp"
 #include "src/lib/vorlane_plugin.hpp"
 
 namespace clap = platform::plugin::clap;
@@ -15,7 +16,18 @@ void unload_library() {
     platform::clipboard::shutdown();
 }
 
-using VorlaneClapEntry = platform::plugin::ClapEntry<vorlane::vorlane_definition, unload_library>;
+// The instrument with its editor application, which only the whole library brings together.
+std::unique_ptr<platform::plugin::Plugin> build_with_editor() {
+    return std::make_unique<vorlane::VorlanePlugin>(vorlane::open_editor_window);
+}
+
+const platform::plugin::PluginDefinition& definition() {
+    static const platform::plugin::PluginDefinition with_editor{vorlane::vorlane_descriptor,
+                                                                build_with_editor};
+    return with_editor;
+}
+
+using VorlaneClapEntry = platform::plugin::ClapEntry<definition, unload_library>;
 
 } // namespace
 
@@ -29,7 +41,7 @@ const clap::PluginEntry clap_entry = VorlaneClapEntry::entry;
 VORLANE_EXPORT platform::plugin::vst3::IPluginFactory* GetPluginFactory() noexcept {
     return platform::plugin::guarded(
         "vst3 GetPluginFactory", static_cast<platform::plugin::vst3::IPluginFactory*>(nullptr),
-        [] { return platform::plugin::vst3_get_factory(vorlane::vorlane_definition()); });
+        [] { return platform::plugin::vst3_get_factory(definition()); });
 }
 VORLANE_EXPORT bool ModuleEntry(void* shared_library_handle) noexcept {
     return platform::plugin::vst3_module_entry(shared_library_handle);

@@ -96,7 +96,7 @@ TEST(Entry, PortsLayoutsNotePortAndLatency) {
     const auto* notes = d.extension<clap::PluginNotePorts>(clap::ext_note_ports);
     const auto* latency = d.extension<clap::PluginLatency>(clap::ext_latency);
     ASSERT_TRUE(ports && configs && notes && latency);
-    EXPECT_EQ(d.plugin()->get_extension(d.plugin(), "clap.gui"), nullptr);
+    EXPECT_NE(d.plugin()->get_extension(d.plugin(), "clap.gui"), nullptr);
     EXPECT_EQ(d.plugin()->get_extension(d.plugin(), nullptr), nullptr);
     const clap::Plugin* p = d.plugin();
 

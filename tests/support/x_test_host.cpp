@@ -21,7 +21,9 @@ namespace {
 xcb_window_t top_level(xcb_connection_t* c, xcb_screen_t* s, int16_t x, int16_t y, uint16_t w,
                        uint16_t h, uint32_t colour) {
     const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t values[] = {colour, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    // Keys as a host's window takes them: its shortcuts.
+    const uint32_t values[] = {colour, 1,
+                               XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, s->root, x, y, w, h, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
@@ -201,6 +203,9 @@ bool TestHost::write_png(xcb_window_t w, int width, int height, const std::strin
 void TestHost::drain() {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
         errors_ += e->response_type == 0;
+        if ((e->response_type & 0x7f) == XCB_KEY_PRESS &&
+            reinterpret_cast<const xcb_key_press_event_t*>(e)->event == parent_)
+            ++key_presses_;
         if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
             const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
             if (m->type == xembed_ && m->window == parent_)
@@ -208,6 +213,12 @@ void TestHost::drain() {
         }
         std::free(e);
     }
+}
+
+int TestHost::key_presses_received() {
+    sync();
+    drain();
+    return key_presses_;
 }
 
 int TestHost::errors_received() {

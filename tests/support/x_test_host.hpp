@@ -50,6 +50,8 @@ public:
     uint32_t pixel(xcb_window_t, int x, int y) const;
     // The window's pixels as a PNG, for a person to look at.
     bool write_png(xcb_window_t, int width, int height, const std::string& path) const;
+    // Key presses the parent window itself received (the host's shortcuts).
+    int key_presses_received();
     // X errors our own connection received (none expected: errors never cross connections).
     int errors_received();
     // Plays an XEmbed embedder: tells the window it is embedded in the parent.
@@ -67,6 +69,7 @@ private:
     xcb_window_t other_ = 0;
     xcb_atom_t xembed_ = 0;
     int errors_ = 0;
+    int key_presses_ = 0;
     std::vector<uint32_t> xembed_messages_;
 };
 

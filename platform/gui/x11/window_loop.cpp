@@ -20,8 +20,10 @@ namespace {
 constexpr uint32_t event_mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_PRESS |
                                 XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW |
-                                XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
-                                XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE;
+                                XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE;
+// Selected only while the program wants the keyboard: a window selecting keys takes them from
+// the focused host window whenever the pointer is over it, and the host's shortcuts would stop.
+constexpr uint32_t key_mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
 
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(
@@ -168,7 +170,7 @@ std::string WindowLoop::create_window(uint32_t parent) {
         values.push_back(0);
     }
     mask |= XCB_CW_EVENT_MASK;
-    values.push_back(event_mask);
+    values.push_back(keyboard_wanted_ ? event_mask | key_mask : event_mask);
     if (!copy_parent) {
         mask |= XCB_CW_COLORMAP;
         values.push_back(colormap_);
@@ -314,10 +316,17 @@ void WindowLoop::follow_wish() {
     keyboard_wanted_ = wish.keyboard;
     if (!alive())
         return;
-    if (wish.keyboard)
+    const uint32_t mask = wish.keyboard ? event_mask | key_mask : event_mask;
+    errors_.accepted(c_,
+                     xcb_change_window_attributes_checked(c_, window_, XCB_CW_EVENT_MASK, &mask),
+                     "selecting the keys");
+    if (wish.keyboard) {
         take_focus();
-    else
+    } else {
+        // Their releases now go to the host: nothing may stay held here.
+        tracker_.release_keys();
         give_back_focus();
+    }
 }
 
 // The size the program wants at the new scale goes to the host; a refusal keeps the physical

@@ -5,6 +5,8 @@
 namespace platform::plugin::vst3 {
 
 inline constexpr char platform_type_x11_embed_window_id[] = "X11EmbedWindowID";
+// The one view type an edit controller is asked for.
+inline constexpr char view_type_editor[] = "editor";
 
 struct ViewRect {
     std::int32_t left;

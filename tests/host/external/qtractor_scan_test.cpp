@@ -22,7 +22,7 @@ TEST(QtractorScan, SeesOneInstrumentWithItsPortsControlsAndState) {
     }
     pclose(pipe);
     // The scanner prints nothing for a file it cannot load; its exit code is always 0.
-    const std::string expected = "CLAP|Vorlane|0:2|1:0|155:8|EXT,RT|" + library + "|0|";
+    const std::string expected = "CLAP|Vorlane|0:2|1:0|155:8|GUI,EXT,RT|" + library + "|0|";
     EXPECT_EQ(out.rfind(expected, 0), 0u) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line only: " << out;
 }

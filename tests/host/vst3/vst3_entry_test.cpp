@@ -131,7 +131,11 @@ TEST(Vst3Entry, OneObjectServesEveryInterface) {
     // It is its own controller: no separate class to create.
     vst3::Tuid id{};
     EXPECT_NE(c->get_controller_class_id(id), vst3::result_ok);
-    EXPECT_EQ(d.controller()->create_view("editor"), nullptr);
+    EXPECT_EQ(d.controller()->create_view("other"), nullptr);
+    vst3::IPlugView* view = d.controller()->create_view("editor");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(d.controller()->create_view("editor"), nullptr) << "one view at a time";
+    view->release();
 }
 
 TEST(Vst3Entry, InitializeAndTerminateTwice) {

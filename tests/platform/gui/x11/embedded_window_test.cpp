@@ -26,7 +26,7 @@ namespace place = test::place;
 using Lines = std::vector<std::string>;
 
 // evdev codes
-constexpr uint8_t key_ctrl = 29, key_a = 30, key_b = 48, key_h = 35, key_i = 23;
+constexpr uint8_t key_ctrl = 29, key_a = 30, key_b = 48, key_h = 35, key_i = 23, key_space = 57;
 
 bool xvfb_installed() {
     const char* path = std::getenv("PATH");
@@ -76,7 +76,7 @@ protected:
         window_.reset();
         // Nothing held may leak into the next test.
         host_->release(1);
-        for (const uint8_t k : {key_ctrl, key_a, key_b, key_h, key_i})
+        for (const uint8_t k : {key_ctrl, key_a, key_b, key_h, key_i, key_space})
             host_->key(k, false);
         EXPECT_EQ(host_->errors_received(), 0) << "an X error reached the host's connection";
     }
@@ -120,6 +120,12 @@ protected:
         child_ = children[0];
     }
     void open() { open(config()); }
+    // A program that wants the keyboard throughout, as while its browser is open.
+    static TestState wanting_keys() {
+        TestState s;
+        s.wants_keyboard = true;
+        return s;
+    }
     Journal& journal() { return *state_->journal; }
 
     // Parent coordinates of a logical point at this scale.
@@ -393,7 +399,7 @@ TEST_F(EmbeddedWindowTest, ADyingConnectionRunsTheCloseStepAndTellsTheHost) {
 TEST_F(EmbeddedWindowTest, CloseAndHideDuringADragAndAHeldKeyRelease) {
     for (const bool close : {false, true}) {
         SCOPED_TRACE(close ? "close" : "hide");
-        open();
+        open(config(), wanting_keys());
         host_->focus(host_->parent()); // a host whose window has the focus: keys reach ours
         const Point drag = centre(place::drag_area);
         move_to(drag);
@@ -425,7 +431,7 @@ TEST_F(EmbeddedWindowTest, CloseAndHideDuringADragAndAHeldKeyRelease) {
 // With the focus on the host's window, keys reach ours only while the pointer is over it; a
 // key held when that ends is released then, since its real release will go elsewhere.
 TEST_F(EmbeddedWindowTest, HeldKeysAreReleasedWhenTheirReleaseCanNoLongerArrive) {
-    open();
+    open(config(), wanting_keys());
     host_->focus(host_->parent());
     const struct {
         const char* how;
@@ -496,8 +502,23 @@ TEST_F(EmbeddedWindowTest, AnXEmbedEmbedderIsAskedForTheFocusInstead) {
     EXPECT_EQ(host_->focus(), host_->parent()); // the embedder decides
 }
 
-TEST_F(EmbeddedWindowTest, HeldKeyGivesOnePressAndFlaggedRepeats) {
+// While the program does not want the keyboard, a key pressed with the pointer over the editor
+// and the host focused is the host's (its space bar starts the transport).
+TEST_F(EmbeddedWindowTest, KeysStayTheHostsUnlessTheProgramWantsThem) {
     open();
+    host_->focus(host_->parent());
+    move_to(place::background);
+    const int before = host_->key_presses_received();
+    host_->key(key_space, true);
+    host_->key(key_space, false);
+    EXPECT_TRUE(test::eventually([&] { return host_->key_presses_received() == before + 1; }));
+    click(centre(place::click_button));
+    ASSERT_TRUE(journal().wait_for("clicked"));
+    EXPECT_EQ(count_prefix(journal().lines(), "key "), 0);
+}
+
+TEST_F(EmbeddedWindowTest, HeldKeyGivesOnePressAndFlaggedRepeats) {
+    open(config(), wanting_keys());
     host_->focus(host_->parent());
     move_to(place::background);
     host_->key(key_a, true);

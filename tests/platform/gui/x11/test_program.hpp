@@ -36,6 +36,7 @@ struct TestState {
     Size logical{1100, 700};
     float zoom = 1;
     std::string field;
+    bool wants_keyboard = false; // besides a focused field
 };
 
 // Logical layout of the test program, so tests can aim at its widgets.
@@ -52,13 +53,16 @@ inline constexpr Color page_color = Color::rgb8(30, 60, 90);
 inline constexpr Color drag_color = Color::rgb8(220, 40, 40);
 
 // A few stock widgets and a draggable one publishing "begin" / "set <y>" / "end"; every
-// message, every key event and every wheel detent goes to the journal. "zoom" asks for 1.25, "done" unfocuses.
+// message, every key event and every wheel detent goes to the journal. "zoom" asks for 1.25, "done"
+// unfocuses.
 class TestProgram final : public Program<TestState, std::string> {
 public:
     Task<std::string> update(TestState&, std::string) override;
     Element<std::string> view(const TestState&) const override;
     Subscription<std::string> subscription(const TestState&) const override;
-    WindowWish window(const TestState& s) const override { return {s.logical, s.zoom, false}; }
+    WindowWish window(const TestState& s) const override {
+        return {s.logical, s.zoom, s.wants_keyboard};
+    }
     uint64_t external_revision(const TestState&) const override { return 0; }
     bool needs_frames(const TestState&) const override { return false; }
 };

@@ -1,0 +1,73 @@
+#include "tests/host/gui/editor_layout.hpp"
+
+#include "platform/gui/testing/simulator.hpp"
+#include "platform/plugin/param_id.hpp"
+#include "src/editor/editor_program.hpp"
+#include "src/lib/synth_plugin.hpp"
+#include "tests/support/recording_param_context.hpp"
+
+#include <memory>
+
+namespace vorlane::e2e {
+
+namespace gui = platform::gui;
+
+namespace {
+
+struct Headless {
+    std::unique_ptr<SynthPlugin> plugin = build_synth_plugin();
+    std::shared_ptr<testing::RecordingParamContext> context =
+        std::make_shared<testing::RecordingParamContext>();
+    EditorProgram program{*plugin->params};
+    VorlaneGui state = create_editor_state(editor_inputs_of(*plugin), context);
+    std::unique_ptr<gui::testing::Simulator<EditorMessage>> sim =
+        gui::testing::Simulator<EditorMessage>::of(program, state);
+};
+
+std::uint32_t host_id_of(SynthPlugin& plugin, platform::plugin::ParamRef param) {
+    for (const auto& entry : plugin.params->param_list()) {
+        if (&entry.param.base() == &param.base()) {
+            return platform::plugin::param_id_of_text(entry.id);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+std::optional<KnobSpot> find_knob() {
+    Headless h;
+    for (float y = 10; y < 700; y += 15) {
+        for (float x = 10; x < 1100; x += 15) {
+            h.sim->drag({x, y}, {x, y - 30}, 3);
+            // A knob: an upward drag moves its value (a slider's thumb only begins and ends).
+            for (const auto& call : h.context->calls()) {
+                if (call.step == testing::RecordingParamContext::Step::Set) {
+                    return KnobSpot{{x, y}, host_id_of(*h.plugin, call.param)};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<gui::Point> find_text(const std::string& content) {
+    Headless h;
+    const auto box = h.sim->find(content);
+    return box ? std::optional(box->center()) : std::nullopt;
+}
+
+std::optional<MenuChoice> find_menu_choice(const std::string& current,
+                                           const std::string& choice) {
+    Headless h;
+    const auto list = h.sim->find(current);
+    if (!list)
+        return std::nullopt;
+    h.sim->click(list->center());
+    const auto option = h.sim->find(choice);
+    if (!option)
+        return std::nullopt;
+    return MenuChoice{list->center(), option->center()};
+}
+
+} // namespace vorlane::e2e

@@ -1,0 +1,31 @@
+#pragma once
+
+// Where the editor's controls are, found by running the same editor program headless: tests aim
+// the real window's pointer there, so they follow the view wherever it places things.
+
+#include "platform/gui/core/geometry.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vorlane::e2e {
+
+struct KnobSpot {
+    platform::gui::Point at; // logical, at zoom 1
+    std::uint32_t param_id;  // the host's id of the parameter it edits
+};
+
+// The first place, scanning the window row by row, where a vertical drag starts a gesture.
+std::optional<KnobSpot> find_knob();
+// The centre of the first text drawn with this content.
+std::optional<platform::gui::Point> find_text(const std::string& content);
+
+struct MenuChoice {
+    platform::gui::Point list;   // the closed list, showing its current choice
+    platform::gui::Point choice; // the option in the list's open menu
+};
+// Where to click to open the list showing `current`, then where `choice` is in its menu.
+std::optional<MenuChoice> find_menu_choice(const std::string& current, const std::string& choice);
+
+} // namespace vorlane::e2e
