@@ -11,6 +11,7 @@
 #include "tamsel/src/effects/fx_frame.hpp"
 #include "tamsel/src/effects/svf.hpp"
 
+#include <array>
 #include <cmath>
 
 namespace vorlane {
@@ -176,15 +177,42 @@ tamsel::FxSettings routed_fx_settings(const SynthPlugin& plugin, const SampleFra
     return fx;
 }
 
-// The effect chain on one sample.
-tamsel::StereoSample run_effects(SynthPlugin& plugin, const SampleFrame& frame,
-                                 const SampleParams& sample, VoiceMix& mix, float left,
-                                 float right) {
-    if (!sample.fx_routes_active) {
-        return tamsel::process_effects(plugin.effects, left, right, sample.fx);
+// Samples rendered but not yet through the effects, all under one set of effect settings: the
+// effects then run over the whole piece, each in turn.
+struct EffectsPiece {
+    static constexpr std::uint32_t capacity = 256;
+    std::array<float, capacity> left;
+    std::array<float, capacity> right;
+    // The output gain of each sample, applied after the effects.
+    std::array<float, capacity> gain;
+    tamsel::FxSettings fx;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
+void add_to_piece(EffectsPiece& piece, std::uint32_t n, const tamsel::FxSettings& fx, float left,
+                  float right, float gain) {
+    if (piece.count == 0) {
+        piece.fx = fx;
+        piece.first = n;
     }
-    return tamsel::process_effects(plugin.effects, left, right,
-                                   routed_fx_settings(plugin, frame, sample, mix));
+    piece.left[piece.count] = left;
+    piece.right[piece.count] = right;
+    piece.gain[piece.count] = gain;
+    ++piece.count;
+}
+
+// The piece through the effects and the output gain, to the scope and the output.
+void finish_piece(SynthPlugin& plugin, EffectsPiece& piece, const OutputChannels& output) {
+    tamsel::process_effects_block(plugin.effects, piece.left.data(), piece.right.data(),
+                                  piece.count, piece.fx);
+    for (std::uint32_t i = 0; i < piece.count; ++i) {
+        const float left = piece.left[i] * piece.gain[i];
+        const float right = piece.right[i] * piece.gain[i];
+        tamsel::push_scope_sample(*plugin.osc_buffer, (left + right) * 0.5f);
+        write_output(output, piece.first + i, left, right);
+    }
+    piece.count = 0;
 }
 
 bool excite_silent_from(const ProcessBuffers& buffers, std::uint32_t first) {
@@ -251,6 +279,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     std::uint32_t rest_end = 0;
     float rest_output = 0.0f;
     tamsel::FxSettings rest_fx;
+    EffectsPiece piece;
     const auto end_rest = [&] {
         tamsel::pass_silence(plugin.effects, rest_fx, rested);
         tamsel::push_scope_samples(*plugin.osc_buffer, (rest_output + rest_output) * 0.5f, rested);
@@ -266,9 +295,12 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             }
         }
 
+        // Settings that may differ from the pending piece's end it.
+        bool fx_moved = sample.fx_routes_active;
         watch.rebuild_if_due([&](ParamGroups due) {
             step_sample_params(frame, sample, params, tempo, due);
             moved = true;
+            fx_moved = fx_moved || (due & (kEffectGroups | kRouteGroup)) != 0;
         });
         if (resting) {
             if (!moved) {
@@ -290,32 +322,35 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             }
         }
 
-        float left = dc_block(kMixScale * mix.left, plugin.dc_x1_left, plugin.dc_y1_left,
-                              plugin.dc_coefficient);
-        float right = dc_block(kMixScale * mix.right, plugin.dc_x1_right, plugin.dc_y1_right,
-                               plugin.dc_coefficient);
-
-        const tamsel::StereoSample wet = run_effects(plugin, frame, sample, mix, left, right);
+        const float left = dc_block(kMixScale * mix.left, plugin.dc_x1_left, plugin.dc_y1_left,
+                                    plugin.dc_coefficient);
+        const float right = dc_block(kMixScale * mix.right, plugin.dc_x1_right, plugin.dc_y1_right,
+                                     plugin.dc_coefficient);
 
         plugin.smoothed_expression +=
             (plugin.midi.expression - plugin.smoothed_expression) * expression_coefficient;
         const float g = sample.gain * plugin.smoothed_expression;
-        left = wet.left * g;
-        right = wet.right * g;
 
-        tamsel::push_scope_sample(*plugin.osc_buffer, (left + right) * 0.5f);
-        write_output(output, n, left, right);
+        if (piece.count > 0 && (fx_moved || piece.count == EffectsPiece::capacity)) {
+            finish_piece(plugin, piece, output);
+        }
+        if (sample.fx_routes_active) {
+            add_to_piece(piece, n, routed_fx_settings(plugin, frame, sample, mix), left, right, g);
+        } else {
+            add_to_piece(piece, n, sample.fx, left, right, g);
+        }
 
         // Checked once a block, after its first sample has brought the parameters up to date.
         if (n == 0) {
-            rest_fx = sample.fx_routes_active ? routed_fx_settings(plugin, frame, sample, mix)
-                                              : sample.fx;
+            rest_fx = piece.fx;
+            finish_piece(plugin, piece, output);
             resting = plugin_at_rest(plugin, buffers, 1, rest_fx);
             rest_output = 0.0f * g;
             rested = 0;
             rest_end = context.events.next_timing().value_or(buffers.frames);
         }
     }
+    finish_piece(plugin, piece, output);
     if (resting) {
         end_rest();
     }
