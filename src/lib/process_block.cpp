@@ -11,8 +11,10 @@
 #include "tamsel/src/effects/fx_frame.hpp"
 #include "tamsel/src/effects/svf.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace vorlane {
 
@@ -109,6 +111,14 @@ void write_output(const OutputChannels& out, std::uint32_t n, float left, float 
     }
 }
 
+void fill_output(const OutputChannels& out, std::uint32_t first, std::uint32_t count, float x) {
+    for (float* channel : {out.left, out.right}) {
+        if (channel != nullptr) {
+            std::fill_n(channel + first, count, x);
+        }
+    }
+}
+
 // The newest sounding voice (ties: the higher index), or null.
 const Voice* newest_voice(const SynthPlugin& plugin) {
     const Voice* newest = nullptr;
@@ -132,19 +142,30 @@ void publish_string(SynthPlugin& plugin) {
                      p.drive_width.value(),    v->drive_signal,       v->strike_flash,
                      p.stiffness_slope.value()};
         tamsel::write_string_snapshot(*plugin.string_snapshot, s);
+        plugin.published_idle_scalars.reset();
         return;
     }
     // The resting chain never moves, so its coefficients only follow settings that changed.
     update_chain_coefficients(plugin.idle_chain, chain_settings_from_params(p));
+    const std::array<float, tamsel::kSnapshotScalars> scalars{p.strike_pos.value(),
+                                                              p.strike_width.value(),
+                                                              p.drive_pos.value(),
+                                                              p.drive_width.value(),
+                                                              0.0f,
+                                                              0.0f,
+                                                              p.stiffness_slope.value()};
+    // Nothing to write when the snapshot already shows this resting chain.
+    if (plugin.published_idle_scalars &&
+        std::memcmp(plugin.published_idle_scalars->data(), scalars.data(), sizeof scalars) == 0 &&
+        same_coefficient_inputs(plugin.published_idle_settings,
+                                plugin.idle_chain.cached_settings)) {
+        return;
+    }
     tamsel::StringSnapshotSource s = chain_source(plugin.idle_chain);
-    s.scalars = {p.strike_pos.value(),
-                 p.strike_width.value(),
-                 p.drive_pos.value(),
-                 p.drive_width.value(),
-                 0.0f,
-                 0.0f,
-                 p.stiffness_slope.value()};
+    s.scalars = scalars;
     tamsel::write_string_snapshot(*plugin.string_snapshot, s);
+    plugin.published_idle_scalars = scalars;
+    plugin.published_idle_settings = plugin.idle_chain.cached_settings;
 }
 
 // What a sample takes from the parameters beyond the frame.
@@ -216,6 +237,9 @@ void finish_piece(SynthPlugin& plugin, EffectsPiece& piece, const OutputChannels
 }
 
 bool excite_silent_from(const ProcessBuffers& buffers, std::uint32_t first) {
+    if (buffers.aux_inputs.empty()) {
+        return true;
+    }
     for (std::uint32_t n = first; n < buffers.frames; ++n) {
         const float x = excite_input(buffers, n);
         if (std::isfinite(x) && x != 0.0f) {
@@ -304,8 +328,12 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         });
         if (resting) {
             if (!moved) {
-                write_output(output, n, rest_output, rest_output);
-                ++rested;
+                // Nothing moves before the next event but a set from another thread, which may
+                // as well land where the run ends.
+                const std::uint32_t end = std::max(n + 1, std::min(rest_end, buffers.frames));
+                fill_output(output, n, end - n, rest_output);
+                rested += end - n;
+                n = end - 1;
                 continue;
             }
             end_rest();

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vorlane {
 
@@ -48,6 +49,10 @@ struct SynthPlugin {
     std::uint8_t last_preset = kNoPreset;
     // The resting chain the editor is shown while no voice sounds; kept to avoid rebuilding it.
     MassChain idle_chain{};
+    // What the snapshot last showed of the resting chain: its settings and scalars, while no
+    // voice has been published since; a voice's publish or a settings change invalidates it.
+    std::optional<std::array<float, tamsel::kSnapshotScalars>> published_idle_scalars{};
+    ChainSettings published_idle_settings{};
 };
 
 // exp(-2π·15 / rate): a 15 Hz corner.
