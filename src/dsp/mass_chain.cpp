@@ -1,5 +1,6 @@
 #include "src/dsp/mass_chain.hpp"
 
+#include "src/dsp/simd_path.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <emmintrin.h>
@@ -179,9 +180,7 @@ void step_masses(MassChain& c, const ChainSettings& s, float drive) {
     }
 }
 
-} // namespace
-
-void compute_chain_coefficients(MassChain& chain, const ChainSettings& s) {
+[[gnu::always_inline]] inline void compute_coefficients(MassChain& chain, const ChainSettings& s) {
     const CosineTables& cos = cosine_tables();
     const float m0 = std::fmax(s.mass, 0.05f);
     const float hard = 1.0f + s.hardening;
@@ -213,18 +212,18 @@ void compute_chain_coefficients(MassChain& chain, const ChainSettings& s) {
     }
 }
 
-void update_chain_coefficients(MassChain& chain, const ChainSettings& settings) {
-    if (chain.cached_settings.fixed_ends != kNoCachedSettings &&
-        same_coefficient_inputs(settings, chain.cached_settings)) {
-        return;
-    }
-    compute_chain_coefficients(chain, settings);
-    chain.cached_settings = settings;
+// Whether the coefficients were computed for settings that shape them alike.
+bool coefficients_current(const MassChain& chain, const ChainSettings& settings) {
+    return chain.cached_settings.fixed_ends != kNoCachedSettings &&
+           same_coefficient_inputs(settings, chain.cached_settings);
 }
 
-void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
-    update_chain_coefficients(chain, settings);
-
+[[gnu::always_inline]] inline void step_chain_on(MassChain& chain, const ChainSettings& settings,
+                                                 float drive) {
+    if (!coefficients_current(chain, settings)) {
+        compute_coefficients(chain, settings);
+        chain.cached_settings = settings;
+    }
     const bool hard = settings.hardening > 0.0f;
     const bool highs = settings.damping_highs > 0.0f;
     const bool bowing = settings.bow_pressure > 0.0f;
@@ -254,6 +253,48 @@ void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
     default:
         step_masses<true, true, true>(chain, settings, drive);
         break;
+    }
+}
+
+// The two builds of the hot functions; flattened, so each holds its own build of what it calls.
+[[gnu::flatten]] void compute_coefficients_sse2(MassChain& chain, const ChainSettings& s) {
+    compute_coefficients(chain, s);
+}
+[[gnu::target("avx2,fma"), gnu::flatten]] void compute_coefficients_avx2(MassChain& chain,
+                                                                         const ChainSettings& s) {
+    compute_coefficients(chain, s);
+}
+[[gnu::flatten]] void step_chain_sse2(MassChain& chain, const ChainSettings& settings,
+                                      float drive) {
+    step_chain_on(chain, settings, drive);
+}
+[[gnu::target("avx2,fma"), gnu::flatten]] void
+step_chain_avx2(MassChain& chain, const ChainSettings& settings, float drive) {
+    step_chain_on(chain, settings, drive);
+}
+
+} // namespace
+
+void compute_chain_coefficients(MassChain& chain, const ChainSettings& s) {
+    if (simd_path() == SimdPath::Avx2Fma) {
+        compute_coefficients_avx2(chain, s);
+    } else {
+        compute_coefficients_sse2(chain, s);
+    }
+}
+
+void update_chain_coefficients(MassChain& chain, const ChainSettings& settings) {
+    if (!coefficients_current(chain, settings)) {
+        compute_chain_coefficients(chain, settings);
+        chain.cached_settings = settings;
+    }
+}
+
+void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
+    if (simd_path() == SimdPath::Avx2Fma) {
+        step_chain_avx2(chain, settings, drive);
+    } else {
+        step_chain_sse2(chain, settings, drive);
     }
 }
 

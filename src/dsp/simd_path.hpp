@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vorlane {
+
+// The instruction sets the hot loops are built for: the x86-64 baseline, and a second build of
+// the same code for processors with AVX2 and FMA (wider vectors; FMA rounds a multiply-add once).
+enum class SimdPath : std::uint8_t { Sse2, Avx2Fma };
+
+// Whether this processor runs the AVX2 + FMA build. Any thread.
+bool avx2_fma_supported();
+
+// The path the hot loops take: AVX2 + FMA where supported, chosen once at load. Any thread.
+SimdPath simd_path();
+
+// Tests and benchmarks: takes `path` from now on where the processor runs it; returns whether it
+// did. Not while audio is processed.
+bool force_simd_path(SimdPath path);
+
+} // namespace vorlane
