@@ -168,13 +168,6 @@ void publish_string(SynthPlugin& plugin) {
     plugin.published_idle_settings = plugin.idle_chain.cached_settings;
 }
 
-// What a sample takes from the parameters beyond the frame.
-struct SampleParams {
-    tamsel::FxSettings fx;
-    float gain = 1.0f;
-    bool fx_routes_active = false;
-};
-
 // Only the due groups are rebuilt: the others' smoothers rest, so a step would change nothing.
 void step_sample_params(SampleFrame& frame, SampleParams& out, SynthParams& params, float tempo,
                         ParamGroups due) {
@@ -280,10 +273,16 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
                             ? static_cast<float>(*context.tempo)
                             : 120.0f;
     tamsel::configure_effects_chain(params.fx, plugin.effects);
-    SampleFrame frame;
-    prepare_block_fields(frame, plugin.sample_rate, std::optional<double>(tempo),
-                         params.scan_path.value(), params.scan_stride.value(),
-                         params.drive_sync.value());
+    BlockDerived& derived = plugin.derived;
+    const BlockInputs inputs{plugin.sample_rate, tempo, params.scan_path.value(),
+                             params.scan_stride.value(), params.drive_sync.value()};
+    if (!(inputs == derived.inputs)) {
+        prepare_block_fields(derived.frame, plugin.sample_rate, std::optional<double>(tempo),
+                             inputs.scan_path, inputs.scan_stride, inputs.drive_sync);
+        derived.inputs = inputs;
+        derived.stale = platform::plugin::kAllParamGroups;
+    }
+    SampleFrame& frame = derived.frame;
     find_newest_voice(plugin, frame);
 
     VoiceMix mix;
@@ -294,8 +293,8 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
 
     const float expression_coefficient = 1.0f - std::exp(-1.0f / (0.005f * plugin.sample_rate));
     const OutputChannels output = output_channels(buffers);
-    SampleParams sample;
-    platform::plugin::ParamChangeWatch watch(params.changes());
+    SampleParams& sample = derived.sample;
+    platform::plugin::ParamChangeWatch watch(params.changes(), derived.stale);
     // At rest, a sample is the silence of the last one until an event or a parameter moves; the
     // scope and the effects' sweeps catch up when the rest ends.
     bool resting = false;
@@ -379,6 +378,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         }
     }
     finish_piece(plugin, piece, output);
+    derived.stale = watch.stale();
     if (resting) {
         end_rest();
     }
