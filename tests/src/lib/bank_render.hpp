@@ -1,6 +1,5 @@
 #pragma once
 
-#include "src/params/synth_params.hpp"
 #include "tests/src/lib/preset_fixtures.hpp"
 #include "tests/support/synth_runner.hpp"
 
@@ -18,15 +17,7 @@ namespace vorlane::testing {
 inline std::vector<float> render_factory_sound(std::uint8_t row, std::uint32_t frames = 12000) {
     SynthRunner r(48000.0, false);
     load_preset(r, tamsel::factory_preset_with_default_routes(row), row);
-    auto& fx = r.params().fx;
-    for (auto* on : {&fx.filter.on, &fx.distortion.on, &fx.chorus.on, &fx.flanger.on, &fx.delay.on,
-                     &fx.reverb.on, &fx.eq.on}) {
-        on->set_value(true);
-    }
-    for (auto* mix : {&fx.filter.mix, &fx.distortion.mix, &fx.chorus.mix, &fx.flanger.mix,
-                      &fx.delay.mix, &fx.reverb.mix, &fx.eq.mix}) {
-        mix->set_plain(0.5f);
-    }
+    switch_every_effect_on(r.params(), 0.5f);
     r.activate(48000.0);
     std::vector<float> out;
     out.reserve(2 * frames);
