@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace vorlane {
@@ -11,8 +12,16 @@ enum class SimdPath : std::uint8_t { Sse2, Avx2Fma };
 // Whether this processor runs the AVX2 + FMA build. Any thread.
 bool avx2_fma_supported();
 
-// The path the hot loops take: AVX2 + FMA where supported, chosen once at load. Any thread.
-SimdPath simd_path();
+namespace simd_detail {
+// Chosen when the library loads (the baseline before that); changed only by force_simd_path.
+extern std::atomic<SimdPath> chosen_path;
+} // namespace simd_detail
+
+// The path the hot loops take: AVX2 + FMA where supported. Any thread; inline, as every voice
+// asks every sample.
+inline SimdPath simd_path() {
+    return simd_detail::chosen_path.load(std::memory_order_relaxed);
+}
 
 // Tests and benchmarks: takes `path` from now on where the processor runs it; returns whether it
 // did. Not while audio is processed.
