@@ -1,6 +1,7 @@
 #include "src/lib/process_block.hpp"
 
 #include "platform/plugin/param_changes.hpp"
+#include "platform/plugin/silence.hpp"
 #include "src/lib/chain_settings_from_params.hpp"
 #include "src/lib/fx_modulation.hpp"
 #include "src/lib/note_handling.hpp"
@@ -231,6 +232,14 @@ void finish_piece(SynthPlugin& plugin, EffectsPiece& piece, const OutputChannels
 
 bool excite_silent_from(const ProcessBuffers& buffers, std::uint32_t first) {
     if (buffers.aux_inputs.empty()) {
+        return true;
+    }
+    // A bus of exact zeros, the usual silent one, is told at once.
+    const auto& channels = buffers.aux_inputs[0].channels;
+    if (std::all_of(channels.begin(), channels.end(), [&](const float* channel) {
+            return channel == nullptr ||
+                   platform::plugin::all_zero_samples(channel + first, buffers.frames - first);
+        })) {
         return true;
     }
     for (std::uint32_t n = first; n < buffers.frames; ++n) {
