@@ -6,7 +6,8 @@
 namespace vorlane {
 
 // The instruction sets the hot loops are built for: the x86-64 baseline, and a second build of
-// the same code for processors with AVX2 and FMA (wider vectors; FMA rounds a multiply-add once).
+// the same code for processors with AVX2 and FMA: wider vectors, the same roundings (their
+// translation units never fuse a multiply-add).
 enum class SimdPath : std::uint8_t { Sse2, Avx2Fma };
 
 // Whether this processor runs the AVX2 + FMA build. Any thread.

@@ -21,8 +21,8 @@ TEST_F(SimdPathTest, TheBestPathTheProcessorRunsIsChosen) {
     EXPECT_EQ(simd_path(), SimdPath::Sse2);
 }
 
-// Fused multiply-adds round differently, so the AVX2 + FMA build may differ from the baseline,
-// but by less than -120 dB of full scale on every factory sound with every effect.
+// The AVX2 + FMA build differs from the baseline by less than -120 dB of full scale on every
+// factory sound with every effect (fusing no multiply-add, it gives the same samples).
 TEST_F(SimdPathTest, BothBuildsRenderEveryFactorySoundAlike) {
     if (!avx2_fma_supported()) {
         GTEST_SKIP() << "this processor has no AVX2 + FMA";
