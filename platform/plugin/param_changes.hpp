@@ -49,7 +49,12 @@ private:
 // out of date, i.e. set since it started or with a smoother still ramping in it.
 class ParamChangeWatch {
 public:
-    explicit ParamChangeWatch(ParamChanges& changes) : changes_(&changes) {}
+    // `stale`: the groups already due, as stale() of an earlier watch left them.
+    explicit ParamChangeWatch(ParamChanges& changes, ParamGroups stale = kAllParamGroups)
+        : changes_(&changes), stale_(stale) {}
+
+    // The groups due at the next call whatever is set: those still ramping.
+    ParamGroups stale() const { return stale_; }
 
     // Calls rebuild(groups) with the groups due, every group on the first call; not at all when
     // none is due. The rebuild steps the smoothers of exactly the groups it was given.
@@ -65,7 +70,7 @@ public:
 
 private:
     ParamChanges* changes_;
-    ParamGroups stale_ = kAllParamGroups; // nothing built yet
+    ParamGroups stale_; // all: nothing built yet
 };
 
 } // namespace platform::plugin

@@ -1,5 +1,6 @@
 #include "src/dsp/mass_chain.hpp"
 
+#include "src/dsp/simd_path.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <emmintrin.h>
@@ -31,16 +32,30 @@ __m128 equal_lanes(const ChainSettings& a, const ChainSettings& b, std::size_t g
     return _mm_cmpeq_ps(lanes(a), lanes(b));
 }
 
+// The comparison over all lanes but those set in `ignored` (bit 4k + lane for group k).
+bool same_inputs(const ChainSettings& a, const ChainSettings& b, std::uint32_t ignored) {
+    std::uint32_t equal = 0;
+    for (std::size_t group = 0; group < 5; ++group) {
+        equal |= static_cast<std::uint32_t>(_mm_movemask_ps(equal_lanes(a, b, group)))
+                 << (4 * group);
+    }
+    return (equal | ignored) == 0xfffffu && a.fixed_ends == b.fixed_ends;
+}
+
+// The last group is bow_pressure, bow_speed (never compared), bow_pos, bow_width.
+constexpr std::uint32_t kBowSpeedLane = 0b0010u << 16;
+// Group 3 starts with drive_pos and drive_width, which only shape the drive window.
+constexpr std::uint32_t kDriveLanes = 0b0011u << 12;
+
+// Everything that shapes the springs, masses and bow window, i.e. all but the drive window.
+bool same_spring_inputs(const ChainSettings& a, const ChainSettings& b) {
+    return same_inputs(a, b, kBowSpeedLane | kDriveLanes);
+}
+
 } // namespace
 
 bool same_coefficient_inputs(const ChainSettings& a, const ChainSettings& b) {
-    const __m128 first_sixteen = _mm_and_ps(_mm_and_ps(equal_lanes(a, b, 0), equal_lanes(a, b, 1)),
-                                            _mm_and_ps(equal_lanes(a, b, 2), equal_lanes(a, b, 3)));
-    // The last group is bow_pressure, bow_speed (not compared), bow_pos, bow_width.
-    constexpr int kBowSpeedLane = 0b0010;
-    return _mm_movemask_ps(first_sixteen) == 0b1111 &&
-           (_mm_movemask_ps(equal_lanes(a, b, 4)) | kBowSpeedLane) == 0b1111 &&
-           a.fixed_ends == b.fixed_ends;
+    return same_inputs(a, b, kBowSpeedLane);
 }
 
 WindowCoord window_coord(float centre, float width, int mass_index) {
@@ -179,9 +194,7 @@ void step_masses(MassChain& c, const ChainSettings& s, float drive) {
     }
 }
 
-} // namespace
-
-void compute_chain_coefficients(MassChain& chain, const ChainSettings& s) {
+[[gnu::always_inline]] inline void compute_springs(MassChain& chain, const ChainSettings& s) {
     const CosineTables& cos = cosine_tables();
     const float m0 = std::fmax(s.mass, 0.05f);
     const float hard = 1.0f + s.hardening;
@@ -208,23 +221,42 @@ void compute_chain_coefficients(MassChain& chain, const ChainSettings& s) {
         const float lifted = std::isnan(floor_mass) ? raw_mass : std::fmax(raw_mass, floor_mass);
         chain.mass[i] = std::fmax(0.1f, lifted);
         chain.inv_mass[i] = 1.0f / chain.mass[i];
-        chain.drive_window[i] = mass_window(s.drive_pos, s.drive_width, i);
         chain.bow_window[i] = bow_window;
     }
 }
 
-void update_chain_coefficients(MassChain& chain, const ChainSettings& settings) {
-    if (chain.cached_settings.fixed_ends != kNoCachedSettings &&
-        same_coefficient_inputs(settings, chain.cached_settings)) {
-        return;
+[[gnu::always_inline]] inline void compute_drive_window(MassChain& chain, const ChainSettings& s) {
+    for (int i = 0; i < kMassCount; ++i) {
+        chain.drive_window[i] = mass_window(s.drive_pos, s.drive_width, i);
     }
-    compute_chain_coefficients(chain, settings);
-    chain.cached_settings = settings;
 }
 
-void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
-    update_chain_coefficients(chain, settings);
+[[gnu::always_inline]] inline void compute_coefficients(MassChain& chain, const ChainSettings& s) {
+    compute_springs(chain, s);
+    compute_drive_window(chain, s);
+}
 
+// Whether the coefficients were computed for settings that shape them alike.
+bool coefficients_current(const MassChain& chain, const ChainSettings& settings) {
+    return chain.cached_settings.fixed_ends != kNoCachedSettings &&
+           same_coefficient_inputs(settings, chain.cached_settings);
+}
+
+[[gnu::always_inline]] inline void step_chain_on(MassChain& chain, const ChainSettings& settings,
+                                                 float drive) {
+    // A moving drive position leaves the springs be: each part follows only its own inputs.
+    if (!coefficients_current(chain, settings)) {
+        const bool computed = chain.cached_settings.fixed_ends != kNoCachedSettings;
+        const ChainSettings& cached = chain.cached_settings;
+        if (!computed || !same_spring_inputs(settings, cached)) {
+            compute_springs(chain, settings);
+        }
+        if (!computed || !(settings.drive_pos == cached.drive_pos &&
+                           settings.drive_width == cached.drive_width)) {
+            compute_drive_window(chain, settings);
+        }
+        chain.cached_settings = settings;
+    }
     const bool hard = settings.hardening > 0.0f;
     const bool highs = settings.damping_highs > 0.0f;
     const bool bowing = settings.bow_pressure > 0.0f;
@@ -254,6 +286,48 @@ void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
     default:
         step_masses<true, true, true>(chain, settings, drive);
         break;
+    }
+}
+
+// The two builds of the hot functions; flattened, so each holds its own build of what it calls.
+[[gnu::flatten]] void compute_coefficients_sse2(MassChain& chain, const ChainSettings& s) {
+    compute_coefficients(chain, s);
+}
+[[gnu::target("avx2,fma"), gnu::flatten]] void compute_coefficients_avx2(MassChain& chain,
+                                                                         const ChainSettings& s) {
+    compute_coefficients(chain, s);
+}
+[[gnu::flatten]] void step_chain_sse2(MassChain& chain, const ChainSettings& settings,
+                                      float drive) {
+    step_chain_on(chain, settings, drive);
+}
+[[gnu::target("avx2,fma"), gnu::flatten]] void
+step_chain_avx2(MassChain& chain, const ChainSettings& settings, float drive) {
+    step_chain_on(chain, settings, drive);
+}
+
+} // namespace
+
+void compute_chain_coefficients(MassChain& chain, const ChainSettings& s) {
+    if (simd_path() == SimdPath::Avx2Fma) {
+        compute_coefficients_avx2(chain, s);
+    } else {
+        compute_coefficients_sse2(chain, s);
+    }
+}
+
+void update_chain_coefficients(MassChain& chain, const ChainSettings& settings) {
+    if (!coefficients_current(chain, settings)) {
+        compute_chain_coefficients(chain, settings);
+        chain.cached_settings = settings;
+    }
+}
+
+void step_chain(MassChain& chain, const ChainSettings& settings, float drive) {
+    if (simd_path() == SimdPath::Avx2Fma) {
+        step_chain_avx2(chain, settings, drive);
+    } else {
+        step_chain_sse2(chain, settings, drive);
     }
 }
 

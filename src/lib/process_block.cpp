@@ -1,6 +1,7 @@
 #include "src/lib/process_block.hpp"
 
 #include "platform/plugin/param_changes.hpp"
+#include "platform/plugin/silence.hpp"
 #include "src/lib/chain_settings_from_params.hpp"
 #include "src/lib/fx_modulation.hpp"
 #include "src/lib/note_handling.hpp"
@@ -11,7 +12,10 @@
 #include "tamsel/src/effects/fx_frame.hpp"
 #include "tamsel/src/effects/svf.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace vorlane {
 
@@ -108,6 +112,14 @@ void write_output(const OutputChannels& out, std::uint32_t n, float left, float 
     }
 }
 
+void fill_output(const OutputChannels& out, std::uint32_t first, std::uint32_t count, float x) {
+    for (float* channel : {out.left, out.right}) {
+        if (channel != nullptr) {
+            std::fill_n(channel + first, count, x);
+        }
+    }
+}
+
 // The newest sounding voice (ties: the higher index), or null.
 const Voice* newest_voice(const SynthPlugin& plugin) {
     const Voice* newest = nullptr;
@@ -131,27 +143,31 @@ void publish_string(SynthPlugin& plugin) {
                      p.drive_width.value(),    v->drive_signal,       v->strike_flash,
                      p.stiffness_slope.value()};
         tamsel::write_string_snapshot(*plugin.string_snapshot, s);
+        plugin.published_idle_scalars.reset();
         return;
     }
     // The resting chain never moves, so its coefficients only follow settings that changed.
     update_chain_coefficients(plugin.idle_chain, chain_settings_from_params(p));
+    const std::array<float, tamsel::kSnapshotScalars> scalars{p.strike_pos.value(),
+                                                              p.strike_width.value(),
+                                                              p.drive_pos.value(),
+                                                              p.drive_width.value(),
+                                                              0.0f,
+                                                              0.0f,
+                                                              p.stiffness_slope.value()};
+    // Nothing to write when the snapshot already shows this resting chain.
+    if (plugin.published_idle_scalars &&
+        std::memcmp(plugin.published_idle_scalars->data(), scalars.data(), sizeof scalars) == 0 &&
+        same_coefficient_inputs(plugin.published_idle_settings,
+                                plugin.idle_chain.cached_settings)) {
+        return;
+    }
     tamsel::StringSnapshotSource s = chain_source(plugin.idle_chain);
-    s.scalars = {p.strike_pos.value(),
-                 p.strike_width.value(),
-                 p.drive_pos.value(),
-                 p.drive_width.value(),
-                 0.0f,
-                 0.0f,
-                 p.stiffness_slope.value()};
+    s.scalars = scalars;
     tamsel::write_string_snapshot(*plugin.string_snapshot, s);
+    plugin.published_idle_scalars = scalars;
+    plugin.published_idle_settings = plugin.idle_chain.cached_settings;
 }
-
-// What a sample takes from the parameters beyond the frame.
-struct SampleParams {
-    tamsel::FxSettings fx;
-    float gain = 1.0f;
-    bool fx_routes_active = false;
-};
 
 // Only the due groups are rebuilt: the others' smoothers rest, so a step would change nothing.
 void step_sample_params(SampleFrame& frame, SampleParams& out, SynthParams& params, float tempo,
@@ -176,18 +192,57 @@ tamsel::FxSettings routed_fx_settings(const SynthPlugin& plugin, const SampleFra
     return fx;
 }
 
-// The effect chain on one sample.
-tamsel::StereoSample run_effects(SynthPlugin& plugin, const SampleFrame& frame,
-                                 const SampleParams& sample, VoiceMix& mix, float left,
-                                 float right) {
-    if (!sample.fx_routes_active) {
-        return tamsel::process_effects(plugin.effects, left, right, sample.fx);
+// Samples rendered but not yet through the effects, all under one set of effect settings: the
+// effects then run over the whole piece, each in turn. Short, so the scope trails the voices by
+// a few samples at most and the stack stays small.
+struct EffectsPiece {
+    static constexpr std::uint32_t capacity = 32;
+    std::array<float, capacity> left;
+    std::array<float, capacity> right;
+    // The output gain of each sample, applied after the effects.
+    std::array<float, capacity> gain;
+    tamsel::FxSettings fx;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
+void add_to_piece(EffectsPiece& piece, std::uint32_t n, const tamsel::FxSettings& fx, float left,
+                  float right, float gain) {
+    if (piece.count == 0) {
+        piece.fx = fx;
+        piece.first = n;
     }
-    return tamsel::process_effects(plugin.effects, left, right,
-                                   routed_fx_settings(plugin, frame, sample, mix));
+    piece.left[piece.count] = left;
+    piece.right[piece.count] = right;
+    piece.gain[piece.count] = gain;
+    ++piece.count;
+}
+
+// The piece through the effects and the output gain, to the scope and the output.
+void finish_piece(SynthPlugin& plugin, EffectsPiece& piece, const OutputChannels& output) {
+    tamsel::process_effects_block(plugin.effects, piece.left.data(), piece.right.data(),
+                                  piece.count, piece.fx);
+    for (std::uint32_t i = 0; i < piece.count; ++i) {
+        const float left = piece.left[i] * piece.gain[i];
+        const float right = piece.right[i] * piece.gain[i];
+        tamsel::push_scope_sample(*plugin.osc_buffer, (left + right) * 0.5f);
+        write_output(output, piece.first + i, left, right);
+    }
+    piece.count = 0;
 }
 
 bool excite_silent_from(const ProcessBuffers& buffers, std::uint32_t first) {
+    if (buffers.aux_inputs.empty()) {
+        return true;
+    }
+    // A bus of exact zeros, the usual silent one, is told at once.
+    const auto& channels = buffers.aux_inputs[0].channels;
+    if (std::all_of(channels.begin(), channels.end(), [&](const float* channel) {
+            return channel == nullptr ||
+                   platform::plugin::all_zero_samples(channel + first, buffers.frames - first);
+        })) {
+        return true;
+    }
     for (std::uint32_t n = first; n < buffers.frames; ++n) {
         const float x = excite_input(buffers, n);
         if (std::isfinite(x) && x != 0.0f) {
@@ -228,10 +283,16 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
                             ? static_cast<float>(*context.tempo)
                             : 120.0f;
     tamsel::configure_effects_chain(params.fx, plugin.effects);
-    SampleFrame frame;
-    prepare_block_fields(frame, plugin.sample_rate, std::optional<double>(tempo),
-                         params.scan_path.value(), params.scan_stride.value(),
-                         params.drive_sync.value());
+    BlockDerived& derived = plugin.derived;
+    const BlockInputs inputs{plugin.sample_rate, tempo, params.scan_path.value(),
+                             params.scan_stride.value(), params.drive_sync.value()};
+    if (!(inputs == derived.inputs)) {
+        prepare_block_fields(derived.frame, plugin.sample_rate, std::optional<double>(tempo),
+                             inputs.scan_path, inputs.scan_stride, inputs.drive_sync);
+        derived.inputs = inputs;
+        derived.stale = platform::plugin::kAllParamGroups;
+    }
+    SampleFrame& frame = derived.frame;
     find_newest_voice(plugin, frame);
 
     VoiceMix mix;
@@ -242,8 +303,8 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
 
     const float expression_coefficient = 1.0f - std::exp(-1.0f / (0.005f * plugin.sample_rate));
     const OutputChannels output = output_channels(buffers);
-    SampleParams sample;
-    platform::plugin::ParamChangeWatch watch(params.changes());
+    SampleParams& sample = derived.sample;
+    platform::plugin::ParamChangeWatch watch(params.changes(), derived.stale);
     // At rest, a sample is the silence of the last one until an event or a parameter moves; the
     // scope and the effects' sweeps catch up when the rest ends.
     bool resting = false;
@@ -251,6 +312,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     std::uint32_t rest_end = 0;
     float rest_output = 0.0f;
     tamsel::FxSettings rest_fx;
+    EffectsPiece piece;
     const auto end_rest = [&] {
         tamsel::pass_silence(plugin.effects, rest_fx, rested);
         tamsel::push_scope_samples(*plugin.osc_buffer, (rest_output + rest_output) * 0.5f, rested);
@@ -266,14 +328,21 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             }
         }
 
+        // Settings that may differ from the pending piece's end it.
+        bool fx_moved = sample.fx_routes_active;
         watch.rebuild_if_due([&](ParamGroups due) {
             step_sample_params(frame, sample, params, tempo, due);
             moved = true;
+            fx_moved = fx_moved || (due & (kEffectGroups | kRouteGroup)) != 0;
         });
         if (resting) {
             if (!moved) {
-                write_output(output, n, rest_output, rest_output);
-                ++rested;
+                // Nothing moves before the next event but a set from another thread, which may
+                // as well land where the run ends.
+                const std::uint32_t end = std::max(n + 1, std::min(rest_end, buffers.frames));
+                fill_output(output, n, end - n, rest_output);
+                rested += end - n;
+                n = end - 1;
                 continue;
             }
             end_rest();
@@ -290,32 +359,36 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             }
         }
 
-        float left = dc_block(kMixScale * mix.left, plugin.dc_x1_left, plugin.dc_y1_left,
-                              plugin.dc_coefficient);
-        float right = dc_block(kMixScale * mix.right, plugin.dc_x1_right, plugin.dc_y1_right,
-                               plugin.dc_coefficient);
-
-        const tamsel::StereoSample wet = run_effects(plugin, frame, sample, mix, left, right);
+        const float left = dc_block(kMixScale * mix.left, plugin.dc_x1_left, plugin.dc_y1_left,
+                                    plugin.dc_coefficient);
+        const float right = dc_block(kMixScale * mix.right, plugin.dc_x1_right, plugin.dc_y1_right,
+                                     plugin.dc_coefficient);
 
         plugin.smoothed_expression +=
             (plugin.midi.expression - plugin.smoothed_expression) * expression_coefficient;
         const float g = sample.gain * plugin.smoothed_expression;
-        left = wet.left * g;
-        right = wet.right * g;
 
-        tamsel::push_scope_sample(*plugin.osc_buffer, (left + right) * 0.5f);
-        write_output(output, n, left, right);
+        if (piece.count > 0 && (fx_moved || piece.count == EffectsPiece::capacity)) {
+            finish_piece(plugin, piece, output);
+        }
+        if (sample.fx_routes_active) {
+            add_to_piece(piece, n, routed_fx_settings(plugin, frame, sample, mix), left, right, g);
+        } else {
+            add_to_piece(piece, n, sample.fx, left, right, g);
+        }
 
         // Checked once a block, after its first sample has brought the parameters up to date.
         if (n == 0) {
-            rest_fx = sample.fx_routes_active ? routed_fx_settings(plugin, frame, sample, mix)
-                                              : sample.fx;
+            rest_fx = piece.fx;
+            finish_piece(plugin, piece, output);
             resting = plugin_at_rest(plugin, buffers, 1, rest_fx);
             rest_output = 0.0f * g;
             rested = 0;
             rest_end = context.events.next_timing().value_or(buffers.frames);
         }
     }
+    finish_piece(plugin, piece, output);
+    derived.stale = watch.stale();
     if (resting) {
         end_rest();
     }

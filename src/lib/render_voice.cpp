@@ -1,6 +1,7 @@
 #include "src/lib/render_voice.hpp"
 
 #include "src/dsp/scalar_math.hpp"
+#include "src/dsp/simd_path.hpp"
 #include "src/lib/start_voice.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
@@ -303,7 +304,9 @@ const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
     return mix.fallback_targets;
 }
 
-void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
+namespace {
+
+[[gnu::always_inline]] inline void render_voice_on(Voice& v, const SampleFrame& f, VoiceMix& mix) {
     float g = 1.0f;
     if (v.pending_start) {
         v.handover_fade -= f.kill_step;
@@ -375,6 +378,25 @@ void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
         v.filter_l, v.filter_r, {level * heads.left, level * heads.right}, h.damping);
     mix.left += h.pan_left * filtered.left * g;
     mix.right += h.pan_right * filtered.right * g;
+}
+
+// The two builds of the voice; flattened, so each holds its own build of what it calls here.
+[[gnu::flatten]] void render_voice_sse2(Voice& v, const SampleFrame& f, VoiceMix& mix) {
+    render_voice_on(v, f, mix);
+}
+[[gnu::target("avx2,fma"), gnu::flatten]] void render_voice_avx2(Voice& v, const SampleFrame& f,
+                                                                 VoiceMix& mix) {
+    render_voice_on(v, f, mix);
+}
+
+} // namespace
+
+void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
+    if (simd_path() == SimdPath::Avx2Fma) {
+        render_voice_avx2(v, f, mix);
+    } else {
+        render_voice_sse2(v, f, mix);
+    }
 }
 
 } // namespace vorlane

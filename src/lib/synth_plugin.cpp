@@ -44,6 +44,7 @@ bool activate_synth_plugin(SynthPlugin& p, double sample_rate) {
     p.sample_rate = static_cast<float>(sample_rate);
     p.effects = std::move(effects);
     p.dc_coefficient = dc_blocker_coefficient(p.sample_rate);
+    p.derived.stale = platform::plugin::kAllParamGroups;
     cosine_tables();
     prepare_band_limit_tables();
     return true;

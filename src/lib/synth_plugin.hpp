@@ -2,6 +2,7 @@
 
 #include "platform/plugin/plugin.hpp"
 #include "src/dsp/mass_chain.hpp"
+#include "src/lib/block_derived.hpp"
 #include "src/lib/editor_inputs.hpp"
 #include "src/lib/editor_state.hpp"
 #include "src/lib/midi_state.hpp"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vorlane {
 
@@ -48,6 +50,12 @@ struct SynthPlugin {
     std::uint8_t last_preset = kNoPreset;
     // The resting chain the editor is shown while no voice sounds; kept to avoid rebuilding it.
     MassChain idle_chain{};
+    // The frame and sample values as the last block left them; an activation rebuilds them.
+    BlockDerived derived{};
+    // What the snapshot last showed of the resting chain: its settings and scalars, while no
+    // voice has been published since; a voice's publish or a settings change invalidates it.
+    std::optional<std::array<float, tamsel::kSnapshotScalars>> published_idle_scalars{};
+    ChainSettings published_idle_settings{};
 };
 
 // exp(-2π·15 / rate): a 15 Hz corner.

@@ -59,11 +59,6 @@ StereoSample run_eq(EffectsChain& chain, StereoSample dry, const FxSettings& s) 
     return dry;
 }
 
-// By effect id.
-constexpr std::array<EffectRunner, effect_count> runners{
-    run_filter, run_distortion, run_chorus, run_flanger, run_delay, run_reverb, run_eq,
-};
-
 // The one-sample step of the effect's sweep, for the chorus and the flanger.
 void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s) {
     if (kind == EffectKind::Chorus) {
@@ -130,43 +125,56 @@ bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
     return true;
 }
 
-// Every effect in order, with its switch-on, fade and mix gate. Kept out of line so the quiet
-// path of process_effects stays a leaf.
-[[gnu::noinline]] StereoSample run_chain(EffectsChain& chain, StereoSample signal,
-                                         const FxSettings& settings) {
-    // An inactive effect always has gain 0, so a silent one is passed over without writes.
-    for (EffectKind kind : chain.order) {
-        const std::size_t id = effect_index(kind);
-        const float mix = settings.*mix_fields[id];
-        // A NaN mix is not gated.
-        const bool gated = mix <= 0.0f;
+// One effect over a piece of samples in place, each sample with its switch-on, fade, mix gate
+// and silent pass-over as the chain would give it; the runner is inlined into the loop.
+template <EffectRunner runner>
+void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* right,
+                      std::uint32_t count, const FxSettings& settings) {
+    const std::size_t id = effect_index(kind);
+    const float mix = settings.*mix_fields[id];
+    // A NaN mix is not gated.
+    const bool gated = mix <= 0.0f;
+    // The distortion mixes its own dry signal.
+    const float m = kind == EffectKind::Distortion ? 1.0f : mix;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        // An inactive effect always has gain 0, so a silent one is passed over without writes.
         if (!chain.active[id]) {
             if (gated || !chain.enabled[id]) {
-                continue;
+                return;
             }
             start_effect(chain, kind);
         } else if (gated) {
             chain.active[id] = false;
             chain.gains[id] = 0.0f;
-            continue;
+            return;
         }
         // Switched on and fully in, the usual case, leaves nothing to fade.
         const bool steady = chain.gains[id] == 1.0f && chain.enabled[id];
         if (!steady && !step_gain(chain, id)) {
-            continue;
+            return;
         }
-        // The distortion mixes its own dry signal.
-        const float m = kind == EffectKind::Distortion ? 1.0f : mix;
+        StereoSample signal{left[n], right[n]};
         if (chain.silent[id] && pass_over_silent(chain, kind, signal, m, settings)) {
+            left[n] = signal.left;
+            right[n] = signal.right;
             continue;
         }
-        const StereoSample wet = runners[id](chain, signal, settings);
+        const StereoSample wet = runner(chain, signal, settings);
         const float gain = chain.gains[id];
-        signal.left += (wet.left - signal.left) * m * gain;
-        signal.right += (wet.right - signal.right) * m * gain;
+        left[n] = signal.left + (wet.left - signal.left) * m * gain;
+        right[n] = signal.right + (wet.right - signal.right) * m * gain;
     }
-    return signal;
 }
+
+using EffectBlockRunner = void (*)(EffectsChain&, EffectKind, float*, float*, std::uint32_t,
+                                   const FxSettings&);
+
+// By effect id.
+constexpr std::array<EffectBlockRunner, effect_count> block_runners{
+    run_effect_block<run_filter>,  run_effect_block<run_distortion>, run_effect_block<run_chorus>,
+    run_effect_block<run_flanger>, run_effect_block<run_delay>,      run_effect_block<run_reverb>,
+    run_effect_block<run_eq>,
+};
 
 } // namespace
 
@@ -272,10 +280,23 @@ void pass_silence(EffectsChain& chain, const FxSettings& settings, std::uint32_t
     }
 }
 
+void process_effects_block(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                           const FxSettings& settings) {
+    // Effects are independent but for the signal they pass on, so running each over the whole
+    // piece in turn gives what running the chain sample by sample gives.
+    if (count == 0 || chain_is_quiet(chain, settings)) {
+        return;
+    }
+    for (EffectKind kind : chain.order) {
+        block_runners[effect_index(kind)](chain, kind, left, right, count, settings);
+    }
+}
+
 StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,
                              const FxSettings& settings) {
-    const StereoSample signal{in_left, in_right};
-    return chain_is_quiet(chain, settings) ? signal : run_chain(chain, signal, settings);
+    StereoSample signal{in_left, in_right};
+    process_effects_block(chain, &signal.left, &signal.right, 1, settings);
+    return signal;
 }
 
 } // namespace tamsel

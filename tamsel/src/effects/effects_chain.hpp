@@ -60,6 +60,10 @@ bool effects_at_rest(const EffectsChain& chain, const FxSettings& settings);
 // What `samples` calls of process_effects on silence do to a chain at rest. Audio thread.
 void pass_silence(EffectsChain& chain, const FxSettings& settings, std::uint32_t samples);
 
+// Audio thread: `count` stereo samples in place, all under the same settings; the same samples
+// and state as process_effects on each in turn. Never allocates.
+void process_effects_block(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                           const FxSettings& settings);
 // Audio thread, one stereo sample; never allocates.
 StereoSample process_effects(EffectsChain& chain, float in_left, float in_right,
                              const FxSettings& settings);

@@ -1,5 +1,7 @@
 #include "tamsel/src/osc_buffer/osc_buffer.hpp"
 
+#include <algorithm>
+
 namespace tamsel {
 
 namespace {
@@ -67,11 +69,62 @@ void push_scope_sample(OscBuffer& buffer, float x) {
     store_cursor(buffer, c);
 }
 
-void push_scope_samples(OscBuffer& buffer, float x, std::uint32_t count) {
-    ScopeCursor c = load_cursor(buffer);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        push_to(buffer, c, x);
+namespace {
+
+// Ring slots [first, first + count) set to x, in at most two runs.
+void fill_ring(OscBuffer& buffer, std::uint64_t first, std::uint64_t count, float x) {
+    while (count > 0) {
+        const std::uint64_t run = std::min(count, kScopeRingLength - first);
+        for (std::uint64_t i = first; i < first + run; ++i) {
+            buffer.samples[i].store(x, relaxed);
+        }
+        first = 0;
+        count -= run;
     }
+}
+
+// `count` pushes of the value just pushed: such a run can arm no trigger, so the cursor moves
+// from one window decision to the next at once.
+void repeat_last_push(OscBuffer& buffer, ScopeCursor& c, std::uint64_t count) {
+    fill_ring(buffer, c.index, count, c.last);
+    while (count > 0) {
+        // Pushes until the pending trigger completes its window, and until the write position
+        // reaches the displayed window's start.
+        const std::uint64_t to_trigger =
+            c.trigger == -1
+                ? count
+                : kScopeWindowLength -
+                      std::min<std::uint64_t>(
+                          kScopeWindowLength,
+                          (c.index + 1 - static_cast<std::uint64_t>(c.trigger)) & kMask);
+        const std::uint64_t to_display = (c.display_start - c.index - 2) & kMask;
+        const std::uint64_t skip = std::min({to_trigger, to_display, count});
+        c.index = (c.index + skip) & kMask;
+        count -= skip;
+        if (count == 0) {
+            return;
+        }
+        const std::uint64_t i = c.index;
+        if (skip == to_trigger) {
+            c.display_start = static_cast<std::uint64_t>(c.trigger);
+            c.trigger = -1;
+        } else {
+            c.display_start = (i + 1025) & kMask;
+        }
+        c.index = (i + 1) & kMask;
+        --count;
+    }
+}
+
+} // namespace
+
+void push_scope_samples(OscBuffer& buffer, float x, std::uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    ScopeCursor c = load_cursor(buffer);
+    push_to(buffer, c, x);
+    repeat_last_push(buffer, c, count - 1);
     store_cursor(buffer, c);
 }
 

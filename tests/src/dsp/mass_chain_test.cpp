@@ -209,6 +209,37 @@ TEST(StepChain, CoefficientsFollowTheSettingsLazily) {
     EXPECT_FLOAT_EQ(chain.link_stiffness[5], 0.185f) << "a NaN setting recomputes every step";
 }
 
+// The drive window follows the drive position and width on its own, the springs and masses
+// follow the rest on their own: each as a full computation would give them.
+TEST(StepChain, DriveWindowAndSpringsFollowTheirOwnSettings) {
+    ChainSettings s = default_settings();
+    s.bow_pressure = 0.3f;
+    MassChain chain;
+    step_chain(chain, s, 0.0f);
+    const float sentinel = 123.0f;
+    chain.link_stiffness[5] = sentinel;
+    s.drive_pos = 0.1f;
+    s.drive_width = 0.4f;
+    step_chain(chain, s, 0.0f);
+    EXPECT_EQ(chain.link_stiffness[5], sentinel) << "the drive must not recompute the springs";
+    MassChain fresh;
+    compute_chain_coefficients(fresh, s);
+    EXPECT_EQ(chain.drive_window, fresh.drive_window);
+
+    const MassArray window = fresh.drive_window;
+    chain.drive_window[3] = sentinel;
+    s.stiffness = 0.3f;
+    s.bow_pos = 0.6f;
+    step_chain(chain, s, 0.0f);
+    compute_chain_coefficients(fresh, s);
+    EXPECT_EQ(chain.drive_window[3], sentinel) << "the springs must not recompute the drive";
+    EXPECT_EQ(fresh.drive_window, window);
+    for (const auto field : {&MassChain::link_stiffness, &MassChain::mass, &MassChain::inv_mass,
+                             &MassChain::bow_window, &MassChain::anchor_tension}) {
+        EXPECT_EQ(chain.*field, fresh.*field);
+    }
+}
+
 TEST(StepChain, ScatterAndBowRunFinite) {
     ChainSettings s = default_settings();
     s.stiffness_scatter = 1.6f;

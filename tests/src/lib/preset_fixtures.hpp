@@ -38,4 +38,17 @@ inline void switch_effects_off(SynthParams& p) {
     }
 }
 
+// Every effect switched on at one mix.
+inline void switch_every_effect_on(SynthParams& p, float mix) {
+    auto& fx = p.fx;
+    for (auto* on : {&fx.filter.on, &fx.distortion.on, &fx.chorus.on, &fx.flanger.on, &fx.delay.on,
+                     &fx.reverb.on, &fx.eq.on}) {
+        on->set_value(true);
+    }
+    for (auto* m : {&fx.filter.mix, &fx.distortion.mix, &fx.chorus.mix, &fx.flanger.mix,
+                    &fx.delay.mix, &fx.reverb.mix, &fx.eq.mix}) {
+        m->set_plain(mix);
+    }
+}
+
 } // namespace vorlane::testing

@@ -1,4 +1,5 @@
 #include "src/lib/synth_plugin.hpp"
+#include "tests/src/lib/preset_fixtures.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/synth_runner.hpp"
 
@@ -24,15 +25,7 @@ using testing::SynthRunner;
 // Every effect on at mix 0.5, and an LFO route into the effects so their modulation runs too.
 void everything_on(SynthRunner& r) {
     SynthParams& p = r.params();
-    auto& fx = p.fx;
-    for (auto* on : {&fx.filter.on, &fx.distortion.on, &fx.chorus.on, &fx.flanger.on, &fx.delay.on,
-                     &fx.reverb.on, &fx.eq.on}) {
-        on->set_value(true);
-    }
-    for (auto* mix : {&fx.filter.mix, &fx.distortion.mix, &fx.chorus.mix, &fx.flanger.mix,
-                      &fx.delay.mix, &fx.reverb.mix, &fx.eq.mix}) {
-        mix->set_plain(0.5f);
-    }
+    testing::switch_every_effect_on(p, 0.5f);
     auto& slot = p.mod_matrix.slots[5];
     slot.target.set_plain(static_cast<int>(tamsel::ModTarget::FxReverbMix));
     slot.amount.set_plain(0.3f);

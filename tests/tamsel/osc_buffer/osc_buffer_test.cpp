@@ -60,22 +60,29 @@ TEST(OscBuffer, TriggerCompletesAcrossTheRingWrap) {
 // pushed sample by sample: with an edge armed before it, across the wrap, and on silence.
 TEST(OscBuffer, ARunPushedAtOnceIsThatManyPushes) {
     for (const float value : {0.0f, 0.5f, -0.25f}) {
-        const auto one_by_one = new_osc_buffer();
-        const auto at_once = new_osc_buffer();
-        for (int k = 0; k < 3000; ++k) {
-            const float x = k % 700 < 20 ? -0.1f : 0.3f;
-            push_scope_sample(*one_by_one, x);
-            push_scope_sample(*at_once, x);
-        }
-        for (const std::uint32_t run : {1u, 500u, 7000u}) {
-            for (std::uint32_t k = 0; k < run; ++k) {
-                push_scope_sample(*one_by_one, value);
+        for (const int lead : {3000, 3333, 3701}) {
+            const auto one_by_one = new_osc_buffer();
+            const auto at_once = new_osc_buffer();
+            for (int k = 0; k < lead; ++k) {
+                const float x = k % 700 < 20 ? -0.1f : 0.3f;
+                push_scope_sample(*one_by_one, x);
+                push_scope_sample(*at_once, x);
             }
-            push_scope_samples(*at_once, value, run);
-            EXPECT_EQ(read_scope_window(*at_once), read_scope_window(*one_by_one)) << value;
-            EXPECT_EQ(at_once->write_index.load(), one_by_one->write_index.load()) << value;
-            EXPECT_EQ(at_once->pending_trigger.load(), one_by_one->pending_trigger.load());
-            EXPECT_EQ(at_once->last_sample.load(), one_by_one->last_sample.load());
+            for (const std::uint32_t run : {1u, 500u, 7000u, 0u, 3u, 1023u, 2049u}) {
+                for (std::uint32_t k = 0; k < run; ++k) {
+                    push_scope_sample(*one_by_one, value);
+                }
+                push_scope_samples(*at_once, value, run);
+                EXPECT_EQ(read_scope_window(*at_once), read_scope_window(*one_by_one)) << value;
+                EXPECT_EQ(at_once->write_index.load(), one_by_one->write_index.load()) << value;
+                EXPECT_EQ(at_once->display_start.load(), one_by_one->display_start.load())
+                    << value << " " << lead << " " << run;
+                EXPECT_EQ(at_once->pending_trigger.load(), one_by_one->pending_trigger.load());
+                EXPECT_EQ(at_once->last_sample.load(), one_by_one->last_sample.load());
+                for (std::size_t i = 0; i < kScopeRingLength; ++i) {
+                    ASSERT_EQ(at_once->samples[i].load(), one_by_one->samples[i].load()) << i;
+                }
+            }
         }
     }
 }
