@@ -29,7 +29,7 @@ inline double micros(Clock::duration d) {
 
 // Microseconds summed over the iterations.
 struct StageTimes {
-    double view = 0, layout = 0, record_diff = 0, raster = 0, rects = 0;
+    double view = 0, layout = 0, record_diff = 0, raster = 0, rects = 0, commands = 0;
 };
 
 // A view rebuilt, reconciled against the last one, laid out and recorded, as the runtime does.
@@ -80,6 +80,7 @@ inline void paint_timed(pg::BackBuffer& buffer, pg::DisplayList list, bool whole
     if (whole)
         buffer.invalidate();
     // Diff and raster both happen inside draw; time the diff alone first.
+    t.commands += static_cast<double>(list.commands.size());
     const auto d0 = Clock::now();
     const auto regions = pg::damaged_regions(buffer.current(), list);
     const auto d1 = Clock::now();
@@ -100,6 +101,7 @@ inline void report_stages(benchmark::State& bench, const StageTimes& t, double e
     bench.counters["record_diff_us"] = t.record_diff / n;
     bench.counters["raster_us"] = t.raster / n;
     bench.counters["rects"] = t.rects / n;
+    bench.counters["commands"] = t.commands / n;
     bench.counters["core_pct_60hz"] =
         (extra + t.view + t.layout + t.record_diff + t.raster) / n * 60 / 1e6 * 100;
 }

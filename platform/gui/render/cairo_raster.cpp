@@ -331,7 +331,7 @@ struct CairoRaster::Impl {
                     meets = meets || !c.bounds.intersect(a).empty();
                 if (!meets)
                     continue;
-                if (!boxes_only(c)) {
+                if (!boxes_only(c) && !corners_clear(c, areas)) {
                     if (clipper.use(c.clip, whole()))
                         draw(cr, c);
                     continue;
@@ -350,6 +350,29 @@ struct CairoRaster::Impl {
             cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_fill(cr);
         return finish(cr) && drawn;
+    }
+
+    // A snapped rounded quad is a pixel-aligned box away from its corners: where no damage
+    // meets a corner (its radius square, with a margin), it too is cut to the damage, so a
+    // card behind one animated control costs that control's area, not the card's.
+    static bool corners_clear(const Command& c, std::span<const Rect> areas) {
+        const QuadCommand* q = std::get_if<QuadCommand>(&c.draw);
+        if (!q || !q->quad.snap)
+            return false;
+        const Rect& b = q->quad.bounds;
+        const Radius& r = q->quad.border.radius;
+        const auto corner = [](float x, float y, float radius) {
+            constexpr float margin = 2;
+            return Rect{x - margin, y - margin, radius + 2 * margin, radius + 2 * margin};
+        };
+        const Rect corners[4] = {corner(b.x, b.y, r.tl), corner(b.x + b.width - r.tr, b.y, r.tr),
+                                 corner(b.x + b.width - r.br, b.y + b.height - r.br, r.br),
+                                 corner(b.x, b.y + b.height - r.bl, r.bl)};
+        for (const Rect& a : areas)
+            for (const Rect& k : corners)
+                if (!k.intersect(a).empty())
+                    return false;
+        return true;
     }
 
     static bool boxes_only(const Command& c) {
