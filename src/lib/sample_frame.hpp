@@ -77,15 +77,18 @@ struct SampleFrame {
     std::optional<ChainSettings> shared_chain;
     float shared_level_comp = 1.0f;
     bool level_comp_shared = true;
-    // Number each derivation of the chain fields above (by share_chain_if_unmodulated), and each
-    // change of any block or parameter field (number_frame_fields, which follows every change,
-    // the chain's too), across all frames, so a voice can keep what it derived from them; 0 is
-    // none yet. The per-sample fields (bend, controllers, excite) are not numbered.
+    // Numbers that tell a voice whether what it holds is still current. chain_serial changes
+    // each time the chain fields are derived anew (share_chain_if_unmodulated); fields_serial
+    // changes after every change of any block or parameter field, the chain's included
+    // (number_frame_fields). Numbers are unique across all frames, and 0 means none yet. The
+    // per-sample fields (bend, controllers, excite) carry no number: voices read them afresh.
     std::uint64_t chain_serial = 0;
     std::uint64_t fields_serial = 0;
 
-    // What the per-sample exponentials were last computed from; they are recomputed only when
-    // an input changes (NaN never matches, so the first sample always computes).
+    // The inputs the per-sample exponentials were last computed from. An exponential is
+    // recomputed when its input differs from the one held here; they start as NaN, which equals
+    // nothing, so the first sample always computes. Why: exp2 per sample is costly and the inputs
+    // rarely move.
     float bend_seen = std::numeric_limits<float>::quiet_NaN();
     std::int32_t bend_range_seen = 0;
     float detune_seen = std::numeric_limits<float>::quiet_NaN();

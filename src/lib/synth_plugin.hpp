@@ -48,6 +48,9 @@ struct SynthPlugin {
     std::uint8_t last_preset = kNoPreset;
     // The resting chain the editor is shown while no voice sounds; kept to avoid rebuilding it.
     MassChain idle_chain{};
+    // Tests only: every sample rebuilds every change group and forgets every held value
+    // (forget_held_values), to check the caches against a full recompute.
+    bool full_recompute = false;
 };
 
 // exp(-2π·15 / rate): a 15 Hz corner.
