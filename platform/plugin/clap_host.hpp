@@ -24,6 +24,10 @@ public:
     // Main thread: after the values changed other than through the host's own events.
     void rescan_values() const;
 
+    // The calling thread. In debug builds, where the host offers clap.thread-check, asserts that
+    // the host agrees `call` runs on its main thread; in release builds it does nothing.
+    void expect_main_thread(const char* call) const;
+
 private:
     template <typename T> const T* extension(const char* id) const;
 

@@ -186,15 +186,18 @@ ClapPlugin& ClapPlugin::of(const clap::Plugin* plugin) {
 
 bool ClapPlugin::init() {
     host_.query_extensions();
+    host_.expect_main_thread("init");
     editor_ = instance_.plugin().create_editor();
     return true;
 }
 
 bool ClapPlugin::activate(double sample_rate) {
+    host_.expect_main_thread("activate");
     return instance_.activate(sample_rate);
 }
 
 void ClapPlugin::deactivate() {
+    host_.expect_main_thread("deactivate");
     instance_.deactivate();
     instance_.log_audio_reports();
 }
@@ -211,6 +214,7 @@ void ClapPlugin::reset() {
 }
 
 void ClapPlugin::on_main_thread() {
+    host_.expect_main_thread("on_main_thread");
     instance_.log_audio_reports();
 }
 

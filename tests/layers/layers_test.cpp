@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,11 +43,32 @@ bool is_source(const fs::path& p) {
     return ext == ".hpp" || ext == ".cpp" || ext == ".h";
 }
 
+// The path of a quoted include line, else none.
+std::optional<std::string> quoted_include(const std::string& line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') {
+        return std::nullopt;
+    }
+    i = line.find_first_not_of(" \t", i + 1);
+    constexpr std::string_view word = "include";
+    if (i == std::string::npos || line.compare(i, word.size(), word) != 0) {
+        return std::nullopt;
+    }
+    i = line.find_first_not_of(" \t", i + word.size());
+    if (i == std::string::npos || line[i] != '"') {
+        return std::nullopt;
+    }
+    const std::size_t end = line.find('"', i + 1);
+    if (end == std::string::npos) {
+        return std::nullopt;
+    }
+    return line.substr(i + 1, end - i - 1);
+}
+
 // Every quoted include of the listed directories' files that reaches upwards, as
 // "file -> include".
 std::vector<std::string> upward_includes(const fs::path& root,
                                          const std::vector<std::string>& order) {
-    static const std::regex include_line(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<std::string> violations;
     for (const std::string& dir : order) {
         for (const auto& entry : fs::recursive_directory_iterator(root / dir)) {
@@ -58,11 +79,11 @@ std::vector<std::string> upward_includes(const fs::path& root,
             const std::size_t own = *layer_of(order, file);
             std::ifstream in(entry.path());
             for (std::string line; std::getline(in, line);) {
-                std::smatch m;
-                if (!std::regex_search(line, m, include_line)) {
+                const std::optional<std::string> include = quoted_include(line);
+                if (!include) {
                     continue;
                 }
-                const std::string target = m[1];
+                const std::string& target = *include;
                 if (!fs::exists(root / target)) {
                     continue; // a sibling or generated header, not a path from the root
                 }
