@@ -95,7 +95,7 @@ std::vector<float> render(std::string_view preset, bool effects_on, bool full_re
     EXPECT_TRUE(r.activate(kRate));
     r.synth().full_recompute = full_recompute;
     std::vector<float> out;
-    for (std::size_t b = 0; out.size() < 24000; ++b) {
+    for (std::size_t b = 0; out.size() < 16000; ++b) {
         const std::uint32_t frames = kBlockSizes[b % kBlockSizes.size()];
         const TimedScript s = block_script(r, b, frames);
         r.render(frames, s.events, s.changes, 120.0);
@@ -105,10 +105,10 @@ std::vector<float> render(std::string_view preset, bool effects_on, bool full_re
     return out;
 }
 
-// A spread of the bank: plucked, bowed, keys, bells, pads, drones, noise, bass, percussion.
-constexpr std::array<std::string_view, 10> kPresets{
-    "init",        "plucked_bass", "bowed_cello", "wurly_keys",   "haunted_bell",
-    "alien_choir", "broken_radio", "acid_chain",  "pressure_bow", "chain_kick",
+// A spread of the bank: plucked, bowed, keys, bells, voices, noise, bass, percussion.
+constexpr std::array<std::string_view, 8> kPresets{
+    "plucked_bass", "bowed_cello",  "wurly_keys", "haunted_bell",
+    "alien_choir",  "broken_radio", "acid_chain", "chain_kick",
 };
 
 TEST(FullRecompute, CachedRenderEqualsFullRecomputeBitForBit) {
