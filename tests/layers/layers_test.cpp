@@ -27,7 +27,8 @@ std::vector<std::string> layer_order() {
 
 // The layer of a path from the repository root: the index of the longest listed directory
 // holding it.
-std::optional<std::size_t> layer_of(const std::vector<std::string>& order, const std::string& path) {
+std::optional<std::size_t> layer_of(const std::vector<std::string>& order,
+                                    const std::string& path) {
     std::optional<std::size_t> layer;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::string& dir = order[i];

@@ -148,19 +148,18 @@ inline constexpr LfoShape lfo2_default_shape = LfoShape::Triangle;
 // Each defaulted row's default by its preset key: plain units, choices as enumerators, the gain
 // in dB.
 namespace sound_defaults {
-#define VORLANE_DEFAULT_CONSTANT(member, key, name, kind, args, group, section, position)            \
+#define VORLANE_DEFAULT_CONSTANT(member, key, name, kind, args, group, section, position)          \
     VORLANE_IF_DEFAULTED(kind, inline constexpr auto key = VORLANE_FIRST_ARG args;)
 VORLANE_SOUND_PARAMS(VORLANE_DEFAULT_CONSTANT, VORLANE_NO_ROW)
 #undef VORLANE_DEFAULT_CONSTANT
 } // namespace sound_defaults
 
 // Every preset position in row order, each of 0 .. sound_field_count - 1 exactly once.
-#define VORLANE_PARAM_POSITION(member, key, name, kind, args, group, section, position)             \
+#define VORLANE_PARAM_POSITION(member, key, name, kind, args, group, section, position)            \
     VORLANE_IF_IN_PRESETS(section, position, )
 #define VORLANE_NESTED_POSITION(key, parameter, kind, args, position) position,
-inline constexpr int sound_field_positions[] = {
-    VORLANE_SOUND_PARAMS(VORLANE_PARAM_POSITION, VORLANE_NO_ROW)
-        VORLANE_NESTED_SOUND_FIELDS(VORLANE_NESTED_POSITION)};
+inline constexpr int sound_field_positions[] = {VORLANE_SOUND_PARAMS(
+    VORLANE_PARAM_POSITION, VORLANE_NO_ROW) VORLANE_NESTED_SOUND_FIELDS(VORLANE_NESTED_POSITION)};
 #undef VORLANE_NESTED_POSITION
 #undef VORLANE_PARAM_POSITION
 inline constexpr int sound_field_count = static_cast<int>(std::size(sound_field_positions));
