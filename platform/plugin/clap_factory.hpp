@@ -15,11 +15,12 @@ public:
     ClapFactory(const ClapFactory&) = delete;
     ClapFactory& operator=(const ClapFactory&) = delete;
 
+    // Main thread, each of them.
     const clap::PluginFactory* factory() const { return &table_; }
 
     std::uint32_t plugin_count() const { return 1; }
     const clap::PluginDescriptor* descriptor(std::uint32_t index) const;
-    // A new instance for exactly our id, else null (also for a null id). Main thread.
+    // A new instance for exactly our id, else null (also for a null id).
     const clap::Plugin* create(const clap::Host* host, const char* plugin_id) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/plugin/clap_host.hpp"
 
+#include <cassert>
 #include <string>
 
 namespace platform::plugin {
@@ -44,6 +45,17 @@ void ClapHost::query_extensions() {
             log(host, severity_of(level), line.c_str());
         });
     }
+}
+
+void ClapHost::expect_main_thread([[maybe_unused]] const char* call) const {
+#ifndef NDEBUG
+    if (thread_check_ != nullptr && thread_check_->is_main_thread != nullptr &&
+        !thread_check_->is_main_thread(host_)) {
+        log(LogLevel::Error, "platform::plugin",
+            std::string(call) + " was called off the host's main thread");
+        assert(false && "a main-thread call off the main thread");
+    }
+#endif
 }
 
 void ClapHost::rescan_values() const {

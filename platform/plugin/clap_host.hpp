@@ -33,6 +33,10 @@ public:
     // Main thread: the editor window went away without the host asking.
     void gui_closed(bool was_destroyed) const;
 
+    // The calling thread. In debug builds, where the host offers clap.thread-check, asserts that
+    // the host agrees `call` runs on its main thread; in release builds it does nothing.
+    void expect_main_thread(const char* call) const;
+
 private:
     template <typename T> const T* extension(const char* id) const;
 

@@ -190,6 +190,7 @@ ClapPlugin& ClapPlugin::of(const clap::Plugin* plugin) {
 
 bool ClapPlugin::init() {
     host_.query_extensions();
+    host_.expect_main_thread("init");
     if (std::unique_ptr<Editor> editor = instance_.plugin().create_editor()) {
         editor_ =
             std::make_unique<EditorWindow>(std::move(editor), instance_.params(), EditorApi::Clap);
@@ -198,10 +199,12 @@ bool ClapPlugin::init() {
 }
 
 bool ClapPlugin::activate(double sample_rate) {
+    host_.expect_main_thread("activate");
     return instance_.activate(sample_rate);
 }
 
 void ClapPlugin::deactivate() {
+    host_.expect_main_thread("deactivate");
     instance_.deactivate();
     instance_.log_audio_reports();
 }
@@ -218,6 +221,7 @@ void ClapPlugin::reset() {
 }
 
 void ClapPlugin::on_main_thread() {
+    host_.expect_main_thread("on_main_thread");
     instance_.log_audio_reports();
     if (gui_lost_.exchange(false)) {
         host_.gui_closed(true);

@@ -31,21 +31,23 @@ public:
     ClapPlugin(const ClapPlugin&) = delete;
     ClapPlugin& operator=(const ClapPlugin&) = delete;
 
+    // Any thread.
     static ClapPlugin& of(const clap::Plugin* plugin);
     const clap::Plugin* clap_plugin() const { return &record_; }
 
-    // Lifecycle and processing.
-    bool init();
-    bool activate(double sample_rate);
-    void deactivate();
-    bool start_processing();
-    void reset();
-    clap::ProcessStatus process(const clap::Process& process);
-    void on_main_thread();
+    // Lifecycle and processing. The main-thread calls check the host's thread check in debug
+    // builds.
+    bool init();                                               // main thread
+    bool activate(double sample_rate);                         // main thread
+    void deactivate();                                         // main thread
+    bool start_processing();                                   // audio thread
+    void reset();                                              // audio thread
+    clap::ProcessStatus process(const clap::Process& process); // audio thread
+    void on_main_thread();                                     // main thread
     // Audio thread: a call that failed at the boundary.
     void count_failed_call() noexcept { instance_.count_failed_call(); }
 
-    // params
+    // params: main thread, except flush (audio thread while processing, main thread otherwise)
     std::uint32_t param_count() const { return static_cast<std::uint32_t>(ids_.size()); }
     bool param_info(std::uint32_t index, clap::ParamInfo& info) const;
     bool param_value(clap::Id id, double& value) const;
@@ -54,11 +56,11 @@ public:
     // Main thread while inactive, else audio thread: host values in, the editor's edits out.
     void flush(const clap::InputEvents* in, const clap::OutputEvents* out);
 
-    // state
+    // state: main thread
     bool save_state(const clap::OutputStream& stream);
     bool load_state(const clap::InputStream& stream);
 
-    // audio-ports, audio-ports-config, note-ports
+    // audio-ports, audio-ports-config, note-ports, latency: main thread
     std::uint32_t audio_port_count(bool is_input) const;
     bool audio_port_info(std::uint32_t index, bool is_input, clap::AudioPortInfo& info) const;
     std::uint32_t layout_count() const;

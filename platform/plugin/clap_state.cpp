@@ -9,6 +9,7 @@
 namespace platform::plugin {
 
 bool ClapPlugin::save_state(const clap::OutputStream& stream) {
+    host_.expect_main_thread("state.save");
     const std::string document = platform::plugin::save_state(instance_.param_record());
     std::size_t written = 0;
     // Hosts may take fewer bytes than offered per call.
@@ -24,6 +25,7 @@ bool ClapPlugin::save_state(const clap::OutputStream& stream) {
 }
 
 bool ClapPlugin::load_state(const clap::InputStream& stream) {
+    host_.expect_main_thread("state.load");
     const StateLoad loaded = load_state_from(instance_.param_record(), instance_.params(),
                                              [&stream](char* buffer, std::size_t capacity) {
                                                  return stream.read(&stream, buffer, capacity);

@@ -100,8 +100,13 @@ void log(LogLevel level, std::string_view target, std::string_view message) {
     line += target;
     line += "] ";
     line += message;
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    print_error_line(line);
+}
+
+void print_error_line(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 HostLogRoute::HostLogRoute(LogSink sink) {

@@ -18,6 +18,10 @@ void install_logger();
 bool log_enabled(LogLevel level);
 void log(LogLevel level, std::string_view target, std::string_view message);
 
+// One line on standard error whatever the log level, for the failures a user must see even
+// without VORLANE_LOG; the logger writes its own lines through it too. Not for the audio thread.
+void print_error_line(std::string_view line);
+
 using LogSink = std::function<void(LogLevel, std::string_view target, std::string_view message)>;
 
 // A host's log, installed while alive. With several installed (one per instance), the newest

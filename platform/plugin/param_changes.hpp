@@ -68,6 +68,9 @@ public:
         stale_ = changes_->take_ramping();
     }
 
+    // The next call rebuilds every group, whatever was set or is ramping.
+    void mark_all_stale() { stale_ = kAllParamGroups; }
+
 private:
     ParamChanges* changes_;
     ParamGroups stale_; // all: nothing built yet

@@ -67,16 +67,17 @@ public:
     Vst3Plugin(const Vst3Plugin&) = delete;
     Vst3Plugin& operator=(const Vst3Plugin&) = delete;
 
-    // FUnknown
+    // FUnknown: any thread.
     vst3::TResult query_interface(const vst3::Tuid iid, void** obj) noexcept override;
     std::uint32_t add_ref() noexcept override;
     std::uint32_t release() noexcept override;
 
-    // IPluginBase (both sides): may come twice; the instance lives from creation to release.
+    // IPluginBase (both sides), main thread: may come twice; the instance lives from creation to
+    // release.
     vst3::TResult initialize(vst3::FUnknown* context) noexcept override;
     vst3::TResult terminate() noexcept override;
 
-    // IComponent
+    // IComponent: main thread.
     vst3::TResult get_controller_class_id(vst3::Tuid class_id) noexcept override;
     vst3::TResult set_io_mode(vst3::IoMode mode) noexcept override;
     std::int32_t get_bus_count(vst3::MediaType type, vst3::BusDirection dir) noexcept override;
@@ -88,7 +89,8 @@ public:
                                vst3::TBool state) noexcept override;
     vst3::TResult set_active(vst3::TBool state) noexcept override;
 
-    // IAudioProcessor
+    // IAudioProcessor: main thread, except process (audio thread) and set_processing (audio
+    // thread or main thread, as the host chooses).
     vst3::TResult set_bus_arrangements(vst3::SpeakerArrangement* inputs, std::int32_t num_ins,
                                        vst3::SpeakerArrangement* outputs,
                                        std::int32_t num_outs) noexcept override;
@@ -101,7 +103,7 @@ public:
     vst3::TResult process(vst3::ProcessData& data) noexcept override;
     std::uint32_t get_tail_samples() noexcept override;
 
-    // IEditController
+    // IEditController: main thread.
     vst3::TResult set_component_state(vst3::IBStream* state) noexcept override;
     std::int32_t get_parameter_count() noexcept override;
     vst3::TResult get_parameter_info(std::int32_t param_index,
@@ -119,12 +121,12 @@ public:
     vst3::TResult set_component_handler(vst3::IComponentHandler* handler) noexcept override;
     vst3::IPlugView* create_view(vst3::FIDString name) noexcept override;
 
-    // IMidiMapping
+    // IMidiMapping: main thread.
     vst3::TResult get_midi_controller_assignment(std::int32_t bus_index, std::int16_t channel,
                                                  vst3::CtrlNumber midi_controller_number,
                                                  vst3::ParamId& id) noexcept override;
 
-    // IUnitInfo: units only, no program lists.
+    // IUnitInfo, main thread: units only, no program lists.
     std::int32_t get_unit_count() noexcept override;
     vst3::TResult get_unit_info(std::int32_t unit_index, vst3::UnitInfo& info) noexcept override;
     std::int32_t get_program_list_count() noexcept override;
@@ -148,11 +150,11 @@ public:
     vst3::TResult set_unit_program_data(std::int32_t list_or_unit_id, std::int32_t program_index,
                                         vst3::IBStream* data) noexcept override;
 
-    // IProcessContextRequirements
+    // IProcessContextRequirements: main thread.
     std::uint32_t get_process_context_requirements() noexcept override;
 
 private:
-    ~Vst3Plugin();
+    ~Vst3Plugin(); // the thread of the last release
 
     // Vst3ViewOwner, UI thread.
     vst3::IComponentHandler* component_handler() override { return component_handler_; }
@@ -160,6 +162,7 @@ private:
     void release_owner() override { release(); }
     void view_gone() override { view_open_ = false; }
 
+    // Main thread.
     vst3::TResult load_component_state(vst3::IBStream* state) noexcept override;
     vst3::TResult save_component_state(vst3::IBStream* state) noexcept override;
     vst3::TResult load_controller_state(vst3::IBStream* state) noexcept override;

@@ -64,10 +64,22 @@ void encode(char32_t cp, std::string& out) {
 }
 
 // The mapping comes from the C.UTF-8 tables by name, never from the process locale.
+// Freed as the library unloads: a host may load and unload it many times.
+struct UnicodeLocale {
+    locale_t handle = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    UnicodeLocale() = default;
+    UnicodeLocale(const UnicodeLocale&) = delete;
+    UnicodeLocale& operator=(const UnicodeLocale&) = delete;
+    ~UnicodeLocale() {
+        if (handle)
+            freelocale(handle);
+    }
+};
+
 char32_t upper(char32_t cp) {
-    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    if (unicode)
-        return static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), unicode));
+    static const UnicodeLocale unicode;
+    if (unicode.handle)
+        return static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), unicode.handle));
     return cp >= U'a' && cp <= U'z' ? cp - 32 : cp;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/envelope_params.hpp"
+#include "tamsel/src/params/sound_param_table.hpp"
 
 #include <cstdint>
 
@@ -14,13 +15,17 @@ struct EnvelopeState {
     EnvelopeStage stage = EnvelopeStage::Idle;
 };
 
-// Seconds, except sustain (a level 0..1).
+// Seconds, except sustain (a level 0..1); Env 1's defaults unless given.
 struct EnvelopeTimes {
-    float attack = 0.01f;
-    float decay = 0.4f;
-    float sustain = 0.6f;
-    float release = 0.6f;
+    float attack = tamsel::env1_defaults.attack;
+    float decay = tamsel::env1_defaults.decay;
+    float sustain = tamsel::env1_defaults.sustain;
+    float release = tamsel::env1_defaults.release;
 };
+
+constexpr EnvelopeTimes envelope_times(const tamsel::EnvelopeDefaults& d) {
+    return {d.attack, d.decay, d.sustain, d.release};
+}
 
 // Audio thread, once per sample: advances the set's four smoothers (attack, decay, sustain,
 // release) one step each.

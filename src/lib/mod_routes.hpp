@@ -148,8 +148,10 @@ void evaluate_routes_into(const RouteInputs& inputs, const ActiveRoutes& routes,
 TargetValues evaluate_routes(const SourceValues& sources, const ActiveRoutes& routes);
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes);
 
-// A voice's route sums: those of the steady routes, kept with what they came from, and this
-// sample's, which are the steady ones plus the moving routes.
+// A voice's route sums. `steady` holds the sums of the steady routes; they are summed anew when
+// the decoded routes change (routes_serial differs from the routes' serial) or any steady input
+// changes (steady_inputs differ), and each refresh counts up `generation`, which tells the held
+// voice values to follow. `targets` is this sample's: the steady sums plus the moving routes.
 struct VoiceRouteSums {
     VoiceTargets steady{};
     VoiceTargets targets{};

@@ -2,6 +2,7 @@
 
 #include "src/dsp/chain_settings.hpp"
 #include "src/lib/mod_routes.hpp"
+#include "tamsel/src/params/sound_param_table.hpp"
 
 #include <cstdint>
 
@@ -13,11 +14,11 @@ struct NoteStart {
     float lfo1_delay_gain = 1.0f;
     float lfo2_delay_gain = 1.0f;
     float velocity = 0.0f;
-    float strike_pos = 0.25f;
-    float strike_width = 0.2f;
-    float strike_amount = 0.8f;
-    float pluck_amount = 0.0f;
-    float level_comp = 1.0f;
+    float strike_pos = tamsel::sound_defaults::strike_pos;
+    float strike_width = tamsel::sound_defaults::strike_width;
+    float strike_amount = tamsel::sound_defaults::strike_amount;
+    float pluck_amount = tamsel::sound_defaults::pluck_amount;
+    float level_comp = tamsel::sound_defaults::level_comp;
     float mod_wheel = 0.0f;
     float pitch_bend = 0.0f;
     float aftertouch = 0.0f;

@@ -3,6 +3,7 @@
 #include "platform/plugin/param_changes.hpp"
 #include "platform/plugin/silence.hpp"
 #include "src/lib/chain_settings_from_params.hpp"
+#include "src/lib/full_recompute.hpp"
 #include "src/lib/fx_modulation.hpp"
 #include "src/lib/note_handling.hpp"
 #include "src/lib/render_voice.hpp"
@@ -11,6 +12,7 @@
 #include "tamsel/src/effects/chain_config.hpp"
 #include "tamsel/src/effects/fx_frame.hpp"
 #include "tamsel/src/effects/svf.hpp"
+#include "tamsel/src/params/factory_preset_choice.hpp"
 
 #include <algorithm>
 #include <array>
@@ -26,9 +28,9 @@ using platform::plugin::ProcessContext;
 using platform::plugin::ProcessStatus;
 
 constexpr float kMixScale = 0.35355338f; // 1/(2√2)
-constexpr std::uint8_t kLastFactoryPreset = 85;
+constexpr auto kLastFactoryPreset = static_cast<std::uint8_t>(tamsel::factory_preset_count - 1);
 
-// The preset selector as a factory index, 0 for anything outside 1..85.
+// The preset selector as a factory index, 0 (Init) for anything outside the bank's other rows.
 std::uint8_t current_preset(const SynthParams& params) {
     const std::int32_t p = params.preset.value();
     return p >= 1 && p <= kLastFactoryPreset ? static_cast<std::uint8_t>(p) : 0;
@@ -328,6 +330,10 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             }
         }
 
+        if (plugin.full_recompute) [[unlikely]] {
+            forget_held_values(plugin, frame);
+            watch.mark_all_stale();
+        }
         // Settings that may differ from the pending piece's end it.
         bool fx_moved = sample.fx_routes_active;
         watch.rebuild_if_due([&](ParamGroups due) {

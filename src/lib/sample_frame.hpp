@@ -6,6 +6,7 @@
 #include "src/lib/envelope.hpp"
 #include "src/lib/mod_routes.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/params/sound_param_table.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -40,20 +41,20 @@ struct SampleFrame {
 
     // Rebuilt every sample.
     ChainParamValues chain{}; // smoothed chain parameters
-    float drive_depth = 0.25f;
-    float bow_pressure = 0.0f;
-    float bow_speed = 0.5f;
-    float strike_pos = 0.25f;
-    float strike_width = 0.2f;
-    float octave_mix = 0.0f;
-    float filter_cutoff = 8000.0f;
-    float filter_resonance = 0.1f;
-    float filter_key_track = 0.0f;
-    float level_comp = 1.0f;
-    float sidechain_input = 0.0f;
+    float drive_depth = tamsel::sound_defaults::drive_depth;
+    float bow_pressure = tamsel::sound_defaults::bow_pressure;
+    float bow_speed = tamsel::sound_defaults::bow_speed;
+    float strike_pos = tamsel::sound_defaults::strike_pos;
+    float strike_width = tamsel::sound_defaults::strike_width;
+    float octave_mix = tamsel::sound_defaults::octave_mix;
+    float filter_cutoff = tamsel::sound_defaults::filter_cutoff;
+    float filter_resonance = tamsel::sound_defaults::filter_resonance;
+    float filter_key_track = tamsel::sound_defaults::filter_key_track;
+    float level_comp = tamsel::sound_defaults::level_comp;
+    float sidechain_input = tamsel::sound_defaults::sidechain_input;
     EnvelopeSteps env1_steps = envelope_steps(EnvelopeTimes{}, 44100.0f);
-    EnvelopeSteps env2_steps = envelope_steps({0.005f, 0.2f, 0.0f, 0.2f}, 44100.0f);
-    float drive_rate_hz = 1.5f;
+    EnvelopeSteps env2_steps = envelope_steps(envelope_times(tamsel::env2_defaults), 44100.0f);
+    float drive_rate_hz = tamsel::sound_defaults::drive_rate;
     std::uint8_t drive_shape = 0;
     std::uint8_t lfo1_shape = 0;
     std::uint8_t lfo2_shape = 0;
@@ -76,15 +77,18 @@ struct SampleFrame {
     std::optional<ChainSettings> shared_chain;
     float shared_level_comp = 1.0f;
     bool level_comp_shared = true;
-    // Number each derivation of the chain fields above (by share_chain_if_unmodulated), and each
-    // change of any block or parameter field (number_frame_fields, which follows every change,
-    // the chain's too), across all frames, so a voice can keep what it derived from them; 0 is
-    // none yet. The per-sample fields (bend, controllers, excite) are not numbered.
+    // Numbers that tell a voice whether what it holds is still current. chain_serial changes
+    // each time the chain fields are derived anew (share_chain_if_unmodulated); fields_serial
+    // changes after every change of any block or parameter field, the chain's included
+    // (number_frame_fields). Numbers are unique across all frames, and 0 means none yet. The
+    // per-sample fields (bend, controllers, excite) carry no number: voices read them afresh.
     std::uint64_t chain_serial = 0;
     std::uint64_t fields_serial = 0;
 
-    // What the per-sample exponentials were last computed from; they are recomputed only when
-    // an input changes (NaN never matches, so the first sample always computes).
+    // The inputs the per-sample exponentials were last computed from. An exponential is
+    // recomputed when its input differs from the one held here; they start as NaN, which equals
+    // nothing, so the first sample always computes. Why: exp2 per sample is costly and the inputs
+    // rarely move.
     float bend_seen = std::numeric_limits<float>::quiet_NaN();
     std::int32_t bend_range_seen = 0;
     float detune_seen = std::numeric_limits<float>::quiet_NaN();

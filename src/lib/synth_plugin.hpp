@@ -56,6 +56,9 @@ struct SynthPlugin {
     // voice has been published since; a voice's publish or a settings change invalidates it.
     std::optional<std::array<float, tamsel::kSnapshotScalars>> published_idle_scalars{};
     ChainSettings published_idle_settings{};
+    // Tests only: every sample rebuilds every change group and forgets every held value
+    // (forget_held_values), to check the caches against a full recompute.
+    bool full_recompute = false;
 };
 
 // exp(-2π·15 / rate): a 15 Hz corner.

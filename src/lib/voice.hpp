@@ -15,10 +15,11 @@
 
 namespace vorlane {
 
-// A voice's own chain settings and level compensation for the inputs they came from: both are
-// pure functions of those, so a voice whose modulation holds still skips the scaling, a sine
-// and a power. The compensation is checked every sample against the inputs it reads, the
-// settings only when the chain steps.
+// Holds a voice's own chain settings and level compensation, with the inputs they were computed
+// from. Both are pure functions of those inputs, so they stay right until an input changes: the
+// compensation is compared against its inputs every sample, the settings at every chain step.
+// A note start clears `valid`. Why: a voice whose modulation holds still skips the scaling, a
+// sine and a power.
 struct VoiceChainCache {
     ChainParamValues inputs{};
     float level_comp = 0.0f;
@@ -35,11 +36,12 @@ struct ChainPerSample {
     float compensation = 1.0f;
 };
 
-// A voice's per-sample values that follow only the frame's block and parameter fields, the
-// voice's note and its steady route sums, as last derived, and what they hold for: one numbering
-// of the frame's fields (of its chain fields, for the chain values) and one refresh of the steady
-// sums. Values whose targets a moving route reaches (the chain values: while one reaches the
-// chain) are worked out every sample.
+// Holds the per-sample values a voice derives from the frame's fields, its note and its steady
+// route sums. They are recomputed when the frame's fields get a new number (fields_serial), when
+// the frame's chain fields get a new number (chain_serial, for the chain values only) or when
+// the steady sums are refreshed (sums_generation); a note start sets fields_serial to 0, which
+// no frame carries. Values that a moving route reaches are recomputed every sample instead.
+// Why: most samples change none of these inputs.
 struct HeldVoiceValues {
     ChainPerSample chain{};
     float drive_step = 0.0f;       // drive rate / sample rate

@@ -5,6 +5,7 @@
 #include "tamsel/src/params/fx_params.hpp"
 #include "tamsel/src/params/lfo_params.hpp"
 #include "tamsel/src/params/mod_slot_params.hpp"
+#include "tamsel/src/params/sound_param_table.hpp"
 #include "tamsel/src/params/velocity_params.hpp"
 
 #include <atomic>
@@ -32,6 +33,8 @@ inline constexpr ParamGroups kGainGroup = 1u << 6;     // the output gain
 // The effect settings, one group per effect from here on, in EffectKind order.
 inline constexpr unsigned kFirstEffectGroupBit = 7;
 inline constexpr ParamGroups kEffectGroups = 0x7Fu << kFirstEffectGroupBit;
+// Read per block or per note: any change makes everything stale.
+inline constexpr ParamGroups kEveryGroup = platform::plugin::kAllParamGroups;
 
 // The editor's zoom factor, shared with the editor and persisted as "ui-zoom".
 using ZoomCell = std::shared_ptr<std::atomic<float>>;
@@ -48,60 +51,19 @@ public:
     FieldMap save_fields() const override;
     void load_fields(const FieldMap& fields) override;
 
-    ChoiceParameter preset;
-    FloatParameter strike_pos;
-    FloatParameter strike_width;
-    FloatParameter strike_amount;
-    FloatParameter pluck_amount;
-    ChoiceParameter strike_shape;
-    FloatParameter bow_pressure;
-    FloatParameter bow_speed;
-    FloatParameter stiffness;
-    FloatParameter stiffness_slope;
-    FloatParameter tension;
-    FloatParameter tension_slope;
-    FloatParameter damping;
-    FloatParameter damping_slope;
-    FloatParameter damping_highs;
-    FloatParameter weight;
-    FloatParameter weight_slope;
-    FloatParameter stiffness_scatter;
-    FloatParameter tension_scatter;
-    FloatParameter weight_scatter;
-    FloatParameter damping_scatter;
-    ChoiceParameter retrigger;
-    ChoiceParameter boundary;
-    FloatParameter hardening;
-    FloatParameter octave_mix;
-    FloatParameter scan_rate;
-    FloatParameter drive_rate;
-    FloatParameter drive_depth;
-    FloatParameter drive_pos;
-    FloatParameter drive_width;
-    ChoiceParameter drive_shape;
-    FloatParameter sidechain_input;
-    ChoiceParameter scan_path;
-    ChoiceParameter scan_stride;
-    ChoiceParameter drive_sync;
-    ChoiceParameter lfo_start;
-    ChoiceParameter filter_mode;
-    FloatParameter filter_cutoff;
-    FloatParameter filter_resonance;
-    FloatParameter filter_key_track;
-
-    tamsel::EnvelopeParams env1;
-    tamsel::EnvelopeParams env2;
-    tamsel::LfoParams lfo1;
-    tamsel::LfoParams lfo2;
-    tamsel::ModMatrixParams mod_matrix;
-    IntParameter bend_range;
-    tamsel::VelocityParams vel;
-    tamsel::FxParams fx;
-
-    FloatParameter detune;
-    FloatParameter gain;
-    FloatParameter stereo_width;
-    FloatParameter level_comp;
+#define VORLANE_PARAM_TYPE_Linear(...) FloatParameter
+#define VORLANE_PARAM_TYPE_Hz(...) FloatParameter
+#define VORLANE_PARAM_TYPE_Gain(...) FloatParameter
+#define VORLANE_PARAM_TYPE_Choice(...) ChoiceParameter
+#define VORLANE_PARAM_TYPE_FixedChoice(...) ChoiceParameter
+#define VORLANE_PARAM_TYPE_Custom(type, ...) type
+#define VORLANE_DECLARE_PARAM(member, key, name, kind, args, group, section, position)             \
+    VORLANE_PARAM_TYPE_##kind args member;
+#define VORLANE_DECLARE_SET(member, type, construction, entries, prefix, label, group)             \
+    tamsel::type member;
+    VORLANE_SOUND_PARAMS(VORLANE_DECLARE_PARAM, VORLANE_DECLARE_SET)
+#undef VORLANE_DECLARE_SET
+#undef VORLANE_DECLARE_PARAM
 
     ZoomCell zoom;
     // Raised by the editor after a preset was applied; the audio thread takes it per block.

@@ -1,6 +1,5 @@
 #include "tamsel/src/params/fx_params.hpp"
 
-#include "platform/plugin/value_texts.hpp"
 #include "tamsel/src/params/ms_text.hpp"
 
 #include <string>
@@ -12,15 +11,13 @@ namespace {
 using platform::plugin::FloatRange;
 using platform::plugin::kParamHidden;
 using platform::plugin::kParamNonAutomatable;
-using platform::plugin::SmoothingStyle;
 
 FloatRange rate_range(float max) {
     return FloatRange::skewed(0.05f, max, FloatRange::skew_factor(-1.5f));
 }
 
 FloatParameter ms_param(std::string name, float default_ms, float min, float max) {
-    return new_plain_float_param(std::move(name), default_ms, FloatRange::linear(min, max))
-        .with_unit(" ms");
+    return new_decimal_param(std::move(name), default_ms, FloatRange::linear(min, max), {" ms"});
 }
 
 FilterFxParams new_filter_fx(const FxSettings& d) {
@@ -46,7 +43,7 @@ DistortionFxParams new_distortion_fx(const FxSettings& d) {
 ChorusFxParams new_chorus_fx(const FxSettings& d) {
     return {
         ToggleParameter("Chorus On", true),
-        new_plain_float_param("Chorus Rate", d.chorus_rate, rate_range(8.0f)).with_unit(" Hz"),
+        new_decimal_param("Chorus Rate", d.chorus_rate, rate_range(8.0f), {" Hz"}),
         new_choice_param("Chorus Sync", SyncDivision::Off),
         ms_param("Chorus Depth", d.chorus_depth, 0.0f, 15.0f),
         ms_param("Chorus Delay", d.chorus_delay, 5.0f, 25.0f),
@@ -57,7 +54,7 @@ ChorusFxParams new_chorus_fx(const FxSettings& d) {
 FlangerFxParams new_flanger_fx(const FxSettings& d) {
     return {
         ToggleParameter("Flanger On", false),
-        new_plain_float_param("Flanger Rate", d.flanger_rate, rate_range(10.0f)).with_unit(" Hz"),
+        new_decimal_param("Flanger Rate", d.flanger_rate, rate_range(10.0f), {" Hz"}),
         new_choice_param("Flanger Sync", SyncDivision::Off),
         ms_param("Flanger Depth", d.flanger_depth, 0.1f, 7.0f),
         ms_param("Flanger Delay", d.flanger_delay, 1.0f, 15.0f),
@@ -71,10 +68,8 @@ DelayFxParams new_delay_fx(const FxSettings& d) {
     return {
         ToggleParameter("Delay On", true),
         new_choice_param("Delay Sync", SyncDivision::Off),
-        FloatParameter("Delay Time", d.delay_time, FloatRange::skewed(0.02f, 2.0f, 0.5f))
-            .with_smoothing(SmoothingStyle::linear(50.0f))
-            .with_unit(" s")
-            .with_value_to_text(platform::plugin::rounded_decimals_conversion(3)),
+        new_decimal_param("Delay Time", d.delay_time, FloatRange::skewed(0.02f, 2.0f, 0.5f),
+                          {" s", 3, 50.0f}),
         new_plain_float_param("Delay Feedback", d.delay_feedback, FloatRange::linear(0.0f, 0.95f)),
         new_unit_param("Delay Mix", d.delay_mix),
     };

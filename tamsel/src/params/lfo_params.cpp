@@ -1,7 +1,5 @@
 #include "tamsel/src/params/lfo_params.hpp"
 
-#include "platform/plugin/value_texts.hpp"
-
 #include <string>
 
 namespace tamsel {
@@ -32,15 +30,14 @@ std::string label_of(const LfoParams& lfo) {
 } // namespace
 
 FloatParameter new_lfo_delay_param(std::string_view label) {
-    return FloatParameter(label_name(label, "Delay"), 0.0f, lfo_skewed(0.0f, 5.0f))
-        .with_unit(" s")
-        .with_value_to_text(platform::plugin::rounded_decimals_conversion(2));
+    return new_decimal_param(label_name(label, "Delay"), 0.0f, lfo_skewed(0.0f, 5.0f),
+                             {" s", 2, std::nullopt});
 }
 
 LfoParams new_lfo_params(std::string_view label, float default_rate_hz, LfoShape default_shape) {
     return {
-        new_plain_float_param(label_name(label, "Rate"), default_rate_hz, lfo_skewed(0.05f, 20.0f))
-            .with_unit(" Hz"),
+        new_decimal_param(label_name(label, "Rate"), default_rate_hz, lfo_skewed(0.05f, 20.0f),
+                          {" Hz"}),
         new_choice_param(label_name(label, "Shape"), default_shape),
         new_lfo_sync_param(label).with_flags(kParamHidden),
         new_lfo_delay_param(label).with_flags(kParamHidden),

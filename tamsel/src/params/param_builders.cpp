@@ -16,10 +16,19 @@ std::string label_name(std::string_view label, std::string_view word) {
     return name;
 }
 
+FloatParameter new_decimal_param(std::string name, float default_value, FloatRange range,
+                                 DecimalLook look) {
+    FloatParameter param(std::move(name), default_value, range);
+    if (look.smoothing_ms) {
+        param.with_smoothing(SmoothingStyle::linear(*look.smoothing_ms));
+    }
+    param.with_unit(std::string(look.unit))
+        .with_value_to_text(platform::plugin::rounded_decimals_conversion(look.decimals));
+    return param;
+}
+
 FloatParameter new_plain_float_param(std::string name, float default_value, FloatRange range) {
-    return FloatParameter(std::move(name), default_value, range)
-        .with_smoothing(SmoothingStyle::linear(20.0f))
-        .with_value_to_text(platform::plugin::rounded_decimals_conversion(2));
+    return new_decimal_param(std::move(name), default_value, range, {});
 }
 
 FloatParameter new_unit_param(std::string name, float default_value) {
@@ -28,11 +37,9 @@ FloatParameter new_unit_param(std::string name, float default_value) {
 
 FloatParameter new_time_param(std::string name, float default_value, float min, float max,
                               float exponent) {
-    return FloatParameter(std::move(name), default_value,
-                          FloatRange::skewed(min, max, FloatRange::skew_factor(exponent)))
-        .with_smoothing(SmoothingStyle::linear(20.0f))
-        .with_unit(" s")
-        .with_value_to_text(platform::plugin::rounded_decimals_conversion(3));
+    return new_decimal_param(std::move(name), default_value,
+                             FloatRange::skewed(min, max, FloatRange::skew_factor(exponent)),
+                             {" s", 3});
 }
 
 FloatParameter new_frequency_param(std::string name, float default_value, float min, float max) {
@@ -43,8 +50,8 @@ FloatParameter new_frequency_param(std::string name, float default_value, float 
 }
 
 FloatParameter new_eq_gain_param(std::string name, float default_db) {
-    return new_plain_float_param(std::move(name), default_db, FloatRange::linear(-18.0f, 18.0f))
-        .with_unit(" dB");
+    return new_decimal_param(std::move(name), default_db, FloatRange::linear(-18.0f, 18.0f),
+                             {" dB"});
 }
 
 ChoiceParameter new_choice_param(std::string name, std::int32_t default_index, ChoiceTable table) {

@@ -7,6 +7,7 @@
 #include "tamsel/src/params/choice_table.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,18 @@ using platform::plugin::ToggleParameter;
 
 // A nested set's display name: its label, a blank and the parameter's word ("Env 1 Attack").
 std::string label_name(std::string_view label, std::string_view word);
+
+// How a float parameter moves and reads: linear smoothing over smoothing_ms (none when absent),
+// its unit and its value text rounded to a number of decimals.
+struct DecimalLook {
+    std::string_view unit = "";
+    int decimals = 2;
+    std::optional<float> smoothing_ms = 20.0f;
+};
+
+// The one builder behind the float parameters shown in fixed decimals.
+FloatParameter new_decimal_param(std::string name, float default_value,
+                                 platform::plugin::FloatRange range, DecimalLook look);
 
 // Float with linear smoothing over 20 ms and two decimals: the common case for every set.
 FloatParameter new_plain_float_param(std::string name, float default_value,

@@ -1,14 +1,12 @@
 #include "tamsel/src/params/velocity_params.hpp"
 
-#include "platform/plugin/value_texts.hpp"
-
 namespace tamsel {
 
 VelocityParams new_velocity_params(float default_sensitivity) {
     return {
         new_unit_param("Vel Sens", default_sensitivity),
-        FloatParameter("Vel Curve", 0.0f, platform::plugin::FloatRange::linear(-1.0f, 1.0f))
-            .with_value_to_text(platform::plugin::rounded_decimals_conversion(2)),
+        new_decimal_param("Vel Curve", 0.0f, platform::plugin::FloatRange::linear(-1.0f, 1.0f),
+                          {"", 2, std::nullopt}),
     };
 }
 

@@ -40,59 +40,58 @@ constexpr RecordKey choice_key(std::string_view key, std::uint8_t PresetRecord::
     return {key, nullptr, field, choice_table<E>()};
 }
 
+enum class PresetSection : std::uint8_t { ChainKeys, FilterKeys, VoiceKeys };
+
+// A key of one of the sections and its place in the record's apply order.
+struct SectionKey {
+    PresetSection section;
+    int position;
+    RecordKey key;
+};
+
+#define VORLANE_RECORD_KEY_Linear(key, args) float_key(#key, &PresetRecord::key)
+#define VORLANE_RECORD_KEY_Hz(key, args) float_key(#key, &PresetRecord::key)
+#define VORLANE_RECORD_KEY_Gain(key, args) float_key(#key, &PresetRecord::key)
+#define VORLANE_RECORD_KEY_Choice(key, args)                                                       \
+    choice_key<VORLANE_CHOICE_TYPE(args)>(#key, &PresetRecord::key)
+#define VORLANE_SECTION_KEY(member, key, name, kind, args, group, section, position)               \
+    VORLANE_IF_IN_PRESETS(                                                                         \
+        section,                                                                                   \
+        SectionKey{PresetSection::section, position, VORLANE_RECORD_KEY_##kind(key, args)}, )
+inline constexpr SectionKey section_keys[] = {
+    VORLANE_SOUND_PARAMS(VORLANE_SECTION_KEY, VORLANE_NO_ROW)};
+#undef VORLANE_SECTION_KEY
+#undef VORLANE_RECORD_KEY_Choice
+#undef VORLANE_RECORD_KEY_Gain
+#undef VORLANE_RECORD_KEY_Hz
+#undef VORLANE_RECORD_KEY_Linear
+
+// One section's keys in apply order.
+template <PresetSection section> consteval auto keys_of_section() {
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const SectionKey& k : section_keys) {
+            n += k.section == section ? 1 : 0;
+        }
+        return n;
+    }();
+    std::array<RecordKey, count> keys{};
+    std::size_t next = 0;
+    for (int position = 0; next < count; ++position) {
+        for (const SectionKey& k : section_keys) {
+            if (k.section == section && k.position == position) {
+                keys[next++] = k.key;
+            }
+        }
+    }
+    return keys;
+}
+
 // strike_pos .. drive_shape.
-inline constexpr std::array<RecordKey, 24> chain_keys{{
-    float_key("strike_pos", &PresetRecord::strike_pos),
-    float_key("strike_width", &PresetRecord::strike_width),
-    float_key("strike_amount", &PresetRecord::strike_amount),
-    float_key("pluck_amount", &PresetRecord::pluck_amount),
-    choice_key<StrikeShape>("strike_shape", &PresetRecord::strike_shape),
-    float_key("stiffness", &PresetRecord::stiffness),
-    float_key("stiffness_slope", &PresetRecord::stiffness_slope),
-    float_key("tension", &PresetRecord::tension),
-    float_key("tension_slope", &PresetRecord::tension_slope),
-    float_key("damping", &PresetRecord::damping),
-    float_key("damping_slope", &PresetRecord::damping_slope),
-    float_key("weight", &PresetRecord::weight),
-    float_key("weight_slope", &PresetRecord::weight_slope),
-    float_key("stiffness_scatter", &PresetRecord::stiffness_scatter),
-    float_key("tension_scatter", &PresetRecord::tension_scatter),
-    float_key("weight_scatter", &PresetRecord::weight_scatter),
-    float_key("damping_scatter", &PresetRecord::damping_scatter),
-    choice_key<RetriggerMode>("retrigger", &PresetRecord::retrigger),
-    float_key("scan_rate", &PresetRecord::scan_rate),
-    float_key("drive_rate", &PresetRecord::drive_rate),
-    float_key("drive_depth", &PresetRecord::drive_depth),
-    float_key("drive_pos", &PresetRecord::drive_pos),
-    float_key("drive_width", &PresetRecord::drive_width),
-    choice_key<LfoShape>("drive_shape", &PresetRecord::drive_shape),
-}};
-
-inline constexpr std::array<RecordKey, 4> filter_keys{{
-    choice_key<FilterMode>("filter_mode", &PresetRecord::filter_mode),
-    float_key("filter_cutoff", &PresetRecord::filter_cutoff),
-    float_key("filter_resonance", &PresetRecord::filter_resonance),
-    float_key("filter_key_track", &PresetRecord::filter_key_track),
-}};
-
+inline constexpr auto chain_keys = keys_of_section<PresetSection::ChainKeys>();
+inline constexpr auto filter_keys = keys_of_section<PresetSection::FilterKeys>();
 // detune .. bow_speed.
-inline constexpr std::array<RecordKey, 15> voice_keys{{
-    float_key("detune", &PresetRecord::detune),
-    float_key("octave_mix", &PresetRecord::octave_mix),
-    float_key("gain_db", &PresetRecord::gain_db),
-    float_key("level_comp", &PresetRecord::level_comp),
-    choice_key<SyncDivision>("drive_sync", &PresetRecord::drive_sync),
-    choice_key<LfoStartPhase>("lfo_start", &PresetRecord::lfo_start),
-    float_key("stereo_width", &PresetRecord::stereo_width),
-    choice_key<Boundary>("boundary", &PresetRecord::boundary),
-    float_key("sidechain_input", &PresetRecord::sidechain_input),
-    float_key("hardening", &PresetRecord::hardening),
-    choice_key<ScanPath>("scan_path", &PresetRecord::scan_path),
-    choice_key<ScanStride>("scan_stride", &PresetRecord::scan_stride),
-    float_key("damping_highs", &PresetRecord::damping_highs),
-    float_key("bow_pressure", &PresetRecord::bow_pressure),
-    float_key("bow_speed", &PresetRecord::bow_speed),
-}};
+inline constexpr auto voice_keys = keys_of_section<PresetSection::VoiceKeys>();
 
 struct FxKey {
     std::string_view key;
