@@ -3,13 +3,13 @@
 // Modes: 1 only the live parts change (scope, string views, modulation rings, lit keys) and are
 // painted where they changed; 0 the same frame painted whole; 2 nothing changed, so the tick
 // only compares the inputs' fingerprint and runs no pass.
-#include <benchmark/benchmark.h>
-
 #include "bench/gui_frame/frame_stages.hpp"
 #include "src/editor/editor_program.hpp"
 #include "src/editor/editor_update.hpp"
 #include "src/editor/fonts.hpp"
 #include "tests/support/synth_runner.hpp"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -1,12 +1,5 @@
 #pragma once
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <functional>
-#include <utility>
-#include <vector>
-
 #include "platform/gui/core/clock.hpp"
 #include "platform/gui/render/cairo_raster.hpp"
 #include "platform/gui/render/damage.hpp"
@@ -15,6 +8,13 @@
 #include "platform/gui/widget/element.hpp"
 #include "platform/gui/widget/shell.hpp"
 #include "platform/gui/widget/tree.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
 
 // The stages of one pass, each timed on its own: view + reconcile, layout, record + diff,
 // raster. Shared by the benchmarks of this folder.

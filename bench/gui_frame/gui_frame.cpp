@@ -1,10 +1,10 @@
 // One editor-sized frame (1100 x 700: 60 knobs, a 512-point scope, 64 chain dots) through the
 // stages of a pass, each timed on its own: view + reconcile, layout, record + diff, raster.
-#include <benchmark/benchmark.h>
-
 #include "bench/gui_frame/frame_stages.hpp"
 #include "bench/gui_frame/scene.hpp"
 #include "platform/gui/text/embedded_fonts.hpp"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

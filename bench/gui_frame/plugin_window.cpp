@@ -2,6 +2,11 @@
 // private Xvfb: open to first frame on screen, then the CPU of the window thread over a stretch
 // with nothing changing and over a stretch while the instrument plays (notes, the scope and the
 // redraw flag moving every block). Seconds per stretch: VORLANE_BENCH_SECONDS (default 10).
+#include "bench/gui_frame/thread_time.hpp"
+#include "tests/host/gui/clap_gui_host.hpp"
+#include "tests/support/x_test_host.hpp"
+#include "tests/support/xvfb.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,11 +14,6 @@
 #include <set>
 #include <string>
 #include <thread>
-
-#include "bench/gui_frame/thread_time.hpp"
-#include "tests/host/gui/clap_gui_host.hpp"
-#include "tests/support/x_test_host.hpp"
-#include "tests/support/xvfb.hpp"
 
 namespace {
 

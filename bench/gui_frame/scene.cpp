@@ -1,13 +1,13 @@
 #include "bench/gui_frame/scene.hpp"
 
+#include "platform/gui/layout/flex_box.hpp"
+#include "platform/gui/widgets/text.hpp"
+#include "velmik/src/widgets/drawing.hpp"
+
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include "platform/gui/layout/flex_box.hpp"
-#include "platform/gui/widgets/text.hpp"
-#include "velmik/src/widgets/drawing.hpp"
 
 namespace bench_scene {
 

@@ -2,14 +2,6 @@
 // screen, then the window thread's CPU over a stretch of idle and of animation (every frame
 // rebuilt, rastered where it changed and presented). Seconds per stretch: VORLANE_BENCH_SECONDS
 // (default 10).
-#include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <chrono>
-#include <set>
-#include <string>
-#include <thread>
-
 #include "bench/gui_frame/scene.hpp"
 #include "bench/gui_frame/thread_time.hpp"
 #include "platform/gui/runtime/hosted_runtime.hpp"
@@ -17,6 +9,14 @@
 #include "platform/gui/x11/embedded_window.hpp"
 #include "tests/support/x_test_host.hpp"
 #include "tests/support/xvfb.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
 
 namespace {
 

@@ -2,11 +2,10 @@
 // a scanning host waits for an instance. "realtime" is audio seconds per wall-clock second,
 // "realtime_cpu" per second of processor time (the render runs on a thread of its own).
 
+#include "platform/plugin/param_id.hpp"
 #include "tools/host/clap_instance.hpp"
 #include "tools/host/clap_library.hpp"
 #include "tools/host/render.hpp"
-
-#include "platform/plugin/param_id.hpp"
 
 #include <benchmark/benchmark.h>
 

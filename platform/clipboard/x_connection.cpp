@@ -1,11 +1,10 @@
 #include "platform/clipboard/x_connection.hpp"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <utility>
 
 namespace platform::clipboard {

@@ -2,12 +2,11 @@
 
 #include "platform/clipboard/result.hpp"
 
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <xcb/xcb.h>
 
 namespace platform::clipboard {
 

@@ -11,7 +11,9 @@ public:
     static constexpr unsigned flush_to_zero = 0x8000u;
     static constexpr unsigned denormals_are_zero = 0x0040u;
 
-    DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | flush_to_zero | denormals_are_zero); }
+    DenormalGuard() : saved_(_mm_getcsr()) {
+        _mm_setcsr(saved_ | flush_to_zero | denormals_are_zero);
+    }
     ~DenormalGuard() { _mm_setcsr(saved_); }
 
     DenormalGuard(const DenormalGuard&) = delete;

@@ -6,10 +6,9 @@
 #include "platform/plugin/number_text.hpp"
 #include "platform/plugin/toggle_parameter.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace platform::plugin {
 

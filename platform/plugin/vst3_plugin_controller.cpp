@@ -1,13 +1,12 @@
 // The controller side of Vst3Plugin: parameters, texts and the controller's state. Host main
 // thread.
-#include "platform/plugin/vst3_plugin.hpp"
-
 #include "platform/plugin/boundary_guard.hpp"
 #include "platform/plugin/float_parameter.hpp"
 #include "platform/plugin/int_parameter.hpp"
 #include "platform/plugin/number_text.hpp"
 #include "platform/plugin/utf16.hpp"
 #include "platform/plugin/value_texts.hpp"
+#include "platform/plugin/vst3_plugin.hpp"
 #include "platform/plugin/vst3_stream.hpp"
 
 #include <cmath>

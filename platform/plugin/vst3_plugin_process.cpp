@@ -1,8 +1,7 @@
 // The audio thread's side of Vst3Plugin: no allocation, no waiting lock.
-#include "platform/plugin/vst3_plugin.hpp"
-
 #include "platform/plugin/boundary_guard.hpp"
 #include "platform/plugin/silence.hpp"
+#include "platform/plugin/vst3_plugin.hpp"
 
 #include <algorithm>
 

@@ -3,12 +3,11 @@
 #include "src/dsp/simd_path.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
-#include <emmintrin.h>
-
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
 #include <type_traits>
 
 namespace vorlane {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/gui/layout/container.hpp"
+
+#include <optional>
 
 // The container styles the views hand to their containers. Containers have no status, so each
 // style is a value computed from what it captures.

@@ -1,13 +1,13 @@
 #include "src/editor/editor_program.hpp"
 
-#include <bit>
-
 #include "platform/gui/runtime/hosted_runtime.hpp"
 #include "platform/gui/text/text_engine.hpp"
 #include "src/editor/editor_subscriptions.hpp"
 #include "src/editor/editor_update.hpp"
 #include "src/editor/fonts.hpp"
 #include "src/editor/window_view.hpp"
+
+#include <bit>
 
 namespace vorlane {
 

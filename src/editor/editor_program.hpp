@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "platform/gui/runtime/any_runtime.hpp"
 #include "platform/gui/runtime/program.hpp"
 #include "platform/plugin/param_record.hpp"
 #include "platform/plugin/param_setting_context.hpp"
 #include "src/editor/vorlane_gui.hpp"
+
+#include <cstdint>
+#include <memory>
 
 namespace vorlane {
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <string_view>
-#include <vector>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "src/editor/shape_panels.hpp"
 #include "src/params/synth_params.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 namespace vorlane {
 

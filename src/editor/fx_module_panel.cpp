@@ -1,9 +1,5 @@
 #include "src/editor/fx_module_panel.hpp"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "src/editor/fonts.hpp"
@@ -17,6 +13,10 @@
 #include "velmik/src/widgets/eq_curve/eq_curve.hpp"
 #include "velmik/src/widgets/segmented/segmented_control.hpp"
 #include "velmik/src/widgets/waveform_view.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vorlane {
 

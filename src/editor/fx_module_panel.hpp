@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <string_view>
-
 #include "platform/gui/widget/element.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "tamsel/src/params/fx_params.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 // The effects page's right-hand column: the selected effect's title, a display of what it does
 // and its controls. Window thread, rebuilt with every view from the current values.

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string_view>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/widget/element.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "tamsel/src/params/fx_params.hpp"
 #include "velmik/src/fx_rack/fx_rack.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 // The effects rack's rows and the panels of the effects page. Window thread, every view.
 namespace vorlane {

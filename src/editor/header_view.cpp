@@ -1,8 +1,5 @@
 #include "src/editor/header_view.hpp"
 
-#include <algorithm>
-#include <array>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
@@ -16,6 +13,9 @@
 #include "src/editor/preset_views.hpp"
 #include "src/editor/scope_display.hpp"
 #include "src/editor/widget_styles.hpp"
+
+#include <algorithm>
+#include <array>
 
 namespace vorlane {
 

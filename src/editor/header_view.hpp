@@ -1,10 +1,10 @@
 #pragma once
 
-#include <span>
-#include <string_view>
-
 #include "platform/gui/widget/element.hpp"
 #include "src/editor/vorlane_gui.hpp"
+
+#include <span>
+#include <string_view>
 
 // The window's header: title, preset bar, copy and paste, page tabs, oscilloscope and zoom.
 namespace vorlane {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/gui/widgets/wrapper.hpp"
+
+#include <cstdint>
 
 namespace vorlane {
 

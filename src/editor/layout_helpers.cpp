@@ -1,11 +1,10 @@
 #include "src/editor/layout_helpers.hpp"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale.h>
+#include <wctype.h>
 
 namespace vorlane {
 

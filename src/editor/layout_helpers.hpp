@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
@@ -10,6 +7,9 @@
 #include "src/editor/container_styles.hpp"
 #include "src/editor/fonts.hpp"
 #include "src/editor/palette.hpp"
+
+#include <string>
+#include <string_view>
 
 // Small layout functions many views share; the element-building ones serve any message type.
 namespace vorlane {

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <utility>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widget/element.hpp"
 #include "src/editor/keyed.hpp"
 #include "tamsel/src/params/lfo_params.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
 
 // The rate controls that switch between free running and a tempo division. Window thread, built
 // with every view; edits leave as ParamEdits.

@@ -1,8 +1,5 @@
 #include "src/editor/main_page.hpp"
 
-#include <array>
-#include <string>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
@@ -20,6 +17,9 @@
 #include "src/editor/string_view.hpp"
 #include "velmik/src/fx_rack/fx_displays.hpp"
 #include "velmik/src/widgets/param_slider.hpp"
+
+#include <array>
+#include <string>
 
 namespace vorlane {
 

@@ -1,8 +1,5 @@
 #include "src/editor/material_rows.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/text.hpp"
@@ -11,6 +8,9 @@
 #include "src/editor/palette.hpp"
 #include "velmik/src/widgets/drawing.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vorlane {
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <vector>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "src/editor/display_widget.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "src/params/synth_params.hpp"
 #include "tamsel/src/string_snapshot/string_snapshot.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace vorlane {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/gui/widget/element.hpp"
 #include "tamsel/src/params/fx_params.hpp"
 #include "velmik/src/modulation/mod_knob_fields.hpp"
 #include "velmik/src/modulation/mod_panel_message.hpp"
+
+#include <cstdint>
 
 namespace vorlane {
 

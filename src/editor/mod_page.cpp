@@ -1,8 +1,5 @@
 #include "src/editor/mod_page.hpp"
 
-#include <algorithm>
-#include <string>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
@@ -15,6 +12,9 @@
 #include "src/editor/source_chip.hpp"
 #include "src/editor/widget_styles.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+
+#include <algorithm>
+#include <string>
 
 namespace vorlane {
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/gui/widget/element.hpp"
 #include "tamsel/src/params/envelope_params.hpp"
 #include "tamsel/src/params/lfo_params.hpp"
@@ -10,6 +7,9 @@
 #include "velmik/src/modulation/mod_panel_message.hpp"
 #include "velmik/src/modulation/mod_panel_state.hpp"
 #include "velmik/src/modulation/route_snapshot.hpp"
+
+#include <cstdint>
+#include <vector>
 
 // The modulation page: the four shaped sources with their panels, the route list and the
 // performance knobs. Window thread, rebuilt with every view.

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <string>
-
 #include "platform/gui/core/clock.hpp"
 #include "platform/gui/widget/element.hpp"
 #include "velmik/src/modulation/mod_panel_message.hpp"
 #include "velmik/src/modulation/mod_panel_state.hpp"
 #include "velmik/src/modulation/route_snapshot.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string>
 
 namespace vorlane {
 

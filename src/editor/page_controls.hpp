@@ -1,15 +1,15 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/gui/widget/element.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "src/editor/vorlane_gui.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
 #include "velmik/src/widgets/segmented/segmented_control.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 // The knobs and selectors the main page places. Window thread, on every view.
 namespace vorlane {

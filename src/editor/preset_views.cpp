@@ -1,7 +1,5 @@
 #include "src/editor/preset_views.hpp"
 
-#include <algorithm>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
@@ -16,6 +14,8 @@
 #include "src/editor/widget_styles.hpp"
 #include "tamsel/src/presets/preset_category.hpp"
 #include "tamsel/src/presets/preset_tags.hpp"
+
+#include <algorithm>
 
 namespace vorlane {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-
 #include "platform/gui/widget/element.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "tamsel/src/presets/preset_browser.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace vorlane {
 

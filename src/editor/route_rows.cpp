@@ -1,8 +1,5 @@
 #include "src/editor/route_rows.hpp"
 
-#include <functional>
-#include <string>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/widgets/button.hpp"
 #include "platform/gui/widgets/mouse_area.hpp"
@@ -16,6 +13,9 @@
 #include "src/editor/widget_styles.hpp"
 #include "src/lib/mod_source_text.hpp"
 #include "velmik/src/widgets/param_slider.hpp"
+
+#include <functional>
+#include <string>
 
 namespace vorlane {
 

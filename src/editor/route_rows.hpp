@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <vector>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "velmik/src/modulation/mod_panel_message.hpp"
 #include "velmik/src/modulation/mod_panel_state.hpp"
 #include "velmik/src/modulation/route_snapshot.hpp"
+
+#include <cstdint>
+#include <span>
+#include <vector>
 
 // One line of controls per active modulation slot. Window thread, rebuilt with every view.
 namespace vorlane {

@@ -1,11 +1,11 @@
 #include "src/editor/route_views.hpp"
 
-#include <cmath>
-#include <cstdio>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/widgets/tooltip.hpp"
 #include "src/lib/mod_source_text.hpp"
+
+#include <cmath>
+#include <cstdio>
 
 namespace vorlane {
 

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "src/editor/container_styles.hpp"
@@ -13,6 +8,11 @@
 #include "velmik/src/modulation/mod_panel_message.hpp"
 #include "velmik/src/modulation/mod_vocabulary.hpp"
 #include "velmik/src/modulation/route_snapshot.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 
 // The pieces that list routes: the source badge, the amount text and the route tooltip.
 namespace vorlane {

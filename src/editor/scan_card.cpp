@@ -1,8 +1,5 @@
 #include "src/editor/scan_card.hpp"
 
-#include <cstdint>
-#include <string>
-
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/pick_list.hpp"
 #include "src/dsp/scan.hpp"
@@ -11,6 +8,9 @@
 #include "src/editor/palette.hpp"
 #include "src/editor/widget_styles.hpp"
 #include "velmik/src/widgets/waveform_view.hpp"
+
+#include <cstdint>
+#include <string>
 
 namespace vorlane {
 

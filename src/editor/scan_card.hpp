@@ -1,12 +1,12 @@
 #pragma once
 
-#include <string_view>
-#include <vector>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "src/editor/vorlane_gui.hpp"
 #include "tamsel/src/string_snapshot/string_snapshot.hpp"
+
+#include <string_view>
+#include <vector>
 
 namespace vorlane {
 

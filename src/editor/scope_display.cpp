@@ -1,10 +1,10 @@
 #include "src/editor/scope_display.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "src/editor/palette.hpp"
 #include "velmik/src/widgets/drawing.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vorlane {
 

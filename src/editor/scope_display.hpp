@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
-#include <memory>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/render/renderer.hpp"
 #include "src/editor/display_widget.hpp"
 #include "tamsel/src/osc_buffer/osc_buffer.hpp"
+
+#include <array>
+#include <memory>
 
 namespace vorlane {
 

@@ -1,7 +1,5 @@
 #include "src/editor/shape_panels.hpp"
 
-#include <cmath>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
@@ -11,6 +9,8 @@
 #include "velmik/src/fx_rack/lfo_wave_view.hpp"
 #include "velmik/src/widgets/envelope_editor.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+
+#include <cmath>
 
 namespace vorlane {
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/widget/element.hpp"
 #include "tamsel/src/params/envelope_params.hpp"
 #include "tamsel/src/params/lfo_params.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
 #include "velmik/src/widgets/segmented/segmented_control.hpp"
+
+#include <cstdint>
+#include <vector>
 
 // The LFO and envelope panels several pages place, and the small curves of the shape selectors.
 // Pure functions of the parameters, built on the window thread with every view.

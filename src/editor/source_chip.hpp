@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "velmik/src/modulation/mod_panel_message.hpp"
 #include "velmik/src/modulation/route_snapshot.hpp"
+
+#include <cstdint>
+#include <string_view>
 
 namespace vorlane {
 

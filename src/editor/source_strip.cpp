@@ -1,8 +1,5 @@
 #include "src/editor/source_strip.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/button.hpp"
@@ -12,6 +9,9 @@
 #include "src/editor/route_views.hpp"
 #include "src/editor/widget_styles.hpp"
 #include "src/lib/mod_source_text.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vorlane {
 

@@ -1,11 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-#include <vector>
-
 #include "platform/gui/core/clock.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/stack.hpp"
@@ -13,6 +7,12 @@
 #include "velmik/src/modulation/mod_panel_message.hpp"
 #include "velmik/src/modulation/mod_panel_state.hpp"
 #include "velmik/src/modulation/route_snapshot.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 // The pieces that stand for a modulation source, the strip under every page and the ghost that
 // follows a dragged source. Window thread, rebuilt with every view.

@@ -1,7 +1,5 @@
 #include "src/editor/string_bar.hpp"
 
-#include <string>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
@@ -11,6 +9,8 @@
 #include "src/editor/page_controls.hpp"
 #include "src/editor/string_view.hpp"
 #include "tamsel/src/string_snapshot/string_snapshot.hpp"
+
+#include <string>
 
 namespace vorlane {
 

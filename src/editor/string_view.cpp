@@ -1,5 +1,9 @@
 #include "src/editor/string_view.hpp"
 
+#include "src/editor/fonts.hpp"
+#include "src/editor/palette.hpp"
+#include "velmik/src/widgets/drawing.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,10 +12,6 @@
 #include <numbers>
 #include <optional>
 #include <string>
-
-#include "src/editor/fonts.hpp"
-#include "src/editor/palette.hpp"
-#include "velmik/src/widgets/drawing.hpp"
 
 namespace vorlane {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
-#include <string_view>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/render/renderer.hpp"
 #include "src/editor/display_widget.hpp"
 #include "src/editor/editor_messages.hpp"
 #include "tamsel/src/string_snapshot/string_snapshot.hpp"
+
+#include <memory>
+#include <string_view>
 
 namespace vorlane {
 

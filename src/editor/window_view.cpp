@@ -1,7 +1,5 @@
 #include "src/editor/window_view.hpp"
 
-#include <utility>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "src/editor/container_styles.hpp"
@@ -16,6 +14,8 @@
 #include "src/editor/source_strip.hpp"
 #include "src/editor/string_bar.hpp"
 #include "velmik/src/widgets/keyboard/piano_keyboard.hpp"
+
+#include <utility>
 
 namespace vorlane {
 

@@ -123,9 +123,9 @@ ActiveRoutes smoothed_active_routes(tamsel::ModMatrixParams& matrix) {
         if (amount == 0.0f || slot.bypass.value()) {
             continue;
         }
-        add_if_active(out, route_from_slot(slot.source.value(), slot.target.value(), amount,
-                                           slot.via.value(), slot.flip.value(),
-                                           slot.bypass.value()));
+        add_if_active(out,
+                      route_from_slot(slot.source.value(), slot.target.value(), amount,
+                                      slot.via.value(), slot.flip.value(), slot.bypass.value()));
     }
     return out;
 }

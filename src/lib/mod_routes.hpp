@@ -4,11 +4,10 @@
 #include "tamsel/src/params/mod_choices.hpp"
 #include "tamsel/src/params/mod_slot_params.hpp"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <emmintrin.h>
 
 namespace vorlane {
 

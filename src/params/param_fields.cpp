@@ -1,11 +1,10 @@
-#include "src/params/synth_params.hpp"
-
-#include "platform/plugin/number_text.hpp"
 #include "tamsel/src/params/param_fields.hpp"
 
-#include <nlohmann/json.hpp>
+#include "platform/plugin/number_text.hpp"
+#include "src/params/synth_params.hpp"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 

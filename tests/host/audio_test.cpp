@@ -1,20 +1,18 @@
 // Audio through the real entry: every rate and block size a host may use, odd buffer shapes,
 // and a process call that neither allocates nor waits on a lock.
 
-#include "tests/host/clap_driver.hpp"
-#include "tests/support/allocation_counter.hpp"
-
 #include "platform/plugin/clap/ext/audio_ports_config.hpp"
 #include "platform/plugin/param_id.hpp"
+#include "tests/host/clap_driver.hpp"
+#include "tests/support/allocation_counter.hpp"
 #include "tools/host/render.hpp"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <pthread.h>
-
 #include <atomic>
 #include <cmath>
+#include <dlfcn.h>
+#include <pthread.h>
 #include <thread>
 
 namespace {

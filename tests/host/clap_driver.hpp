@@ -3,10 +3,9 @@
 // Drives the built Vorlane library through its real CLAP entry: instances come from the host
 // core, blocks are sent as raw CLAP events so every event form a host may send can be tried.
 
+#include "platform/plugin/clap/events.hpp"
 #include "tools/host/clap_instance.hpp"
 #include "tools/host/clap_library.hpp"
-
-#include "platform/plugin/clap/events.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,13 +1,12 @@
 // The library's exports, entry record, factory and descriptor as a host finds them.
 
-#include "tests/host/clap_driver.hpp"
-#include "tests/support/allocation_counter.hpp"
-#include "tools/host/clap_host_context.hpp"
-
 #include "platform/plugin/clap/ext/audio_ports.hpp"
 #include "platform/plugin/clap/ext/audio_ports_config.hpp"
 #include "platform/plugin/clap/ext/latency.hpp"
 #include "platform/plugin/clap/ext/note_ports.hpp"
+#include "tests/host/clap_driver.hpp"
+#include "tests/support/allocation_counter.hpp"
+#include "tools/host/clap_host_context.hpp"
 
 #include <gtest/gtest.h>
 

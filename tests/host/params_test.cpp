@@ -1,8 +1,7 @@
 // The parameters as a CLAP host lists, reads, shows and parses them.
 
-#include "tests/host/clap_driver.hpp"
-
 #include "platform/plugin/clap/ext/params.hpp"
+#include "tests/host/clap_driver.hpp"
 
 #include <gtest/gtest.h>
 

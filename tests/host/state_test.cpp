@@ -1,9 +1,8 @@
 // The state extension: identical bytes through any stream chunking, the newest values, and
 // refusals that leave the instance as it was.
 
-#include "tests/host/clap_driver.hpp"
-
 #include "platform/plugin/clap/ext/params.hpp"
+#include "tests/host/clap_driver.hpp"
 
 #include <gtest/gtest.h>
 

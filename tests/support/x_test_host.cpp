@@ -3,14 +3,13 @@
 #include "platform/gui/x11/xcb_util.hpp"
 
 #include <cairo.h>
-#include <xcb/xfixes.h>
-#include <xcb/xtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <xcb/xfixes.h>
+#include <xcb/xtest.h>
 
 namespace platform::gui::test {
 

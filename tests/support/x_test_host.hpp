@@ -1,14 +1,13 @@
 #pragma once
 
-#include <xcb/xcb.h>
+#include "platform/gui/core/color.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/gui/core/color.hpp"
+#include <xcb/xcb.h>
 
 namespace platform::gui::test {
 

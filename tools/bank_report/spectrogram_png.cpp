@@ -2,12 +2,11 @@
 
 #include "tools/sound_analysis/spectrum.hpp"
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <array>
+#include <cairo.h>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 
 namespace vorlane::bank_report {
 namespace {

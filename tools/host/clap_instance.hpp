@@ -1,14 +1,13 @@
 #pragma once
 
-#include "tools/host/clap_host_context.hpp"
-#include "tools/host/clap_library.hpp"
-#include "tools/host/plugin_instance.hpp"
-
 #include "platform/plugin/clap/ext/audio_ports.hpp"
 #include "platform/plugin/clap/ext/latency.hpp"
 #include "platform/plugin/clap/ext/params.hpp"
 #include "platform/plugin/clap/ext/state.hpp"
 #include "platform/plugin/clap/plugin.hpp"
+#include "tools/host/clap_host_context.hpp"
+#include "tools/host/clap_library.hpp"
+#include "tools/host/plugin_instance.hpp"
 
 namespace vorlane::host {
 

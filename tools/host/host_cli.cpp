@@ -1,10 +1,9 @@
 #include "tools/host/host_cli.hpp"
 
+#include "platform/plugin/param_id.hpp"
 #include "tools/host/preset_settings.hpp"
 #include "tools/host/render.hpp"
 #include "tools/host/wav_file.hpp"
-
-#include "platform/plugin/param_id.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -2,10 +2,9 @@
 
 #include "platform/plugin/utf16.hpp"
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 
 namespace vorlane::host {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "tools/host/plugin_instance.hpp"
-#include "tools/host/vst3_host_objects.hpp"
-
 #include "platform/plugin/vst3/component.hpp"
 #include "platform/plugin/vst3/factory.hpp"
 #include "platform/plugin/vst3/unit_info.hpp"
+#include "tools/host/plugin_instance.hpp"
+#include "tools/host/vst3_host_objects.hpp"
 
 #include <array>
 #include <bitset>

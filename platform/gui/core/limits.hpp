@@ -1,9 +1,9 @@
 #pragma once
 
-#include <limits>
-
 #include "platform/gui/core/geometry.hpp"
 #include "platform/gui/core/length.hpp"
+
+#include <limits>
 
 namespace platform::gui {
 

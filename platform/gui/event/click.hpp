@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
 #include "platform/gui/core/clock.hpp"
 #include "platform/gui/core/geometry.hpp"
 #include "platform/gui/event/event.hpp"
+
+#include <cstdint>
+#include <optional>
 
 namespace platform::gui {
 

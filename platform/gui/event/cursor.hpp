@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/gui/core/geometry.hpp"
+
 #include <cstdint>
 #include <optional>
-
-#include "platform/gui/core/geometry.hpp"
 
 namespace platform::gui {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <type_traits>
-#include <variant>
-
 #include "platform/gui/core/clock.hpp"
 #include "platform/gui/core/geometry.hpp"
 #include "platform/gui/event/keyboard.hpp"
+
+#include <cstdint>
+#include <type_traits>
+#include <variant>
 
 namespace platform::gui {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/gui/event/cursor.hpp"
+#include "platform/gui/event/event.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/gui/event/cursor.hpp"
-#include "platform/gui/event/event.hpp"
 
 namespace platform::gui {
 

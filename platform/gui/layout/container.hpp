@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/fluent.hpp"
 #include "platform/gui/widget/parent.hpp"
+
+#include <optional>
 
 namespace platform::gui {
 

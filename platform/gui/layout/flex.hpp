@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
-
 #include "platform/gui/core/function_ref.hpp"
 #include "platform/gui/core/length.hpp"
 #include "platform/gui/core/limits.hpp"
 #include "platform/gui/core/node.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace platform::gui {
 

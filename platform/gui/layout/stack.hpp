@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "platform/gui/layout/flex.hpp"
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/fluent.hpp"
 #include "platform/gui/widget/parent.hpp"
+
+#include <optional>
+#include <vector>
 
 namespace platform::gui {
 

@@ -1,14 +1,13 @@
 #include "platform/gui/render/cairo_raster.hpp"
 
-#include <cairo.h>
+#include "platform/gui/text/builtin_glyphs.hpp"
+#include "platform/gui/text/font_face.hpp"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <numbers>
-
-#include "platform/gui/text/builtin_glyphs.hpp"
-#include "platform/gui/text/font_face.hpp"
 
 namespace platform::gui {
 
@@ -179,11 +178,11 @@ void draw_ops(cairo_t* cr, const Geometry& geometry, Point origin) {
     cairo_restore(cr);
 }
 
-}  // namespace
+} // namespace
 
 struct CairoRaster::Impl {
     cairo_surface_t* surface = nullptr;
-    cairo_surface_t* scratch = nullptr;  // partial repaints are composed here first
+    cairo_surface_t* scratch = nullptr; // partial repaints are composed here first
     cairo_font_options_t* font_options = nullptr;
     std::vector<cairo_glyph_t> glyphs;
     int width, height;
@@ -283,7 +282,6 @@ struct CairoRaster::Impl {
         cairo_fill(cr);
         cairo_restore(cr);
     }
-
 
     Rect logical(const PixelRect& r) const {
         return {r.x / scale, r.y / scale, r.width / scale, r.height / scale};
@@ -486,4 +484,4 @@ Image render_image(const DisplayList& list, Size logical, float scale) {
     return raster.image();
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

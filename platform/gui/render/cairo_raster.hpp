@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
-#include <span>
-#include <vector>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/render/damage.hpp"
 #include "platform/gui/render/display_list.hpp"
 #include "platform/gui/render/image.hpp"
+
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace platform::gui {
 
@@ -27,7 +27,7 @@ public:
     // False when cairo reported an error: the pixels painted may be wrong.
     bool paint(const DisplayList& list, std::span<const PixelRect> rects);
     bool paint_all(const DisplayList& list);
-    const unsigned char* data() const;  // ARGB32 rows
+    const unsigned char* data() const; // ARGB32 rows
     int stride() const;
     Image image() const;
 
@@ -44,7 +44,7 @@ public:
     // Returns the rectangles painted (to present); empty when nothing changed.
     std::span<const PixelRect> draw(DisplayList next);
     void resize(int width, int height, float scale);
-    void invalidate();  // a lost buffer or a font change
+    void invalidate(); // a lost buffer or a font change
     const CairoRaster& raster() const { return *raster_; }
     const DisplayList& current() const { return current_; }
 
@@ -58,4 +58,4 @@ private:
 // A full repaint of one pass into a fresh buffer of round(logical * scale) pixels.
 Image render_image(const DisplayList& list, Size logical, float scale);
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,9 +1,9 @@
 #include "platform/gui/render/damage.hpp"
 
+#include "platform/gui/render/hash.hpp"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/gui/render/hash.hpp"
 
 namespace platform::gui {
 
@@ -72,7 +72,7 @@ void merge_touching(std::vector<Box>& boxes) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<Rect> damaged_regions(const DisplayList& previous, const DisplayList& next) {
     const auto old_groups = summarise(previous), new_groups = summarise(next);
@@ -145,4 +145,4 @@ std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale
     return out;
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

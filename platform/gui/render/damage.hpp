@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/gui/core/geometry.hpp"
+#include "platform/gui/render/display_list.hpp"
+
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "platform/gui/core/geometry.hpp"
-#include "platform/gui/render/display_list.hpp"
 
 namespace platform::gui {
 
@@ -25,4 +25,4 @@ std::vector<Rect> damaged_regions(const DisplayList& previous, const DisplayList
 std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale, int width,
                                       int height);
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,11 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <span>
-#include <variant>
-#include <vector>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/core/geometry.hpp"
 #include "platform/gui/render/geometry.hpp"
@@ -13,9 +7,15 @@
 #include "platform/gui/text/shaped_run.hpp"
 #include "platform/gui/text/text_spec.hpp"
 
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <variant>
+#include <vector>
+
 namespace platform::gui {
 
-using GroupId = uint64_t;  // an element's NodeId; 0 for commands outside any group
+using GroupId = uint64_t; // an element's NodeId; 0 for commands outside any group
 
 struct QuadCommand {
     Quad quad;
@@ -44,13 +44,13 @@ struct Command {
     std::variant<QuadCommand, TextCommand, GeometryCommand> draw;
     Rect clip;
     Rect bounds;
-    uint32_t group = 0;  // index into DisplayList::groups
+    uint32_t group = 0; // index into DisplayList::groups
 };
 
 struct Group {
     GroupId id = 0;
-    uint64_t hash = 0;  // FNV-1a over the group's own commands, in order
-    Rect bounds;        // union of its commands' bounds
+    uint64_t hash = 0; // FNV-1a over the group's own commands, in order
+    Rect bounds;       // union of its commands' bounds
 };
 
 struct DisplayList {
@@ -58,7 +58,7 @@ struct DisplayList {
     std::vector<Group> groups;
 
     template <class T>
-    std::vector<const T*> all() const {  // tests: every command of one kind, in order
+    std::vector<const T*> all() const { // tests: every command of one kind, in order
         std::vector<const T*> out;
         for (const auto& c : commands)
             if (const T* t = std::get_if<T>(&c.draw))
@@ -67,4 +67,4 @@ struct DisplayList {
     }
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

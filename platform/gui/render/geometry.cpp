@@ -1,10 +1,10 @@
 #include "platform/gui/render/geometry.hpp"
 
+#include "platform/gui/render/hash.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-#include "platform/gui/render/hash.hpp"
 
 namespace platform::gui {
 
@@ -43,7 +43,7 @@ bool usable(const Stroke& s) {
     return d.count == 0 || total > 0;
 }
 
-}  // namespace
+} // namespace
 
 Color sanitize(Color c) {
     return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
@@ -95,7 +95,7 @@ Geometry Frame::into_geometry() && {
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (const auto& op : ops_) {
         const Path& path = std::visit([](const auto& o) -> const Path& { return o.path; }, op);
-        float reach = 1;  // anti-aliasing
+        float reach = 1; // anti-aliasing
         if (const auto* f = std::get_if<FillOp>(&op)) {
             h.byte(0).u64(path.hash()).color(f->color).byte(static_cast<uint8_t>(f->rule));
         } else {
@@ -125,4 +125,4 @@ Geometry Frame::into_geometry() && {
     return g;
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <variant>
-#include <vector>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/core/geometry.hpp"
 #include "platform/gui/render/path.hpp"
 #include "platform/gui/render/stroke.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
 
 namespace platform::gui {
 
@@ -31,9 +31,9 @@ public:
     const std::vector<GeometryOp>& ops() const;
     bool empty() const;
     Rect bounds() const;
-    Size frame_size() const;  // the size of the frame it was drawn in
+    Size frame_size() const; // the size of the frame it was drawn in
     uint64_t hash() const;
-    struct Data;  // defined beside Frame, which fills it
+    struct Data; // defined beside Frame, which fills it
 
 private:
     friend class Frame;
@@ -83,4 +83,4 @@ private:
 // Clamps each component to 0..1; NaN reads as 0.
 Color sanitize(Color c);
 
-}  // namespace platform::gui
+} // namespace platform::gui

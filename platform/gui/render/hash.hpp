@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/gui/core/color.hpp"
+#include "platform/gui/core/geometry.hpp"
+
 #include <bit>
 #include <cstdint>
 #include <string_view>
-
-#include "platform/gui/core/color.hpp"
-#include "platform/gui/core/geometry.hpp"
 
 namespace platform::gui {
 
@@ -37,4 +37,4 @@ private:
     uint64_t value_ = 14695981039346656037ull;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

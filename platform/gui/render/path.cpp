@@ -1,10 +1,10 @@
 #include "platform/gui/render/path.hpp"
 
+#include "platform/gui/render/hash.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-#include "platform/gui/render/hash.hpp"
 
 namespace platform::gui {
 
@@ -14,7 +14,7 @@ bool finite(Point p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-}  // namespace
+} // namespace
 
 Path::Builder& Path::Builder::move_to(Point p) {
     open_ = finite(p);
@@ -95,4 +95,4 @@ uint64_t Path::hash() const {
     return h.value();
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/gui/core/geometry.hpp"
+
 #include <cstdint>
 #include <vector>
-
-#include "platform/gui/core/geometry.hpp"
 
 namespace platform::gui {
 
 struct PathSegment {
     enum class Kind : uint8_t { MoveTo, LineTo, Arc, Close };
     Kind kind = Kind::MoveTo;
-    Point point;  // MoveTo, LineTo: the point; Arc: the centre
+    Point point; // MoveTo, LineTo: the point; Arc: the centre
     float radius = 0, start = 0, end = 0;
     bool operator==(const PathSegment&) const = default;
 };
@@ -32,7 +32,7 @@ public:
 
     private:
         std::vector<PathSegment> segments_;
-        bool open_ = false;  // a sub-path has a current point
+        bool open_ = false; // a sub-path has a current point
     };
 
     const std::vector<PathSegment>& segments() const { return segments_; }
@@ -47,4 +47,4 @@ private:
     std::vector<PathSegment> segments_;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

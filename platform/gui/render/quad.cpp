@@ -8,4 +8,4 @@ Linear& Linear::add_stop(float offset, Color color) {
     return *this;
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/gui/core/color.hpp"
+#include "platform/gui/core/geometry.hpp"
+
 #include <array>
 #include <cstdint>
 #include <variant>
-
-#include "platform/gui/core/color.hpp"
-#include "platform/gui/core/geometry.hpp"
 
 namespace platform::gui {
 
@@ -13,7 +13,7 @@ struct Radius {
     float tl = 0, tr = 0, br = 0, bl = 0;
     constexpr Radius() = default;
     constexpr Radius(float all)
-        : tl(all), tr(all), br(all), bl(all) {}  // NOLINT: implicit by design
+        : tl(all), tr(all), br(all), bl(all) {} // NOLINT: implicit by design
     constexpr Radius(float tl_, float tr_, float br_, float bl_)
         : tl(tl_), tr(tr_), br(br_), bl(bl_) {}
     bool operator==(const Radius&) const = default;
@@ -40,7 +40,7 @@ struct Linear {
     std::array<ColorStop, 8> stops{};
     uint8_t count = 0;
 
-    Linear& add_stop(float offset, Color color);  // beyond eight stops, ignored
+    Linear& add_stop(float offset, Color color); // beyond eight stops, ignored
     bool operator==(const Linear&) const = default;
 };
 
@@ -55,4 +55,4 @@ struct Quad {
     bool operator==(const Quad&) const = default;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

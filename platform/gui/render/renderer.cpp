@@ -1,8 +1,8 @@
 #include "platform/gui/render/renderer.hpp"
 
-#include <cmath>
-
 #include "platform/gui/render/hash.hpp"
+
+#include <cmath>
 
 namespace platform::gui {
 
@@ -56,7 +56,7 @@ Background clean(const Background& background) {
     return g;
 }
 
-}  // namespace
+} // namespace
 
 Rect unbounded_clip() {
     return {-far_edge, -far_edge, 2 * far_edge, 2 * far_edge};
@@ -186,4 +186,4 @@ void Renderer::record(Command command, uint64_t hash) {
     list_.commands.push_back(std::move(command));
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/core/geometry.hpp"
 #include "platform/gui/render/display_list.hpp"
@@ -9,6 +7,8 @@
 #include "platform/gui/render/quad.hpp"
 #include "platform/gui/text/text_engine.hpp"
 #include "platform/gui/text/text_spec.hpp"
+
+#include <vector>
 
 namespace platform::gui {
 
@@ -24,7 +24,7 @@ public:
     void fill_text(const TextSpec& spec, Point anchor, Color color, const Rect& clip);
     void draw_geometry(const Geometry& geometry, Point origin);
 
-    void push_clip(const Rect& clip);  // intersected with the enclosing clip
+    void push_clip(const Rect& clip); // intersected with the enclosing clip
     void pop_clip();
     void push_translation(Vector offset);
     void pop_translation();
@@ -45,7 +45,7 @@ public:
 
     TextEngine& text() { return text_; }
     const DisplayList& list() const { return list_; }
-    DisplayList take();  // ends the pass; the renderer starts a fresh list
+    DisplayList take(); // ends the pass; the renderer starts a fresh list
 
 private:
     void record(Command command, uint64_t hash);
@@ -53,7 +53,7 @@ private:
     TextEngine& text_;
     DisplayList list_;
     std::vector<Rect> clips_;
-    std::vector<Vector> translations_;  // running sums
+    std::vector<Vector> translations_; // running sums
     std::vector<bool> translation_valid_;
     std::vector<uint32_t> open_groups_;
 };
@@ -61,4 +61,4 @@ private:
 // The clip a renderer starts with: large enough for any window, small enough to stay finite.
 Rect unbounded_clip();
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/gui/core/color.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
-
-#include "platform/gui/core/color.hpp"
 
 namespace platform::gui {
 
@@ -28,4 +28,4 @@ struct Stroke {
     bool operator==(const Stroke&) const = default;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

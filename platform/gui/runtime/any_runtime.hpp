@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/gui/core/clock.hpp"
 #include "platform/gui/event/cursor.hpp"
 #include "platform/gui/event/event.hpp"
 #include "platform/gui/render/display_list.hpp"
 #include "platform/gui/runtime/program.hpp"
+
+#include <optional>
 
 namespace platform::gui {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/gui/runtime/runtime.hpp"
+
+#include <memory>
 
 namespace platform::gui {
 

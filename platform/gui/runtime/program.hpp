@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/gui/core/geometry.hpp"
 #include "platform/gui/runtime/subscription.hpp"
 #include "platform/gui/runtime/task.hpp"
 #include "platform/gui/widget/element.hpp"
+
+#include <cstdint>
 
 namespace platform::gui {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/gui/render/renderer.hpp"
+#include "platform/gui/runtime/any_runtime.hpp"
+#include "platform/gui/runtime/program.hpp"
+
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "platform/gui/render/renderer.hpp"
-#include "platform/gui/runtime/any_runtime.hpp"
-#include "platform/gui/runtime/program.hpp"
 
 namespace platform::gui {
 
@@ -50,7 +50,8 @@ public:
         }
         subscription_.collect(event, status, queue_);
         absorb(flags);
-        if (flags.focus_changed) refresh_focus();
+        if (flags.focus_changed)
+            refresh_focus();
         if (queue_.empty() && !flags.layout_invalid)
             return;
         rebuild();
@@ -244,7 +245,7 @@ private:
                 }
             }
         }
-        refresh_focus();  // also after a rebuild that dropped the focused input
+        refresh_focus(); // also after a rebuild that dropped the focused input
     }
 
     void refresh_focus() {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/gui/event/event.hpp"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "platform/gui/event/event.hpp"
 
 namespace platform::gui {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/gui/widget/operation.hpp"
+
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include "platform/gui/widget/operation.hpp"
 
 namespace platform::gui {
 

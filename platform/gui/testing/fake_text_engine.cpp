@@ -11,7 +11,7 @@ size_t code_points(std::string_view s) {
     return n;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<const ShapedRun> FakeTextEngine::shape(const TextSpec& spec) const {
     auto run = std::make_shared<ShapedRun>();
@@ -35,4 +35,4 @@ Size FakeTextEngine::measure(const TextSpec& spec) const {
     return shape(spec)->extent(spec.line_height);
 }
 
-}  // namespace platform::gui::testing
+} // namespace platform::gui::testing

@@ -13,4 +13,4 @@ public:
     std::shared_ptr<const ShapedRun> shape(const TextSpec& spec) const override;
 };
 
-}  // namespace platform::gui::testing
+} // namespace platform::gui::testing

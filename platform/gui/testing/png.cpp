@@ -1,7 +1,6 @@
 #include "platform/gui/testing/png.hpp"
 
 #include <cairo.h>
-
 #include <vector>
 
 namespace platform::gui::testing {

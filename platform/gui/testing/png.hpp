@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/gui/render/image.hpp"
+
+#include <string>
 
 namespace platform::gui::testing {
 

@@ -12,7 +12,7 @@ int channel(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-}  // namespace
+} // namespace
 
 Color Probe::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= image_->width || y >= image_->height)
@@ -82,4 +82,4 @@ int Probe::count(Color color, int tolerance, const Rect& within) const {
     return n;
 }
 
-}  // namespace platform::gui::testing
+} // namespace platform::gui::testing

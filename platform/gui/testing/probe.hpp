@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/core/geometry.hpp"
 #include "platform/gui/render/damage.hpp"
 #include "platform/gui/render/image.hpp"
+
+#include <functional>
+#include <optional>
 
 namespace platform::gui::testing {
 
@@ -35,4 +35,4 @@ private:
     const Image* image_;
 };
 
-}  // namespace platform::gui::testing
+} // namespace platform::gui::testing

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/gui/event/input_tracker.hpp"
+#include "platform/gui/render/cairo_raster.hpp"
+#include "platform/gui/runtime/runtime.hpp"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/gui/event/input_tracker.hpp"
-#include "platform/gui/render/cairo_raster.hpp"
-#include "platform/gui/runtime/runtime.hpp"
 
 namespace platform::gui::testing {
 
@@ -26,7 +26,8 @@ public:
     using View = std::function<Element<Msg>()>;
 
     Simulator(View view, std::function<void(Msg)> update = {}, Size logical = {1100, 700},
-              float scale = 1, std::unique_ptr<TextEngine> text = nullptr, Clipboard* clipboard = nullptr)
+              float scale = 1, std::unique_ptr<TextEngine> text = nullptr,
+              Clipboard* clipboard = nullptr)
         : Simulator(logical, scale, std::move(text)) {
         auto program =
             std::make_shared<ViewProgram>(std::move(view), std::move(update), logical, messages_);

@@ -7,7 +7,7 @@ namespace {
 constexpr char32_t grip = 0x283F;
 constexpr char32_t chevron = 0xE800;
 
-}  // namespace
+} // namespace
 
 bool is_builtin_glyph(char32_t code_point) {
     return code_point == grip || code_point == chevron;
@@ -40,4 +40,4 @@ Geometry builtin_glyph(char32_t code_point, float size, Color color) {
     return std::move(frame).into_geometry();
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -16,4 +16,4 @@ Geometry builtin_glyph(char32_t code_point, float size, Color color);
 // The down chevron: two segments meeting below the centre, `width` wide and half as tall.
 Path chevron_path(Point center, float width);
 
-}  // namespace platform::gui
+} // namespace platform::gui

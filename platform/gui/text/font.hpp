@@ -12,7 +12,7 @@ namespace platform::gui {
 enum class Weight : uint8_t { Normal, Medium, SemiBold };
 
 struct Font {
-    std::string_view family = "Geist";  // the face's name-table family, e.g. "Geist Mono"
+    std::string_view family = "Geist"; // the face's name-table family, e.g. "Geist Mono"
     Weight weight = Weight::Normal;
     bool operator==(const Font&) const = default;
 };
@@ -33,7 +33,7 @@ struct Settings {
     std::vector<FontBytes> fonts;
     Font default_font;
     float default_text_size = 16;
-    float default_line_height = 1.3f;  // relative to the size
+    float default_line_height = 1.3f; // relative to the size
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

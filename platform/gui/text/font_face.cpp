@@ -50,7 +50,7 @@ Weight weight_of(int weight_class) {
     return Weight::Normal;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<FontFace> FontFace::load(std::shared_ptr<FreeTypeLibrary> library,
                                          FontBytes bytes) {
@@ -105,4 +105,4 @@ uint32_t FontFace::glyph_for(char32_t code_point) const {
     return FT_Get_Char_Index(shaping_face_, code_point);
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -3,12 +3,11 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <hb.h>
+#include "platform/gui/text/font.hpp"
 
+#include <hb.h>
 #include <memory>
 #include <mutex>
-
-#include "platform/gui/text/font.hpp"
 
 namespace platform::gui {
 
@@ -52,7 +51,7 @@ public:
 private:
     FontFace() = default;
     std::shared_ptr<FreeTypeLibrary> library_;
-    FT_Face shaping_face_ = nullptr;  // owned through library_
+    FT_Face shaping_face_ = nullptr; // owned through library_
     hb_font_t* hb_font_ = nullptr;
     cairo_font_face_t* cairo_face_ = nullptr;
     FaceInfo info_;
@@ -60,4 +59,4 @@ private:
     float units_per_em_ = 1000, ascent_em_ = 0.8f, descent_em_ = 0.2f;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -18,7 +18,7 @@ float aligned_start(Align align, float anchor, float extent) {
     return anchor;
 }
 
-}  // namespace
+} // namespace
 
 Size ShapedRun::extent(float line_height) const {
     float widest = 0;
@@ -48,4 +48,4 @@ Rect ShapedRun::placed_bounds(Point anchor, Align x, Align y, float line_height)
     return bounds;
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "platform/gui/core/geometry.hpp"
+#include "platform/gui/text/font.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/gui/core/geometry.hpp"
-#include "platform/gui/text/font.hpp"
-
 namespace platform::gui {
 
-class FontFace;  // a loaded face as the rasteriser draws it (text/font_face.hpp)
+class FontFace; // a loaded face as the rasteriser draws it (text/font_face.hpp)
 
 struct ShapedGlyph {
     uint32_t index = 0;
-    float x = 0, y = 0;  // relative to the line's pen origin on the baseline, logical px
+    float x = 0, y = 0; // relative to the line's pen origin on the baseline, logical px
 };
 
 // Consecutive glyphs drawn from one face.
@@ -32,16 +32,16 @@ struct BuiltinMark {
 struct ShapedLine {
     std::vector<GlyphSpan> spans;
     std::vector<BuiltinMark> builtins;
-    float width = 0;  // advance
-    Rect ink;         // relative to the pen origin; empty when nothing is inked
+    float width = 0; // advance
+    Rect ink;        // relative to the pen origin; empty when nothing is inked
 };
 
 // One string shaped at one size: lines split at '\n', unhinted, so it scales linearly.
 struct ShapedRun {
     std::string content;
-    FaceInfo face;  // the primary face
+    FaceInfo face; // the primary face
     float size = 0;
-    float ascent = 0, descent = 0;  // positive, logical px at this size
+    float ascent = 0, descent = 0; // positive, logical px at this size
     std::vector<ShapedLine> lines;
 
     // Widest line x (lines * line box); the line box is line_height * size.
@@ -53,4 +53,4 @@ struct ShapedRun {
     Rect placed_bounds(Point anchor, Align x, Align y, float line_height) const;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,17 +1,16 @@
 #include "platform/gui/text/text_engine.hpp"
 
-#include <hb-ft.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <list>
-#include <unordered_map>
-
 #include "platform/gui/render/hash.hpp"
 #include "platform/gui/text/builtin_glyphs.hpp"
 #include "platform/gui/text/font_face.hpp"
 #include "platform/gui/text/utf8.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <hb-ft.h>
+#include <list>
+#include <unordered_map>
 
 namespace platform::gui {
 
@@ -59,7 +58,7 @@ void add_ink(Rect& ink, const Rect& glyph) {
     ink = ink.unite(glyph);
 }
 
-}  // namespace
+} // namespace
 
 struct TextEngine::Impl {
     std::shared_ptr<FreeTypeLibrary> library = std::make_shared<FreeTypeLibrary>();
@@ -70,7 +69,7 @@ struct TextEngine::Impl {
         int32_t size64;
         std::shared_ptr<const ShapedRun> run;
     };
-    std::list<Entry> lru;  // most recent first
+    std::list<Entry> lru; // most recent first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
     std::string default_family;
 
@@ -253,4 +252,4 @@ size_t TextEngine::cached_runs() const {
     return impl_ ? impl_->lru.size() : 0;
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "platform/gui/text/font.hpp"
 #include "platform/gui/text/shaped_run.hpp"
 #include "platform/gui/text/text_spec.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace platform::gui {
 
@@ -33,7 +33,7 @@ public:
     size_t cached_runs() const;
 
 protected:
-    TextEngine();  // no faces: for test doubles that override measure and shape
+    TextEngine(); // no faces: for test doubles that override measure and shape
 
 private:
     struct Impl;
@@ -43,4 +43,4 @@ private:
     float default_size_ = 16, default_line_height_ = 1.3f;
 };
 
-}  // namespace platform::gui
+} // namespace platform::gui

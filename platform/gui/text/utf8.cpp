@@ -34,4 +34,4 @@ char32_t decode_utf8_at(std::string_view text, size_t at) {
     return cp;
 }
 
-}  // namespace platform::gui
+} // namespace platform::gui

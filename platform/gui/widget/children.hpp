@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/gui/widget/element.hpp"
+#include "platform/gui/widget/overlay_group.hpp"
+
 #include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include "platform/gui/widget/element.hpp"
-#include "platform/gui/widget/overlay_group.hpp"
 
 namespace platform::gui {
 

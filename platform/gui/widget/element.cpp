@@ -1,8 +1,8 @@
 #include "platform/gui/widget/element.hpp"
 
-#include <cmath>
-
 #include "platform/gui/render/renderer.hpp"
+
+#include <cmath>
 
 namespace platform::gui::detail {
 

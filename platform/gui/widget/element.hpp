@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/gui/core/never.hpp"
+#include "platform/gui/widget/widget.hpp"
+
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <type_traits>
-
-#include "platform/gui/core/never.hpp"
-#include "platform/gui/widget/widget.hpp"
 
 namespace platform::gui {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/gui/widget/element.hpp"
+
 #include <exception>
 #include <functional>
 #include <memory>
-
-#include "platform/gui/widget/element.hpp"
 
 namespace platform::gui {
 

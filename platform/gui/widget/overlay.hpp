@@ -1,14 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/gui/core/node.hpp"
 #include "platform/gui/event/cursor.hpp"
 #include "platform/gui/event/event.hpp"
 #include "platform/gui/widget/shell.hpp"
 #include "platform/gui/widget/style.hpp"
 #include "platform/gui/widget/tree.hpp"
+
+#include <memory>
+#include <vector>
 
 namespace platform::gui {
 

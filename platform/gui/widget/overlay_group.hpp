@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/gui/widget/overlay.hpp"
+
 #include <memory>
 #include <vector>
-
-#include "platform/gui/widget/overlay.hpp"
 
 namespace platform::gui {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/children.hpp"
+
+#include <vector>
 
 namespace platform::gui {
 

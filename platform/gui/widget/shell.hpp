@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/gui/core/clock.hpp"
+#include "platform/gui/core/function_ref.hpp"
+
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "platform/gui/core/clock.hpp"
-#include "platform/gui/core/function_ref.hpp"
 
 namespace platform::gui {
 
@@ -13,7 +13,7 @@ class Clipboard;
 
 struct ShellFlags {
     bool captured = false, redraw = false, layout_invalid = false;
-    bool focus_changed = false;  // a text input took or lost the keyboard focus
+    bool focus_changed = false; // a text input took or lost the keyboard focus
     std::optional<Instant> redraw_at;
 
     void request_redraw_at(Instant t) {

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <any>
-#include <cstddef>
-#include <memory>
-#include <vector>
-
 #include "platform/gui/core/length.hpp"
 #include "platform/gui/core/limits.hpp"
 #include "platform/gui/core/node.hpp"
@@ -15,6 +10,11 @@
 #include "platform/gui/widget/shell.hpp"
 #include "platform/gui/widget/style.hpp"
 #include "platform/gui/widget/tree.hpp"
+
+#include <any>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace platform::gui {
 

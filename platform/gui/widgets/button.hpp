@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/render/quad.hpp"
 #include "platform/gui/widget/fluent.hpp"
 #include "platform/gui/widget/parent.hpp"
+
+#include <functional>
+#include <optional>
 
 namespace platform::gui {
 

@@ -1,11 +1,11 @@
 #include "platform/gui/widgets/pick_list.hpp"
 
-#include <cmath>
-
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/text/builtin_glyphs.hpp"
 #include "platform/gui/widgets/pointer.hpp"
 #include "platform/gui/widgets/scrolling.hpp"
+
+#include <cmath>
 
 namespace platform::gui {
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/gui/render/quad.hpp"
+#include "platform/gui/text/font.hpp"
+#include "platform/gui/widget/fluent.hpp"
+#include "platform/gui/widget/widget.hpp"
+
 #include <algorithm>
 #include <concepts>
 #include <functional>
@@ -7,11 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/gui/render/quad.hpp"
-#include "platform/gui/text/font.hpp"
-#include "platform/gui/widget/fluent.hpp"
-#include "platform/gui/widget/widget.hpp"
 
 namespace platform::gui {
 

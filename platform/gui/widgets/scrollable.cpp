@@ -1,9 +1,9 @@
 #include "platform/gui/widgets/scrollable.hpp"
 
-#include <cmath>
-
 #include "platform/gui/widgets/pointer.hpp"
 #include "platform/gui/widgets/scrolling.hpp"
+
+#include <cmath>
 
 namespace platform::gui {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "platform/gui/core/never.hpp"
 #include "platform/gui/text/text_engine.hpp"
 #include "platform/gui/widget/fluent.hpp"
 #include "platform/gui/widget/widget.hpp"
+
+#include <optional>
+#include <string>
 
 namespace platform::gui {
 

@@ -1,12 +1,12 @@
 #include "platform/gui/widgets/text_input.hpp"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/clipboard.hpp"
 #include "platform/gui/widgets/pointer.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 
 namespace platform::gui {
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/gui/event/click.hpp"
 #include "platform/gui/render/quad.hpp"
 #include "platform/gui/text/font.hpp"
 #include "platform/gui/widget/fluent.hpp"
 #include "platform/gui/widget/widget.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform::gui {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "platform/gui/widget/fluent.hpp"
 #include "platform/gui/widgets/wrapper.hpp"
+
+#include <cstdint>
+#include <memory>
 
 namespace platform::gui {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/gui/widget/parent.hpp"
+
+#include <vector>
 
 namespace platform::gui {
 

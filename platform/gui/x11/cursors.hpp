@@ -1,12 +1,11 @@
 #pragma once
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_cursor.h>
-
-#include <array>
-
 #include "platform/gui/event/cursor.hpp"
 #include "platform/gui/x11/x_errors.hpp"
+
+#include <array>
+#include <xcb/xcb.h>
+#include <xcb/xcb_cursor.h>
 
 namespace platform::gui::x11 {
 

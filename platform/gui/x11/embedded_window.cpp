@@ -1,9 +1,9 @@
 #include "platform/gui/x11/embedded_window.hpp"
 
-#include <cstdio>
-
 #include "platform/gui/x11/window_channel.hpp"
 #include "platform/gui/x11/window_loop.hpp"
+
+#include <cstdio>
 
 namespace platform::gui::x11 {
 

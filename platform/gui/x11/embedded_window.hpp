@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/gui/runtime/any_runtime.hpp"
+#include "platform/gui/x11/window_metrics.hpp"
+#include "platform/gui/x11/x_errors.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -7,10 +11,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-#include "platform/gui/runtime/any_runtime.hpp"
-#include "platform/gui/x11/window_metrics.hpp"
-#include "platform/gui/x11/x_errors.hpp"
 
 namespace platform::gui::x11 {
 

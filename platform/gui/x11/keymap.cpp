@@ -4,10 +4,9 @@
 #define explicit explicit_components
 #include <xcb/xkb.h>
 #undef explicit
-#include <xkbcommon/xkbcommon-x11.h>
-
 #include <array>
 #include <cstdlib>
+#include <xkbcommon/xkbcommon-x11.h>
 
 namespace platform::gui::x11 {
 

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <xcb/xcb.h>
-#include <xkbcommon/xkbcommon.h>
+#include "platform/gui/event/keyboard.hpp"
+#include "platform/gui/x11/x_errors.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "platform/gui/event/keyboard.hpp"
-#include "platform/gui/x11/x_errors.hpp"
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace platform::gui::x11 {
 

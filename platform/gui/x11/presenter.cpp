@@ -1,12 +1,11 @@
 #include "platform/gui/x11/presenter.hpp"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <xcb/shm.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 
 namespace platform::gui::x11 {
 

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <xcb/xcb.h>
+#include "platform/gui/render/damage.hpp"
+#include "platform/gui/x11/x_errors.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "platform/gui/render/damage.hpp"
-#include "platform/gui/x11/x_errors.hpp"
+#include <xcb/xcb.h>
 
 namespace platform::gui::x11 {
 

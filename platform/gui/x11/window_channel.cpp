@@ -1,9 +1,8 @@
 #include "platform/gui/x11/window_channel.hpp"
 
+#include <cstdint>
 #include <sys/eventfd.h>
 #include <unistd.h>
-
-#include <cstdint>
 
 namespace platform::gui::x11 {
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/gui/event/keyboard.hpp"
+#include "platform/gui/x11/window_metrics.hpp"
+#include "platform/gui/x11/x_errors.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,10 +14,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/gui/event/keyboard.hpp"
-#include "platform/gui/x11/window_metrics.hpp"
-#include "platform/gui/x11/x_errors.hpp"
 
 namespace platform::gui::x11 {
 

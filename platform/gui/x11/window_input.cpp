@@ -1,10 +1,9 @@
 // Event translation: what the server reports becomes the toolkit's event stream.
 #include "platform/gui/x11/window_loop.hpp"
+#include "platform/gui/x11/xcb_util.hpp"
 
 #include <cstdlib>
 #include <vector>
-
-#include "platform/gui/x11/xcb_util.hpp"
 
 namespace platform::gui::x11 {
 

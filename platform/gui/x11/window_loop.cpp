@@ -2,15 +2,14 @@
 
 #include "platform/gui/x11/xcb_util.hpp"
 
-#include <poll.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::gui::x11 {

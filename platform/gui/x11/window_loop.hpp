@@ -1,10 +1,5 @@
 #pragma once
 
-#include <xcb/xcb.h>
-
-#include <memory>
-#include <string>
-
 #include "platform/gui/event/input_tracker.hpp"
 #include "platform/gui/render/cairo_raster.hpp"
 #include "platform/gui/runtime/any_runtime.hpp"
@@ -13,6 +8,10 @@
 #include "platform/gui/x11/keymap.hpp"
 #include "platform/gui/x11/presenter.hpp"
 #include "platform/gui/x11/window_channel.hpp"
+
+#include <memory>
+#include <string>
+#include <xcb/xcb.h>
 
 namespace platform::gui::x11 {
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string_view>
 #include <utility>
+#include <xcb/xcb.h>
 
 namespace platform::gui::x11 {
 

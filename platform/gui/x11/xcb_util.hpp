@@ -1,9 +1,8 @@
 #pragma once
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace platform::gui::x11 {
 

@@ -55,7 +55,8 @@ collect_order_slot_changes(std::array<FxOrderSlot, fx_order_slot_count>& slots,
     platform::plugin::ParamChangeList changes;
     changes.reserve(slots.size());
     for (std::size_t k = 0; k < slots.size(); ++k) {
-        changes.push_back({platform::plugin::ParamRef(slots[k]), slots[k].normalized_of(values[k])});
+        changes.push_back(
+            {platform::plugin::ParamRef(slots[k]), slots[k].normalized_of(values[k])});
     }
     return changes;
 }

@@ -20,6 +20,8 @@ inline constexpr EffectOrder default_effect_order{
     EffectKind::Delay,  EffectKind::Reverb,     EffectKind::Eq,
 };
 
-constexpr std::size_t effect_index(EffectKind kind) { return static_cast<std::size_t>(kind); }
+constexpr std::size_t effect_index(EffectKind kind) {
+    return static_cast<std::size_t>(kind);
+}
 
 } // namespace tamsel

@@ -79,17 +79,15 @@ BiquadCoefficients biquad_coefficients(const EqBand& band, float sample_rate) {
                           -2.0f * c, 1.0f - alpha / A);
     }
     case EqBandKind::LowShelf:
-        return normalised(A * ((A + 1.0f) - (A - 1.0f) * c + beta),
-                          2.0f * A * ((A - 1.0f) - (A + 1.0f) * c),
-                          A * ((A + 1.0f) - (A - 1.0f) * c - beta),
-                          (A + 1.0f) + (A - 1.0f) * c + beta, -2.0f * ((A - 1.0f) + (A + 1.0f) * c),
-                          (A + 1.0f) + (A - 1.0f) * c - beta);
+        return normalised(
+            A * ((A + 1.0f) - (A - 1.0f) * c + beta), 2.0f * A * ((A - 1.0f) - (A + 1.0f) * c),
+            A * ((A + 1.0f) - (A - 1.0f) * c - beta), (A + 1.0f) + (A - 1.0f) * c + beta,
+            -2.0f * ((A - 1.0f) + (A + 1.0f) * c), (A + 1.0f) + (A - 1.0f) * c - beta);
     case EqBandKind::HighShelf:
-        return normalised(A * ((A + 1.0f) + (A - 1.0f) * c + beta),
-                          -2.0f * A * ((A - 1.0f) + (A + 1.0f) * c),
-                          A * ((A + 1.0f) + (A - 1.0f) * c - beta),
-                          (A + 1.0f) - (A - 1.0f) * c + beta, 2.0f * ((A - 1.0f) - (A + 1.0f) * c),
-                          (A + 1.0f) - (A - 1.0f) * c - beta);
+        return normalised(
+            A * ((A + 1.0f) + (A - 1.0f) * c + beta), -2.0f * A * ((A - 1.0f) + (A + 1.0f) * c),
+            A * ((A + 1.0f) + (A - 1.0f) * c - beta), (A + 1.0f) - (A - 1.0f) * c + beta,
+            2.0f * ((A - 1.0f) - (A + 1.0f) * c), (A + 1.0f) - (A - 1.0f) * c - beta);
     }
     return {};
 }

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <emmintrin.h>
 #include <limits>
 #include <span>
-
-#include <emmintrin.h>
 
 namespace tamsel {
 

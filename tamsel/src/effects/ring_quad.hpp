@@ -4,9 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include <emmintrin.h>
+#include <vector>
 
 namespace tamsel {
 

@@ -3,12 +3,11 @@
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/effects/stereo_sample.hpp"
 
-#include <xmmintrin.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <xmmintrin.h>
 
 namespace tamsel {
 

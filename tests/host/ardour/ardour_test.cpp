@@ -2,7 +2,6 @@
 // a private home folder, as a user's installation would have it.
 
 #include "tests/support/child_process.hpp"
-
 #include "tools/host/audio_data.hpp"
 #include "tools/host/wav_file.hpp"
 

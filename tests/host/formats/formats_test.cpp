@@ -1,9 +1,8 @@
 // The same host operations through the CLAP and the VST3 entry: each case runs on both formats,
 // and where the formats must agree, they are compared with each other.
 
-#include "tests/support/allocation_counter.hpp"
-
 #include "platform/plugin/param_id.hpp"
+#include "tests/support/allocation_counter.hpp"
 #include "tools/host/render.hpp"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // and closes sounds exactly like a render that gets the same values as host events, each at the
 // block the host was told of it or the next.
 
-#include <gtest/gtest.h>
-
 #include "tests/host/gui/clap_gui_host.hpp"
 #include "tests/host/gui/editor_layout.hpp"
 #include "tests/support/x_test_host.hpp"
 #include "tests/support/xvfb.hpp"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>

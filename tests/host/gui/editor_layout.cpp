@@ -57,8 +57,7 @@ std::optional<gui::Point> find_text(const std::string& content) {
     return box ? std::optional(box->center()) : std::nullopt;
 }
 
-std::optional<MenuChoice> find_menu_choice(const std::string& current,
-                                           const std::string& choice) {
+std::optional<MenuChoice> find_menu_choice(const std::string& current, const std::string& choice) {
     Headless h;
     const auto list = h.sim->find(current);
     if (!list)

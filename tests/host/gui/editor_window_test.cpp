@@ -1,14 +1,14 @@
 // The built library's editor embedded by our own hosts, through its real CLAP entry and its real
 // VST3 factory, under a private X server, driven with XTest and read back with xcb_get_image.
 
-#include <gtest/gtest.h>
-
 #include "tests/host/gui/clap_gui_host.hpp"
 #include "tests/host/gui/editor_layout.hpp"
 #include "tests/host/gui/vst3_gui_host.hpp"
 #include "tests/platform/clipboard/thread_count.hpp"
 #include "tests/support/x_test_host.hpp"
 #include "tests/support/xvfb.hpp"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -210,7 +210,8 @@ TYPED_TEST(EditorWindowTest, ZoomAsksTheHostForTheNewSizeAndControlsStayUnderThe
         this->x_->move(static_cast<int>(at.x), static_cast<int>(at.y));
         this->x_->press(1);
         this->x_->release(1);
-        served_until(*this->host_, [] { return false; }, std::chrono::milliseconds(150));
+        served_until(
+            *this->host_, [] { return false; }, std::chrono::milliseconds(150));
     }
     ASSERT_TRUE(served_until(*this->host_, [&] {
         const auto r = this->host_->journal.resizes();

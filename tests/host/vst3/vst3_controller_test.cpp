@@ -1,8 +1,7 @@
 // What a VST3 host's controller side sees: parameters, units, texts, MIDI mapping and state.
 
-#include "tests/host/vst3/vst3_driver.hpp"
-
 #include "platform/plugin/utf16.hpp"
+#include "tests/host/vst3/vst3_driver.hpp"
 
 #include <gtest/gtest.h>
 

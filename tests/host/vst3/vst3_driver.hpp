@@ -3,14 +3,13 @@
 // One instance of the built library's VST3 class, reached through the factory the way hosts
 // reach it, with what a test needs to run blocks by hand.
 
-#include "tools/host/vst3_host_objects.hpp"
-#include "tools/host/vst3_instance.hpp"
-
 #include "platform/plugin/vst3/audio_processor.hpp"
 #include "platform/plugin/vst3/component.hpp"
 #include "platform/plugin/vst3/edit_controller.hpp"
 #include "platform/plugin/vst3/plug_view.hpp"
 #include "platform/plugin/vst3/unit_info.hpp"
+#include "tools/host/vst3_host_objects.hpp"
+#include "tools/host/vst3_instance.hpp"
 
 #include <memory>
 #include <string>

@@ -1,15 +1,13 @@
 // The VST3 exports, the factory and the instance's interfaces and lifecycle.
 
+#include "platform/plugin/vst3/factory.hpp"
 #include "tests/host/vst3/vst3_driver.hpp"
 #include "tests/support/allocation_counter.hpp"
 
-#include "platform/plugin/vst3/factory.hpp"
-
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 
 namespace vorlane::e2e {

@@ -1,8 +1,7 @@
 // The audio side through the VST3 ABI: buses, setup, odd buffers and 0-sample calls.
 
-#include "tests/host/vst3/vst3_driver.hpp"
-
 #include "platform/plugin/utf16.hpp"
+#include "tests/host/vst3/vst3_driver.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,10 @@
 
 #include "platform/clipboard/x_connection.hpp"
 
-#include <poll.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 
 namespace vorlane::testing {
 

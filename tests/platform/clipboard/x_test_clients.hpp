@@ -2,14 +2,13 @@
 
 #include "tests/support/child_process.hpp"
 
-#include <xcb/xcb.h>
-
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace vorlane::testing {
 

@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
@@ -11,6 +6,11 @@
 #include "platform/gui/testing/simulator.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "tests/platform/gui/tally.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 namespace platform::gui {
 namespace {

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
-
 #include "geist_engine.hpp"
 #include "platform/gui/render/cairo_raster.hpp"
 #include "platform/gui/render/damage.hpp"
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/testing/probe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace platform::gui {
 namespace {
@@ -37,7 +37,7 @@ TEST(Damage, GroupsThatChangedAppearOrVanishedDamageTheirBounds) {
 
     const DisplayList recoloured = groups(
         {{1, {0, 0, 10, 10}}, {2, {20, 0, 10, 10}}, {3, {40, 0, 10, 10}}}, engine, {1, 0, 0, 1});
-    EXPECT_EQ(damaged_regions(before, recoloured).size(), 6u);  // old and new bounds of each
+    EXPECT_EQ(damaged_regions(before, recoloured).size(), 6u); // old and new bounds of each
 }
 
 TEST(Damage, PixelRectanglesAreInflatedMergedAndBounded) {
@@ -194,5 +194,5 @@ TEST(Damage, EveryCommandInksOnlyInsideItsBounds) {
     }
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

@@ -22,4 +22,4 @@ inline TextSpec spec(std::string_view content, float size, Font font = {},
     return t;
 }
 
-}  // namespace platform::gui::test
+} // namespace platform::gui::test

@@ -1,10 +1,10 @@
+#include "platform/gui/event/click.hpp"
+#include "platform/gui/event/input_tracker.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/gui/event/click.hpp"
-#include "platform/gui/event/input_tracker.hpp"
 
 namespace platform::gui {
 namespace {

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <functional>
-#include <vector>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/layout/stack.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/widgets/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace platform::gui {
 namespace {

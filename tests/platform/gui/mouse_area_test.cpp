@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/button.hpp"
 #include "platform/gui/widgets/mouse_area.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "tests/platform/gui/widget_harness.hpp"
+
+#include <gtest/gtest.h>
 
 namespace platform::gui {
 namespace {

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/stack.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "tests/platform/gui/tally.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace platform::gui {
 namespace {

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cstdio>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/mouse_area.hpp"
 #include "platform/gui/widgets/pick_list.hpp"
 #include "tests/platform/gui/tally.hpp"
 #include "tests/platform/gui/widget_harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace platform::gui {
 namespace {

@@ -1,3 +1,8 @@
+#include "geist_engine.hpp"
+#include "platform/gui/render/cairo_raster.hpp"
+#include "platform/gui/render/renderer.hpp"
+#include "platform/gui/testing/probe.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,11 +10,6 @@
 #include <numbers>
 #include <string>
 #include <thread>
-
-#include "geist_engine.hpp"
-#include "platform/gui/render/cairo_raster.hpp"
-#include "platform/gui/render/renderer.hpp"
-#include "platform/gui/testing/probe.hpp"
 
 namespace platform::gui {
 namespace {
@@ -35,11 +35,11 @@ TEST_F(Raster, ABorderedRoundedQuadPaintsItsBorderInsideAndItsFillWithin) {
     renderer.fill_quad({{10, 10, 60, 40}, {edge, 1, Radius(8)}}, panel);
     const Image image = draw();
     const Probe probe(image);
-    EXPECT_TRUE(Probe::near(probe.color_at({40, 10.5f}), edge));  // top edge, inside the bounds
-    EXPECT_TRUE(Probe::near(probe.color_at({69.5f, 30}), edge));  // right edge
+    EXPECT_TRUE(Probe::near(probe.color_at({40, 10.5f}), edge)); // top edge, inside the bounds
+    EXPECT_TRUE(Probe::near(probe.color_at({69.5f, 30}), edge)); // right edge
     EXPECT_TRUE(Probe::near(probe.color_at({40, 30}), panel));
-    EXPECT_TRUE(Probe::near(probe.color_at({40, 9.5f}), black));      // nothing outside
-    EXPECT_TRUE(Probe::near(probe.color_at({10.5f, 10.5f}), black));  // the rounded corner
+    EXPECT_TRUE(Probe::near(probe.color_at({40, 9.5f}), black));     // nothing outside
+    EXPECT_TRUE(Probe::near(probe.color_at({10.5f, 10.5f}), black)); // the rounded corner
 }
 
 TEST_F(Raster, ARadiusOfHalfTheSizeIsACircle) {
@@ -50,13 +50,13 @@ TEST_F(Raster, ARadiusOfHalfTheSizeIsACircle) {
     EXPECT_TRUE(Probe::near(probe.color_at({22, 12}), black));
     const auto box = probe.bbox(white, 2, {0, 0, 100, 60});
     ASSERT_TRUE(box);
-    EXPECT_EQ(*box, (PixelRect{21, 11, 38, 38}));  // anti-aliased rim pixels are not white
+    EXPECT_EQ(*box, (PixelRect{21, 11, 38, 38})); // anti-aliased rim pixels are not white
 }
 
 TEST_F(Raster, OnePixelRulesStayCrispOnOneDeviceRow) {
     for (float scale : {1.0f, 1.25f}) {
-        renderer.fill_quad({{10, 9.5f, 50, 1}}, white);  // the rule at y = 10
-        renderer.fill_quad({{79.5f, 5, 1, 40}}, white);  // the rule at x = 80
+        renderer.fill_quad({{10, 9.5f, 50, 1}}, white); // the rule at y = 10
+        renderer.fill_quad({{79.5f, 5, 1, 40}}, white); // the rule at x = 80
         const Image image = draw({100, 60}, scale);
         const Probe probe(image);
         const auto row = probe.bbox(white, 0, {0, 0, 70, 60});
@@ -81,7 +81,7 @@ TEST_F(Raster, AGradientAtPiRunsItsStopsTopToBottom) {
     const Probe probe(image);
     EXPECT_TRUE(Probe::near(probe.color_at({30, 10}), white, 8));
     EXPECT_TRUE(Probe::near(probe.color_at({30, 49}), Color::rgb8(0, 0, 255), 8));
-    EXPECT_TRUE(Probe::near(probe.color_at({12, 30}), probe.color_at({48, 30}), 1));  // no x change
+    EXPECT_TRUE(Probe::near(probe.color_at({12, 30}), probe.color_at({48, 30}), 1)); // no x change
 }
 
 TEST_F(Raster, TextInksInsideItsBoxAndScalesWithTheZoom) {
@@ -175,8 +175,8 @@ TEST_F(Raster, TheGripIsSixDotsInTwoColumns) {
         }
         return count;
     };
-    EXPECT_EQ(runs({pen.x, pen.y - 0.16f * 40}, {0.5f, 0}, 60), 2);  // across the bottom row
-    EXPECT_EQ(runs({pen.x + 0.2f * 40, pen.y}, {0, -0.5f}, 60), 3);  // up the left column
+    EXPECT_EQ(runs({pen.x, pen.y - 0.16f * 40}, {0.5f, 0}, 60), 2); // across the bottom row
+    EXPECT_EQ(runs({pen.x + 0.2f * 40, pen.y}, {0, -0.5f}, 60), 3); // up the left column
 }
 
 TEST_F(Raster, StrokedPathsPaintTheirColour) {
@@ -223,12 +223,12 @@ TEST_F(Raster, BadValuesNeverStopLaterDrawing) {
     renderer.draw_geometry(std::move(frame).into_geometry(), {0, 0});
     renderer.fill_quad({{60, 20, 20, 20}}, Color{nan, 1, 0, 1});
     CairoRaster raster(100, 60, 1);
-    EXPECT_TRUE(raster.paint_all(renderer.take()));  // cairo never latched an error
+    EXPECT_TRUE(raster.paint_all(renderer.take())); // cairo never latched an error
     const Image image = raster.image();
     const Probe probe(image);
     EXPECT_TRUE(Probe::near(probe.color_at({70, 30}), Color{0, 1, 0, 1}));
     EXPECT_TRUE(Probe::near(probe.color_at({30, 30}), black));
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

@@ -1,11 +1,11 @@
+#include "geist_engine.hpp"
+#include "platform/gui/render/renderer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
-
-#include "geist_engine.hpp"
-#include "platform/gui/render/renderer.hpp"
 
 namespace platform::gui {
 namespace {
@@ -204,7 +204,7 @@ TEST_F(Recording, CachesRebuildOnlyWhenClearedOrResized) {
         return renderer.take();
     };
     const DisplayList first = pass({20, 20});
-    value = 3;  // not seen until the cache is cleared
+    value = 3; // not seen until the cache is cleared
     const DisplayList second = pass({20, 20});
     EXPECT_EQ(cache.builds(), 1u);
     EXPECT_EQ(first.groups.back().hash, second.groups.back().hash);
@@ -252,5 +252,5 @@ TEST_F(Recording, GroupHashesFollowEveryRecordedNumber) {
     EXPECT_NE(pass({1, 0, 0, 1}, {0, 0, 50, 50}, 2.5f), base);
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

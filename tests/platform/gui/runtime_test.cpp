@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "tests/platform/gui/tally.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace platform::gui {
 namespace {
@@ -291,9 +291,12 @@ public:
         return Node::leaf(l.resolve(Length::fill(), Length::fill(), {}));
     }
     void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
-    void update(Tree&, const Event& e, Layout, Cursor, Shell<std::string>& shell, const Rect&) override {
-        if (event_as<mouse::CursorMoved>(e)) shell.request_redraw();
-        if (event_as<mouse::ButtonPressed>(e)) shell.request_redraw_at(shell.now() + std::chrono::milliseconds(100));
+    void update(Tree&, const Event& e, Layout, Cursor, Shell<std::string>& shell,
+                const Rect&) override {
+        if (event_as<mouse::CursorMoved>(e))
+            shell.request_redraw();
+        if (event_as<mouse::ButtonPressed>(e))
+            shell.request_redraw_at(shell.now() + std::chrono::milliseconds(100));
     }
 };
 
@@ -305,9 +308,9 @@ TEST(RuntimeRedraw, RequestsDrawAtTheNextTickOrAtTheirInstantWithoutAPass) {
             return Element<std::string>(Redrawer());
         },
         {}, {100, 100}, 1, std::make_unique<testing::FakeTextEngine>());
-    EXPECT_TRUE(sim.frame(false));  // the first frame
+    EXPECT_TRUE(sim.frame(false)); // the first frame
     sim.move_to({5, 5});
-    (void)sim.display();  // a look at the pass does not count as drawing it
+    (void)sim.display(); // a look at the pass does not count as drawing it
     EXPECT_TRUE(sim.frame(false));
     EXPECT_FALSE(sim.frame(false));
     sim.press();
@@ -318,5 +321,5 @@ TEST(RuntimeRedraw, RequestsDrawAtTheNextTickOrAtTheirInstantWithoutAPass) {
     EXPECT_EQ(views, 1) << "redraws alone never rebuild the view";
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

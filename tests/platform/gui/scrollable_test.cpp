@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/button.hpp"
@@ -7,6 +5,8 @@
 #include "platform/gui/widgets/scrollable.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "tests/platform/gui/widget_harness.hpp"
+
+#include <gtest/gtest.h>
 
 namespace platform::gui {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/element.hpp"
+
+#include <string>
 
 namespace platform::gui::test {
 

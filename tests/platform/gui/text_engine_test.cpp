@@ -1,11 +1,11 @@
+#include "geist_engine.hpp"
+#include "platform/gui/text/builtin_glyphs.hpp"
+#include "platform/gui/text/font_face.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "geist_engine.hpp"
-#include "platform/gui/text/builtin_glyphs.hpp"
-#include "platform/gui/text/font_face.hpp"
 
 namespace platform::gui {
 namespace {
@@ -34,13 +34,14 @@ TEST(TextEngine, WithoutTheDefaultFamilyFontsResolveToALoadedOne) {
     const auto faces = embedded_geist_faces();
     mono.fonts = {faces[3], faces[4]};
     const TextEngine engine(mono);
-    EXPECT_EQ(engine.resolve({"Geist", Weight::SemiBold}), (FaceInfo{"Geist Mono", Weight::Medium}));
+    EXPECT_EQ(engine.resolve({"Geist", Weight::SemiBold}),
+              (FaceInfo{"Geist Mono", Weight::Medium}));
     EXPECT_GT(engine.measure(test::spec("drawn", 12)).width, 0);
 }
 
 TEST(TextEngine, AGlyphOnlyTheOtherFamilyHasComesFromIt) {
     const TextEngine engine(test::geist_settings());
-    const auto run = engine.shape(test::spec("a\u2500b", 16));  // box drawing: Geist Mono only
+    const auto run = engine.shape(test::spec("a\u2500b", 16)); // box drawing: Geist Mono only
     const auto& spans = run->lines[0].spans;
     ASSERT_EQ(spans.size(), 3u);
     EXPECT_EQ(spans[0].face->info().family, "Geist");
@@ -119,7 +120,7 @@ TEST(TextEngine, TheCacheForgetsTheLeastRecentlyUsedRun) {
         const std::string text = "label " + std::to_string(i);
         engine.shape(test::spec(text, 12));
         if (i == 1000)
-            engine.shape(test::spec("label 1", 12));  // touched: stays
+            engine.shape(test::spec("label 1", 12)); // touched: stays
     }
     EXPECT_EQ(engine.cached_runs(), 2048u);
     EXPECT_EQ(engine.shape(test::spec("label 1", 12)), kept);
@@ -147,5 +148,5 @@ TEST(TextEngine, EnginesOwnTheirFacesAndOutliveEachOther) {
                     kept->extent(1.3f).width);
 }
 
-}  // namespace
-}  // namespace platform::gui
+} // namespace
+} // namespace platform::gui

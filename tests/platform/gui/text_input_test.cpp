@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/widget/clipboard.hpp"
 #include "platform/gui/widgets/text_input.hpp"
 #include "tests/platform/gui/widget_harness.hpp"
+
+#include <gtest/gtest.h>
 
 namespace platform::gui {
 namespace {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "platform/gui/widgets/tooltip.hpp"
 #include "tests/platform/gui/widget_harness.hpp"
+
+#include <gtest/gtest.h>
 
 namespace platform::gui {
 namespace {

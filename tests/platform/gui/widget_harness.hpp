@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/runtime/program.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/testing/simulator.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace platform::gui::test {
 

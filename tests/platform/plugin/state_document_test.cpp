@@ -1,16 +1,15 @@
-#include "platform/plugin/state_document.hpp"
-
 #include "platform/plugin/choice_parameter.hpp"
 #include "platform/plugin/float_parameter.hpp"
 #include "platform/plugin/int_parameter.hpp"
 #include "platform/plugin/number_text.hpp"
+#include "platform/plugin/state_document.hpp"
 #include "platform/plugin/toggle_parameter.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <random>
 
 namespace platform::plugin {

@@ -1,12 +1,4 @@
 // Pictures of the editor's pieces for a person to look at: build/tests/src/editor/png.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-#include <functional>
-#include <numbers>
-#include <string>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/png.hpp"
@@ -22,6 +14,14 @@
 #include "tests/support/recording_param_context.hpp"
 #include "tests/support/synth_runner.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string>
 
 namespace vorlane {
 namespace {

@@ -1,9 +1,9 @@
+#include "src/editor/editor_program.hpp"
+#include "tests/src/editor/editor_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "src/editor/editor_program.hpp"
-#include "tests/src/editor/editor_fixture.hpp"
 
 namespace vorlane {
 namespace {

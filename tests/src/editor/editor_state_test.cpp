@@ -1,11 +1,11 @@
+#include "src/editor/synth_page.hpp"
+#include "tests/src/editor/editor_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include "src/editor/synth_page.hpp"
-#include "tests/src/editor/editor_fixture.hpp"
 
 namespace vorlane {
 namespace {

@@ -1,11 +1,11 @@
+#include "platform/gui/testing/simulator.hpp"
+#include "src/editor/editor_subscriptions.hpp"
+#include "tests/src/editor/editor_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/gui/testing/simulator.hpp"
-#include "src/editor/editor_subscriptions.hpp"
-#include "tests/src/editor/editor_fixture.hpp"
 
 namespace vorlane {
 namespace {

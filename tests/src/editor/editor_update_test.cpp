@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <limits>
-
 #include "platform/plugin/logger.hpp"
 #include "src/presets/preset_to_param_changes.hpp"
 #include "tamsel/src/presets/factory_bank.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "velmik/src/modulation/mod_panel_update.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace vorlane {
 namespace {

@@ -1,5 +1,10 @@
 // The whole editor under a long seeded random walk of pointer, wheel and key input; shorter under
 // the sanitizers, which slow every pass down many times.
+#include "src/editor/layout_helpers.hpp"
+#include "tamsel/src/presets/preset_category.hpp"
+#include "tests/src/editor/page_program.hpp"
+#include "tests/src/editor/window_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,11 +12,6 @@
 #include <map>
 #include <random>
 #include <string>
-
-#include "src/editor/layout_helpers.hpp"
-#include "tamsel/src/presets/preset_category.hpp"
-#include "tests/src/editor/page_program.hpp"
-#include "tests/src/editor/window_fixture.hpp"
 
 namespace vorlane {
 namespace {

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <map>
-
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "src/dsp/excitation.hpp"
 #include "src/editor/excite_card.hpp"
 #include "velmik/src/fx_rack/lfo_wave_view.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
 
 namespace vorlane {
 namespace {

@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-#include <string>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/render/cairo_raster.hpp"
@@ -16,6 +10,12 @@
 #include "tamsel/src/effects/chain_config.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
 #include "tests/src/editor/page_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
 
 namespace vorlane {
 namespace {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/testing/simulator.hpp"
 #include "src/editor/lfo_controls.hpp"
 #include "src/editor/palette.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
 #include "tests/src/editor/page_program.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlane {
 namespace {

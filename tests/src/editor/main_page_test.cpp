@@ -1,12 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <ostream>
-#include <string>
-#include <vector>
-
 #include "platform/gui/render/cairo_raster.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "src/dsp/scan.hpp"
@@ -15,6 +6,15 @@
 #include "tests/src/editor/editor_fixture.hpp"
 #include "tests/src/editor/page_frame.hpp"
 #include "velmik/src/modulation/route_snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace vorlane {
 namespace {

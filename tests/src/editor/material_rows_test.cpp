@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "src/editor/material_rows.hpp"
 #include "src/editor/palette.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace vorlane {
 namespace {

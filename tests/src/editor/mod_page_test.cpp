@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
-
 #include "platform/gui/render/cairo_raster.hpp"
 #include "platform/gui/testing/png.hpp"
 #include "platform/gui/testing/simulator.hpp"
@@ -13,6 +7,12 @@
 #include "src/editor/source_strip.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
 #include "tests/src/editor/page_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 namespace vorlane {
 namespace {

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/simulator.hpp"
@@ -7,6 +5,8 @@
 #include "src/editor/mod_target_wrapper.hpp"
 #include "src/editor/palette.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlane {
 namespace {

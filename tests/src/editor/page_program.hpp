@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <map>
-#include <string>
-
 #include "platform/gui/runtime/program.hpp"
 #include "src/editor/editor_subscriptions.hpp"
 #include "src/editor/editor_update.hpp"
 #include "tests/support/recording_param_context.hpp"
+
+#include <functional>
+#include <map>
+#include <string>
 
 namespace vorlane::testing {
 

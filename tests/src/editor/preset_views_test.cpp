@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "src/editor/editor_subscriptions.hpp"
 #include "src/editor/preset_views.hpp"
 #include "tamsel/src/presets/preset_category.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace vorlane {
 namespace {

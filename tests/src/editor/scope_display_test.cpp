@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/scope_display.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace vorlane {
 namespace {

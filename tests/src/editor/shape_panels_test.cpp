@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/testing/simulator.hpp"
 #include "src/dsp/excitation.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/shape_panels.hpp"
 #include "src/params/synth_params.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlane {
 namespace {

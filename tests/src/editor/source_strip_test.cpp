@@ -1,7 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/png.hpp"
@@ -11,6 +7,10 @@
 #include "src/editor/source_strip.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
 #include "tests/src/editor/page_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace vorlane {
 namespace {

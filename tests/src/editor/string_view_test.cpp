@@ -1,12 +1,12 @@
+#include "platform/gui/testing/fake_text_engine.hpp"
+#include "src/editor/palette.hpp"
+#include "src/editor/string_view.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include "platform/gui/testing/fake_text_engine.hpp"
-#include "src/editor/palette.hpp"
-#include "src/editor/string_view.hpp"
 
 namespace vorlane {
 namespace {

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "platform/clipboard/lease.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
@@ -7,6 +5,8 @@
 #include "platform/gui/widgets/text_input.hpp"
 #include "src/editor/system_clipboard.hpp"
 #include "tests/support/xvfb.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlane {
 namespace {

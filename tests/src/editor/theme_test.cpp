@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/text/embedded_fonts.hpp"
 #include "src/editor/layout_helpers.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlane {
 namespace {

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
@@ -13,6 +11,8 @@
 #include "src/editor/container_styles.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/widget_styles.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlane {
 namespace {

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "src/editor/palette.hpp"
 #include "src/editor/widget_styles.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlane {
 namespace {

@@ -1,12 +1,12 @@
+#include "platform/gui/render/cairo_raster.hpp"
+#include "tests/src/editor/window_fixture.hpp"
+#include "tests/support/synth_runner.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
-
-#include "platform/gui/render/cairo_raster.hpp"
-#include "tests/src/editor/window_fixture.hpp"
-#include "tests/support/synth_runner.hpp"
 
 namespace vorlane {
 namespace {

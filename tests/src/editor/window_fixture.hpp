@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/gui/testing/simulator.hpp"
+#include "src/editor/editor_program.hpp"
+#include "tests/src/editor/editor_fixture.hpp"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/gui/testing/simulator.hpp"
-#include "src/editor/editor_program.hpp"
-#include "tests/src/editor/editor_fixture.hpp"
 
 namespace vorlane::testing {
 

@@ -1,12 +1,12 @@
 // Pictures of the whole window for a person to look at: build/tests/src/editor/png/window_*.
+#include "platform/gui/testing/png.hpp"
+#include "tests/src/editor/window_fixture.hpp"
+#include "tests/support/synth_runner.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-
-#include "platform/gui/testing/png.hpp"
-#include "tests/src/editor/window_fixture.hpp"
-#include "tests/support/synth_runner.hpp"
 
 namespace vorlane {
 namespace {

@@ -1,9 +1,9 @@
+#include "tests/src/editor/window_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-
-#include "tests/src/editor/window_fixture.hpp"
 
 namespace vorlane {
 namespace {

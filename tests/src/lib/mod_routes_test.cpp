@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-
 #include <cmath>
 #include <limits>
 #include <string>

@@ -1,5 +1,3 @@
-#include "tests/src/params/expected_param_list.hpp"
-
 #include "platform/plugin/choice_parameter.hpp"
 #include "platform/plugin/float_parameter.hpp"
 #include "platform/plugin/int_parameter.hpp"
@@ -9,6 +7,7 @@
 #include "tamsel/src/params/choices.hpp"
 #include "tamsel/src/params/factory_preset_choice.hpp"
 #include "tamsel/src/params/mod_choices.hpp"
+#include "tests/src/params/expected_param_list.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "tamsel/src/effects/chain_config.hpp"
-
 #include "tamsel/src/effects/fx_frame.hpp"
 #include "tests/support/allocation_counter.hpp"
 
@@ -33,10 +32,9 @@ TEST(ChainConfig, DefaultParametersConfigureTheDefaultChain) {
     configure_effects_chain(params, chain);
     EXPECT_EQ(chain.reverb.predelay_samples, 11025u);
     EXPECT_EQ(chain.enabled, (EffectFlags{false, true, true, false, false, true, true}));
-    EXPECT_EQ(chain.order,
-              (EffectOrder{EffectKind::Chorus, EffectKind::Filter, EffectKind::Distortion,
-                           EffectKind::Eq, EffectKind::Delay, EffectKind::Flanger,
-                           EffectKind::Reverb}));
+    EXPECT_EQ(chain.order, (EffectOrder{EffectKind::Chorus, EffectKind::Filter,
+                                        EffectKind::Distortion, EffectKind::Eq, EffectKind::Delay,
+                                        EffectKind::Flanger, EffectKind::Reverb}));
 }
 
 TEST(ChainConfig, EnabledFlagsFollowTheListedIds) {
@@ -52,7 +50,7 @@ TEST(ChainConfig, EnabledFlagsFollowTheListedIds) {
 
 TEST(ChainConfig, OrderChangesNameEverySlotWithItsNormalizedValue) {
     FxParams params = new_fx_params(default_fx_settings);
-    const EffectOrder order{EffectKind::Reverb, EffectKind::Filter, EffectKind::Distortion,
+    const EffectOrder order{EffectKind::Reverb, EffectKind::Filter,  EffectKind::Distortion,
                             EffectKind::Chorus, EffectKind::Flanger, EffectKind::Delay,
                             EffectKind::Eq};
     const platform::plugin::ParamChangeList changes = order_to_param_changes(params, order);

@@ -1,9 +1,7 @@
-#include "tamsel/src/effects/effects_chain.hpp"
-
-#include "tamsel/src/effects/chain_config.hpp"
-#include "tamsel/src/effects/fx_frame.hpp"
-
 #include "platform/plugin/denormal_guard.hpp"
+#include "tamsel/src/effects/chain_config.hpp"
+#include "tamsel/src/effects/effects_chain.hpp"
+#include "tamsel/src/effects/fx_frame.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/fx_settings_fixtures.hpp"
 

@@ -82,11 +82,16 @@ TEST(Eq, StagesArePresentOnlyWhereTheirThresholdsSay) {
         bool present;
     };
     const Case cases[] = {
-        {&EqSettings::eq_low_cut, 20.0f, 0, false},     {&EqSettings::eq_low_cut, 20.5f, 0, true},
-        {&EqSettings::eq_low_gain, 0.01f, 1, false},    {&EqSettings::eq_low_gain, -0.011f, 1, true},
-        {&EqSettings::eq_mid_gain, -0.01f, 2, false},   {&EqSettings::eq_mid_gain, 0.011f, 2, true},
-        {&EqSettings::eq_high_gain, 0.01f, 3, false},   {&EqSettings::eq_high_gain, 0.011f, 3, true},
-        {&EqSettings::eq_high_cut, 20000.0f, 4, false}, {&EqSettings::eq_high_cut, 19999.0f, 4, true},
+        {&EqSettings::eq_low_cut, 20.0f, 0, false},
+        {&EqSettings::eq_low_cut, 20.5f, 0, true},
+        {&EqSettings::eq_low_gain, 0.01f, 1, false},
+        {&EqSettings::eq_low_gain, -0.011f, 1, true},
+        {&EqSettings::eq_mid_gain, -0.01f, 2, false},
+        {&EqSettings::eq_mid_gain, 0.011f, 2, true},
+        {&EqSettings::eq_high_gain, 0.01f, 3, false},
+        {&EqSettings::eq_high_gain, 0.011f, 3, true},
+        {&EqSettings::eq_high_cut, 20000.0f, 4, false},
+        {&EqSettings::eq_high_cut, 19999.0f, 4, true},
     };
     for (const Case& c : cases) {
         EqSettings settings = default_eq_settings;

@@ -28,9 +28,9 @@ TEST(ModulatedDelay, FlangerFeedsBack) {
     // Depth 0 and delay 3 ms at 1 kHz: 3 samples, read 4 behind this input.
     std::vector<float> out;
     for (int i = 0; i < 13; ++i) {
-        out.push_back(process_flanger(flanger, i == 0 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 3.0f,
-                                      0.5f, 1000.0f)
-                          .left);
+        out.push_back(
+            process_flanger(flanger, i == 0 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 0.5f, 1000.0f)
+                .left);
     }
     for (int i = 0; i < 13; ++i) {
         const float expected = i == 4 ? 1.0f : i == 8 ? 0.5f : i == 12 ? 0.25f : 0.0f;

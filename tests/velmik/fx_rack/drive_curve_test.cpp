@@ -1,8 +1,8 @@
+#include "velmik/src/fx_rack/drive_curve.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "velmik/src/fx_rack/drive_curve.hpp"
 
 namespace velmik {
 namespace {

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
-
 #include "platform/gui/testing/simulator.hpp"
 #include "src/params/synth_params.hpp"
 #include "velmik/src/fx_rack/effect_toggle.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velmik {
 namespace {

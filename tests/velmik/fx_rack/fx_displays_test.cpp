@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <complex>
-
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "tests/velmik/widgets/stroked_lines.hpp"
 #include "velmik/src/fx_rack/fx_displays.hpp"
 #include "velmik/src/widgets/palette.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
 
 namespace velmik {
 namespace {

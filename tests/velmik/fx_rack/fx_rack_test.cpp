@@ -1,13 +1,13 @@
+#include "src/params/synth_params.hpp"
+#include "tamsel/src/effects/chain_config.hpp"
+#include "tests/support/recording_param_context.hpp"
+#include "velmik/src/fx_rack/fx_rack.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
 #include <variant>
-
-#include "src/params/synth_params.hpp"
-#include "tamsel/src/effects/chain_config.hpp"
-#include "tests/support/recording_param_context.hpp"
-#include "velmik/src/fx_rack/fx_rack.hpp"
 
 namespace velmik {
 namespace {

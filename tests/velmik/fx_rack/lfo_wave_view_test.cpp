@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "tests/velmik/widgets/control_harness.hpp"
 #include "tests/velmik/widgets/test_params.hpp"
 #include "velmik/src/fx_rack/lfo_wave_view.hpp"
 #include "velmik/src/widgets/palette.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velmik {
 namespace {

@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-#include <limits>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/png.hpp"
@@ -11,6 +5,12 @@
 #include "velmik/src/fx_rack/fx_displays.hpp"
 #include "velmik/src/widgets/palette.hpp"
 #include "velmik/src/widgets/waveform_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
 
 namespace velmik {
 namespace {

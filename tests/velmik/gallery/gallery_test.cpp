@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <functional>
-#include <string>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/png.hpp"
@@ -21,6 +15,12 @@
 #include "velmik/src/widgets/knob/knob.hpp"
 #include "velmik/src/widgets/param_slider.hpp"
 #include "velmik/src/widgets/segmented/segmented_control.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
 
 namespace velmik {
 namespace {

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "tests/velmik/modulation/mod_slots_fixture.hpp"
 #include "velmik/src/modulation/mod_knob_fields.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velmik {
 namespace {

@@ -1,10 +1,10 @@
+#include "tests/velmik/modulation/mod_slots_fixture.hpp"
+#include "velmik/src/modulation/mod_panel_update.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <variant>
-
-#include "tests/velmik/modulation/mod_slots_fixture.hpp"
-#include "velmik/src/modulation/mod_panel_update.hpp"
 
 namespace velmik {
 namespace {

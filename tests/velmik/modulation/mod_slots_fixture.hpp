@@ -1,15 +1,15 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <memory>
-
 #include "platform/gui/core/clock.hpp"
 #include "src/params/synth_params.hpp"
 #include "tests/support/recording_param_context.hpp"
 #include "velmik/src/modulation/mod_panel_state.hpp"
 #include "velmik/src/modulation/route_snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
 
 namespace velmik::testing {
 

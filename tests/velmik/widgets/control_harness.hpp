@@ -1,5 +1,12 @@
 #pragma once
 
+#include "platform/gui/layout/flex_box.hpp"
+#include "platform/gui/testing/fake_text_engine.hpp"
+#include "platform/gui/testing/simulator.hpp"
+#include "velmik/src/widgets/param_edit.hpp"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -8,13 +15,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "platform/gui/layout/flex_box.hpp"
-#include "platform/gui/testing/fake_text_engine.hpp"
-#include "platform/gui/testing/simulator.hpp"
-#include "velmik/src/widgets/param_edit.hpp"
 
 // Single-control scripts: a simulator over one control at the window's origin, whose update
 // performs every edit on the parameters, as the editor would.

@@ -1,12 +1,12 @@
+#include "platform/gui/testing/fake_text_engine.hpp"
+#include "velmik/src/widgets/drag_position.hpp"
+#include "velmik/src/widgets/drawing.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
-
-#include "platform/gui/testing/fake_text_engine.hpp"
-#include "velmik/src/widgets/drag_position.hpp"
-#include "velmik/src/widgets/drawing.hpp"
 
 namespace velmik {
 namespace {
@@ -155,5 +155,5 @@ TEST(DragPosition, ReturnsTheMovementSinceTheLastPosition) {
     EXPECT_EQ(last.y, 60);
 }
 
-}  // namespace
-}  // namespace velmik
+} // namespace
+} // namespace velmik

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "tests/velmik/widgets/control_harness.hpp"
 #include "tests/velmik/widgets/test_params.hpp"
 #include "velmik/src/widgets/envelope_editor.hpp"
 #include "velmik/src/widgets/palette.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velmik {
 namespace {

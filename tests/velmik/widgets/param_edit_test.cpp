@@ -1,11 +1,11 @@
+#include "platform/gui/core/clock.hpp"
+#include "velmik/src/widgets/param_edit.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "platform/gui/core/clock.hpp"
-#include "velmik/src/widgets/param_edit.hpp"
 
 namespace velmik {
 namespace {

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "tests/velmik/widgets/control_harness.hpp"
 #include "tests/velmik/widgets/test_params.hpp"
 #include "velmik/src/widgets/param_slider.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velmik {
 namespace {

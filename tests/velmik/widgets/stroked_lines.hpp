@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/gui/render/display_list.hpp"
+
 #include <variant>
 #include <vector>
-
-#include "platform/gui/render/display_list.hpp"
 
 namespace velmik::test {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "velmik/src/widgets/param_edit.hpp"
+
 #include <string>
 #include <vector>
-
-#include "velmik/src/widgets/param_edit.hpp"
 
 namespace velmik::test {
 

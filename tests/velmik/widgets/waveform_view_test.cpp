@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
-
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "tests/velmik/widgets/stroked_lines.hpp"
 #include "velmik/src/widgets/waveform_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace velmik {
 namespace {

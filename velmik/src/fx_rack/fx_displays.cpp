@@ -1,11 +1,11 @@
 #include "velmik/src/fx_rack/fx_displays.hpp"
 
+#include "velmik/src/widgets/drawing.hpp"
+#include "velmik/src/widgets/palette.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "velmik/src/widgets/drawing.hpp"
-#include "velmik/src/widgets/palette.hpp"
 
 namespace velmik {
 namespace {

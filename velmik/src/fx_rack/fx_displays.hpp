@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/gui/core/never.hpp"
 #include "platform/gui/widget/widget.hpp"
+
+#include <cstdint>
 
 // Read-only pictures of what an effect does, from the current values alone: nothing here comes
 // from the audio engine. Stateless; rebuilt with every view, window thread.

@@ -1,12 +1,12 @@
 #include "velmik/src/fx_rack/lfo_wave_view.hpp"
 
-#include <cmath>
-#include <numbers>
-#include <vector>
-
 #include "velmik/src/widgets/control_support.hpp"
 #include "velmik/src/widgets/drawing.hpp"
 #include "velmik/src/widgets/palette.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace velmik {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cmath>
-#include <string_view>
-
 #include "platform/gui/event/cursor.hpp"
 #include "platform/gui/event/event.hpp"
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/shell.hpp"
+
+#include <cmath>
+#include <string_view>
 
 // Small pieces every custom control shares.
 namespace velmik {

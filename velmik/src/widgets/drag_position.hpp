@@ -16,4 +16,4 @@ inline platform::gui::Vector track_pointer_delta(DragPosition& last, float x, fl
     return delta;
 }
 
-}  // namespace velmik
+} // namespace velmik

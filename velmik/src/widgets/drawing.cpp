@@ -33,7 +33,7 @@ private:
     float x0_ = INFINITY, y0_ = INFINITY, x1_ = -INFINITY, y1_ = -INFINITY;
 };
 
-}  // namespace
+} // namespace
 
 void fill_rect(Renderer& r, const Rect& bounds, Color color) {
     fill(r, bounds, color);
@@ -110,4 +110,4 @@ void stroke_line_segment(Renderer& r, Color color, float x1, float y1, float x2,
     stroke_points(r, ends, color, width);
 }
 
-}  // namespace velmik
+} // namespace velmik

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <span>
-
 #include "platform/gui/core/color.hpp"
 #include "platform/gui/core/geometry.hpp"
 #include "platform/gui/render/path.hpp"
 #include "platform/gui/render/renderer.hpp"
+
+#include <span>
 
 namespace velmik {
 
@@ -45,4 +45,4 @@ void stroke_points_clipped(Renderer& r, std::span<const Point> points, float off
 void stroke_line_segment(Renderer& r, Color color, float x1, float y1, float x2, float y2,
                          float width);
 
-}  // namespace velmik
+} // namespace velmik

@@ -1,11 +1,11 @@
 #include "velmik/src/widgets/envelope_editor.hpp"
 
-#include <array>
-#include <vector>
-
 #include "velmik/src/widgets/control_support.hpp"
 #include "velmik/src/widgets/drawing.hpp"
 #include "velmik/src/widgets/palette.hpp"
+
+#include <array>
+#include <vector>
 
 namespace velmik {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
 #include "platform/gui/event/click.hpp"
 #include "platform/gui/widget/widget.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
+
+#include <cstdint>
+#include <optional>
 
 namespace velmik {
 

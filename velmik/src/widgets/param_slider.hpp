@@ -1,14 +1,14 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "platform/gui/event/click.hpp"
 #include "platform/gui/text/font.hpp"
 #include "platform/gui/widget/widget.hpp"
 #include "velmik/src/widgets/drag_position.hpp"
 #include "velmik/src/widgets/palette.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
+
+#include <optional>
+#include <string_view>
 
 namespace velmik {
 

@@ -1,9 +1,9 @@
 #include "velmik/src/widgets/waveform_view.hpp"
 
+#include "velmik/src/widgets/drawing.hpp"
+
 #include <algorithm>
 #include <cmath>
-
-#include "velmik/src/widgets/drawing.hpp"
 
 namespace velmik {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/gui/core/never.hpp"
 #include "platform/gui/widget/widget.hpp"
 #include "velmik/src/widgets/palette.hpp"
+
+#include <cstdint>
+#include <vector>
 
 namespace velmik {
 

@@ -1,3 +1,9 @@
+#include "platform/gui/x11/embedded_window.hpp"
+#include "tests/platform/clipboard/thread_count.hpp"
+#include "tests/platform/gui/x11/test_program.hpp"
+#include "tests/support/x_test_host.hpp"
+#include "tests/support/xvfb.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,12 +15,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "platform/gui/x11/embedded_window.hpp"
-#include "tests/platform/clipboard/thread_count.hpp"
-#include "tests/platform/gui/x11/test_program.hpp"
-#include "tests/support/x_test_host.hpp"
-#include "tests/support/xvfb.hpp"
 
 namespace platform::gui::x11 {
 namespace {

@@ -1,7 +1,5 @@
 #include "tests/platform/gui/x11/test_program.hpp"
 
-#include <algorithm>
-
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/render/quad.hpp"
@@ -9,6 +7,8 @@
 #include "platform/gui/widgets/button.hpp"
 #include "platform/gui/widgets/text.hpp"
 #include "platform/gui/widgets/text_input.hpp"
+
+#include <algorithm>
 
 namespace platform::gui::test {
 

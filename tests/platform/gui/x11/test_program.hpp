@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/gui/runtime/hosted_runtime.hpp"
+#include "platform/gui/runtime/program.hpp"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -7,9 +10,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "platform/gui/runtime/hosted_runtime.hpp"
-#include "platform/gui/runtime/program.hpp"
 
 namespace platform::gui::test {
 

@@ -1,9 +1,9 @@
+#include "platform/gui/x11/window_metrics.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "platform/gui/x11/window_metrics.hpp"
 
 namespace platform::gui::x11 {
 namespace {

@@ -2,8 +2,6 @@
 // than 1.1.1 (audio-ports-config, log, param_is_enum) is checked against the documentation in
 // the last test.
 
-#include "tests/platform/plugin/abi/abi_shape.hpp"
-
 #include "platform/plugin/clap/ext/audio_ports.hpp"
 #include "platform/plugin/clap/ext/audio_ports_config.hpp"
 #include "platform/plugin/clap/ext/gui.hpp"
@@ -14,6 +12,9 @@
 #include "platform/plugin/clap/ext/state.hpp"
 #include "platform/plugin/clap/ext/thread_check.hpp"
 #include "platform/plugin/clap/plugin.hpp"
+#include "tests/platform/plugin/abi/abi_shape.hpp"
+
+#include <gtest/gtest.h>
 
 #include <clap/entry.h>
 #include <clap/ext/audio-ports.h>
@@ -24,9 +25,6 @@
 #include <clap/ext/state.h>
 #include <clap/ext/thread-check.h>
 #include <clap/plugin-factory.h>
-
-#include <gtest/gtest.h>
-
 #include <cstddef>
 
 namespace clap = platform::plugin::clap;

@@ -1,8 +1,6 @@
 // Our VST3 declarations against an independently written C interface: record layouts, the
 // vtable slot and register shape of every method, interface ids and constants.
 
-#include "tests/platform/plugin/abi/abi_shape.hpp"
-
 #include "platform/plugin/vst3/audio_processor.hpp"
 #include "platform/plugin/vst3/component.hpp"
 #include "platform/plugin/vst3/edit_controller.hpp"
@@ -11,7 +9,12 @@
 #include "platform/plugin/vst3/plug_view.hpp"
 #include "platform/plugin/vst3/run_loop.hpp"
 #include "platform/plugin/vst3/unit_info.hpp"
+#include "tests/platform/plugin/abi/abi_shape.hpp"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
 #include <travesty/audio_processor.h>
 #include <travesty/base.h>
 #include <travesty/bstream.h>
@@ -22,11 +25,6 @@
 #include <travesty/host.h>
 #include <travesty/unit.h>
 #include <travesty/view.h>
-
-#include <gtest/gtest.h>
-
-#include <cstddef>
-#include <cstring>
 
 namespace vst3 = platform::plugin::vst3;
 using abi_check::shape_of;

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "tests/velmik/widgets/control_harness.hpp"
 #include "velmik/src/widgets/eq_curve/eq_curve.hpp"
 #include "velmik/src/widgets/palette.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velmik {
 namespace {

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <random>
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/testing/simulator.hpp"
 #include "velmik/src/widgets/keyboard/piano_keyboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
 
 namespace velmik {
 namespace {

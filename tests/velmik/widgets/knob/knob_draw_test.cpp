@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <numbers>
-
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "tests/velmik/widgets/control_harness.hpp"
 #include "tests/velmik/widgets/test_params.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
 
 namespace velmik {
 namespace {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "tests/velmik/widgets/control_harness.hpp"
 #include "tests/velmik/widgets/test_params.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velmik {
 namespace {

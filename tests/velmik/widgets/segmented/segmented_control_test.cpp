@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "src/dsp/excitation.hpp"
 #include "tests/velmik/widgets/control_harness.hpp"
 #include "tests/velmik/widgets/test_params.hpp"
 #include "velmik/src/widgets/segmented/segmented_control.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velmik {
 namespace {

@@ -1,12 +1,12 @@
 #include "velmik/src/widgets/eq_curve/eq_curve.hpp"
 
-#include <cmath>
-#include <vector>
-
 #include "tamsel/src/effects/eq.hpp"
 #include "velmik/src/widgets/control_support.hpp"
 #include "velmik/src/widgets/drawing.hpp"
 #include "velmik/src/widgets/palette.hpp"
+
+#include <cmath>
+#include <vector>
 
 namespace velmik {
 

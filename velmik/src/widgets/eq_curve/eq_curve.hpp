@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
-#include <optional>
-
 #include "platform/gui/event/click.hpp"
 #include "platform/gui/widget/widget.hpp"
 #include "tamsel/src/params/fx_params.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
+
+#include <array>
+#include <optional>
 
 namespace velmik {
 

@@ -1,11 +1,11 @@
 #include "velmik/src/widgets/keyboard/piano_keyboard.hpp"
 
+#include "velmik/src/widgets/control_support.hpp"
+#include "velmik/src/widgets/drawing.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include "velmik/src/widgets/control_support.hpp"
-#include "velmik/src/widgets/drawing.hpp"
 
 namespace velmik {
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/gui/render/quad.hpp"
+#include "platform/gui/widget/widget.hpp"
+#include "velmik/src/widgets/palette.hpp"
+
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -7,10 +11,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "platform/gui/render/quad.hpp"
-#include "platform/gui/widget/widget.hpp"
-#include "velmik/src/widgets/palette.hpp"
 
 namespace velmik {
 

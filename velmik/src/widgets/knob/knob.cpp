@@ -1,11 +1,11 @@
 #include "velmik/src/widgets/knob/knob.hpp"
 
-#include <numbers>
-
 #include "platform/plugin/choice_parameter.hpp"
 #include "platform/plugin/float_parameter.hpp"
 #include "velmik/src/widgets/control_support.hpp"
 #include "velmik/src/widgets/drawing.hpp"
+
+#include <numbers>
 
 namespace velmik {
 

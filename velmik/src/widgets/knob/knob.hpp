@@ -1,9 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/gui/event/click.hpp"
 #include "platform/gui/render/geometry.hpp"
 #include "platform/gui/text/font.hpp"
@@ -12,6 +8,10 @@
 #include "velmik/src/widgets/drag_position.hpp"
 #include "velmik/src/widgets/palette.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace velmik {
 

@@ -1,7 +1,7 @@
-#include <cmath>
-
 #include "velmik/src/widgets/control_support.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
+
+#include <cmath>
 
 namespace velmik {
 

@@ -1,9 +1,9 @@
 #include "velmik/src/widgets/segmented/segmented_control.hpp"
 
-#include <cmath>
-
 #include "velmik/src/widgets/control_support.hpp"
 #include "velmik/src/widgets/drawing.hpp"
+
+#include <cmath>
 
 namespace velmik {
 

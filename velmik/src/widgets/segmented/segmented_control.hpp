@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/gui/text/font.hpp"
+#include "platform/gui/widget/widget.hpp"
+#include "velmik/src/widgets/palette.hpp"
+#include "velmik/src/widgets/param_edit.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include "platform/gui/text/font.hpp"
-#include "platform/gui/widget/widget.hpp"
-#include "velmik/src/widgets/palette.hpp"
-#include "velmik/src/widgets/param_edit.hpp"
 
 namespace velmik {
 
