@@ -1,8 +1,10 @@
 #include "tamsel/src/effects/effect_silence.hpp"
 
+#include "platform/plugin/silence.hpp"
 #include "tamsel/src/effects/effects_chain.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 
@@ -11,7 +13,8 @@ namespace tamsel {
 namespace {
 
 bool all_zero(std::span<const float> samples) {
-    return std::all_of(samples.begin(), samples.end(), [](float v) { return v == 0.0f; });
+    return platform::plugin::all_zero_samples(samples.data(),
+                                              static_cast<std::uint32_t>(samples.size()));
 }
 
 bool all_zero(std::initializer_list<double> values) {

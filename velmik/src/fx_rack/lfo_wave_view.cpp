@@ -67,7 +67,7 @@ float lfo_cycles_shown(float rate_hz) {
 }
 
 void draw_lfo_wave(gui::Renderer& r, const gui::Rect& b, const LfoWaveView& view) {
-    r.fill_quad({b, {palette::track, 1, gui::Radius(8)}}, palette::background);
+    fill_panel_rect(r, b);
     const float W = std::fmax(b.width - 16, 1.0f), V = std::fmax(b.height - 16, 1.0f) / 2;
     const float yc = b.y + 8 + V, x0 = b.x + 8;
     fill_rect(r, {x0, yc - 0.5f, W, 1}, palette::panel);
