@@ -1,6 +1,6 @@
 // The audio thread never waits for the editor: a render made while the editor opens, is dragged
-// and closes sounds exactly like a render that gets the same values as host events, each at the
-// block the host was told of it or the next.
+// and closes sounds exactly like a render that gets the same values as host events, each within
+// a block of the block after which the host was told of it.
 
 #include "tests/host/gui/clap_gui_host.hpp"
 #include "tests/host/gui/editor_layout.hpp"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -37,32 +38,34 @@ struct Timed {
     HostEdit edit;
 };
 
-// Every block of a render, with the value edits fed at their blocks (shifted by their lags).
-std::vector<std::vector<float>> render(const std::vector<Timed>& sets,
-                                       const std::vector<int>& lags) {
+constexpr std::size_t sample_count = block_count * block;
+
+// Every sample of a render's left channel, with the first `placed.size()` value edits fed as host
+// events at their samples.
+std::vector<float> render(const std::vector<Timed>& sets, const std::vector<std::size_t>& placed) {
     ClapGuiHost host;
     EXPECT_TRUE(host.activate(rate, block));
-    std::vector<std::vector<float>> out;
+    std::vector<float> out;
+    out.reserve(sample_count);
     for (std::size_t b = 0; b < block_count; ++b) {
         auto in = notes_of(b);
-        for (std::size_t i = 0; i < sets.size(); ++i) {
-            if (sets[i].block + static_cast<std::size_t>(lags[i]) == b) {
-                in.push_back(ClapGuiHost::value(sets[i].edit.id, sets[i].edit.value));
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            if (placed[i] / block == b) {
+                const auto time = static_cast<std::uint32_t>(placed[i] % block);
+                in.push_back(ClapGuiHost::value(sets[i].edit.id, sets[i].edit.value, time));
             }
         }
-        out.push_back(host.process(block, in));
+        std::stable_sort(in.begin(), in.end(), [](const auto& x, const auto& y) {
+            return x.header.time < y.header.time;
+        });
+        const auto played = host.process(block, in);
+        out.insert(out.end(), played.begin(), played.end());
     }
     return out;
 }
 
-std::size_t first_difference(const std::vector<std::vector<float>>& a,
-                             const std::vector<std::vector<float>>& b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            return i;
-        }
-    }
-    return a.size();
+std::size_t first_difference(const std::vector<float>& a, const std::vector<float>& b) {
+    return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
 }
 
 TEST(AudioWhileEditing, RenderMatchesTheEditsAppliedAtTheirBlocks) {
@@ -70,7 +73,8 @@ TEST(AudioWhileEditing, RenderMatchesTheEditsAppliedAtTheirBlocks) {
     if (!xvfb.running()) {
         GTEST_SKIP() << "no Xvfb: " << xvfb.error();
     }
-    const auto knob = find_knob();
+    // The output gain acts on the very sample it changes at, which places each value exactly.
+    const auto knob = find_knob_labelled("Gain");
     ASSERT_TRUE(knob.has_value());
     TestHost x(1600, 1000);
     ClapGuiHost host;
@@ -114,31 +118,48 @@ TEST(AudioWhileEditing, RenderMatchesTheEditsAppliedAtTheirBlocks) {
     ASSERT_FALSE(sets.empty()) << "the drag sent no values";
     EXPECT_EQ(gesture_steps(host.journal.edits(), knob->param_id).back(), 'E');
 
-    // A value reported after block e was stored before e began (the host then gets it at e) or
-    // while e was rendering (then at e + 1). Which one, value by value: a depth-first search
-    // that drops a choice as soon as the blocks no later value can reach differ.
+    // The editor stores a value and then queues it; the queue is drained at the end of each
+    // block. A value reported after block e was therefore stored while e - 1 was rendering (after
+    // its drain), between the blocks, or while e was rendering: it takes effect at some sample
+    // from the start of e - 1 to the start of e + 1. Each value is placed where the render first
+    // differs (or a few samples before, where its first effect is inaudible), and the search
+    // backs off when a later difference cannot be explained.
+    std::vector<float> live;
+    for (const auto& b : played) {
+        live.insert(live.end(), b.begin(), b.end());
+    }
     // The edits are heard: without them the render differs.
-    std::vector<int> lags(sets.size(), static_cast<int>(block_count));
-    ASSERT_LT(first_difference(render(sets, lags), played), block_count);
-    lags.assign(sets.size(), 0);
-    const std::function<bool(std::size_t)> choose = [&](std::size_t i) {
-        const std::size_t reach = i < sets.size() ? sets[i].block : block_count;
-        if (first_difference(render(sets, lags), played) < reach) {
+    ASSERT_LT(first_difference(render(sets, {}), live), sample_count);
+    std::vector<std::size_t> placed;
+    const std::function<bool()> place_next = [&] {
+        const std::size_t differs = first_difference(render(sets, placed), live);
+        const std::size_t i = placed.size();
+        if (i == sets.size()) {
+            return differs == sample_count;
+        }
+        const std::size_t earliest = (std::max<std::size_t>(sets[i].block, 1) - 1) * block;
+        const std::size_t latest = std::min((sets[i].block + 1) * block, sample_count - 1);
+        if (differs < earliest) {
             return false;
         }
-        if (i == sets.size()) {
-            return true;
-        }
-        for (const int lag : {0, 1}) {
-            lags[i] = lag;
-            if (choose(i + 1)) {
-                return true;
+        std::vector<std::size_t> spots;
+        if (differs <= latest) {
+            for (std::size_t back = 0; back < 4 && differs >= earliest + back; ++back) {
+                spots.push_back(differs - back);
             }
         }
-        lags[i] = 0;
+        spots.push_back(earliest);
+        spots.push_back(latest);
+        for (const std::size_t s : spots) {
+            placed.push_back(s);
+            if (place_next()) {
+                return true;
+            }
+            placed.pop_back();
+        }
         return false;
     };
-    EXPECT_TRUE(choose(0)) << sets.size() << " values, none placed within one block";
+    EXPECT_TRUE(place_next()) << sets.size() << " values, not all placed within a block";
 }
 
 } // namespace

@@ -159,10 +159,11 @@ ClapGuiHost::InEvent ClapGuiHost::note_on(std::int16_t key) {
     return e;
 }
 
-ClapGuiHost::InEvent ClapGuiHost::value(std::uint32_t id, double value) {
+ClapGuiHost::InEvent ClapGuiHost::value(std::uint32_t id, double value, std::uint32_t time) {
     InEvent e{};
     e.param = {
-        {sizeof(clap::EventParamValue), 0, clap::core_event_space_id, clap::event_param_value, 0},
+        {sizeof(clap::EventParamValue), time, clap::core_event_space_id, clap::event_param_value,
+         0},
         id,
         nullptr,
         -1,

@@ -28,7 +28,8 @@ public:
         platform::plugin::clap::EventParamValue param;
     };
     static InEvent note_on(std::int16_t key);
-    static InEvent value(std::uint32_t id, double value);
+    // A value at `time` samples into the block.
+    static InEvent value(std::uint32_t id, double value, std::uint32_t time = 0);
     // Audio thread: one stereo block, its output events journaled; the left channel.
     std::vector<float> process(std::uint32_t frames, const std::vector<InEvent>& in = {});
     int closed_calls() const { return closed_.load(); }

@@ -6,6 +6,7 @@
 #include "src/lib/synth_plugin.hpp"
 #include "tests/support/recording_param_context.hpp"
 
+#include <functional>
 #include <memory>
 
 namespace vorlane::e2e {
@@ -35,20 +36,43 @@ std::uint32_t host_id_of(SynthPlugin& plugin, platform::plugin::ParamRef param) 
 
 } // namespace
 
-std::optional<KnobSpot> find_knob() {
+namespace {
+
+// The first place in the box, row by row, where an upward drag moves a value of a parameter that
+// `wanted` accepts (a slider's thumb only begins and ends).
+std::optional<KnobSpot> scan_for_knob(gui::Rect box,
+                                      const std::function<bool(platform::plugin::ParamRef)>& wanted) {
     Headless h;
-    for (float y = 10; y < 700; y += 15) {
-        for (float x = 10; x < 1100; x += 15) {
+    for (float y = box.y; y < box.y + box.height; y += 15) {
+        for (float x = box.x; x < box.x + box.width; x += 15) {
             h.sim->drag({x, y}, {x, y - 30}, 3);
-            // A knob: an upward drag moves its value (a slider's thumb only begins and ends).
             for (const auto& call : h.context->calls()) {
-                if (call.step == testing::RecordingParamContext::Step::Set) {
+                if (call.step == testing::RecordingParamContext::Step::Set && wanted(call.param)) {
                     return KnobSpot{{x, y}, host_id_of(*h.plugin, call.param)};
                 }
             }
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<KnobSpot> find_knob() {
+    return scan_for_knob({10, 10, 1090, 690}, [](platform::plugin::ParamRef) { return true; });
+}
+
+std::optional<KnobSpot> find_knob_labelled(const std::string& label) {
+    Headless h;
+    const auto text = h.sim->find(label);
+    if (!text) {
+        return std::nullopt;
+    }
+    // A knob's label sits under it, within its own width.
+    const gui::Rect around{text->x - 30, text->y - 90, text->width + 60, text->height + 100};
+    return scan_for_knob(around, [&](platform::plugin::ParamRef param) {
+        return param.base().name() == label;
+    });
 }
 
 std::optional<gui::Point> find_text(const std::string& content) {
