@@ -161,16 +161,15 @@ ClapGuiHost::InEvent ClapGuiHost::note_on(std::int16_t key) {
 
 ClapGuiHost::InEvent ClapGuiHost::value(std::uint32_t id, double value, std::uint32_t time) {
     InEvent e{};
-    e.param = {
-        {sizeof(clap::EventParamValue), time, clap::core_event_space_id, clap::event_param_value,
-         0},
-        id,
-        nullptr,
-        -1,
-        -1,
-        -1,
-        -1,
-        value};
+    e.param = {{sizeof(clap::EventParamValue), time, clap::core_event_space_id,
+                clap::event_param_value, 0},
+               id,
+               nullptr,
+               -1,
+               -1,
+               -1,
+               -1,
+               value};
     return e;
 }
 

@@ -40,8 +40,8 @@ namespace {
 
 // The first place in the box, row by row, where an upward drag moves a value of a parameter that
 // `wanted` accepts (a slider's thumb only begins and ends).
-std::optional<KnobSpot> scan_for_knob(gui::Rect box,
-                                      const std::function<bool(platform::plugin::ParamRef)>& wanted) {
+std::optional<KnobSpot>
+scan_for_knob(gui::Rect box, const std::function<bool(platform::plugin::ParamRef)>& wanted) {
     Headless h;
     for (float y = box.y; y < box.y + box.height; y += 15) {
         for (float x = box.x; x < box.x + box.width; x += 15) {
@@ -70,9 +70,8 @@ std::optional<KnobSpot> find_knob_labelled(const std::string& label) {
     }
     // A knob's label sits under it, within its own width.
     const gui::Rect around{text->x - 30, text->y - 90, text->width + 60, text->height + 100};
-    return scan_for_knob(around, [&](platform::plugin::ParamRef param) {
-        return param.base().name() == label;
-    });
+    return scan_for_knob(
+        around, [&](platform::plugin::ParamRef param) { return param.base().name() == label; });
 }
 
 std::optional<gui::Point> find_text(const std::string& content) {
