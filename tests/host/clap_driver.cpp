@@ -1,6 +1,7 @@
 #include "tests/host/clap_driver.hpp"
 
 #include "platform/plugin/param_id.hpp"
+#include "tests/support/clap_event_makers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,10 @@ AnyEvent blank() {
     return e;
 }
 
-clap::EventHeader header(std::uint32_t size, std::uint32_t time, std::uint16_t type) {
-    return clap::EventHeader{size, time, clap::core_event_space_id, type, 0};
-}
-
 AnyEvent note(std::uint16_t type, std::uint32_t time, std::int16_t key, double velocity,
               std::int16_t channel) {
     AnyEvent e = blank();
-    e.note = {header(sizeof(clap::EventNote), time, type), -1, 0, channel, key, velocity};
+    e.note = testing::clap_note_event(type, time, key, velocity, channel);
     return e;
 }
 
@@ -76,7 +73,7 @@ AnyEvent choke(std::uint32_t time, std::int16_t key, std::int16_t channel) {
 
 AnyEvent midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
     AnyEvent e = blank();
-    e.midi.header = header(sizeof(clap::EventMidi), time, clap::event_midi);
+    e.midi.header = testing::clap_event_header(sizeof(clap::EventMidi), time, clap::event_midi);
     e.midi.data[0] = status;
     e.midi.data[1] = data1;
     e.midi.data[2] = data2;
@@ -85,14 +82,7 @@ AnyEvent midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::
 
 AnyEvent param(std::uint32_t time, clap::Id id, double value) {
     AnyEvent e = blank();
-    e.param = {header(sizeof(clap::EventParamValue), time, clap::event_param_value),
-               id,
-               nullptr,
-               -1,
-               -1,
-               -1,
-               -1,
-               value};
+    e.param = testing::clap_param_value_event(time, id, value);
     return e;
 }
 
@@ -145,7 +135,7 @@ Stereo ClapDriver::process(std::uint32_t frames, const std::vector<AnyEvent>& ev
 
     clap::EventTransport transport{};
     if (tempo) {
-        transport.header = header(sizeof transport, 0, clap::event_transport);
+        transport.header = testing::clap_event_header(sizeof transport, 0, clap::event_transport);
         transport.flags = clap::transport_has_tempo | clap::transport_is_playing;
         transport.tempo = *tempo;
     }
