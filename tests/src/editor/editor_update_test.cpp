@@ -161,15 +161,16 @@ TEST_F(EditorUpdate, CancelReturnsToThePresetOfTheOpening) {
     EXPECT_FALSE(gui.link.browser.open);
 }
 
-tamsel::PresetResult<tamsel::PresetRecord> paste_preset_five() {
-    return tamsel::PresetResult<tamsel::PresetRecord>::success(
-        tamsel::factory_preset_with_default_routes(5));
+using PastedPreset = platform::base::Result<tamsel::PresetRecord>;
+
+PastedPreset paste_preset_five() {
+    return PastedPreset::success(tamsel::factory_preset_with_default_routes(5));
 }
-tamsel::PresetResult<tamsel::PresetRecord> paste_fails() {
-    return tamsel::PresetResult<tamsel::PresetRecord>::failure("clipboard read failed: empty");
+PastedPreset paste_fails() {
+    return PastedPreset::failure("clipboard read failed: empty");
 }
-std::optional<std::string> copy_fails(const SynthParams&) {
-    return "clipboard open failed: no display";
+platform::base::Result<> copy_fails(const SynthParams&) {
+    return platform::base::Result<>::failure("clipboard open failed: no display");
 }
 
 TEST(EditorPresetText, PasteAppliesEverythingButThePresetThenAsksForAReset) {

@@ -2,6 +2,7 @@
 #include "platform/plugin/state_document.hpp"
 #include "src/lib/note_handling.hpp"
 #include "src/lib/synth_plugin.hpp"
+#include "tests/support/result_assertions.hpp"
 #include "tests/support/synth_runner.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace vorlane {
 namespace {
 
 using testing::control;
+using testing::error_of;
 using testing::note_off;
 using testing::note_on;
 using testing::SynthRunner;
@@ -124,7 +126,7 @@ TEST(SynthPluginLifecycle, StateHoldsAHostChangeMadeBeforeAnyBlock) {
     ASSERT_TRUE(saved.instance().apply_param_change(saved.param_index("strike_pos"), 0.75f));
     const std::string document = platform::plugin::save_state(saved.instance().param_record());
     SynthRunner restored(48000.0, false);
-    ASSERT_EQ(platform::plugin::load_state(restored.instance().param_record(), document),
+    ASSERT_EQ(error_of(platform::plugin::load_state(restored.instance().param_record(), document)),
               std::nullopt);
     EXPECT_EQ(restored.params().strike_pos.normalized_value(), 0.75f);
     EXPECT_EQ(platform::plugin::save_state(restored.instance().param_record()), document);
