@@ -2,6 +2,7 @@
 
 #include "platform/plugin/param_id.hpp"
 #include "tests/support/clap_event_makers.hpp"
+#include "tests/support/result_assertions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,11 @@ const std::string& library_path() {
 std::shared_ptr<host::ClapLibrary> library() {
     static const std::shared_ptr<host::ClapLibrary> loaded = [] {
         auto opened = host::ClapLibrary::open(library_path());
-        if (auto* error = std::get_if<std::string>(&opened)) {
+        if (const auto error = testing::error_of(opened)) {
             ADD_FAILURE() << *error;
             return std::shared_ptr<host::ClapLibrary>();
         }
-        return std::get<std::shared_ptr<host::ClapLibrary>>(opened);
+        return opened.value();
     }();
     return loaded;
 }
@@ -92,11 +93,11 @@ clap::Id id_of(const std::string& text_id) {
 
 ClapDriver::ClapDriver() {
     auto created = host::ClapInstance::create(library(), "");
-    if (auto* error = std::get_if<std::string>(&created)) {
+    if (const auto error = testing::error_of(created)) {
         ADD_FAILURE() << *error;
         return;
     }
-    instance_ = std::get<std::unique_ptr<host::ClapInstance>>(std::move(created));
+    instance_ = std::move(created.value());
 }
 
 bool ClapDriver::activate(double sample_rate, std::uint32_t max_frames) {

@@ -2,6 +2,7 @@
 
 #include "platform/plugin/clap/events.hpp"
 #include "tests/support/clap_event_makers.hpp"
+#include "tests/support/result_assertions.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -27,10 +28,10 @@ const void* ClapGuiHost::extension(const clap::Host* host, const char* id) {
 
 ClapGuiHost::ClapGuiHost() {
     auto opened = host::ClapLibrary::open(VORLANE_LIBRARY);
-    if (auto* error = std::get_if<std::string>(&opened)) {
+    if (const auto error = testing::error_of(opened)) {
         throw std::runtime_error(*error);
     }
-    library_ = std::get<std::shared_ptr<host::ClapLibrary>>(opened);
+    library_ = opened.value();
     host_ = {clap::version,
              this,
              "gui test host",
