@@ -243,24 +243,17 @@ TEST(ProcessBlock, FirstVoiceBlockPublishesZeroTargetsThenItsOwn) {
     SynthRunner r(48000.0);
     const std::array events{control(0, 1, 0.4f), note_on(10, 60)};
     r.render(64, events);
+    const AudioToEditor& published = r.synth().editor_channels.audio_to_editor;
     const std::size_t amp = target_index(ModTarget::Amp);
-    EXPECT_EQ(r.synth().editor_channels.audio_to_editor.target_values->load(amp), 0.0f);
-    EXPECT_EQ(r.synth().editor_channels.audio_to_editor.source_values->load(
-                  source_index(ModSource::Env1)),
-              0.0f);
-    EXPECT_EQ(r.synth().editor_channels.audio_to_editor.source_values->load(
-                  source_index(ModSource::ModWheel)),
-              0.0f)
+    EXPECT_EQ(published.target_values->load(amp), 0.0f);
+    EXPECT_EQ(published.source_values->load(source_index(ModSource::Env1)), 0.0f);
+    EXPECT_EQ(published.source_values->load(source_index(ModSource::ModWheel)), 0.0f)
         << "block-start values: the wheel moved inside the block";
     r.render(64);
-    EXPECT_GT(r.synth().editor_channels.audio_to_editor.target_values->load(amp), 0.0f);
-    EXPECT_GT(r.synth().editor_channels.audio_to_editor.source_values->load(
-                  source_index(ModSource::Env1)),
-              0.0f);
-    EXPECT_EQ(r.synth().editor_channels.audio_to_editor.source_values->load(
-                  source_index(ModSource::ModWheel)),
-              0.4f);
-    EXPECT_TRUE(r.synth().editor_channels.audio_to_editor.redraw_flag->load());
+    EXPECT_GT(published.target_values->load(amp), 0.0f);
+    EXPECT_GT(published.source_values->load(source_index(ModSource::Env1)), 0.0f);
+    EXPECT_EQ(published.source_values->load(source_index(ModSource::ModWheel)), 0.4f);
+    EXPECT_TRUE(published.redraw_flag->load());
 }
 
 // The newest voice publishes its LFOs as of its latest sample whether or not a route reads them
