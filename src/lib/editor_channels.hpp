@@ -36,7 +36,8 @@ struct EditorChannels {
     AudioToEditor audio_to_editor;
     EditorToAudio editor_to_audio;
     // Not the audio thread's: the window size and zoom kept across openings, written by the
-    // window thread and read by the host's main thread.
+    // window thread and read by the host's main thread, which sets the persisted zoom in it as a
+    // window opens.
     std::shared_ptr<EditorState> editor_state;
 };
 
