@@ -22,12 +22,12 @@ using platform::plugin::param_id_of_text;
 constexpr double kRate = 48000.0;
 constexpr double kSeconds = 10.0;
 
-template <typename T> T must(std::variant<T, std::string> v) {
-    if (auto* error = std::get_if<std::string>(&v)) {
-        std::fprintf(stderr, "bench_host: %s\n", error->c_str());
+template <typename T> T must(host::Result<T> v) {
+    if (!v) {
+        std::fprintf(stderr, "bench_host: %s\n", v.error().c_str());
         std::exit(1);
     }
-    return std::get<T>(std::move(v));
+    return std::move(v.value());
 }
 
 std::unique_ptr<host::ClapInstance> open_instance() {

@@ -56,11 +56,11 @@ struct Scenario {
     std::exit(1);
 }
 
-template <typename T> T must(std::variant<T, std::string> v) {
-    if (auto* error = std::get_if<std::string>(&v)) {
-        fail(*error);
+template <typename T> T must(host::Result<T> v) {
+    if (!v) {
+        fail(v.error());
     }
-    return std::get<T>(std::move(v));
+    return std::move(v.value());
 }
 
 void set(host::ClapInstance& plugin, const std::string& text_id, const std::string& text) {

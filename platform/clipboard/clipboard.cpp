@@ -6,11 +6,11 @@
 
 namespace platform::clipboard {
 
-Result<Clipboard> Clipboard::open() {
+base::Result<Clipboard> Clipboard::open() {
     auto x = XConnection::open();
     if (!x)
-        return Result<Clipboard>::failure(x.error());
-    return Result<Clipboard>::success(Clipboard(Lease(), std::move(x.value())));
+        return base::Result<Clipboard>::failure(x.error());
+    return base::Result<Clipboard>::success(Clipboard(Lease(), std::move(x.value())));
 }
 
 Clipboard::Clipboard(Lease lease, std::unique_ptr<XConnection> x)
@@ -19,34 +19,36 @@ Clipboard::Clipboard(Clipboard&&) noexcept = default;
 Clipboard& Clipboard::operator=(Clipboard&&) noexcept = default;
 Clipboard::~Clipboard() = default;
 
-std::optional<std::string> Clipboard::set_text(std::string text) {
+base::Result<> Clipboard::set_text(std::string text) {
     return Service::instance().publish(std::move(text));
 }
 
-Result<std::string> Clipboard::get_text() {
+base::Result<std::string> Clipboard::get_text() {
     const xcb_window_t owner = x_->selection_owner(x_->atoms().clipboard);
     if (auto ours = Service::instance().text_served_by(owner))
-        return Result<std::string>::success(*ours);
+        return base::Result<std::string>::success(*ours);
     return request_clipboard_text(*x_);
 }
 
-std::optional<std::string> copy_text_to_clipboard(std::string text) {
+base::Result<> copy_text_to_clipboard(std::string text) {
+    using R = base::Result<>;
     auto clipboard = Clipboard::open();
     if (!clipboard)
-        return "clipboard open failed: " + clipboard.error();
-    auto failed = clipboard.value().set_text(std::move(text));
-    if (failed)
-        return "clipboard write failed: " + *failed;
-    return std::nullopt;
+        return R::failure("clipboard open failed: " + clipboard.error());
+    const R written = clipboard.value().set_text(std::move(text));
+    if (!written)
+        return R::failure("clipboard write failed: " + written.error());
+    return R::success();
 }
 
-Result<std::string> read_text_from_clipboard() {
+base::Result<std::string> read_text_from_clipboard() {
+    using R = base::Result<std::string>;
     auto clipboard = Clipboard::open();
     if (!clipboard)
-        return Result<std::string>::failure("clipboard open failed: " + clipboard.error());
+        return R::failure("clipboard open failed: " + clipboard.error());
     auto text = clipboard.value().get_text();
     if (!text)
-        return Result<std::string>::failure("clipboard read failed: " + text.error());
+        return R::failure("clipboard read failed: " + text.error());
     return text;
 }
 

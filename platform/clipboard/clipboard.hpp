@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/base/result.hpp"
 #include "platform/clipboard/lease.hpp"
-#include "platform/clipboard/result.hpp"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace platform::clipboard {
@@ -16,15 +15,15 @@ class XConnection;
 class Clipboard {
 public:
     // Fails when no X server can be reached.
-    static Result<Clipboard> open();
+    static base::Result<Clipboard> open();
     Clipboard(Clipboard&&) noexcept;
     Clipboard& operator=(Clipboard&&) noexcept;
     ~Clipboard();
 
-    // The text stays on the clipboard after this returns; nothing on success.
-    std::optional<std::string> set_text(std::string text);
+    // The text stays on the clipboard after this returns.
+    base::Result<> set_text(std::string text);
     // Our own copy is answered from memory; another program's within a bounded wait.
-    Result<std::string> get_text();
+    base::Result<std::string> get_text();
 
 private:
     Clipboard(Lease lease, std::unique_ptr<XConnection> x);
@@ -33,10 +32,10 @@ private:
     std::unique_ptr<XConnection> x_;
 };
 
-// Open, set, release: nothing on success, else "clipboard open failed: {}" or
-// "clipboard write failed: {}" with the description. Blocks only for that (bounded).
-std::optional<std::string> copy_text_to_clipboard(std::string text);
+// Open, set, release: on failure "clipboard open failed: {}" or "clipboard write failed: {}" with
+// the description. Blocks only for that (bounded).
+base::Result<> copy_text_to_clipboard(std::string text);
 // Open, get, release: the text, else "clipboard open failed: {}" or "clipboard read failed: {}".
-Result<std::string> read_text_from_clipboard();
+base::Result<std::string> read_text_from_clipboard();
 
 } // namespace platform::clipboard

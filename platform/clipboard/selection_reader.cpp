@@ -73,30 +73,27 @@ bool await_new_piece(const XConnection& x) {
 }
 
 // Deleting the INCR announcement asks the owner for the pieces; an empty piece ends the text.
-std::optional<Property> receive_incrementally(const XConnection& x, std::string* error) {
+base::Result<Property> receive_incrementally(const XConnection& x) {
+    using R = base::Result<Property>;
     Property whole;
     for (;;) {
-        if (!await_new_piece(x)) {
-            *error = x.broken() ? lost_connection : "the clipboard owner stopped sending";
-            return std::nullopt;
-        }
+        if (!await_new_piece(x))
+            return R::failure(x.broken() ? lost_connection : "the clipboard owner stopped sending");
         std::optional<Property> piece = take_property(x);
-        if (!piece) {
-            *error = lost_connection;
-            return std::nullopt;
-        }
+        if (!piece)
+            return R::failure(lost_connection);
         if (piece->type != XCB_ATOM_NONE)
             whole.type = piece->type;
         if (piece->bytes.empty())
-            return whole;
+            return R::success(std::move(whole));
         whole.bytes += piece->bytes;
     }
 }
 
 } // namespace
 
-Result<std::string> request_clipboard_text(const XConnection& x) {
-    using R = Result<std::string>;
+base::Result<std::string> request_clipboard_text(const XConnection& x) {
+    using R = base::Result<std::string>;
     if (x.selection_owner(x.atoms().clipboard) == XCB_WINDOW_NONE) {
         return R::failure("the clipboard holds no text");
     }
@@ -119,10 +116,10 @@ Result<std::string> request_clipboard_text(const XConnection& x) {
         if (!property)
             return R::failure(lost_connection);
         if (property->type == x.atoms().incr) {
-            std::string error;
-            property = receive_incrementally(x, &error);
-            if (!property)
-                return R::failure(error);
+            base::Result<Property> whole = receive_incrementally(x);
+            if (!whole)
+                return R::failure(whole.error());
+            property = std::move(whole.value());
         }
         if (property->type == XCB_ATOM_NONE)
             continue; // claimed an answer but wrote nothing

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clipboard/result.hpp"
+#include "platform/base/result.hpp"
 #include "platform/clipboard/x_connection.hpp"
 
 #include <chrono>
@@ -13,6 +13,6 @@ inline constexpr std::chrono::milliseconds owner_patience{2000};
 
 // Asks the owner of the clipboard for its text (UTF-8, else Latin-1 STRING) and returns it as
 // UTF-8. Runs on the caller's thread over the caller's connection; every wait is bounded.
-Result<std::string> request_clipboard_text(const XConnection& x);
+base::Result<std::string> request_clipboard_text(const XConnection& x);
 
 } // namespace platform::clipboard

@@ -32,7 +32,7 @@ void Service::shutdown() {
     serving_.reset();
 }
 
-std::optional<std::string> Service::publish(std::string text) {
+base::Result<> Service::publish(std::string text) {
     const std::lock_guard lock(mutex_);
     // A thread whose X connection broke has ended; a new one gets a new connection.
     if (serving_ && serving_->ended())
@@ -40,7 +40,7 @@ std::optional<std::string> Service::publish(std::string text) {
     if (!serving_) {
         auto started = ServingThread::start();
         if (!started)
-            return started.error();
+            return base::Result<>::failure(started.error());
         serving_ = std::move(started.value());
     }
     return serving_->publish(std::move(text));

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/base/result.hpp"
+
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <xcb/xcb.h>
 
@@ -25,7 +26,7 @@ public:
     void shutdown();
 
     // Makes `text` the clipboard's content; the error's description on failure.
-    std::optional<std::string> publish(std::string text);
+    base::Result<> publish(std::string text);
     // The text we serve when `owner` is our serving window, so our own paste needs no round trip.
     std::shared_ptr<const std::string> text_served_by(xcb_window_t owner);
 

@@ -17,11 +17,12 @@ namespace {
 
 constexpr std::chrono::milliseconds housekeeping_interval{250};
 const char* const lost_connection = "lost the connection to the X server";
+const char* const replaced = "a newer copy replaced this one";
 
 } // namespace
 
-Result<std::unique_ptr<ServingThread>> ServingThread::start() {
-    using R = Result<std::unique_ptr<ServingThread>>;
+base::Result<std::unique_ptr<ServingThread>> ServingThread::start() {
+    using R = base::Result<std::unique_ptr<ServingThread>>;
     auto x = XConnection::open();
     if (!x)
         return R::failure(x.error());
@@ -51,20 +52,20 @@ ServingThread::~ServingThread() {
     ::close(wake_fd_);
 }
 
-std::optional<std::string> ServingThread::publish(std::string text) {
-    std::promise<std::optional<std::string>> done;
+base::Result<> ServingThread::publish(std::string text) {
+    std::promise<base::Result<>> done;
     auto result = done.get_future();
     {
         const std::lock_guard lock(mutex_);
         if (ended_)
-            return lost_connection;
+            return base::Result<>::failure(lost_connection);
         if (incoming_)
-            incoming_->done.set_value("a newer copy replaced this one");
+            incoming_->done.set_value(base::Result<>::failure(replaced));
         incoming_ = Claim{std::make_shared<const std::string>(std::move(text)), std::move(done)};
     }
     wake();
     if (result.wait_for(owner_patience) != std::future_status::ready) {
-        return "the clipboard service did not answer";
+        return base::Result<>::failure("the clipboard service did not answer");
     }
     return result.get();
 }
@@ -117,7 +118,7 @@ void ServingThread::run() {
     served_.reset();
     for (std::optional<Claim>* claim : {&incoming_, &claiming_}) {
         if (*claim)
-            (*claim)->done.set_value(lost_connection);
+            (*claim)->done.set_value(base::Result<>::failure(lost_connection));
         claim->reset();
     }
 }
@@ -129,7 +130,7 @@ void ServingThread::take_commands() {
         const std::lock_guard lock(mutex_);
         if (incoming_) {
             if (claiming_)
-                claiming_->done.set_value("a newer copy replaced this one");
+                claiming_->done.set_value(base::Result<>::failure(replaced));
             claiming_ = std::move(incoming_);
             incoming_.reset();
             claimed = true;
@@ -170,7 +171,8 @@ void ServingThread::finish_claim(xcb_timestamp_t time) {
     claiming_.reset();
     xcb_set_selection_owner(x_->raw(), x_->window(), x_->atoms().clipboard, time);
     if (x_->selection_owner(x_->atoms().clipboard) != x_->window()) {
-        claim.done.set_value(x_->broken() ? lost_connection : "another program kept the clipboard");
+        claim.done.set_value(base::Result<>::failure(
+            x_->broken() ? lost_connection : "another program kept the clipboard"));
         return;
     }
     server_.own(claim.text, time);
@@ -178,7 +180,7 @@ void ServingThread::finish_claim(xcb_timestamp_t time) {
         const std::lock_guard lock(mutex_);
         served_ = claim.text;
     }
-    claim.done.set_value(std::nullopt);
+    claim.done.set_value(base::Result<>::success());
 }
 
 // A running clipboard manager copies our text when asked to save targets; we keep answering

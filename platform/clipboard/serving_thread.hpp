@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clipboard/result.hpp"
+#include "platform/base/result.hpp"
 #include "platform/clipboard/selection_server.hpp"
 #include "platform/clipboard/x_connection.hpp"
 
@@ -18,14 +18,14 @@ namespace platform::clipboard {
 // Public methods are for other threads; destruction hands over to a clipboard manager and joins.
 class ServingThread {
 public:
-    static Result<std::unique_ptr<ServingThread>> start();
+    static base::Result<std::unique_ptr<ServingThread>> start();
     ~ServingThread();
     ServingThread(const ServingThread&) = delete;
     ServingThread& operator=(const ServingThread&) = delete;
 
     // Waits (bounded) until the server confirmed us as the owner; the error's description
     // otherwise.
-    std::optional<std::string> publish(std::string text);
+    base::Result<> publish(std::string text);
     bool ended() const { return ended_.load(); }
     xcb_window_t window() const { return x_->window(); }
     std::shared_ptr<const std::string> served_text() const;
@@ -34,7 +34,7 @@ private:
     using Clock = SelectionServer::Clock;
     struct Claim {
         std::shared_ptr<const std::string> text;
-        std::promise<std::optional<std::string>> done;
+        std::promise<base::Result<>> done;
     };
 
     explicit ServingThread(std::unique_ptr<XConnection> x, int wake_fd);

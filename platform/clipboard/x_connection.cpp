@@ -41,8 +41,8 @@ xcb_screen_t* screen_of(xcb_connection_t* connection, int number) {
 
 } // namespace
 
-Result<std::unique_ptr<XConnection>> XConnection::open() {
-    using R = Result<std::unique_ptr<XConnection>>;
+base::Result<std::unique_ptr<XConnection>> XConnection::open() {
+    using R = base::Result<std::unique_ptr<XConnection>>;
     int screen_number = 0;
     std::unique_ptr<XConnection> x(new XConnection);
     x->connection_ = xcb_connect(nullptr, &screen_number);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clipboard/result.hpp"
+#include "platform/base/result.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -28,7 +28,7 @@ struct Atoms {
 // Only xcb is used: X errors arrive as events and are ignored, so none can end the process.
 class XConnection {
 public:
-    static Result<std::unique_ptr<XConnection>> open();
+    static base::Result<std::unique_ptr<XConnection>> open();
     ~XConnection();
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;

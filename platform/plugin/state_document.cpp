@@ -109,25 +109,26 @@ void load_value(const ParamRef& param, const json& value, const json* normalized
     }
 }
 
-std::optional<std::string> shape_error(const json& document) {
+base::Result<> check_shape(const json& document) {
+    using R = base::Result<>;
     if (document.is_discarded()) {
-        return "state is not valid JSON";
+        return R::failure("state is not valid JSON");
     }
     if (!document.is_object()) {
-        return "state is not a JSON object";
+        return R::failure("state is not a JSON object");
     }
     const auto version = document.find(kVersionKey);
     if (version == document.end() || !version->is_number_integer() ||
         version->get<std::int64_t>() != kVersion) {
-        return "state has no supported vorlane_state version";
+        return R::failure("state has no supported vorlane_state version");
     }
     for (const char* member : {"params", kNormalizedKey, "fields"}) {
         const auto found = document.find(member);
         if (found != document.end() && !found->is_object()) {
-            return std::string("state member ") + member + " is not an object";
+            return R::failure(std::string("state member ") + member + " is not an object");
         }
     }
-    return std::nullopt;
+    return R::success();
 }
 
 } // namespace
@@ -176,10 +177,10 @@ std::string save_state(ParamRecord& record) {
     return out;
 }
 
-std::optional<std::string> load_state(ParamRecord& record, std::string_view document) {
+base::Result<> load_state(ParamRecord& record, std::string_view document) {
     const json parsed = json::parse(document.begin(), document.end(), nullptr, false);
-    if (auto error = shape_error(parsed)) {
-        return error;
+    if (auto shaped = check_shape(parsed); !shaped) {
+        return shaped;
     }
     const auto normalized = parsed.find(kNormalizedKey);
     if (const auto params = parsed.find("params"); params != parsed.end()) {
@@ -206,7 +207,7 @@ std::optional<std::string> load_state(ParamRecord& record, std::string_view docu
         }
         record.load_fields(map);
     }
-    return std::nullopt;
+    return base::Result<>::success();
 }
 
 } // namespace platform::plugin

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/base/result.hpp"
 #include "platform/plugin/param_record.hpp"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +17,7 @@ std::string save_state(ParamRecord& record);
 
 // Sets the stored parameters, then hands the fields to the record. Unknown ids and wrong types
 // are ignored, missing ids keep their values. A document of another shape changes nothing and
-// gives an error text; nothing means success.
-std::optional<std::string> load_state(ParamRecord& record, std::string_view document);
+// fails with the reason.
+base::Result<> load_state(ParamRecord& record, std::string_view document);
 
 } // namespace platform::plugin

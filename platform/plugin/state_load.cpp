@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,29 +14,24 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-struct ReadState {
+// The whole stream, or why it could not be read.
+base::Result<std::string> read_all(const StateRead& read) {
+    using R = base::Result<std::string>;
     std::string bytes;
-    std::optional<std::string> error;
-};
-
-ReadState read_all(const StateRead& read) {
-    ReadState state;
     std::array<char, kChunk> chunk{};
     for (;;) {
         // One byte past the limit tells a state of exactly the limit from a larger one.
-        const std::size_t room = std::min(chunk.size(), kMaxStateBytes + 1 - state.bytes.size());
+        const std::size_t room = std::min(chunk.size(), kMaxStateBytes + 1 - bytes.size());
         const std::int64_t n = read(chunk.data(), room);
         if (n < 0 || static_cast<std::uint64_t>(n) > room) {
-            state.error = "the host's stream failed";
-            return state;
+            return R::failure("the host's stream failed");
         }
         if (n == 0) {
-            return state;
+            return R::success(std::move(bytes));
         }
-        state.bytes.append(chunk.data(), static_cast<std::size_t>(n));
-        if (state.bytes.size() > kMaxStateBytes) {
-            state.error = "larger than " + std::to_string(kMaxStateBytes >> 20) + " MiB";
-            return state;
+        bytes.append(chunk.data(), static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxStateBytes) {
+            return R::failure("larger than " + std::to_string(kMaxStateBytes >> 20) + " MiB");
         }
     }
 }
@@ -51,19 +45,23 @@ std::vector<std::uint64_t> value_keys(const ParamList& params) {
     return keys;
 }
 
+StateLoad refused(const std::string& why) {
+    log(LogLevel::Error, "platform::plugin", "state refused: " + why);
+    return StateLoad::Refused;
+}
+
 } // namespace
 
 StateLoad load_state_from(ParamRecord& record, const ParamList& params, const StateRead& read) {
-    ReadState state = read_all(read);
-    if (!state.error) {
-        const std::vector<std::uint64_t> before = value_keys(params);
-        state.error = load_state(record, state.bytes);
-        if (!state.error) {
-            return value_keys(params) == before ? StateLoad::Unchanged : StateLoad::ValuesChanged;
-        }
+    const base::Result<std::string> bytes = read_all(read);
+    if (!bytes) {
+        return refused(bytes.error());
     }
-    log(LogLevel::Error, "platform::plugin", "state refused: " + *state.error);
-    return StateLoad::Refused;
+    const std::vector<std::uint64_t> before = value_keys(params);
+    if (const auto loaded = load_state(record, bytes.value()); !loaded) {
+        return refused(loaded.error());
+    }
+    return value_keys(params) == before ? StateLoad::Unchanged : StateLoad::ValuesChanged;
 }
 
 } // namespace platform::plugin

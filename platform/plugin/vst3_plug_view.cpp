@@ -30,6 +30,15 @@ std::uint64_t packed(std::uint32_t width, std::uint32_t height) {
     return std::uint64_t{width} << 32 | height;
 }
 
+// The size calls on a host's rectangle: a null one is an invalid argument; the rest runs guarded.
+template <typename Body>
+vst3::TResult with_rect(std::string_view call, vst3::ViewRect* rect, Body&& body) noexcept {
+    if (rect == nullptr) {
+        return vst3::result_invalid_argument;
+    }
+    return guarded(call, vst3::result_false, [&] { return body(*rect); });
+}
+
 } // namespace
 
 Vst3PlugView::Vst3PlugView(EditorWindow& editor, Vst3ViewOwner& owner)
@@ -223,22 +232,16 @@ vst3::TResult Vst3PlugView::on_key_up(char16_t key, std::int16_t key_code,
 }
 
 vst3::TResult Vst3PlugView::get_size(vst3::ViewRect* size) noexcept {
-    if (size == nullptr) {
-        return vst3::result_invalid_argument;
-    }
-    return guarded("vst3 view get_size", vst3::result_false, [&] {
+    return with_rect("vst3 view get_size", size, [&](vst3::ViewRect& out) {
         const gui::x11::PhysicalSize p = editor_.size();
-        *size = {0, 0, static_cast<std::int32_t>(p.width), static_cast<std::int32_t>(p.height)};
+        out = {0, 0, static_cast<std::int32_t>(p.width), static_cast<std::int32_t>(p.height)};
         return vst3::result_ok;
     });
 }
 
 vst3::TResult Vst3PlugView::on_size(vst3::ViewRect* new_size) noexcept {
-    if (new_size == nullptr) {
-        return vst3::result_invalid_argument;
-    }
-    return guarded("vst3 view on_size", vst3::result_false, [&] {
-        const auto [w, h] = extent(*new_size);
+    return with_rect("vst3 view on_size", new_size, [&](const vst3::ViewRect& wanted) {
+        const auto [w, h] = extent(wanted);
         if (w <= 0 || h <= 0 || w > UINT32_MAX || h > UINT32_MAX) {
             log_line("onSize with an empty or inverted rectangle refused");
             return vst3::result_false;
@@ -278,16 +281,13 @@ vst3::TResult Vst3PlugView::can_resize() noexcept {
 }
 
 vst3::TResult Vst3PlugView::check_size_constraint(vst3::ViewRect* rect) noexcept {
-    if (rect == nullptr) {
-        return vst3::result_invalid_argument;
-    }
-    return guarded("vst3 view check_size_constraint", vst3::result_false, [&] {
-        const auto [w, h] = extent(*rect);
+    return with_rect("vst3 view check_size_constraint", rect, [&](vst3::ViewRect& r) {
+        const auto [w, h] = extent(r);
         const gui::x11::PhysicalSize fit =
             editor_.adjust(static_cast<std::uint32_t>(std::clamp<std::int64_t>(w, 0, UINT32_MAX)),
                            static_cast<std::uint32_t>(std::clamp<std::int64_t>(h, 0, UINT32_MAX)));
-        rect->right = rect->left + static_cast<std::int32_t>(fit.width);
-        rect->bottom = rect->top + static_cast<std::int32_t>(fit.height);
+        r.right = r.left + static_cast<std::int32_t>(fit.width);
+        r.bottom = r.top + static_cast<std::int32_t>(fit.height);
         return vst3::result_true;
     });
 }

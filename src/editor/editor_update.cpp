@@ -90,8 +90,8 @@ struct UpdateVisitor {
         return Task<EditorMessage>::none();
     }
     Task<EditorMessage> operator()(const CopyPreset&) {
-        if (const auto error = gui.presets.copy(params_of(gui))) {
-            print_error_line("copy", *error);
+        if (const auto copied = gui.presets.copy(params_of(gui)); !copied) {
+            print_error_line("copy", copied.error());
         }
         return Task<EditorMessage>::none();
     }

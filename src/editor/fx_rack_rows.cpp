@@ -7,6 +7,7 @@
 #include "src/editor/container_styles.hpp"
 #include "src/editor/fonts.hpp"
 #include "src/editor/keyed.hpp"
+#include "src/editor/layout_helpers.hpp"
 #include "src/editor/palette.hpp"
 #include "velmik/src/fx_rack/effect_toggle.hpp"
 #include "velmik/src/widgets/param_slider.hpp"
@@ -83,11 +84,9 @@ gui::Element<FxRackMessage> build_fx_rack_row(const velmik::FxRackState& rack,
                              .color(enabled ? palette::text : palette::disabled)
                              .width(Length::fill()))
                    .push(as_rack_message(std::move(mix)))
-                   .push(gui::text(entry->mix->host_text(entry->mix->value()))
+                   .push(build_small_text(entry->mix->host_text(entry->mix->value()),
+                                          enabled ? palette::muted : palette::disabled)
                              .font(geist_mono)
-                             .size(11)
-                             .line_height(1.3f)
-                             .color(enabled ? palette::muted : palette::disabled)
                              .align_x(gui::Align::End)
                              .width(Length::fixed(mix_text_width)));
     auto framed = gui::Container<FxRackMessage>(std::move(row))

@@ -37,7 +37,7 @@ gui::Element<Msg> build_title_row() {
                   .size(16)
                   .line_height(1.3f)
                   .color(palette::text))
-        .push(gui::text("scanned synthesis").size(11).line_height(1.3f).color(palette::subtle));
+        .push(build_small_text("scanned synthesis", palette::subtle));
 }
 
 } // namespace

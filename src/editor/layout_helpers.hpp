@@ -45,13 +45,12 @@ gui::Element<Msg> build_titled_section(std::string_view title, gui::Element<Msg>
 template <class Msg>
 gui::Element<Msg> build_section_card(std::string_view title, std::string subtitle,
                                      gui::Column<Msg> content) {
-    auto header =
-        gui::Row<Msg>()
-            .spacing(8)
-            .align_y(gui::Align::Center)
-            .push(build_caption(title))
-            .push(gui::Space(gui::Length::fill(), gui::Length::shrink()))
-            .push(gui::text(std::move(subtitle)).size(11).line_height(1.3f).color(palette::subtle));
+    auto header = gui::Row<Msg>()
+                      .spacing(8)
+                      .align_y(gui::Align::Center)
+                      .push(build_caption(title))
+                      .push(gui::Space(gui::Length::fill(), gui::Length::shrink()))
+                      .push(build_small_text(std::move(subtitle), palette::subtle));
     return gui::Column<Msg>().spacing(12).push(std::move(header)).push(std::move(content));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gui/widgets/text.hpp"
 #include "src/editor/fonts.hpp"
 #include "src/editor/hover_section.hpp"
+#include "src/editor/layout_helpers.hpp"
 #include "src/editor/palette.hpp"
 #include "velmik/src/widgets/drawing.hpp"
 #include "velmik/src/widgets/knob/knob.hpp"
@@ -116,11 +117,8 @@ gui::Element<EditorMessage> build_material_row(const tamsel::StringSnapshotData&
     auto cells = gui::Row<EditorMessage>()
                      .spacing(12)
                      .align_y(gui::Align::Center)
-                     .push(gui::text(row.name)
-                               .size(11)
-                               .line_height(1.3f)
-                               .width(gui::Length::fixed(70))
-                               .color(lit ? palette::text : palette::muted))
+                     .push(build_small_text(row.name, lit ? palette::text : palette::muted)
+                               .width(gui::Length::fixed(70)))
                      .push(MassBars<EditorMessage>(
                          gui::Length::fill(), gui::Length::fixed(34),
                          {mass_bar_values(material_profile(chain, row.section),

@@ -3,6 +3,7 @@
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/widgets/mouse_area.hpp"
+#include "src/editor/layout_helpers.hpp"
 #include "src/editor/route_views.hpp"
 #include "velmik/src/modulation/mod_panel_update.hpp"
 
@@ -43,7 +44,7 @@ gui::Element<ModPanelMessage> build_mod_target_wrapper(const velmik::ModPanelSta
         const gui::Color colour = lit               ? state.accent
                                   : entries.empty() ? palette::disabled
                                                     : palette::muted;
-        label.push(gui::text(item.label).size(11).line_height(1.3f).color(colour));
+        label.push(build_small_text(item.label, colour));
         auto framed = gui::Container<ModPanelMessage>(std::move(label))
                           .padding(gui::Padding(1, 4))
                           .style(tinted_panel_style_r4(gesture_colour(state), state.accent, lit));

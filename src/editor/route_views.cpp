@@ -2,6 +2,7 @@
 
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/widgets/tooltip.hpp"
+#include "src/editor/layout_helpers.hpp"
 #include "src/lib/mod_source_text.hpp"
 
 #include <cmath>
@@ -19,10 +20,6 @@ std::string printed(const char* format, float value) {
     return buffer;
 }
 
-gui::Text tip_text(std::string text, gui::Color colour) {
-    return gui::text(std::move(text)).size(11).line_height(1.3f).color(colour);
-}
-
 gui::Element<ModPanelMessage> build_route_line(const velmik::RouteEntry& e) {
     std::string names;
     format_source_name(e.source, names);
@@ -32,10 +29,11 @@ gui::Element<ModPanelMessage> build_route_line(const velmik::RouteEntry& e) {
         .spacing(8)
         .align_y(gui::Align::Center)
         .push(build_source_badge<ModPanelMessage>(e.source, velmik::source_colour(e.source)))
-        .push(tip_text(std::move(names), palette::text))
-        .push(tip_text(format_route_amount(route_unit_of(e.target), e.amount), palette::text)
-                  .font(geist_mono))
-        .push(tip_text("slot " + std::to_string(e.slot_number), palette::subtle));
+        .push(build_small_text(std::move(names), palette::text))
+        .push(
+            build_small_text(format_route_amount(route_unit_of(e.target), e.amount), palette::text)
+                .font(geist_mono))
+        .push(build_small_text("slot " + std::to_string(e.slot_number), palette::subtle));
 }
 
 } // namespace
@@ -81,7 +79,7 @@ gui::Element<ModPanelMessage> build_route_tooltip(std::uint8_t dragged_source,
     for (const velmik::RouteEntry& e : entries)
         lines.push(build_route_line(e));
     if (hint)
-        lines.push(tip_text(std::move(*hint), palette::subtle));
+        lines.push(build_small_text(std::move(*hint), palette::subtle));
     auto bubble = gui::Container<ModPanelMessage>(std::move(lines))
                       .padding(gui::Padding(6, 8))
                       .style(panel_style_r4b());

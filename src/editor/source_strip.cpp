@@ -23,10 +23,6 @@ namespace {
 constexpr std::uint8_t voice_sources[] = {0, 1, 2, 3, 9};
 constexpr std::uint8_t play_sources[] = {4, 5, 6, 7, 8, 10};
 
-gui::Text small_text(std::string text, gui::Color colour) {
-    return gui::text(std::move(text)).size(11).line_height(1.3f).color(colour);
-}
-
 std::string source_name(std::uint8_t source) {
     std::string name;
     format_source_name(source, name);
@@ -35,7 +31,7 @@ std::string source_name(std::uint8_t source) {
 
 gui::Element<ModPanelMessage> strip_button(std::string label, float padding_x,
                                            ModPanelMessage message) {
-    return gui::Button<ModPanelMessage>(small_text(std::move(label), palette::text))
+    return gui::Button<ModPanelMessage>(build_small_text(std::move(label), palette::text))
         .padding(gui::Padding(2, padding_x))
         .style(plain_button_style)
         .on_press(std::move(message));
@@ -60,9 +56,9 @@ gui::Element<ModPanelMessage> build_armed_bar(const velmik::ModPanelState& state
     row.push(gui::MouseArea<ModPanelMessage>(build_source_tile(a))
                  .on_press(mod_panel::SourcePressed{a})
                  .interaction(gui::Interaction::Pointer));
-    row.push(small_text("Drag a control to set its " + source_name(a) +
-                            " amount; click to add or remove it",
-                        source_colour(a)));
+    row.push(build_small_text("Drag a control to set its " + source_name(a) +
+                                  " amount; click to add or remove it",
+                              source_colour(a)));
     row.push(gui::Space(gui::Length::fill(), gui::Length::shrink()));
     row.push(strip_button("Done", 10, mod_panel::Dismiss{}));
     return row;
@@ -71,7 +67,7 @@ gui::Element<ModPanelMessage> build_armed_bar(const velmik::ModPanelState& state
 } // namespace
 
 gui::Element<ModPanelMessage> build_tooltip_bubble(std::string text) {
-    return gui::Container<ModPanelMessage>(small_text(std::move(text), palette::text))
+    return gui::Container<ModPanelMessage>(build_small_text(std::move(text), palette::text))
         .padding(gui::Padding(4, 8))
         .style(panel_style_r4b());
 }
@@ -82,7 +78,7 @@ gui::Element<ModPanelMessage> build_source_tile(std::uint8_t source) {
                    .spacing(6)
                    .align_y(gui::Align::Center)
                    .push(build_source_badge<ModPanelMessage>(source, colour))
-                   .push(small_text(source_name(source), palette::text));
+                   .push(build_small_text(source_name(source), palette::text));
     return gui::Container<ModPanelMessage>(std::move(row))
         .padding(gui::Padding(2, 8))
         .style(card_style_r10(colour, true));
@@ -128,7 +124,7 @@ gui::Element<ModPanelMessage> build_source_meter(std::uint8_t source, float valu
 gui::Row<ModPanelMessage>& build_source_group(const std::optional<std::vector<float>>& values,
                                               gui::Row<ModPanelMessage>& row, std::string title,
                                               std::span<const std::uint8_t> sources) {
-    row.push(small_text(std::move(title), palette::subtle));
+    row.push(build_small_text(std::move(title), palette::subtle));
     for (const std::uint8_t s : sources) {
         gui::Row<ModPanelMessage> content;
         content.spacing(4).align_y(gui::Align::Center);
@@ -163,11 +159,11 @@ gui::Element<ModPanelMessage> build_source_strip(const velmik::ModPanelState& st
     row.push(gui::Container<ModPanelMessage>(build_separator<ModPanelMessage>())
                  .height(gui::Length::fixed(14)));
     build_source_group(values, row, "Play", play_sources);
-    row.push(small_text("Click to arm, or drag onto a control", palette::disabled));
+    row.push(build_small_text("Click to arm, or drag onto a control", palette::disabled));
     row.push(gui::Space(gui::Length::fill(), gui::Length::shrink()));
     const velmik::StatusNote& note = state.status_note;
     if (velmik::is_status_note_visible(note, now)) {
-        row.push(small_text(*note.text, note.accent_text ? state.accent : palette::muted));
+        row.push(build_small_text(*note.text, note.accent_text ? state.accent : palette::muted));
         if (note.offer_mod_page)
             row.push(strip_button("Mod page", 8, mod_panel::OpenModPage{}));
     }

@@ -36,14 +36,13 @@ gui::Element<Msg> knob_pair(gui::Element<Msg> left, gui::Element<Msg> right) {
 }
 
 gui::Element<Msg> chain_column(const VorlaneGui& gui) {
-    auto caption_row = gui::Row<Msg>()
-                           .align_y(gui::Align::Center)
-                           .push(build_caption("Chain"))
-                           .push(gui::Space(Length::fill(), Length::shrink()))
-                           .push(gui::text(std::to_string(tamsel::kSnapshotMasses) + " masses")
-                                     .size(11)
-                                     .line_height(1.3f)
-                                     .color(palette::subtle));
+    auto caption_row =
+        gui::Row<Msg>()
+            .align_y(gui::Align::Center)
+            .push(build_caption("Chain"))
+            .push(gui::Space(Length::fill(), Length::shrink()))
+            .push(build_small_text(std::to_string(tamsel::kSnapshotMasses) + " masses",
+                                   palette::subtle));
     return gui::Column<Msg>()
         .spacing(12)
         .width(Length::fill())

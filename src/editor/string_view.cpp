@@ -2,6 +2,7 @@
 
 #include "src/editor/fonts.hpp"
 #include "src/editor/palette.hpp"
+#include "velmik/src/widgets/control_support.hpp"
 #include "velmik/src/widgets/drawing.hpp"
 
 #include <algorithm>
@@ -21,14 +22,8 @@ using tamsel::kSnapshotMasses;
 using tamsel::SnapshotArray;
 constexpr int kLast = static_cast<int>(kSnapshotMasses) - 1;
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
-// lo..hi, or lo where a narrow area makes hi the smaller.
-float clamp_guarded(float v, float lo, float hi) {
-    return std::max(lo, std::min(v, hi));
-}
+using velmik::clamp_between;
+using velmik::clamp_unit;
 
 struct Material {
     const SnapshotArray& values;
@@ -74,22 +69,22 @@ std::string material_caption(const Material& m) {
     return out;
 }
 
+// A 9-px label from `at`, as wide as the clip leaves room for.
 void draw_mono_label(gui::Renderer& r, std::string_view text, gui::Point at, gui::Color colour,
-                     const gui::Rect& clip, const gui::Font& font) {
-    r.fill_text({text,
-                 {std::max(clip.x + clip.width - at.x, 1.0f), 9 * 1.3f},
-                 9,
-                 1.3f,
-                 font,
-                 gui::Align::Start,
-                 gui::Align::Center},
-                at, colour, clip);
+                     const gui::Rect& clip) {
+    velmik::draw_text_line(r,
+                           {text,
+                            {std::max(clip.x + clip.width - at.x, 1.0f), 9 * 1.3f},
+                            9,
+                            geist_mono,
+                            gui::Align::Start},
+                           at, colour, clip);
 }
 
 } // namespace
 
 gui::Color lerp_colour(gui::Color a, gui::Color b, float t) {
-    const float k = clamp01(t);
+    const float k = clamp_unit(t);
     return {a.r + k * (b.r - a.r), a.g + k * (b.g - a.g), a.b + k * (b.b - a.b),
             a.a + k * (b.a - a.a)};
 }
@@ -100,7 +95,7 @@ void draw_window_shading(gui::Renderer& r, const gui::Rect& area, gui::Color col
     if (n == 0)
         return;
     const float d = static_cast<float>(std::max(n - 1, 1u));
-    const float centre = clamp01(position) * 64;
+    const float centre = clamp_unit(position) * 64;
     const float half = std::max(std::max(width, 0.001f) * 32, 0.5f);
     for (unsigned i = 0; i < n; ++i) {
         float m = static_cast<float>(i) / d * 63 - centre;
@@ -146,15 +141,15 @@ void draw_marker_label(gui::Renderer& r, const gui::Rect& area, const MarkerLabe
             if (count == 1 || (end != 0 && end != 1))
                 velmik::fill_vline(r, m.colour, ax + end * aw, y, 4);
     }
-    const float xc = ax + clamp01(m.position) * aw;
+    const float xc = ax + clamp_unit(m.position) * aw;
     velmik::fill_vline(r, m.colour, xc, y, 6);
 
     const float t = static_cast<float>(m.label.size()) * 9 * 0.62f;
     const float e = m.with_arrow ? 12 : 0;
     // In an area narrower than the label the label starts at the area's left edge.
-    const float lx = clamp_guarded(xc + 6, ax, ax + aw - t - e);
+    const float lx = clamp_between(xc + 6, ax, ax + aw - t - e);
     velmik::fill_rect(r, {lx - 3, y - 6, t + e + 6, 12}, palette::background);
-    draw_mono_label(r, m.label, {lx, y}, m.colour, clip, geist_mono);
+    draw_mono_label(r, m.label, {lx, y}, m.colour, clip);
 
     if (!m.with_arrow)
         return;
@@ -205,7 +200,7 @@ void draw_string_view(gui::Renderer& r, const gui::Rect& b, const tamsel::String
     if (material) {
         const float bw = 0.6f * W / 64;
         for (int i = 0; i <= kLast; ++i) {
-            const float g = clamp01(material->fraction(material->values[i])) * 0.38f * H;
+            const float g = clamp_unit(material->fraction(material->values[i])) * 0.38f * H;
             const float x =
                 s == EditorSection::Stiffness ? (X[i] + X[std::min(i + 1, kLast)]) / 2 : X[i];
             velmik::fill_rect(r, {x - bw / 2, T + H - g, bw, g}, palette::text.with_alpha(0.16f));
@@ -216,7 +211,7 @@ void draw_string_view(gui::Renderer& r, const gui::Rect& b, const tamsel::String
                     velmik::fill_vline(r, palette::text.with_alpha(0.35f), X[i], std::min(M, Y[i]),
                                        d);
         draw_mono_label(r, material_caption(*material), {L, b.y + 9},
-                        palette::text.with_alpha(0.7f), b, geist_mono);
+                        palette::text.with_alpha(0.7f), b);
     }
 
     // The chain's ends fade out towards the widget's edges.
@@ -238,7 +233,7 @@ void draw_string_view(gui::Renderer& r, const gui::Rect& b, const tamsel::String
     for (int i = 0; i < kLast; ++i)
         if (std::isfinite(Y[i]) && std::isfinite(Y[i + 1]))
             velmik::stroke_line_segment(r, palette::accent, X[i], Y[i], X[i + 1], Y[i + 1],
-                                        1.25f + thick * clamp01(c.stiffnesses[i] / 0.6f));
+                                        1.25f + thick * clamp_unit(c.stiffnesses[i] / 0.6f));
 
     const float q = s == EditorSection::Weight ? 0.9f : 0.6f;
     for (int i = 0; i <= kLast; ++i) {

@@ -14,8 +14,8 @@ std::optional<std::string> SystemClipboard::read() {
 }
 
 void SystemClipboard::write(std::string text) {
-    if (auto failed = platform::clipboard::copy_text_to_clipboard(std::move(text)))
-        platform::plugin::print_error_line(*failed);
+    if (const auto copied = platform::clipboard::copy_text_to_clipboard(std::move(text)); !copied)
+        platform::plugin::print_error_line(copied.error());
 }
 
 } // namespace vorlane

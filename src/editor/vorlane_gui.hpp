@@ -12,16 +12,14 @@
 #include "velmik/src/modulation/mod_panel_state.hpp"
 
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace vorlane {
 
 // Preset text to and from the clipboard; tests put their own in its place.
 struct PresetTransfer {
-    std::optional<std::string> (*copy)(const SynthParams&) = write_preset_text;
-    tamsel::PresetResult<tamsel::PresetRecord> (*paste)() = tamsel::paste_preset_text;
+    platform::base::Result<> (*copy)(const SynthParams&) = write_preset_text;
+    platform::base::Result<tamsel::PresetRecord> (*paste)() = tamsel::paste_preset_text;
 };
 
 // One open editor window's state. It lives from the window's opening to its closing and is

@@ -242,7 +242,7 @@ void start_note(SynthPlugin& plugin, std::uint8_t key, float velocity) {
     } else {
         start_voice(v, start);
     }
-    light_key(*plugin.note_queue, key);
+    light_key(*plugin.editor_channels.editor_to_audio.note_queue, key);
 }
 
 void release_key(SynthPlugin& plugin, std::uint8_t key) {
@@ -254,7 +254,7 @@ void release_key(SynthPlugin& plugin, std::uint8_t key) {
             v.release_after_start = true;
         }
     }
-    unlight_key(*plugin.note_queue, key);
+    unlight_key(*plugin.editor_channels.editor_to_audio.note_queue, key);
 }
 
 void choke_key(SynthPlugin& plugin, std::uint8_t key) {
@@ -270,7 +270,7 @@ void choke_key(SynthPlugin& plugin, std::uint8_t key) {
             v.cancel_pending = true;
         }
     }
-    unlight_key(*plugin.note_queue, key);
+    unlight_key(*plugin.editor_channels.editor_to_audio.note_queue, key);
 }
 
 void carry_out(SynthPlugin& plugin, EngineAction action) {

@@ -144,7 +144,7 @@ void publish_string(SynthPlugin& plugin) {
         s.scalars = {v->strike_pos_shown,      v->strike_width_shown, v->drive_position,
                      p.drive_width.value(),    v->drive_signal,       v->strike_flash,
                      p.stiffness_slope.value()};
-        tamsel::write_string_snapshot(*plugin.string_snapshot, s);
+        tamsel::write_string_snapshot(*plugin.editor_channels.audio_to_editor.string_snapshot, s);
         plugin.published_idle_scalars.reset();
         return;
     }
@@ -166,7 +166,7 @@ void publish_string(SynthPlugin& plugin) {
     }
     tamsel::StringSnapshotSource s = chain_source(plugin.idle_chain);
     s.scalars = scalars;
-    tamsel::write_string_snapshot(*plugin.string_snapshot, s);
+    tamsel::write_string_snapshot(*plugin.editor_channels.audio_to_editor.string_snapshot, s);
     plugin.published_idle_scalars = scalars;
     plugin.published_idle_settings = plugin.idle_chain.cached_settings;
 }
@@ -227,7 +227,8 @@ void finish_piece(SynthPlugin& plugin, EffectsPiece& piece, const OutputChannels
     for (std::uint32_t i = 0; i < piece.count; ++i) {
         const float left = piece.left[i] * piece.gain[i];
         const float right = piece.right[i] * piece.gain[i];
-        tamsel::push_scope_sample(*plugin.osc_buffer, (left + right) * 0.5f);
+        tamsel::push_scope_sample(*plugin.editor_channels.audio_to_editor.osc_buffer,
+                                  (left + right) * 0.5f);
         write_output(output, piece.first + i, left, right);
     }
     piece.count = 0;
@@ -278,7 +279,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     if (take_block_reset(plugin)) {
         reset_sound(plugin);
     }
-    const std::shared_ptr<NoteQueue> queue = plugin.note_queue;
+    const std::shared_ptr<NoteQueue> queue = plugin.editor_channels.editor_to_audio.note_queue;
     drain_note_queue(*queue, plugin);
 
     const float tempo = context.tempo && std::isfinite(*context.tempo)
@@ -317,7 +318,8 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     EffectsPiece piece;
     const auto end_rest = [&] {
         tamsel::pass_silence(plugin.effects, rest_fx, rested);
-        tamsel::push_scope_samples(*plugin.osc_buffer, (rest_output + rest_output) * 0.5f, rested);
+        tamsel::push_scope_samples(*plugin.editor_channels.audio_to_editor.osc_buffer,
+                                   (rest_output + rest_output) * 0.5f, rested);
         resting = false;
     };
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
@@ -400,10 +402,12 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     }
 
     settle_published(mix);
-    publish_mod_values(*plugin.source_values, mix.published_sources);
-    publish_mod_values(*plugin.target_values, mix.published_targets);
+    publish_mod_values(*plugin.editor_channels.audio_to_editor.source_values,
+                       mix.published_sources);
+    publish_mod_values(*plugin.editor_channels.audio_to_editor.target_values,
+                       mix.published_targets);
     publish_string(plugin);
-    plugin.redraw_flag->store(true, std::memory_order_relaxed);
+    plugin.editor_channels.audio_to_editor.redraw_flag->store(true, std::memory_order_relaxed);
     return ProcessStatus::KeepAlive;
 }
 

@@ -4,7 +4,6 @@
 #include "src/dsp/cosine_tables.hpp"
 #include "src/lib/note_handling.hpp"
 #include "tamsel/src/effects/svf.hpp"
-#include "tamsel/src/params/mod_choices.hpp"
 
 #include <cmath>
 
@@ -16,23 +15,11 @@ float dc_blocker_coefficient(float sample_rate) {
 
 std::unique_ptr<SynthPlugin> build_synth_plugin() {
     auto params = new_synth_params();
-    auto editor_state = default_editor_state();
-    auto redraw_flag = std::make_shared<std::atomic<bool>>(true);
-    auto note_queue = new_note_queue();
-    auto osc_buffer = tamsel::new_osc_buffer();
-    auto string_snapshot = tamsel::new_string_snapshot();
-    auto source_values = new_mod_values(kSourceCount);
-    auto target_values = new_mod_values(kTargetSlots);
+    auto editor_channels = new_editor_channels();
     auto plugin = std::unique_ptr<SynthPlugin>(new SynthPlugin{
         .effects = tamsel::new_effects_chain(44100.0f),
         .params = std::move(params),
-        .editor_state = std::move(editor_state),
-        .redraw_flag = std::move(redraw_flag),
-        .note_queue = std::move(note_queue),
-        .osc_buffer = std::move(osc_buffer),
-        .string_snapshot = std::move(string_snapshot),
-        .source_values = std::move(source_values),
-        .target_values = std::move(target_values),
+        .editor_channels = std::move(editor_channels),
     });
     plugin->dc_coefficient = dc_blocker_coefficient(plugin->sample_rate);
     return plugin;
@@ -64,15 +51,16 @@ void reset_synth_plugin(SynthPlugin& p) {
 }
 
 EditorInputs editor_inputs_of(const SynthPlugin& p) {
+    const EditorChannels& c = p.editor_channels;
     return {
         .params = p.params,
-        .note_queue = p.note_queue,
-        .scope = p.osc_buffer,
-        .snapshot = p.string_snapshot,
-        .source_values = p.source_values,
-        .target_values = p.target_values,
-        .editor_state = p.editor_state,
-        .redraw_flag = p.redraw_flag,
+        .note_queue = c.editor_to_audio.note_queue,
+        .scope = c.audio_to_editor.osc_buffer,
+        .snapshot = c.audio_to_editor.string_snapshot,
+        .source_values = c.audio_to_editor.source_values,
+        .target_values = c.audio_to_editor.target_values,
+        .editor_state = c.editor_state,
+        .redraw_flag = c.audio_to_editor.redraw_flag,
     };
 }
 

@@ -3,15 +3,12 @@
 #include "platform/plugin/plugin.hpp"
 #include "src/dsp/mass_chain.hpp"
 #include "src/lib/block_derived.hpp"
+#include "src/lib/editor_channels.hpp"
 #include "src/lib/editor_inputs.hpp"
-#include "src/lib/editor_state.hpp"
 #include "src/lib/midi_state.hpp"
-#include "src/lib/mod_values.hpp"
-#include "src/lib/note_queue.hpp"
 #include "src/lib/voice.hpp"
 #include "src/params/synth_params.hpp"
 #include "tamsel/src/effects/effects_chain.hpp"
-#include "tamsel/src/osc_buffer/osc_buffer.hpp"
 #include "tamsel/src/string_snapshot/string_snapshot.hpp"
 
 #include <array>
@@ -25,19 +22,14 @@ inline constexpr std::size_t kVoiceCount = 8;
 inline constexpr std::uint8_t kNoPreset = 255;
 
 // One instance's state. The voices live inside it, so notes never allocate; the records it
-// shares with the editor sit behind shared handles. It never moves once built.
+// shares with the editor sit behind shared handles, in `editor_channels` by the way they travel.
+// It never moves once built.
 struct SynthPlugin {
     tamsel::EffectsChain effects;
     std::array<Voice, kVoiceCount> voices{};
     MidiState midi = new_midi_state();
     std::shared_ptr<SynthParams> params;
-    std::shared_ptr<EditorState> editor_state;
-    platform::plugin::RedrawFlag redraw_flag;
-    std::shared_ptr<NoteQueue> note_queue;
-    std::shared_ptr<tamsel::OscBuffer> osc_buffer;
-    std::shared_ptr<tamsel::StringSnapshot> string_snapshot;
-    std::shared_ptr<ModValues> source_values;
-    std::shared_ptr<ModValues> target_values;
+    EditorChannels editor_channels;
     std::uint64_t note_counter = 0;
     float dc_x1_left = 0.0f;
     float dc_y1_left = 0.0f;

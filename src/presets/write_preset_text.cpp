@@ -6,7 +6,7 @@
 
 namespace vorlane {
 
-std::optional<std::string> write_preset_text(const SynthParams& params) {
+platform::base::Result<> write_preset_text(const SynthParams& params) {
     return platform::clipboard::copy_text_to_clipboard(
         tamsel::preset_record_text(capture_preset_record(params)));
 }

@@ -89,8 +89,8 @@ host::RenderOptions options_for(double rate, std::vector<std::uint32_t> sizes) {
 
 TEST(Audio, EveryRateAndBlockSizeStaysFiniteAndNormal) {
     const auto parsed = host::parse_note_script(phrase, 48000);
-    ASSERT_TRUE(std::holds_alternative<host::NoteScript>(parsed));
-    const auto& script = std::get<host::NoteScript>(parsed);
+    ASSERT_TRUE(parsed.has_value());
+    const auto& script = parsed.value();
     const std::vector<std::vector<std::uint32_t>> block_sizes{
         {0, 64}, {1}, {7}, {32}, {256}, {1024}, {4096}, host::random_block_sizes(200, 2048, 3)};
     for (const double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0}) {
@@ -98,9 +98,8 @@ TEST(Audio, EveryRateAndBlockSizeStaysFiniteAndNormal) {
         d.all_effects_at_half_mix();
         for (const auto& sizes : block_sizes) {
             auto result = host::render(d.instance(), script, options_for(rate, sizes));
-            ASSERT_TRUE(std::holds_alternative<host::RenderResult>(result))
-                << std::get<std::string>(result);
-            const auto& stats = std::get<host::RenderResult>(result).stats;
+            ASSERT_TRUE(result.has_value()) << result.error();
+            const auto& stats = result.value().stats;
             EXPECT_EQ(stats.non_finite, 0u) << rate << " Hz, blocks of " << sizes.front();
             EXPECT_EQ(stats.subnormal, 0u) << rate << " Hz, blocks of " << sizes.front();
             EXPECT_GT(stats.peak, 0.0) << rate << " Hz, blocks of " << sizes.front();

@@ -1,6 +1,8 @@
 #include "tests/host/clap_driver.hpp"
 
 #include "platform/plugin/param_id.hpp"
+#include "tests/support/clap_event_makers.hpp"
+#include "tests/support/result_assertions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +21,10 @@ AnyEvent blank() {
     return e;
 }
 
-clap::EventHeader header(std::uint32_t size, std::uint32_t time, std::uint16_t type) {
-    return clap::EventHeader{size, time, clap::core_event_space_id, type, 0};
-}
-
 AnyEvent note(std::uint16_t type, std::uint32_t time, std::int16_t key, double velocity,
               std::int16_t channel) {
     AnyEvent e = blank();
-    e.note = {header(sizeof(clap::EventNote), time, type), -1, 0, channel, key, velocity};
+    e.note = testing::clap_note_event(type, time, key, velocity, channel);
     return e;
 }
 
@@ -55,11 +53,11 @@ const std::string& library_path() {
 std::shared_ptr<host::ClapLibrary> library() {
     static const std::shared_ptr<host::ClapLibrary> loaded = [] {
         auto opened = host::ClapLibrary::open(library_path());
-        if (auto* error = std::get_if<std::string>(&opened)) {
+        if (const auto error = testing::error_of(opened)) {
             ADD_FAILURE() << *error;
             return std::shared_ptr<host::ClapLibrary>();
         }
-        return std::get<std::shared_ptr<host::ClapLibrary>>(opened);
+        return opened.value();
     }();
     return loaded;
 }
@@ -76,7 +74,7 @@ AnyEvent choke(std::uint32_t time, std::int16_t key, std::int16_t channel) {
 
 AnyEvent midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
     AnyEvent e = blank();
-    e.midi.header = header(sizeof(clap::EventMidi), time, clap::event_midi);
+    e.midi.header = testing::clap_event_header(sizeof(clap::EventMidi), time, clap::event_midi);
     e.midi.data[0] = status;
     e.midi.data[1] = data1;
     e.midi.data[2] = data2;
@@ -85,14 +83,7 @@ AnyEvent midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::
 
 AnyEvent param(std::uint32_t time, clap::Id id, double value) {
     AnyEvent e = blank();
-    e.param = {header(sizeof(clap::EventParamValue), time, clap::event_param_value),
-               id,
-               nullptr,
-               -1,
-               -1,
-               -1,
-               -1,
-               value};
+    e.param = testing::clap_param_value_event(time, id, value);
     return e;
 }
 
@@ -102,11 +93,11 @@ clap::Id id_of(const std::string& text_id) {
 
 ClapDriver::ClapDriver() {
     auto created = host::ClapInstance::create(library(), "");
-    if (auto* error = std::get_if<std::string>(&created)) {
+    if (const auto error = testing::error_of(created)) {
         ADD_FAILURE() << *error;
         return;
     }
-    instance_ = std::get<std::unique_ptr<host::ClapInstance>>(std::move(created));
+    instance_ = std::move(created.value());
 }
 
 bool ClapDriver::activate(double sample_rate, std::uint32_t max_frames) {
@@ -145,7 +136,7 @@ Stereo ClapDriver::process(std::uint32_t frames, const std::vector<AnyEvent>& ev
 
     clap::EventTransport transport{};
     if (tempo) {
-        transport.header = header(sizeof transport, 0, clap::event_transport);
+        transport.header = testing::clap_event_header(sizeof transport, 0, clap::event_transport);
         transport.flags = clap::transport_has_tempo | clap::transport_is_playing;
         transport.tempo = *tempo;
     }

@@ -291,8 +291,8 @@ TEST(Events, TheLastOfAFloodOfAutomationIsTheValueKeptAndSaved) {
     d.process(kFloodBlock, automation);
     EXPECT_EQ(d.instance().param_value(width), 0.25);
     const auto saved = d.instance().save_state(0);
-    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(saved));
-    const auto& bytes = std::get<std::vector<std::uint8_t>>(saved);
+    ASSERT_TRUE(saved.has_value());
+    const auto& bytes = saved.value();
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\"stereo_width\": 0.25,"),
               std::string::npos);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/plugin/clap/ext/params.hpp"
 #include "tests/host/clap_driver.hpp"
+#include "tests/support/result_assertions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,11 @@ Bytes bytes_of(const std::string& text) {
 
 Bytes save(ClapDriver& d, std::size_t chunk = 0) {
     auto saved = d.instance().save_state(chunk);
-    if (auto* error = std::get_if<std::string>(&saved)) {
+    if (const auto error = testing::error_of(saved)) {
         ADD_FAILURE() << *error;
         return {};
     }
-    return std::get<Bytes>(saved);
+    return saved.value();
 }
 
 void change_a_few(ClapDriver& d) {
@@ -47,7 +48,8 @@ TEST(State, SaveLoadSaveGivesTheSameBytesThroughAnyChunking) {
 
     for (const std::size_t chunk : {0u, 1u, 3u, 4096u}) {
         ClapDriver b;
-        ASSERT_EQ(b.instance().load_state(first, chunk), "") << "chunk " << chunk;
+        ASSERT_EQ(testing::error_of(b.instance().load_state(first, chunk)), std::nullopt)
+            << "chunk " << chunk;
         EXPECT_EQ(save(b, chunk), first) << "chunk " << chunk;
         EXPECT_EQ(b.instance().param_value(id_of("boundary")), 1.0);
     }
@@ -61,7 +63,7 @@ TEST(State, HoldsAValueSetJustBeforeSavingActiveOrNot) {
         }
         a.set("gain", 0.3);
         ClapDriver b;
-        ASSERT_EQ(b.instance().load_state(save(a), 0), "");
+        ASSERT_EQ(testing::error_of(b.instance().load_state(save(a), 0)), std::nullopt);
         EXPECT_EQ(b.instance().param_value(id_of("gain")), std::optional<double>(0.3f))
             << (active ? "active" : "inactive");
     }
@@ -85,7 +87,8 @@ TEST(State, EmptyGarbageOrTruncatedIsRefusedAndChangesNothing) {
         {"a list", bytes_of("[1, 2, 3]")},
     };
     for (const auto& [name, bytes] : bad) {
-        EXPECT_NE(d.instance().load_state(bytes, 5), "") << name << " was taken";
+        EXPECT_NE(testing::error_of(d.instance().load_state(bytes, 5)), std::nullopt)
+            << name << " was taken";
         EXPECT_EQ(save(d), before) << name << " changed the instance";
     }
 }
@@ -97,10 +100,10 @@ TEST(State, ALoadThatChangesValuesAsksTheHostToRescanThem) {
 
     ClapDriver d;
     d.instance().context().take_rescans();
-    ASSERT_EQ(d.instance().load_state(saved, 0), "");
+    ASSERT_EQ(testing::error_of(d.instance().load_state(saved, 0)), std::nullopt);
     EXPECT_EQ(d.instance().context().take_rescans(),
               std::vector<std::uint32_t>{clap::param_rescan_values});
-    ASSERT_EQ(d.instance().load_state(saved, 0), "");
+    ASSERT_EQ(testing::error_of(d.instance().load_state(saved, 0)), std::nullopt);
     EXPECT_TRUE(d.instance().context().take_rescans().empty()) << "the same values again";
 }
 
@@ -113,7 +116,7 @@ TEST(State, AStateBeyond16MiBIsRefusedWithAClearMessage) {
     ClapDriver d;
     const Bytes before = save(d);
     d.instance().context().take_log();
-    EXPECT_NE(d.instance().load_state(huge, 0), "");
+    EXPECT_NE(testing::error_of(d.instance().load_state(huge, 0)), std::nullopt);
     EXPECT_EQ(save(d), before);
     EXPECT_TRUE(d.instance().context().take_rescans().empty());
     EXPECT_EQ(d.instance().context().take_log(),

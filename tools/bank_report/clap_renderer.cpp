@@ -6,28 +6,28 @@
 
 namespace vorlane::bank_report {
 
-std::variant<ClapRenderer, std::string> ClapRenderer::open(const std::string& library,
-                                                           std::uint8_t preset) {
+host::Result<ClapRenderer> ClapRenderer::open(const std::string& library, std::uint8_t preset) {
+    using R = host::Result<ClapRenderer>;
     auto settings = host::factory_preset_settings(std::to_string(preset));
-    if (auto* error = std::get_if<std::string>(&settings))
-        return *error;
-    ClapRenderer renderer(library, std::get<std::vector<host::PresetSetting>>(settings));
+    if (!settings)
+        return R::failure(settings.error());
+    ClapRenderer renderer(library, std::move(settings.value()));
     // Opened once here, so that a library or preset the plug-in refuses is reported at once.
-    auto first = renderer.instance();
-    if (auto* error = std::get_if<std::string>(&first))
-        return *error;
-    return renderer;
+    if (const auto first = renderer.instance(); !first)
+        return R::failure(first.error());
+    return R::success(std::move(renderer));
 }
 
-std::variant<std::unique_ptr<host::PluginInstance>, std::string> ClapRenderer::instance() const {
+host::Result<std::unique_ptr<host::PluginInstance>> ClapRenderer::instance() const {
+    using R = host::Result<std::unique_ptr<host::PluginInstance>>;
     auto opened = host::open_plugin(host::PluginFormat::clap, library_, "");
-    if (auto* error = std::get_if<std::string>(&opened))
-        return *error;
-    auto plugin = std::move(std::get<std::unique_ptr<host::PluginInstance>>(opened));
-    if (!plugin->apply_params(
-            host::preset_param_changes(*plugin, host::PluginFormat::clap, settings_)))
-        return std::string("the plug-in refused the preset's parameters");
-    return plugin;
+    if (!opened)
+        return opened;
+    host::PluginInstance& plugin = *opened.value();
+    if (!plugin.apply_params(
+            host::preset_param_changes(plugin, host::PluginFormat::clap, settings_)))
+        return R::failure("the plug-in refused the preset's parameters");
+    return opened;
 }
 
 analysis::Stereo ClapRenderer::operator()(const analysis::NoteRequest& request) const {
@@ -48,13 +48,11 @@ analysis::Stereo ClapRenderer::operator()(const analysis::NoteRequest& request) 
     options.sample_rate = request.sample_rate;
     options.length = frames_at(request.held_s + request.tail_s);
     analysis::Stereo out;
-    auto plugin = instance();
-    auto rendered =
-        std::holds_alternative<std::string>(plugin)
-            ? std::variant<host::RenderResult, std::string>(std::get<std::string>(plugin))
-            : host::render(*std::get<0>(plugin), script, options);
-    if (auto* result = std::get_if<host::RenderResult>(&rendered)) {
-        auto& channels = result->output.channels;
+    const auto plugin = instance();
+    const auto rendered = plugin ? host::render(*plugin.value(), script, options)
+                                 : host::Result<host::RenderResult>::failure(plugin.error());
+    if (rendered) {
+        const auto& channels = rendered.value().output.channels;
         if (!channels.empty()) {
             out.left = channels.front();
             out.right = channels.back();

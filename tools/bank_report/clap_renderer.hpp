@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace vorlane::bank_report {
@@ -17,8 +16,7 @@ namespace vorlane::bank_report {
 // tail may carry over into the next measurement.
 class ClapRenderer {
 public:
-    static std::variant<ClapRenderer, std::string> open(const std::string& library,
-                                                        std::uint8_t preset);
+    static host::Result<ClapRenderer> open(const std::string& library, std::uint8_t preset);
 
     analysis::Stereo operator()(const analysis::NoteRequest& request) const;
 
@@ -26,7 +24,7 @@ private:
     ClapRenderer(std::string library, std::vector<host::PresetSetting> settings)
         : library_(std::move(library)), settings_(std::move(settings)) {}
 
-    std::variant<std::unique_ptr<host::PluginInstance>, std::string> instance() const;
+    host::Result<std::unique_ptr<host::PluginInstance>> instance() const;
 
     std::string library_;
     std::vector<host::PresetSetting> settings_;

@@ -107,13 +107,13 @@ int main(int argc, char** argv) {
             e.index = o.only[n];
             e.name = std::string(tamsel::factory_preset_name(e.index));
             e.category = tamsel::preset_category(e.index);
-            auto renderer = bank_report::ClapRenderer::open(o.library, e.index);
-            if (auto* error = std::get_if<std::string>(&renderer)) {
+            const auto renderer = bank_report::ClapRenderer::open(o.library, e.index);
+            if (!renderer) {
                 const std::lock_guard lock(errors_lock);
-                errors.push_back(e.name + ": " + *error);
+                errors.push_back(e.name + ": " + renderer.error());
                 continue;
             }
-            auto& render = std::get<bank_report::ClapRenderer>(renderer);
+            const auto& render = renderer.value();
             e.figures = analysis::measure_preset(render, plan, analysis::home_key(e.category));
             static constexpr std::array<const char*, 3> labels{"C3", "C4", "C5"};
             std::vector<bank_report::SpectrogramPanel> panels;

@@ -32,28 +32,29 @@ std::string copy_text(const char* text, std::size_t capacity) {
 
 } // namespace
 
-std::variant<std::unique_ptr<ClapInstance>, std::string>
-ClapInstance::create(std::shared_ptr<ClapLibrary> library, const std::string& plugin_id) {
+Result<std::unique_ptr<ClapInstance>> ClapInstance::create(std::shared_ptr<ClapLibrary> library,
+                                                           const std::string& plugin_id) {
+    using R = Result<std::unique_ptr<ClapInstance>>;
     const auto* factory = library->factory();
     if (factory == nullptr)
-        return std::string("the library offers no plug-in factory");
+        return R::failure("the library offers no plug-in factory");
     std::string id = plugin_id;
     if (id.empty()) {
         const auto descriptors = library->descriptors();
         if (descriptors.empty() || descriptors.front()->id == nullptr)
-            return std::string("the library holds no plug-in");
+            return R::failure("the library holds no plug-in");
         id = descriptors.front()->id;
     }
     auto context = std::make_unique<ClapHostContext>();
     const clap::Plugin* plugin = factory->create_plugin(factory, context->host(), id.c_str());
     if (plugin == nullptr)
-        return "the library cannot create plug-in '" + id + "'";
+        return R::failure("the library cannot create plug-in '" + id + "'");
     if (!plugin->init(plugin)) {
         plugin->destroy(plugin);
-        return "plug-in '" + id + "' failed to initialise";
+        return R::failure("plug-in '" + id + "' failed to initialise");
     }
-    return std::unique_ptr<ClapInstance>(
-        new ClapInstance(std::move(library), std::move(context), plugin));
+    return R::success(std::unique_ptr<ClapInstance>(
+        new ClapInstance(std::move(library), std::move(context), plugin)));
 }
 
 ClapInstance::ClapInstance(std::shared_ptr<ClapLibrary> library,
@@ -245,10 +246,10 @@ void ClapInstance::bind(PortSet& ports, std::size_t max_events_per_block) {
     block_events_.reserve(max_events_per_block);
 }
 
-std::variant<std::vector<std::uint8_t>, std::string>
-ClapInstance::save_state(std::size_t max_bytes_per_call) {
+Result<std::vector<std::uint8_t>> ClapInstance::save_state(std::size_t max_bytes_per_call) {
+    using R = Result<std::vector<std::uint8_t>>;
     if (state_ == nullptr)
-        return std::string("the plug-in has no state extension");
+        return R::failure("the plug-in has no state extension");
     struct Sink {
         std::vector<std::uint8_t> bytes;
         std::size_t limit;
@@ -262,14 +263,14 @@ ClapInstance::save_state(std::size_t max_bytes_per_call) {
             return static_cast<std::int64_t>(n);
         }};
     if (!state_->save(plugin_, &stream))
-        return std::string("the plug-in could not save its state");
-    return std::move(sink.bytes);
+        return R::failure("the plug-in could not save its state");
+    return R::success(std::move(sink.bytes));
 }
 
-std::string ClapInstance::load_state(std::span<const std::uint8_t> bytes,
-                                     std::size_t max_bytes_per_call) {
+Result<> ClapInstance::load_state(std::span<const std::uint8_t> bytes,
+                                  std::size_t max_bytes_per_call) {
     if (state_ == nullptr)
-        return "the plug-in has no state extension";
+        return Result<>::failure("the plug-in has no state extension");
     struct Source {
         std::span<const std::uint8_t> bytes;
         std::size_t at;
@@ -287,8 +288,8 @@ std::string ClapInstance::load_state(std::span<const std::uint8_t> bytes,
             return static_cast<std::int64_t>(n);
         }};
     if (!state_->load(plugin_, &stream))
-        return "the plug-in refused the state";
-    return {};
+        return Result<>::failure("the plug-in refused the state");
+    return Result<>::success();
 }
 
 void ClapInstance::idle() {

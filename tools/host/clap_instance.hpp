@@ -15,8 +15,8 @@ namespace vorlane::host {
 class ClapInstance final : public PluginInstance {
 public:
     // plugin_id empty: the first descriptor of the factory.
-    static std::variant<std::unique_ptr<ClapInstance>, std::string>
-    create(std::shared_ptr<ClapLibrary> library, const std::string& plugin_id);
+    static Result<std::unique_ptr<ClapInstance>> create(std::shared_ptr<ClapLibrary> library,
+                                                        const std::string& plugin_id);
     ~ClapInstance() override;
 
     const platform::plugin::clap::Plugin* plugin() const { return plugin_; }
@@ -35,10 +35,9 @@ public:
     void deactivate() override;
     bool is_active() const override { return active_; }
     void bind(PortSet& ports, std::size_t max_events_per_block) override;
-    std::variant<std::vector<std::uint8_t>, std::string>
-    save_state(std::size_t max_bytes_per_call) override;
-    std::string load_state(std::span<const std::uint8_t> bytes,
-                           std::size_t max_bytes_per_call) override;
+    Result<std::vector<std::uint8_t>> save_state(std::size_t max_bytes_per_call) override;
+    Result<> load_state(std::span<const std::uint8_t> bytes,
+                        std::size_t max_bytes_per_call) override;
     void idle() override;
 
     bool start_processing() override;

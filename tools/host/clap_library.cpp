@@ -6,26 +6,27 @@ namespace vorlane::host {
 
 namespace clap = platform::plugin::clap;
 
-std::variant<std::shared_ptr<ClapLibrary>, std::string> ClapLibrary::open(const std::string& path) {
+platform::base::Result<std::shared_ptr<ClapLibrary>> ClapLibrary::open(const std::string& path) {
+    using R = platform::base::Result<std::shared_ptr<ClapLibrary>>;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
-        return "cannot load " + path + ": " + (why ? why : "unknown error");
+        return R::failure("cannot load " + path + ": " + (why ? why : "unknown error"));
     }
     const auto* entry = static_cast<const clap::PluginEntry*>(dlsym(handle, clap::entry_symbol));
     if (entry == nullptr) {
         dlclose(handle);
-        return path + " has no " + clap::entry_symbol;
+        return R::failure(path + " has no " + clap::entry_symbol);
     }
     if (!clap::version_is_compatible(entry->clap_version)) {
         dlclose(handle);
-        return path + " speaks an incompatible CLAP version";
+        return R::failure(path + " speaks an incompatible CLAP version");
     }
     if (entry->init == nullptr || !entry->init(path.c_str())) {
         dlclose(handle);
-        return path + ": clap_entry.init failed";
+        return R::failure(path + ": clap_entry.init failed");
     }
-    return std::shared_ptr<ClapLibrary>(new ClapLibrary(handle, entry));
+    return R::success(std::shared_ptr<ClapLibrary>(new ClapLibrary(handle, entry)));
 }
 
 ClapLibrary::ClapLibrary(void* handle, const clap::PluginEntry* entry)

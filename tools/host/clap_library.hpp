@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/base/result.hpp"
 #include "platform/plugin/clap/plugin.hpp"
 
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace vorlane::host {
@@ -12,7 +12,7 @@ namespace vorlane::host {
 // A CLAP library loaded and initialised; deinitialised and unloaded with its last holder.
 class ClapLibrary {
 public:
-    static std::variant<std::shared_ptr<ClapLibrary>, std::string> open(const std::string& path);
+    static platform::base::Result<std::shared_ptr<ClapLibrary>> open(const std::string& path);
     ~ClapLibrary();
     ClapLibrary(const ClapLibrary&) = delete;
     ClapLibrary& operator=(const ClapLibrary&) = delete;

@@ -118,8 +118,9 @@ std::optional<std::vector<std::uint32_t>> block_spec(const std::string& spec) {
     return sizes;
 }
 
-// Returns an error text, or empty when the arguments were understood.
-std::string parse(const std::vector<std::string>& args, Options& o, bool& help) {
+// Fails with what it did not understand.
+Result<> parse(const std::vector<std::string>& args, Options& o, bool& help) {
+    using R = Result<>;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -135,15 +136,15 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
             o.list_params = true;
         } else if (a.rfind("--", 0) != 0) {
             if (!o.library.empty())
-                return "only one library, please: " + a;
+                return R::failure("only one library, please: " + a);
             o.library = a;
         } else {
             const auto v = value();
             if (!v)
-                return a + " needs a value";
+                return R::failure(a + " needs a value");
             if (a == "--format") {
                 if (*v != "clap" && *v != "vst3")
-                    return "unknown format '" + *v + "' (clap or vst3)";
+                    return R::failure("unknown format '" + *v + "' (clap or vst3)");
                 o.format = *v == "clap" ? PluginFormat::clap : PluginFormat::vst3;
             } else if (a == "--plugin") {
                 o.plugin_id = *v;
@@ -156,34 +157,34 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
             } else if (a == "--rate") {
                 const auto r = finite_number(*v);
                 if (!r || *r < 1000 || *r > 1536000)
-                    return "--rate needs a sample rate in Hz";
+                    return R::failure("--rate needs a sample rate in Hz");
                 o.sample_rate = *r;
             } else if (a == "--block") {
                 const auto sizes = block_spec(*v);
                 if (!sizes)
-                    return "--block needs N, N,N,... or random:MAX[:SEED]";
+                    return R::failure("--block needs N, N,N,... or random:MAX[:SEED]");
                 o.block_sizes = *sizes;
             } else if (a == "--script") {
                 o.script_path = *v;
             } else if (a == "--length") {
                 o.length_seconds = finite_number(*v);
                 if (!o.length_seconds || *o.length_seconds < 0)
-                    return "--length needs seconds";
+                    return R::failure("--length needs seconds");
             } else if (a == "--tempo") {
                 o.tempo = finite_number(*v);
                 if (!o.tempo)
-                    return "--tempo needs beats per minute";
+                    return R::failure("--tempo needs beats per minute");
             } else if (a == "--input") {
                 o.input_path = *v;
             } else if (a == "--input-tone") {
                 o.input_tone = finite_number(*v);
                 if (!o.input_tone || *o.input_tone <= 0)
-                    return "--input-tone needs a frequency in Hz";
+                    return R::failure("--input-tone needs a frequency in Hz");
             } else if (a == "--output") {
                 o.output_path = *v;
             } else if (a == "--wav-format") {
                 if (*v != "float" && *v != "pcm16")
-                    return "--wav-format is float or pcm16";
+                    return R::failure("--wav-format is float or pcm16");
                 o.wav_format = *v == "float" ? WavFormat::float32 : WavFormat::pcm16;
             } else if (a == "--load-state") {
                 o.load_state_path = *v;
@@ -192,16 +193,16 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
             } else if (a == "--state-chunk") {
                 const auto n = whole(*v);
                 if (!n)
-                    return "--state-chunk needs a byte count";
+                    return R::failure("--state-chunk needs a byte count");
                 o.state_chunk = *n;
             } else {
-                return "unknown option " + a;
+                return R::failure("unknown option " + a);
             }
         }
     }
     if (!help && o.library.empty())
-        return "no library given";
-    return {};
+        return R::failure("no library given");
+    return R::success();
 }
 
 std::optional<std::string> read_file(const std::string& path) {
@@ -261,12 +262,12 @@ AudioData tone(double frequency, double sample_rate, std::uint64_t frames) {
     return audio;
 }
 
-std::variant<std::vector<PresetSetting>, std::string> preset_settings(const Options& o) {
+Result<std::vector<PresetSetting>> preset_settings(const Options& o) {
     if (o.preset_file.empty())
         return factory_preset_settings(o.preset);
     const auto text = read_file(o.preset_file);
     if (!text)
-        return "cannot read " + o.preset_file;
+        return Result<std::vector<PresetSetting>>::failure("cannot read " + o.preset_file);
     return preset_text_settings(*text);
 }
 
@@ -277,9 +278,9 @@ int fail(std::ostream& err, const std::string& message) {
 
 int run(const Options& o, std::ostream& out, std::ostream& err) {
     auto opened = open_plugin(o.format, o.library, o.plugin_id);
-    if (auto* error = std::get_if<std::string>(&opened))
-        return fail(err, *error);
-    PluginInstance& plugin = *std::get<std::unique_ptr<PluginInstance>>(opened);
+    if (!opened)
+        return fail(err, opened.error());
+    PluginInstance& plugin = *opened.value();
     plugin.idle();
 
     if (!o.load_state_path.empty()) {
@@ -287,17 +288,15 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         if (!bytes)
             return fail(err, "cannot read " + o.load_state_path);
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-        if (const auto error = plugin.load_state({data, bytes->size()}, o.state_chunk);
-            !error.empty())
-            return fail(err, error + " (" + o.load_state_path + ")");
+        if (const auto loaded = plugin.load_state({data, bytes->size()}, o.state_chunk); !loaded)
+            return fail(err, loaded.error() + " (" + o.load_state_path + ")");
         plugin.idle();
     }
     if (!o.preset.empty() || !o.preset_file.empty()) {
-        auto settings = preset_settings(o);
-        if (auto* error = std::get_if<std::string>(&settings))
-            return fail(err, *error);
-        if (!plugin.apply_params(preset_param_changes(
-                plugin, o.format, std::get<std::vector<PresetSetting>>(settings))))
+        const auto settings = preset_settings(o);
+        if (!settings)
+            return fail(err, settings.error());
+        if (!plugin.apply_params(preset_param_changes(plugin, o.format, settings.value())))
             return fail(err, "the plug-in takes no parameter changes");
         plugin.idle();
     }
@@ -310,9 +309,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
                 return fail(err, "a setting reads KEY=VALUE: " + setting);
             auto change =
                 resolve_param_setting(plugin, params, kv->first, kv->second, as_text, text_id_of);
-            if (auto* error = std::get_if<std::string>(&change))
-                return fail(err, *error);
-            changes.push_back(std::get<ParamChange>(change));
+            if (!change)
+                return fail(err, change.error());
+            changes.push_back(change.value());
         }
         if (!plugin.apply_params(changes))
             return fail(err, "the plug-in takes no parameter changes");
@@ -330,9 +329,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             if (!text)
                 return fail(err, "cannot read " + o.script_path);
             auto parsed = parse_note_script(*text, o.sample_rate);
-            if (auto* error = std::get_if<std::string>(&parsed))
-                return fail(err, o.script_path + ", " + *error);
-            script = std::get<NoteScript>(std::move(parsed));
+            if (!parsed)
+                return fail(err, o.script_path + ", " + parsed.error());
+            script = std::move(parsed.value());
         }
         RenderOptions options;
         options.sample_rate = o.sample_rate;
@@ -345,9 +344,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         AudioData input;
         if (!o.input_path.empty()) {
             auto read = read_wav(o.input_path);
-            if (auto* error = std::get_if<std::string>(&read))
-                return fail(err, *error);
-            input = std::get<AudioData>(std::move(read));
+            if (!read)
+                return fail(err, read.error());
+            input = std::move(read.value());
             options.input = &input;
         } else if (o.input_tone) {
             const std::uint64_t frames = options.length.value_or(
@@ -355,27 +354,27 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             input = tone(*o.input_tone, o.sample_rate, frames);
             options.input = &input;
         }
-        auto rendered = render(plugin, script, options);
-        if (auto* error = std::get_if<std::string>(&rendered))
-            return fail(err, *error);
-        const auto& result = std::get<RenderResult>(rendered);
+        const auto rendered = render(plugin, script, options);
+        if (!rendered)
+            return fail(err, rendered.error());
+        const auto& result = rendered.value();
         out << "frames " << result.output.frames() << " channels " << result.output.channels.size()
             << " peak " << number_text(result.stats.peak) << " rms "
             << number_text(result.stats.rms) << " non-finite " << result.stats.non_finite
             << " subnormal " << result.stats.subnormal << '\n';
         if (!o.output_path.empty()) {
-            if (const auto error = write_wav(o.output_path, result.output, o.wav_format);
-                !error.empty())
-                return fail(err, error);
+            if (const auto written = write_wav(o.output_path, result.output, o.wav_format);
+                !written)
+                return fail(err, written.error());
             out << "wrote " << o.output_path << '\n';
         }
     }
 
     if (!o.save_state_path.empty()) {
         const auto saved = plugin.save_state(o.state_chunk);
-        if (const auto* error = std::get_if<std::string>(&saved))
-            return fail(err, *error);
-        const auto* bytes = &std::get<std::vector<std::uint8_t>>(saved);
+        if (!saved)
+            return fail(err, saved.error());
+        const auto* bytes = &saved.value();
         std::ofstream file(o.save_state_path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(bytes->data()),
                    static_cast<std::streamsize>(bytes->size()));
@@ -392,8 +391,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
 int run_host_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
     bool help = false;
-    if (const auto error = parse(args, options, help); !error.empty()) {
-        err << "vorlane-host: " << error << "\n(--help shows the options)\n";
+    if (const auto parsed = parse(args, options, help); !parsed) {
+        err << "vorlane-host: " << parsed.error() << "\n(--help shows the options)\n";
         return 2;
     }
     if (help) {
@@ -402,9 +401,9 @@ int run_host_cli(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (options.list_plugins) {
         const auto listed = list_plugins(options.format, options.library);
-        if (const auto* error = std::get_if<std::string>(&listed))
-            return fail(err, *error);
-        for (const auto& plugin : std::get<std::vector<PluginListing>>(listed))
+        if (!listed)
+            return fail(err, listed.error());
+        for (const auto& plugin : listed.value())
             out << plugin.id << '\t' << plugin.name << '\n';
         return 0;
     }

@@ -186,7 +186,8 @@ std::size_t max_arguments(const std::string& command) {
 
 } // namespace
 
-std::variant<NoteScript, std::string> parse_note_script(std::string_view text, double sample_rate) {
+platform::base::Result<NoteScript> parse_note_script(std::string_view text, double sample_rate) {
+    using R = platform::base::Result<NoteScript>;
     NoteScript script;
     std::size_t line_number = 0;
     while (!text.empty()) {
@@ -201,12 +202,13 @@ std::variant<NoteScript, std::string> parse_note_script(std::string_view text, d
         const std::string where = "line " + std::to_string(line_number) + ": ";
         const auto frame = parse_time(words[0], sample_rate);
         if (!frame)
-            return where + "'" + words[0] + "' is not a time (frames, or seconds with 's')";
+            return R::failure(where + "'" + words[0] +
+                              "' is not a time (frames, or seconds with 's')");
         if (words.size() < 2)
-            return where + "missing command";
+            return R::failure(where + "missing command");
         if (words[1] == "end") {
             if (words.size() > 2)
-                return where + "end takes no arguments";
+                return R::failure(where + "end takes no arguments");
             script.end_frame = *frame;
             continue;
         }
@@ -215,12 +217,12 @@ std::variant<NoteScript, std::string> parse_note_script(std::string_view text, d
             e.frame = *frame;
             script.events.push_back(std::move(e));
         } catch (const LineError& error) {
-            return where + error.what;
+            return R::failure(where + error.what);
         }
     }
     std::stable_sort(script.events.begin(), script.events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-    return script;
+    return R::success(std::move(script));
 }
 
 } // namespace vorlane::host

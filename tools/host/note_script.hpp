@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/base/result.hpp"
 #include "tools/host/host_event.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace vorlane::host {
@@ -30,6 +30,6 @@ extern const char* const note_script_help;
 
 // Parses a whole script; times in seconds are turned into frames at sample_rate.
 // On failure returns "line N: what".
-std::variant<NoteScript, std::string> parse_note_script(std::string_view text, double sample_rate);
+platform::base::Result<NoteScript> parse_note_script(std::string_view text, double sample_rate);
 
 } // namespace vorlane::host

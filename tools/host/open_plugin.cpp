@@ -3,48 +3,48 @@
 
 namespace vorlane::host {
 
-std::variant<std::vector<PluginListing>, std::string>
-list_plugins(PluginFormat format, const std::string& library_path) {
+Result<std::vector<PluginListing>> list_plugins(PluginFormat format,
+                                                const std::string& library_path) {
+    using R = Result<std::vector<PluginListing>>;
     std::vector<PluginListing> listings;
     switch (format) {
     case PluginFormat::clap: {
         auto library = ClapLibrary::open(library_path);
-        if (auto* error = std::get_if<std::string>(&library))
-            return *error;
-        for (const auto* d : std::get<std::shared_ptr<ClapLibrary>>(library)->descriptors())
+        if (!library)
+            return R::failure(library.error());
+        for (const auto* d : library.value()->descriptors())
             listings.push_back({d->id ? d->id : "", d->name ? d->name : ""});
         break;
     }
     case PluginFormat::vst3: {
         auto library = Vst3Library::open(library_path);
-        if (auto* error = std::get_if<std::string>(&library))
-            return *error;
-        for (const auto& module : std::get<std::shared_ptr<Vst3Library>>(library)->audio_modules())
+        if (!library)
+            return R::failure(library.error());
+        for (const auto& module : library.value()->audio_modules())
             listings.push_back(module.first);
         break;
     }
     }
-    return listings;
+    return R::success(std::move(listings));
 }
 
 namespace {
 
 template <typename Library, typename Instance>
-std::variant<std::unique_ptr<PluginInstance>, std::string> open_as(const std::string& path,
-                                                                   const std::string& id) {
+Result<std::unique_ptr<PluginInstance>> open_as(const std::string& path, const std::string& id) {
+    using R = Result<std::unique_ptr<PluginInstance>>;
     auto library = Library::open(path);
-    if (auto* error = std::get_if<std::string>(&library))
-        return *error;
-    auto instance = Instance::create(std::get<std::shared_ptr<Library>>(std::move(library)), id);
-    if (auto* error = std::get_if<std::string>(&instance))
-        return *error;
-    return std::unique_ptr<PluginInstance>(
-        std::get<std::unique_ptr<Instance>>(std::move(instance)));
+    if (!library)
+        return R::failure(library.error());
+    auto instance = Instance::create(std::move(library.value()), id);
+    if (!instance)
+        return R::failure(instance.error());
+    return R::success(std::move(instance.value()));
 }
 
 } // namespace
 
-std::variant<std::unique_ptr<PluginInstance>, std::string>
+Result<std::unique_ptr<PluginInstance>>
 open_plugin(PluginFormat format, const std::string& library_path, const std::string& plugin_id) {
     switch (format) {
     case PluginFormat::clap:
@@ -52,7 +52,7 @@ open_plugin(PluginFormat format, const std::string& library_path, const std::str
     case PluginFormat::vst3:
         return open_as<Vst3Library, Vst3Instance>(library_path, plugin_id);
     }
-    return std::string("unknown plug-in format");
+    return Result<std::unique_ptr<PluginInstance>>::failure("unknown plug-in format");
 }
 
 } // namespace vorlane::host

@@ -6,54 +6,56 @@
 namespace vorlane::host {
 namespace {
 
-std::variant<const ParamDescription*, std::string>
-find_param(const std::vector<ParamDescription>& params, const std::string& key,
-           const TextIdMapper& map_text_id) {
+Result<const ParamDescription*> find_param(const std::vector<ParamDescription>& params,
+                                           const std::string& key,
+                                           const TextIdMapper& map_text_id) {
+    using R = Result<const ParamDescription*>;
     std::uint32_t number = 0;
     const char* end = key.data() + key.size();
     if (const auto r = std::from_chars(key.data(), end, number);
         r.ec == std::errc() && r.ptr == end)
         for (const auto& p : params)
             if (p.id == number)
-                return &p;
+                return R::success(&p);
     if (map_text_id)
         if (const auto id = map_text_id(key))
             for (const auto& p : params)
                 if (p.id == *id)
-                    return &p;
+                    return R::success(&p);
     const ParamDescription* by_name = nullptr;
     int named = 0;
     for (const auto& p : params) {
         if (!p.module.empty() && p.module + "/" + p.name == key)
-            return &p;
+            return R::success(&p);
         if (p.name == key) {
             by_name = &p;
             ++named;
         }
     }
     if (named == 1)
-        return by_name;
+        return R::success(by_name);
     if (named > 1)
-        return "parameter name '" + key + "' is not unique; give its module path";
-    return "no parameter '" + key + "'";
+        return R::failure("parameter name '" + key + "' is not unique; give its module path");
+    return R::failure("no parameter '" + key + "'");
 }
 
 } // namespace
 
-std::variant<ParamChange, std::string>
-resolve_param_setting(PluginInstance& plugin, const std::vector<ParamDescription>& params,
-                      const std::string& key, const std::string& value, bool as_text,
-                      const TextIdMapper& map_text_id) {
+Result<ParamChange> resolve_param_setting(PluginInstance& plugin,
+                                          const std::vector<ParamDescription>& params,
+                                          const std::string& key, const std::string& value,
+                                          bool as_text, const TextIdMapper& map_text_id) {
+    using R = Result<ParamChange>;
     const auto found = find_param(params, key, map_text_id);
-    if (const auto* error = std::get_if<std::string>(&found))
-        return *error;
-    const ParamDescription& param = *std::get<const ParamDescription*>(found);
+    if (!found)
+        return R::failure(found.error());
+    const ParamDescription& param = *found.value();
     std::optional<double> number = as_text ? std::nullopt : finite_number(value);
     if (!number)
         number = plugin.text_to_value(param.id, value);
     if (!number || !std::isfinite(*number))
-        return "'" + value + "' is no value of parameter '" + key + "'";
-    return ParamChange{param.id, *number};
+        return R::failure("'" + value + "' is no value of parameter '" + key + "'");
+    return R::success(ParamChange{param.id, *number});
 }
 
 std::optional<double> finite_number(std::string_view text) {

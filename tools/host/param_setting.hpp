@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace vorlane::host {
 
@@ -15,10 +14,10 @@ using TextIdMapper = std::function<std::optional<std::uint32_t>(std::string_view
 // Finds a parameter by its numeric id, by "module/name", by its name when that is unique, or
 // through map_text_id; and reads the value as a plain number, else through the plug-in's
 // text_to_value (always so when as_text).
-std::variant<ParamChange, std::string>
-resolve_param_setting(PluginInstance& plugin, const std::vector<ParamDescription>& params,
-                      const std::string& key, const std::string& value, bool as_text,
-                      const TextIdMapper& map_text_id = {});
+Result<ParamChange> resolve_param_setting(PluginInstance& plugin,
+                                          const std::vector<ParamDescription>& params,
+                                          const std::string& key, const std::string& value,
+                                          bool as_text, const TextIdMapper& map_text_id = {});
 
 // The whole text read as a finite number ("C" notation), else none.
 std::optional<double> finite_number(std::string_view text);

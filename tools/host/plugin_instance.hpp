@@ -3,6 +3,7 @@
 // What the host needs of a loaded plug-in, whatever its format: clap_instance and
 // vst3_instance implement it, open_plugin picks one. VST3 values are normalised (0..1).
 
+#include "platform/base/result.hpp"
 #include "tools/host/host_event.hpp"
 
 #include <cstdint>
@@ -10,10 +11,11 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace vorlane::host {
+
+using platform::base::Result;
 
 struct ParamDescription {
     std::uint32_t id = 0;
@@ -70,11 +72,10 @@ public:
     // Hands the buffers and the largest per-block event count to use until deactivation.
     virtual void bind(PortSet& ports, std::size_t max_events_per_block) = 0;
     // max_bytes_per_call 0: no limit; otherwise the streams move at most that many per call.
-    virtual std::variant<std::vector<std::uint8_t>, std::string>
-    save_state(std::size_t max_bytes_per_call) = 0;
-    // Returns an empty string when the plug-in took the state, else why not.
-    virtual std::string load_state(std::span<const std::uint8_t> bytes,
-                                   std::size_t max_bytes_per_call) = 0;
+    virtual Result<std::vector<std::uint8_t>> save_state(std::size_t max_bytes_per_call) = 0;
+    // Fails with the reason when the plug-in did not take the state.
+    virtual Result<> load_state(std::span<const std::uint8_t> bytes,
+                                std::size_t max_bytes_per_call) = 0;
     // Answers what the plug-in asked for on the main thread (callbacks, flushes).
     virtual void idle() = 0;
 
@@ -96,11 +97,11 @@ struct PluginListing {
 };
 
 // The plug-ins a library offers, in its order.
-std::variant<std::vector<PluginListing>, std::string> list_plugins(PluginFormat format,
-                                                                   const std::string& library_path);
+Result<std::vector<PluginListing>> list_plugins(PluginFormat format,
+                                                const std::string& library_path);
 
 // plugin_id empty: the first plug-in of the library.
-std::variant<std::unique_ptr<PluginInstance>, std::string>
+Result<std::unique_ptr<PluginInstance>>
 open_plugin(PluginFormat format, const std::string& library_path, const std::string& plugin_id);
 
 } // namespace vorlane::host

@@ -46,20 +46,20 @@ std::optional<std::uint8_t> factory_index(const std::string& which) {
 
 } // namespace
 
-std::variant<std::vector<PresetSetting>, std::string>
-factory_preset_settings(const std::string& which) {
+Result<std::vector<PresetSetting>> factory_preset_settings(const std::string& which) {
+    using R = Result<std::vector<PresetSetting>>;
     const auto index = factory_index(which);
     if (!index)
-        return "no factory preset '" + which + "' (an index 0..85, an id or a name)";
-    return settings_of(tamsel::factory_preset_with_default_routes(*index), *index);
+        return R::failure("no factory preset '" + which + "' (an index 0..85, an id or a name)");
+    return R::success(settings_of(tamsel::factory_preset_with_default_routes(*index), *index));
 }
 
-std::variant<std::vector<PresetSetting>, std::string>
-preset_text_settings(const std::string& text) {
+Result<std::vector<PresetSetting>> preset_text_settings(const std::string& text) {
+    using R = Result<std::vector<PresetSetting>>;
     auto record = tamsel::read_preset_text(text);
     if (!record)
-        return record.error();
-    return settings_of(record.value(), tamsel::no_factory_preset);
+        return R::failure(record.error());
+    return R::success(settings_of(record.value(), tamsel::no_factory_preset));
 }
 
 std::vector<ParamChange> preset_param_changes(PluginInstance& plugin, PluginFormat format,

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace vorlane::host {
@@ -14,11 +13,10 @@ using PresetSetting = std::pair<std::string, double>;
 
 // The parameter changes that apply a factory preset, named by its index (0..85), stored id or
 // name; the `preset` selector comes last, as the editor sends it.
-std::variant<std::vector<PresetSetting>, std::string>
-factory_preset_settings(const std::string& which);
+Result<std::vector<PresetSetting>> factory_preset_settings(const std::string& which);
 
 // The parameter changes that apply a preset text; an unreadable text gives the reader's message.
-std::variant<std::vector<PresetSetting>, std::string> preset_text_settings(const std::string& text);
+Result<std::vector<PresetSetting>> preset_text_settings(const std::string& text);
 
 // The settings as the plug-in takes them: VST3 normalised values; a CLAP parameter its own
 // range, stepped ones whole steps. Settings the plug-in does not have are left out.

@@ -12,8 +12,9 @@ struct TimedEvent {
     HostEvent event;
 };
 
-std::variant<std::vector<TimedEvent>, std::string>
-resolve(PluginInstance& plugin, const NoteScript& script, const TextIdMapper& map_text_id) {
+Result<std::vector<TimedEvent>> resolve(PluginInstance& plugin, const NoteScript& script,
+                                        const TextIdMapper& map_text_id) {
+    using R = Result<std::vector<TimedEvent>>;
     std::vector<TimedEvent> timed;
     std::vector<ParamDescription> params;
     for (const ScriptEvent& s : script.events) {
@@ -23,13 +24,13 @@ resolve(PluginInstance& plugin, const NoteScript& script, const TextIdMapper& ma
                 params = plugin.params();
             auto change =
                 resolve_param_setting(plugin, params, s.param, s.value, false, map_text_id);
-            if (auto* error = std::get_if<std::string>(&change))
-                return *error;
-            e.param = std::get<ParamChange>(change);
+            if (!change)
+                return R::failure(change.error());
+            e.param = change.value();
         }
         timed.push_back({s.frame, e});
     }
-    return timed;
+    return R::success(std::move(timed));
 }
 
 std::uint64_t render_length(const NoteScript& script, const RenderOptions& options,
@@ -83,23 +84,24 @@ std::vector<std::uint32_t> random_block_sizes(std::size_t count, std::uint32_t m
     return sizes;
 }
 
-std::variant<RenderResult, std::string> render(PluginInstance& plugin, const NoteScript& script,
-                                               const RenderOptions& options) {
+Result<RenderResult> render(PluginInstance& plugin, const NoteScript& script,
+                            const RenderOptions& options) {
+    using R = Result<RenderResult>;
     if (!(options.sample_rate > 0) || !std::isfinite(options.sample_rate))
-        return std::string("the sample rate must be a positive number");
+        return R::failure("the sample rate must be a positive number");
     const auto& sizes = options.block_sizes;
     if (sizes.empty() || *std::max_element(sizes.begin(), sizes.end()) == 0)
-        return std::string("the block sizes must include one above 0");
+        return R::failure("the block sizes must include one above 0");
     auto resolved = resolve(plugin, script, options.map_text_id);
-    if (auto* error = std::get_if<std::string>(&resolved))
-        return *error;
-    const auto events = std::get<std::vector<TimedEvent>>(std::move(resolved));
+    if (!resolved)
+        return R::failure(resolved.error());
+    const auto events = std::move(resolved.value());
     const std::uint64_t length = render_length(script, options, events);
     const std::uint32_t max_block = *std::max_element(sizes.begin(), sizes.end());
 
     const bool activated_here = !plugin.is_active();
     if (activated_here && !plugin.activate(options.sample_rate, max_block))
-        return std::string("the plug-in refused to activate");
+        return R::failure("the plug-in refused to activate");
 
     const PortLayout layout = plugin.ports();
     PortSet ports;
@@ -155,9 +157,9 @@ std::variant<RenderResult, std::string> render(PluginInstance& plugin, const Not
     if (activated_here)
         plugin.deactivate();
     if (failed)
-        return std::string("the plug-in reported a processing error");
+        return R::failure("the plug-in reported a processing error");
     result.stats = measure(result.output);
-    return result;
+    return R::success(std::move(result));
 }
 
 } // namespace vorlane::host

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace vorlane::host {
@@ -38,7 +37,7 @@ std::vector<std::uint32_t> random_block_sizes(std::size_t count, std::uint32_t m
 
 // Activates the plug-in if it is not active (and deactivates it after), processes the script
 // on an audio thread of its own, and measures the result.
-std::variant<RenderResult, std::string> render(PluginInstance& plugin, const NoteScript& script,
-                                               const RenderOptions& options);
+Result<RenderResult> render(PluginInstance& plugin, const NoteScript& script,
+                            const RenderOptions& options);
 
 } // namespace vorlane::host

@@ -40,24 +40,25 @@ template <typename Interface> void release(Interface*& object) {
 
 } // namespace
 
-std::variant<std::shared_ptr<Vst3Library>, std::string> Vst3Library::open(const std::string& path) {
+Result<std::shared_ptr<Vst3Library>> Vst3Library::open(const std::string& path) {
+    using R = Result<std::shared_ptr<Vst3Library>>;
     const std::string file = library_in(path);
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
-        return "cannot load " + file + ": " + (why ? why : "unknown error");
+        return R::failure("cannot load " + file + ": " + (why ? why : "unknown error"));
     }
     const auto get_factory =
         reinterpret_cast<vst3::GetFactoryProc>(dlsym(handle, vst3::factory_symbol));
     if (get_factory == nullptr) {
         dlclose(handle);
-        return file + " has no " + vst3::factory_symbol;
+        return R::failure(file + " has no " + vst3::factory_symbol);
     }
     const auto entry =
         reinterpret_cast<vst3::ModuleEntryProc>(dlsym(handle, vst3::module_entry_symbol));
     if (entry != nullptr && !entry(handle)) {
         dlclose(handle);
-        return file + ": ModuleEntry failed";
+        return R::failure(file + ": ModuleEntry failed");
     }
     vst3::IPluginFactory* factory = get_factory();
     if (factory == nullptr) {
@@ -65,9 +66,9 @@ std::variant<std::shared_ptr<Vst3Library>, std::string> Vst3Library::open(const 
                 reinterpret_cast<vst3::ModuleExitProc>(dlsym(handle, vst3::module_exit_symbol)))
             exit();
         dlclose(handle);
-        return file + " gave no factory";
+        return R::failure(file + " gave no factory");
     }
-    return std::shared_ptr<Vst3Library>(new Vst3Library(handle, factory));
+    return R::success(std::shared_ptr<Vst3Library>(new Vst3Library(handle, factory)));
 }
 
 std::vector<std::pair<PluginListing, vst3::ClassInfo>> Vst3Library::audio_modules() const {
@@ -93,8 +94,9 @@ Vst3Library::~Vst3Library() {
     dlclose(handle_);
 }
 
-std::variant<std::unique_ptr<Vst3Instance>, std::string>
-Vst3Instance::create(std::shared_ptr<Vst3Library> library, const std::string& plugin_id) {
+Result<std::unique_ptr<Vst3Instance>> Vst3Instance::create(std::shared_ptr<Vst3Library> library,
+                                                           const std::string& plugin_id) {
+    using R = Result<std::unique_ptr<Vst3Instance>>;
     vst3::IPluginFactory* factory = library->factory();
     const vst3::ClassInfo* chosen = nullptr;
     const auto modules = library->audio_modules();
@@ -103,8 +105,8 @@ Vst3Instance::create(std::shared_ptr<Vst3Library> library, const std::string& pl
             (plugin_id.empty() || plugin_id == listing.id || plugin_id == listing.name))
             chosen = &info;
     if (chosen == nullptr)
-        return plugin_id.empty() ? std::string("the module holds no audio module class")
-                                 : "the module has no class '" + plugin_id + "'";
+        return R::failure(plugin_id.empty() ? std::string("the module holds no audio module class")
+                                            : "the module has no class '" + plugin_id + "'");
 
     std::unique_ptr<Vst3Instance> instance(new Vst3Instance(
         library, hex_of(chosen->cid), std::string(chosen->name, strnlen(chosen->name, 64))));
@@ -112,13 +114,13 @@ Vst3Instance::create(std::shared_ptr<Vst3Library> library, const std::string& pl
     if (factory->create_instance(chosen->cid, vst3::IComponent::iid.data(), &object) !=
             vst3::result_ok ||
         object == nullptr)
-        return std::string("the module cannot create its component");
+        return R::failure("the module cannot create its component");
     instance->component_ = static_cast<vst3::IComponent*>(object);
     if (instance->component_->initialize(&instance->host_application_) != vst3::result_ok)
-        return std::string("the component failed to initialise");
+        return R::failure("the component failed to initialise");
     instance->processor_ = query<vst3::IAudioProcessor>(instance->component_);
     if (instance->processor_ == nullptr)
-        return std::string("the component is no audio processor");
+        return R::failure("the component is no audio processor");
 
     instance->controller_ = query<vst3::IEditController>(instance->component_);
     if (instance->controller_ == nullptr) {
@@ -144,7 +146,7 @@ Vst3Instance::create(std::shared_ptr<Vst3Library> library, const std::string& pl
             instance->controller_->set_component_state(&state);
         }
     }
-    return instance;
+    return R::success(std::move(instance));
 }
 
 Vst3Instance::Vst3Instance(std::shared_ptr<Vst3Library> library, std::string id, std::string name)
@@ -320,24 +322,24 @@ void Vst3Instance::bind(PortSet& ports, std::size_t max_events_per_block) {
     output_events_.reserve(256);
 }
 
-std::variant<std::vector<std::uint8_t>, std::string>
-Vst3Instance::save_state(std::size_t max_bytes_per_call) {
+Result<std::vector<std::uint8_t>> Vst3Instance::save_state(std::size_t max_bytes_per_call) {
+    using R = Result<std::vector<std::uint8_t>>;
     MemoryStream stream(max_bytes_per_call);
     if (component_->get_state(&stream) != vst3::result_ok)
-        return std::string("the component could not save its state");
-    return stream.bytes();
+        return R::failure("the component could not save its state");
+    return R::success(stream.bytes());
 }
 
-std::string Vst3Instance::load_state(std::span<const std::uint8_t> bytes,
-                                     std::size_t max_bytes_per_call) {
+Result<> Vst3Instance::load_state(std::span<const std::uint8_t> bytes,
+                                  std::size_t max_bytes_per_call) {
     MemoryStream stream(max_bytes_per_call, bytes);
     if (component_->set_state(&stream) != vst3::result_ok)
-        return "the component refused the state";
+        return Result<>::failure("the component refused the state");
     if (controller_ != nullptr) {
         stream.rewind();
         controller_->set_component_state(&stream);
     }
-    return {};
+    return Result<>::success();
 }
 
 bool Vst3Instance::start_processing() {

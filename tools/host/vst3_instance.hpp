@@ -16,7 +16,7 @@ namespace vorlane::host {
 class Vst3Library {
 public:
     // path: a .vst3 bundle folder or the shared library inside it.
-    static std::variant<std::shared_ptr<Vst3Library>, std::string> open(const std::string& path);
+    static Result<std::shared_ptr<Vst3Library>> open(const std::string& path);
     ~Vst3Library();
     Vst3Library(const Vst3Library&) = delete;
     Vst3Library& operator=(const Vst3Library&) = delete;
@@ -37,8 +37,8 @@ private:
 class Vst3Instance final : public PluginInstance {
 public:
     // plugin_id: the class id in 32 hex digits or the class name; empty: the first audio module.
-    static std::variant<std::unique_ptr<Vst3Instance>, std::string>
-    create(std::shared_ptr<Vst3Library> library, const std::string& plugin_id);
+    static Result<std::unique_ptr<Vst3Instance>> create(std::shared_ptr<Vst3Library> library,
+                                                        const std::string& plugin_id);
     ~Vst3Instance() override;
 
     platform::plugin::vst3::IComponent* component() const { return component_; }
@@ -57,10 +57,9 @@ public:
     void deactivate() override;
     bool is_active() const override { return active_; }
     void bind(PortSet& ports, std::size_t max_events_per_block) override;
-    std::variant<std::vector<std::uint8_t>, std::string>
-    save_state(std::size_t max_bytes_per_call) override;
-    std::string load_state(std::span<const std::uint8_t> bytes,
-                           std::size_t max_bytes_per_call) override;
+    Result<std::vector<std::uint8_t>> save_state(std::size_t max_bytes_per_call) override;
+    Result<> load_state(std::span<const std::uint8_t> bytes,
+                        std::size_t max_bytes_per_call) override;
     void idle() override {}
 
     bool start_processing() override;

@@ -38,14 +38,16 @@ std::int16_t to_pcm16(float sample) {
 
 } // namespace
 
-std::string write_wav(const std::string& path, const AudioData& audio, WavFormat format) {
+platform::base::Result<> write_wav(const std::string& path, const AudioData& audio,
+                                   WavFormat format) {
+    using R = platform::base::Result<>;
     const auto channels = static_cast<std::uint16_t>(audio.channels.size());
     if (channels == 0)
-        return "no channels to write";
+        return R::failure("no channels to write");
     const std::uint16_t bytes_per_sample = format == WavFormat::float32 ? 4 : 2;
     const std::size_t data_size = audio.frames() * channels * bytes_per_sample;
     if (data_size > 0xFFFFFF00u)
-        return "audio too long for a WAV file";
+        return R::failure("audio too long for a WAV file");
 
     std::string out;
     out.reserve(44 + data_size);
@@ -75,22 +77,23 @@ std::string write_wav(const std::string& path, const AudioData& audio, WavFormat
 
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file)
-        return "cannot open " + path + " for writing";
+        return R::failure("cannot open " + path + " for writing");
     file.write(out.data(), static_cast<std::streamsize>(out.size()));
     file.close();
     if (!file)
-        return "cannot write " + path;
-    return {};
+        return R::failure("cannot write " + path);
+    return R::success();
 }
 
-std::variant<AudioData, std::string> read_wav(const std::string& path) {
+platform::base::Result<AudioData> read_wav(const std::string& path) {
+    using R = platform::base::Result<AudioData>;
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return "cannot open " + path;
+        return R::failure("cannot open " + path);
     const std::string bytes{std::istreambuf_iterator<char>(file), {}};
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return path + " is not a WAV file";
+        return R::failure(path + " is not a WAV file");
 
     std::uint16_t tag = 0, channels = 0, bits = 0;
     std::uint32_t rate = 0;
@@ -100,7 +103,7 @@ std::variant<AudioData, std::string> read_wav(const std::string& path) {
         const std::size_t size = get_le(p + at + 4, 4);
         const std::size_t body = at + 8;
         if (size > bytes.size() - body)
-            return path + " has a truncated chunk";
+            return R::failure(path + " has a truncated chunk");
         if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16) {
             tag = static_cast<std::uint16_t>(get_le(p + body, 2));
             channels = static_cast<std::uint16_t>(get_le(p + body + 2, 2));
@@ -118,9 +121,9 @@ std::variant<AudioData, std::string> read_wav(const std::string& path) {
     const bool is_int = tag == format_pcm && (bits == 16 || bits == 24 || bits == 32);
     const bool is_float = tag == format_float && (bits == 32 || bits == 64);
     if (!is_int && !is_float)
-        return path + ": unsupported sample format";
+        return R::failure(path + ": unsupported sample format");
     if (channels == 0 || rate == 0 || data == nullptr)
-        return path + " lacks a format or data chunk";
+        return R::failure(path + " lacks a format or data chunk");
 
     const std::size_t sample_bytes = bits / 8;
     const std::size_t frames = data_size / (sample_bytes * channels);
@@ -145,7 +148,7 @@ std::variant<AudioData, std::string> read_wav(const std::string& path) {
             audio.channels[c][frame] = value;
         }
     }
-    return audio;
+    return R::success(std::move(audio));
 }
 
 } // namespace vorlane::host

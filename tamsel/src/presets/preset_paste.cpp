@@ -4,10 +4,10 @@
 
 namespace tamsel {
 
-PresetResult<PresetRecord> paste_preset_text() {
+platform::base::Result<PresetRecord> paste_preset_text() {
     auto text = platform::clipboard::read_text_from_clipboard();
     if (!text) {
-        return PresetResult<PresetRecord>::failure(text.error());
+        return platform::base::Result<PresetRecord>::failure(text.error());
     }
     return read_preset_text(text.value());
 }

@@ -6,6 +6,6 @@ namespace tamsel {
 
 // Editor thread: the clipboard's preset text as a record, or the clipboard's or the reader's
 // error message. Changes nothing.
-PresetResult<PresetRecord> paste_preset_text();
+platform::base::Result<PresetRecord> paste_preset_text();
 
 } // namespace tamsel

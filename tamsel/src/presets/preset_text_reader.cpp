@@ -9,7 +9,7 @@
 namespace tamsel {
 namespace {
 
-template <class T> using R = PresetResult<T>;
+template <class T> using R = platform::base::Result<T>;
 
 std::string message(std::string_view a, std::string_view b) {
     std::string m(a);
@@ -34,7 +34,7 @@ bool key_present(const PresetKeyMap& map, std::string_view key) {
 
 // Moves a result's value into out, or its message into error; false on an error, so steps
 // chain with && and the first error stops them.
-template <class T, class U> bool take(PresetResult<T> result, U& out, std::string& error) {
+template <class T, class U> bool take(R<T> result, U& out, std::string& error) {
     if (!result) {
         error = result.error();
         return false;
@@ -59,7 +59,7 @@ bool read_record_keys(const PresetKeyMap& map, PresetRecord& r, std::span<const 
 
 } // namespace
 
-PresetResult<PresetKeyMap> parse_preset_text(std::string_view text, std::string_view header) {
+R<PresetKeyMap> parse_preset_text(std::string_view text, std::string_view header) {
     if (text.empty()) {
         return R<PresetKeyMap>::failure("empty preset");
     }
@@ -103,7 +103,7 @@ PresetResult<PresetKeyMap> parse_preset_text(std::string_view text, std::string_
     return R<PresetKeyMap>::success(std::move(map));
 }
 
-PresetResult<std::string_view> lookup_preset_value(const PresetKeyMap& map, std::string_view key) {
+R<std::string_view> lookup_preset_value(const PresetKeyMap& map, std::string_view key) {
     const auto found = map.find(key);
     if (found == map.end()) {
         return R<std::string_view>::failure(message("missing key: ", key));
@@ -111,7 +111,7 @@ PresetResult<std::string_view> lookup_preset_value(const PresetKeyMap& map, std:
     return R<std::string_view>::success(found->second);
 }
 
-PresetResult<float> lookup_preset_float(const PresetKeyMap& map, std::string_view key) {
+R<float> lookup_preset_float(const PresetKeyMap& map, std::string_view key) {
     auto value = lookup_preset_value(map, key);
     if (!value) {
         return R<float>::failure(value.error());
@@ -124,8 +124,8 @@ PresetResult<float> lookup_preset_float(const PresetKeyMap& map, std::string_vie
     return R<float>::failure(message(message(key, ": "), why));
 }
 
-PresetResult<std::uint8_t> read_preset_choice(const PresetKeyMap& map, std::string_view key,
-                                              const ChoiceTable& table) {
+R<std::uint8_t> read_preset_choice(const PresetKeyMap& map, std::string_view key,
+                                   const ChoiceTable& table) {
     auto value = lookup_preset_value(map, key);
     if (!value) {
         return R<std::uint8_t>::failure(value.error());
@@ -142,8 +142,7 @@ PresetResult<std::uint8_t> read_preset_choice(const PresetKeyMap& map, std::stri
         message(message(message("unknown ", key), ": "), value.value()));
 }
 
-PresetResult<EnvelopeValues> read_envelope_section(const PresetKeyMap& map,
-                                                   std::string_view prefix) {
+R<EnvelopeValues> read_envelope_section(const PresetKeyMap& map, std::string_view prefix) {
     EnvelopeValues e{};
     std::string error;
     if (take(lookup_preset_float(map, message(prefix, "attack")), e.attack, error) &&
@@ -155,7 +154,7 @@ PresetResult<EnvelopeValues> read_envelope_section(const PresetKeyMap& map,
     return R<EnvelopeValues>::failure(error);
 }
 
-PresetResult<LfoValues> read_lfo_section(const PresetKeyMap& map, int n) {
+R<LfoValues> read_lfo_section(const PresetKeyMap& map, int n) {
     LfoValues lfo{0.0f, 0, 0, 0.0f};
     const std::string sync = numbered_key("lfo", n, "_sync");
     const std::string delay = numbered_key("lfo", n, "_delay");
@@ -171,7 +170,7 @@ PresetResult<LfoValues> read_lfo_section(const PresetKeyMap& map, int n) {
     return R<LfoValues>::failure(error);
 }
 
-PresetResult<PresetRoutes> read_routes(const PresetKeyMap& map) {
+R<PresetRoutes> read_routes(const PresetKeyMap& map) {
     PresetRoutes routes{};
     std::string error;
     for (int n = 1; n <= static_cast<int>(routes.size()); ++n) {
@@ -190,7 +189,7 @@ PresetResult<PresetRoutes> read_routes(const PresetKeyMap& map) {
     return R<PresetRoutes>::success(routes);
 }
 
-PresetResult<FxSettings> read_fx_section(const PresetKeyMap& map) {
+R<FxSettings> read_fx_section(const PresetKeyMap& map) {
     FxSettings fx = default_fx_settings;
     std::string error;
     for (std::size_t i = 0; i < fx_keys.size(); ++i) {
@@ -208,7 +207,7 @@ PresetResult<FxSettings> read_fx_section(const PresetKeyMap& map) {
     return R<FxSettings>::success(fx);
 }
 
-PresetResult<PresetRecord> read_preset_text(std::string_view text) {
+R<PresetRecord> read_preset_text(std::string_view text) {
     PresetKeyMap map;
     EnvelopeValues env1{};
     EnvelopeValues env2{};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clipboard/result.hpp"
+#include "platform/base/result.hpp"
 #include "tamsel/src/params/choice_table.hpp"
 #include "tamsel/src/presets/preset_record.hpp"
 
@@ -12,22 +12,21 @@
 
 namespace tamsel {
 
-// A value, or the message text of the first problem found.
-template <class T> using PresetResult = platform::clipboard::Result<T>;
-
 // Trimmed keys and values of one text; a repeated key keeps its last value.
 using PresetKeyMap = std::map<std::string, std::string, std::less<>>;
 
 // A preset text back to its record, or the first error's message. Lenient about layout
 // (line ends, blanks, comments, key order, unknown keys), strict about content.
-PresetResult<PresetRecord> read_preset_text(std::string_view text);
+platform::base::Result<PresetRecord> read_preset_text(std::string_view text);
 
-PresetResult<PresetKeyMap> parse_preset_text(std::string_view text, std::string_view header);
-PresetResult<std::string_view> lookup_preset_value(const PresetKeyMap& map, std::string_view key);
-PresetResult<float> lookup_preset_float(const PresetKeyMap& map, std::string_view key);
+platform::base::Result<PresetKeyMap> parse_preset_text(std::string_view text,
+                                                       std::string_view header);
+platform::base::Result<std::string_view> lookup_preset_value(const PresetKeyMap& map,
+                                                             std::string_view key);
+platform::base::Result<float> lookup_preset_float(const PresetKeyMap& map, std::string_view key);
 // The first index whose display or preset-text name is the value.
-PresetResult<std::uint8_t> read_preset_choice(const PresetKeyMap& map, std::string_view key,
-                                              const ChoiceTable& table);
+platform::base::Result<std::uint8_t>
+read_preset_choice(const PresetKeyMap& map, std::string_view key, const ChoiceTable& table);
 
 struct EnvelopeValues {
     float attack;
@@ -43,10 +42,10 @@ struct LfoValues {
     float delay;
 };
 
-PresetResult<EnvelopeValues> read_envelope_section(const PresetKeyMap& map,
-                                                   std::string_view prefix);
-PresetResult<LfoValues> read_lfo_section(const PresetKeyMap& map, int n);
-PresetResult<PresetRoutes> read_routes(const PresetKeyMap& map);
-PresetResult<FxSettings> read_fx_section(const PresetKeyMap& map);
+platform::base::Result<EnvelopeValues> read_envelope_section(const PresetKeyMap& map,
+                                                             std::string_view prefix);
+platform::base::Result<LfoValues> read_lfo_section(const PresetKeyMap& map, int n);
+platform::base::Result<PresetRoutes> read_routes(const PresetKeyMap& map);
+platform::base::Result<FxSettings> read_fx_section(const PresetKeyMap& map);
 
 } // namespace tamsel

@@ -117,8 +117,8 @@ TEST(ArdourSession, PlaysExportsAndKeepsAParameter) {
     ASSERT_NE(made.out.find("saved"), std::string::npos) << made.out;
 
     const auto wav = host::read_wav((home.path() / "export" / "render.wav").string());
-    ASSERT_TRUE(std::holds_alternative<host::AudioData>(wav)) << std::get<std::string>(wav);
-    const host::AudioData& audio = std::get<host::AudioData>(wav);
+    ASSERT_TRUE(wav.has_value()) << wav.error();
+    const host::AudioData& audio = wav.value();
     EXPECT_EQ(audio.frames(), 96000u);
     const host::AudioStats stats = host::measure(audio);
     EXPECT_EQ(stats.non_finite, 0u);

@@ -3,6 +3,7 @@
 
 #include "platform/plugin/param_id.hpp"
 #include "tests/support/allocation_counter.hpp"
+#include "tests/support/result_assertions.hpp"
 #include "tools/host/render.hpp"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,17 @@ using platform::plugin::param_id_of_text;
 
 std::unique_ptr<PluginInstance> open(PluginFormat format) {
     auto opened = open_plugin(format, VORLANE_LIBRARY, "");
-    if (auto* error = std::get_if<std::string>(&opened)) {
+    if (const auto error = testing::error_of(opened)) {
         ADD_FAILURE() << *error;
         return nullptr;
     }
-    return std::get<std::unique_ptr<PluginInstance>>(std::move(opened));
+    return std::move(opened.value());
 }
 
 NoteScript script(const std::string& text, double rate = 48000) {
     auto parsed = parse_note_script(text, rate);
-    EXPECT_TRUE(std::holds_alternative<NoteScript>(parsed)) << std::get<std::string>(parsed);
-    return std::get<NoteScript>(std::move(parsed));
+    EXPECT_TRUE(parsed.has_value()) << parsed.error();
+    return std::move(parsed.value());
 }
 
 RenderOptions options(std::vector<std::uint32_t> blocks, std::uint64_t length,
@@ -49,11 +50,11 @@ RenderOptions options(std::vector<std::uint32_t> blocks, std::uint64_t length,
 RenderResult render_script(PluginInstance& plugin, const std::string& text,
                            const RenderOptions& o) {
     auto result = render(plugin, script(text, o.sample_rate), o);
-    if (auto* error = std::get_if<std::string>(&result)) {
+    if (const auto error = testing::error_of(result)) {
         ADD_FAILURE() << *error;
         return {};
     }
-    return std::get<RenderResult>(std::move(result));
+    return std::move(result.value());
 }
 
 using TextSettings = std::vector<std::pair<std::string, std::string>>;
@@ -228,12 +229,12 @@ TEST_P(Formats, StateRoundTripIsByteIdenticalInAnyChunkSize) {
     ASSERT_TRUE(first);
     auto changes = std::vector<ParamChange>{{param_id_of_text("stereo_width"), 0.75}};
     ASSERT_TRUE(first->apply_params(changes));
-    const auto saved = std::get<std::vector<std::uint8_t>>(first->save_state(0));
+    const auto saved = first->save_state(0).value();
     for (const std::size_t chunk : {0, 1, 3, 4096}) {
         auto second = open(GetParam());
         ASSERT_TRUE(second);
-        EXPECT_EQ(second->load_state(saved, chunk), "");
-        EXPECT_EQ(std::get<std::vector<std::uint8_t>>(second->save_state(chunk)), saved) << chunk;
+        EXPECT_EQ(testing::error_of(second->load_state(saved, chunk)), std::nullopt);
+        EXPECT_EQ(second->save_state(chunk).value(), saved) << chunk;
     }
 }
 
@@ -241,8 +242,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes saved_state(PluginInstance& plugin) {
     auto saved = plugin.save_state(0);
-    EXPECT_TRUE(std::holds_alternative<Bytes>(saved)) << std::get<std::string>(saved);
-    return std::holds_alternative<Bytes>(saved) ? std::get<Bytes>(saved) : Bytes();
+    EXPECT_TRUE(saved.has_value()) << saved.error();
+    return saved.has_value() ? saved.value() : Bytes();
 }
 
 // The ids of what the state holds: every parameter of the instrument (VST3 adds the hidden
@@ -306,7 +307,7 @@ TEST_P(Formats, StateRoundTripGivesBackEveryValueExactly) {
         ASSERT_TRUE(first && second);
         ASSERT_TRUE(first->apply_params(random_values(*first, random)));
         const Bytes saved = saved_state(*first);
-        ASSERT_EQ(second->load_state(saved, 0), "");
+        ASSERT_EQ(testing::error_of(second->load_state(saved, 0)), std::nullopt);
         expect_bit_identical(values_of(*first, ids), values_of(*second, ids), ids);
         EXPECT_EQ(saved_state(*second), saved) << "round " << round;
     }
@@ -332,10 +333,10 @@ TEST(CrossFormat, StateSavedByOneFormatLoadsInTheOther) {
         ASSERT_TRUE(source && target);
         const std::uint32_t id = param_id_of_text("fx_reverb_mix");
         ASSERT_TRUE(source->apply_params(std::vector<ParamChange>{{id, 0.625}}));
-        const auto saved = std::get<std::vector<std::uint8_t>>(source->save_state(0));
-        EXPECT_EQ(target->load_state(saved, 0), "");
+        const auto saved = source->save_state(0).value();
+        EXPECT_EQ(testing::error_of(target->load_state(saved, 0)), std::nullopt);
         EXPECT_DOUBLE_EQ(*target->param_value(id), 0.625);
-        EXPECT_EQ(std::get<std::vector<std::uint8_t>>(target->save_state(0)), saved);
+        EXPECT_EQ(target->save_state(0).value(), saved);
     }
 }
 
@@ -352,10 +353,10 @@ TEST(CrossFormat, StateThroughTheOtherFormatKeepsEveryValueExact) {
             ASSERT_TRUE(source && other && back);
             ASSERT_TRUE(source->apply_params(random_values(*source, random)));
             const Bytes saved = saved_state(*source);
-            ASSERT_EQ(other->load_state(saved, 0), "");
+            ASSERT_EQ(testing::error_of(other->load_state(saved, 0)), std::nullopt);
             const Bytes resaved = saved_state(*other);
             EXPECT_EQ(resaved, saved);
-            ASSERT_EQ(back->load_state(resaved, 0), "");
+            ASSERT_EQ(testing::error_of(back->load_state(resaved, 0)), std::nullopt);
             expect_bit_identical(values_of(*source, ids), values_of(*back, ids), ids);
         }
     }

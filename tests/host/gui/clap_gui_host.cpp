@@ -1,6 +1,8 @@
 #include "tests/host/gui/clap_gui_host.hpp"
 
 #include "platform/plugin/clap/events.hpp"
+#include "tests/support/clap_event_makers.hpp"
+#include "tests/support/result_assertions.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -26,10 +28,10 @@ const void* ClapGuiHost::extension(const clap::Host* host, const char* id) {
 
 ClapGuiHost::ClapGuiHost() {
     auto opened = host::ClapLibrary::open(VORLANE_LIBRARY);
-    if (auto* error = std::get_if<std::string>(&opened)) {
+    if (const auto error = testing::error_of(opened)) {
         throw std::runtime_error(*error);
     }
-    library_ = std::get<std::shared_ptr<host::ClapLibrary>>(opened);
+    library_ = opened.value();
     host_ = {clap::version,
              this,
              "gui test host",
@@ -150,26 +152,13 @@ bool ClapGuiHost::activate(double sample_rate, std::uint32_t max_frames) {
 
 ClapGuiHost::InEvent ClapGuiHost::note_on(std::int16_t key) {
     InEvent e{};
-    e.note = {{sizeof(clap::EventNote), 0, clap::core_event_space_id, clap::event_note_on, 0},
-              -1,
-              0,
-              0,
-              key,
-              0.8};
+    e.note = testing::clap_note_event(clap::event_note_on, 0, key, 0.8, 0);
     return e;
 }
 
 ClapGuiHost::InEvent ClapGuiHost::value(std::uint32_t id, double value, std::uint32_t time) {
     InEvent e{};
-    e.param = {{sizeof(clap::EventParamValue), time, clap::core_event_space_id,
-                clap::event_param_value, 0},
-               id,
-               nullptr,
-               -1,
-               -1,
-               -1,
-               -1,
-               value};
+    e.param = testing::clap_param_value_event(time, id, value);
     return e;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/host/vst3/vst3_driver.hpp"
 
 #include "platform/plugin/param_id.hpp"
+#include "tests/support/result_assertions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,11 @@ namespace vorlane::e2e {
 std::shared_ptr<host::Vst3Library> vst3_library() {
     static const std::shared_ptr<host::Vst3Library> library = [] {
         auto opened = host::Vst3Library::open(VORLANE_LIBRARY);
-        if (auto* error = std::get_if<std::string>(&opened)) {
+        if (const auto error = testing::error_of(opened)) {
             ADD_FAILURE() << *error;
             return std::shared_ptr<host::Vst3Library>();
         }
-        return std::get<std::shared_ptr<host::Vst3Library>>(opened);
+        return opened.value();
     }();
     return library;
 }

@@ -2,6 +2,7 @@
 #include "tests/platform/clipboard/thread_count.hpp"
 #include "tests/platform/clipboard/x_test_clients.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/result_assertions.hpp"
 #include "tests/support/xvfb.hpp"
 
 #include <gmock/gmock.h>
@@ -18,7 +19,9 @@ using platform::clipboard::copy_text_to_clipboard;
 using platform::clipboard::Lease;
 using platform::clipboard::read_text_from_clipboard;
 using vorlane::testing::ChildProcess;
+using vorlane::testing::error_of;
 using vorlane::testing::run_process;
+using vorlane::testing::succeeded;
 using vorlane::testing::TestClient;
 
 const std::string preset_like =
@@ -64,7 +67,7 @@ protected:
 
 TEST_F(Clipboard, CopiedTextIsServedToOtherProgramsAfterTheCopyReturns) {
     const Lease instance;
-    ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard(preset_like)));
 
     struct Case {
         const char* target;
@@ -98,8 +101,8 @@ TEST_F(Clipboard, ReadsTextAnotherProgramCopied) {
 
 TEST_F(Clipboard, PastesItsOwnCopyAndFollowsNewerCopies) {
     const Lease instance;
-    ASSERT_EQ(copy_text_to_clipboard("first"), std::nullopt);
-    ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard("first")));
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard(preset_like)));
     auto pasted = read_text_from_clipboard();
     ASSERT_TRUE(pasted) << pasted.error();
     EXPECT_EQ(pasted.value(), preset_like);
@@ -110,14 +113,14 @@ TEST_F(Clipboard, PastesItsOwnCopyAndFollowsNewerCopies) {
     ASSERT_TRUE(pasted) << pasted.error();
     EXPECT_EQ(pasted.value(), "theirs");
 
-    ASSERT_EQ(copy_text_to_clipboard("ours again"), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard("ours again")));
     EXPECT_EQ(paste_elsewhere(), "ours again");
 }
 
 TEST_F(Clipboard, LargeTextsRoundTrip) {
     const std::string text = large_text();
     const Lease instance;
-    ASSERT_EQ(copy_text_to_clipboard(text), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard(text)));
     EXPECT_TRUE(paste_elsewhere() == text);
     auto pasted = read_text_from_clipboard();
     ASSERT_TRUE(pasted) << pasted.error();
@@ -146,7 +149,7 @@ TEST_F(Clipboard, TakingLeasesStartsNothingAndTheLastReleaseJoins) {
     std::optional<Lease> second(std::in_place);
     EXPECT_EQ(thread_count(), idle);
 
-    ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard(preset_like)));
     EXPECT_EQ(thread_count(), idle + 1);
     first.reset();
     EXPECT_EQ(paste_elsewhere(), preset_like);
@@ -159,25 +162,25 @@ TEST_F(Clipboard, TakingLeasesStartsNothingAndTheLastReleaseJoins) {
 TEST_F(Clipboard, ShutdownJoinsWhileLeasesRemainAndACopyStartsAgain) {
     const std::size_t idle = thread_count();
     const Lease instance;
-    ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard(preset_like)));
     platform::clipboard::shutdown();
     EXPECT_EQ(thread_count(), idle);
 
-    ASSERT_EQ(copy_text_to_clipboard("after"), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard("after")));
     EXPECT_EQ(paste_elsewhere(), "after");
 }
 
 TEST_F(Clipboard, LastReleaseHandsTheTextToAClipboardManager) {
     const vorlane::testing::TestClipboardManager manager(true);
     std::optional<Lease> instance(std::in_place);
-    ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard(preset_like)));
     instance.reset();
     EXPECT_EQ(manager.save_requests(), 1);
     EXPECT_EQ(manager.saved_text(), preset_like);
     EXPECT_EQ(paste_elsewhere(), preset_like);
 
     // Without any instance the copy's own handle is the last holder.
-    ASSERT_EQ(copy_text_to_clipboard("no instance"), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard("no instance")));
     EXPECT_EQ(manager.save_requests(), 2);
     EXPECT_EQ(paste_elsewhere(), "no instance");
 }
@@ -187,7 +190,7 @@ TEST_F(Clipboard, SilentClipboardManagerDelaysTheReleaseOnlyBriefly) {
     const vorlane::testing::TestClipboardManager manager(false);
     const std::size_t with_manager = thread_count();
     std::optional<Lease> instance(std::in_place);
-    ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard(preset_like)));
     instance.reset();
     EXPECT_EQ(manager.save_requests(), 1);
     EXPECT_EQ(thread_count(), with_manager);
@@ -197,7 +200,7 @@ TEST_F(Clipboard, SilentClipboardManagerDelaysTheReleaseOnlyBriefly) {
 // Clipboard managers fetch several targets in one MULTIPLE request.
 TEST_F(Clipboard, MultipleRequestsServeEachTargetAndRefuseUnknownOnes) {
     const Lease instance;
-    ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard(preset_like)));
     const TestClient manager;
     const xcb_atom_t pairs_property = manager.atom("PAIRS");
     const std::vector<xcb_atom_t> pairs{manager.atom("UTF8_STRING"), manager.atom("TEXT_HERE"),
@@ -217,7 +220,7 @@ TEST_F(Clipboard, MultipleRequestsServeEachTargetAndRefuseUnknownOnes) {
 
 TEST_F(Clipboard, BadRequestsFromOtherClientsAreIgnored) {
     const Lease instance;
-    ASSERT_EQ(copy_text_to_clipboard(preset_like), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard(preset_like)));
     const TestClient rogue;
     const xcb_window_t owner = rogue.owner("CLIPBOARD");
     const xcb_window_t missing = rogue.window() + 1000;
@@ -236,11 +239,11 @@ TEST(ClipboardServerRestart, ACopyAfterTheServerWentAwayStartsAFreshService) {
     {
         const vorlane::testing::Xvfb first;
         ASSERT_TRUE(first.running()) << first.error();
-        ASSERT_EQ(copy_text_to_clipboard("before"), std::nullopt);
+        ASSERT_TRUE(succeeded(copy_text_to_clipboard("before")));
     }
     const vorlane::testing::Xvfb second;
     ASSERT_TRUE(second.running()) << second.error();
-    ASSERT_EQ(copy_text_to_clipboard("after"), std::nullopt);
+    ASSERT_TRUE(succeeded(copy_text_to_clipboard("after")));
     EXPECT_EQ(paste_elsewhere(), "after");
     platform::clipboard::shutdown();
     EXPECT_EQ(thread_count(), idle);
@@ -266,7 +269,8 @@ TEST(ClipboardWithoutServer, OpenFailsWithTheDisplayNamed) {
         } else {
             ::unsetenv("DISPLAY");
         }
-        EXPECT_EQ(copy_text_to_clipboard(preset_like), "clipboard open failed: " + c.description);
+        EXPECT_EQ(error_of(copy_text_to_clipboard(preset_like)),
+                  "clipboard open failed: " + c.description);
         const auto pasted = read_text_from_clipboard();
         ASSERT_FALSE(pasted);
         EXPECT_EQ(pasted.error(), "clipboard open failed: " + c.description);

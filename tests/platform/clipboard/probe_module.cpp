@@ -10,7 +10,7 @@ PROBE_EXPORT void probe_destroy_instance(void* instance) {
     delete static_cast<platform::clipboard::Lease*>(instance);
 }
 PROBE_EXPORT bool probe_copy(const char* text) {
-    return !platform::clipboard::copy_text_to_clipboard(text);
+    return platform::clipboard::copy_text_to_clipboard(text).has_value();
 }
 PROBE_EXPORT void probe_deinit() {
     platform::clipboard::shutdown();

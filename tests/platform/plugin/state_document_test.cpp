@@ -4,6 +4,7 @@
 #include "platform/plugin/number_text.hpp"
 #include "platform/plugin/state_document.hpp"
 #include "platform/plugin/toggle_parameter.hpp"
+#include "tests/support/result_assertions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 
 namespace platform::plugin {
 namespace {
+
+using vorlane::testing::error_of;
 
 // One parameter of every kind, a choice whose stored ids are digits, and one field.
 struct TestRecord final : ParamRecord {
@@ -62,7 +65,7 @@ TEST(StateDocument, RoundTripsAndResavesIdenticalBytes) {
     EXPECT_NE(saved.find(R"("a\u000ab": "x\\y")"), std::string::npos) << saved;
 
     TestRecord fresh;
-    ASSERT_EQ(load_state(fresh, saved), std::nullopt);
+    ASSERT_EQ(error_of(load_state(fresh, saved)), std::nullopt);
     EXPECT_EQ(fresh.amount.value(), 0.1f);
     EXPECT_EQ(fresh.bend.value(), 24);
     EXPECT_TRUE(fresh.flip.value());
@@ -108,13 +111,13 @@ TEST(StateDocument, NormalizedValuesThePlainValueCannotGiveBackAreKept) {
                      R"("normalized": {"cutoff": 0.00464}})");
 
     SkewedRecord fresh;
-    ASSERT_EQ(load_state(fresh, saved), std::nullopt);
+    ASSERT_EQ(error_of(load_state(fresh, saved)), std::nullopt);
     EXPECT_EQ(fresh.cutoff.normalized_value(), 0.00464f);
     EXPECT_EQ(fresh.cutoff.value(), 20.0f);
     EXPECT_EQ(save_state(fresh), saved);
 
-    ASSERT_EQ(load_state(fresh, R"({"vorlane_state": 1, "params": {"cutoff": 1000}, )"
-                                R"("normalized": {"cutoff": 0.00464}})"),
+    ASSERT_EQ(error_of(load_state(fresh, R"({"vorlane_state": 1, "params": {"cutoff": 1000}, )"
+                                         R"("normalized": {"cutoff": 0.00464}})")),
               std::nullopt);
     EXPECT_EQ(fresh.cutoff.value(), 1000.0f);
     EXPECT_EQ(fresh.cutoff.normalized_value(), fresh.cutoff.normalized_of(1000.0f));
@@ -140,7 +143,7 @@ TEST(StateDocument, DocumentsOfAnotherShapeAreRefusedWhole) {
     };
     for (const char* document : documents) {
         TestRecord record;
-        EXPECT_TRUE(load_state(record, document).has_value()) << document;
+        EXPECT_TRUE(error_of(load_state(record, document)).has_value()) << document;
         EXPECT_EQ(save_state(record), kDefaults) << document;
         EXPECT_EQ(record.field_loads, 0) << document;
     }
@@ -158,7 +161,7 @@ TEST(StateDocument, UnknownIdsWrongTypesAndNonFiniteNumbersChangeNothing) {
     };
     for (const char* document : documents) {
         TestRecord record;
-        EXPECT_EQ(load_state(record, document), std::nullopt) << document;
+        EXPECT_EQ(error_of(load_state(record, document)), std::nullopt) << document;
         EXPECT_EQ(save_state(record), kDefaults) << document;
         EXPECT_EQ(record.field_loads, 0) << "no fields member, no field load: " << document;
     }
@@ -167,8 +170,8 @@ TEST(StateDocument, UnknownIdsWrongTypesAndNonFiniteNumbersChangeNothing) {
 TEST(StateDocument, MissingIdsKeepTheirValuesAndFieldsAreHandedOverAsStrings) {
     TestRecord record;
     record.flip.set_value(true);
-    ASSERT_EQ(load_state(record, R"({"vorlane_state": 1, "params": {"bend_range": 99},
-        "fields": {"ui-zoom": "0.5", "number": 2, "other": "x"}})"),
+    ASSERT_EQ(error_of(load_state(record, R"({"vorlane_state": 1, "params": {"bend_range": 99},
+        "fields": {"ui-zoom": "0.5", "number": 2, "other": "x"}})")),
               std::nullopt);
     EXPECT_EQ(record.bend.value(), 24) << "clamped into the range";
     EXPECT_TRUE(record.flip.value());
@@ -201,7 +204,7 @@ TEST(StateDocument, ChoiceStringsAreStoredIdsAndOnlyWholeNumbersInRangeAreIndice
         record.stride.set_plain(2);
         const std::string document =
             std::string(R"({"vorlane_state": 1, "params": {"scan_stride": )") + c.value + "}}";
-        EXPECT_EQ(load_state(record, document), std::nullopt) << c.value;
+        EXPECT_EQ(error_of(load_state(record, document)), std::nullopt) << c.value;
         EXPECT_EQ(record.stride.value(), c.index) << c.value;
     }
 }
@@ -209,10 +212,10 @@ TEST(StateDocument, ChoiceStringsAreStoredIdsAndOnlyWholeNumbersInRangeAreIndice
 TEST(StateDocument, DeeplyNestedGarbageNeverCrashes) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     TestRecord record;
-    EXPECT_TRUE(load_state(record, deep).has_value());
+    EXPECT_TRUE(error_of(load_state(record, deep)).has_value());
     const std::string nested_param = R"({"vorlane_state": 1, "params": {"amount": )" +
                                      std::string(50000, '[') + std::string(50000, ']') + "}}";
-    EXPECT_EQ(load_state(record, nested_param), std::nullopt);
+    EXPECT_EQ(error_of(load_state(record, nested_param)), std::nullopt);
     EXPECT_EQ(save_state(record), kDefaults);
 }
 

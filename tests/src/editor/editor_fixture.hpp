@@ -25,12 +25,13 @@ struct EditorFixture {
 
     // Everything pushed into the note queue so far, taken out of it.
     std::vector<tamsel::QueuedNote> take_notes() {
-        const std::lock_guard guard(plugin->note_queue->lock);
+        const std::lock_guard guard(plugin->editor_channels.editor_to_audio.note_queue->lock);
         std::vector<tamsel::QueuedNote> notes;
-        for (const std::uint64_t word : plugin->note_queue->entries) {
+        for (const std::uint64_t word :
+             plugin->editor_channels.editor_to_audio.note_queue->entries) {
             notes.push_back(tamsel::unpack_queued_note(word));
         }
-        plugin->note_queue->entries.clear();
+        plugin->editor_channels.editor_to_audio.note_queue->entries.clear();
         return notes;
     }
 

@@ -59,7 +59,7 @@ struct SoundingNote {
 
 TEST(EditorGallery, StringViewInEverySection) {
     SoundingNote note;
-    const auto snapshot = note.runner.synth().string_snapshot;
+    const auto snapshot = note.runner.synth().editor_channels.audio_to_editor.string_snapshot;
     const std::pair<const char*, EditorSection> sections[] = {
         {"none", EditorSection::None},       {"stiffness", EditorSection::Stiffness},
         {"tension", EditorSection::Tension}, {"damping", EditorSection::Damping},
@@ -86,7 +86,7 @@ TEST(EditorGallery, StringViewInEverySection) {
 
 TEST(EditorGallery, Scope) {
     SoundingNote note;
-    const auto buffer = note.runner.synth().osc_buffer;
+    const auto buffer = note.runner.synth().editor_channels.audio_to_editor.osc_buffer;
     const auto silent = tamsel::new_osc_buffer();
     const auto loud = tamsel::new_osc_buffer(); // a full-scale sine with a harmonic, 220 Hz
     for (int i = 0; i < 4096; ++i) {
@@ -117,7 +117,8 @@ gui::Element<EditorMessage> plain_amount_knob(const MaterialRow& row) {
 
 TEST(EditorGallery, MaterialCard) {
     SoundingNote note;
-    const auto chain = tamsel::read_string_snapshot(*note.runner.synth().string_snapshot);
+    const auto chain = tamsel::read_string_snapshot(
+        *note.runner.synth().editor_channels.audio_to_editor.string_snapshot);
     for (const auto& [name, highlight] :
          {std::pair{"material", EditorSection::None}, {"material_damping", EditorSection::Damping}})
         shoot(name, {420, 330}, [&, highlight] {

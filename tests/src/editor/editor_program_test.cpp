@@ -21,17 +21,26 @@ TEST(EditorProgram, TheRevisionFollowsWhatTheViewReadsAndNothingElse) {
     };
     const Change changes[] = {
         {"silence pushed into the scope",
-         [&] { tamsel::push_scope_samples(*synth.osc_buffer, 0.0f, 3000); }, false},
+         [&] {
+             tamsel::push_scope_samples(*synth.editor_channels.audio_to_editor.osc_buffer, 0.0f,
+                                        3000);
+         },
+         false},
         {"a sound in the scope",
          [&] {
              for (int i = 0; i < 2048; ++i)
-                 tamsel::push_scope_sample(*synth.osc_buffer, (i % 50) / 50.0f - 0.3f);
+                 tamsel::push_scope_sample(*synth.editor_channels.audio_to_editor.osc_buffer,
+                                           (i % 50) / 50.0f - 0.3f);
          },
          true},
         {"a parameter", [&] { f.params().stiffness.set_normalized(0.9f); }, true},
-        {"a lit key", [&] { light_key(*synth.note_queue, 60); }, true},
-        {"a modulation value", [&] { synth.target_values->store(14, 0.25f); }, true},
-        {"the string", [&] { synth.string_snapshot->arrays[0][3].store(0.1f); }, true},
+        {"a lit key", [&] { light_key(*synth.editor_channels.editor_to_audio.note_queue, 60); },
+         true},
+        {"a modulation value",
+         [&] { synth.editor_channels.audio_to_editor.target_values->store(14, 0.25f); }, true},
+        {"the string",
+         [&] { synth.editor_channels.audio_to_editor.string_snapshot->arrays[0][3].store(0.1f); },
+         true},
     };
     for (const Change& c : changes) {
         const std::uint64_t before = program.external_revision(f.gui);

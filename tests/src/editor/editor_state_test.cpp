@@ -56,7 +56,7 @@ TEST(EditorCreation, AFreshStateHasNothingPendingHoveredOrHeld) {
     EXPECT_EQ(g.hovered_section, EditorSection::None);
     EXPECT_EQ(g.rack.selected, 1);
     EXPECT_EQ(g.mod_panel.armed_source, velmik::no_source);
-    EXPECT_EQ(g.mod_panel.source_values, f.plugin->source_values);
+    EXPECT_EQ(g.mod_panel.source_values, f.plugin->editor_channels.audio_to_editor.source_values);
     EXPECT_EQ(g.mod_panel.protected_route.target, 3);
     f.send_link(FrameTick{});
     EXPECT_TRUE(f.context->calls().empty());
@@ -77,10 +77,11 @@ TEST(EditorCreation, AReopenedWindowKeepsTheZoomButStartsAfresh) {
     f.send_link(SetZoom{0.75f});
     f.send(SetPage{fx_page});
     f.send(velmik::ModPanelMessage{velmik::mod_panel::SourcePressed{2}});
-    f.plugin->editor_state->set_scale_factor(1.0f); // a host may reset its own idea of it
+    f.plugin->editor_channels.editor_state->set_scale_factor(
+        1.0f); // a host may reset its own idea of it
     const VorlaneGui reopened =
         create_editor_state(editor_inputs_of(*f.plugin), f.context, f.clock);
-    EXPECT_EQ(f.plugin->editor_state->scale_factor(), 0.75f);
+    EXPECT_EQ(f.plugin->editor_channels.editor_state->scale_factor(), 0.75f);
     EXPECT_EQ(reopened.page, main_page);
     EXPECT_EQ(reopened.mod_panel.dragged_source, velmik::no_source);
 }

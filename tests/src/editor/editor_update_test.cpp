@@ -161,15 +161,16 @@ TEST_F(EditorUpdate, CancelReturnsToThePresetOfTheOpening) {
     EXPECT_FALSE(gui.link.browser.open);
 }
 
-tamsel::PresetResult<tamsel::PresetRecord> paste_preset_five() {
-    return tamsel::PresetResult<tamsel::PresetRecord>::success(
-        tamsel::factory_preset_with_default_routes(5));
+using PastedPreset = platform::base::Result<tamsel::PresetRecord>;
+
+PastedPreset paste_preset_five() {
+    return PastedPreset::success(tamsel::factory_preset_with_default_routes(5));
 }
-tamsel::PresetResult<tamsel::PresetRecord> paste_fails() {
-    return tamsel::PresetResult<tamsel::PresetRecord>::failure("clipboard read failed: empty");
+PastedPreset paste_fails() {
+    return PastedPreset::failure("clipboard read failed: empty");
 }
-std::optional<std::string> copy_fails(const SynthParams&) {
-    return "clipboard open failed: no display";
+platform::base::Result<> copy_fails(const SynthParams&) {
+    return platform::base::Result<>::failure("clipboard open failed: no display");
 }
 
 TEST(EditorPresetText, PasteAppliesEverythingButThePresetThenAsksForAReset) {
@@ -273,18 +274,18 @@ TEST_F(EditorUpdate, ZoomIsStoredOnlyWhenFiniteAndAboveZero) {
     const platform::plugin::ScopedLogSink sink(
         [&](platform::plugin::LogLevel, std::string_view, std::string_view) { ++log_lines; });
     send_link(SetZoom{1.25f});
-    EXPECT_EQ(plugin->editor_state->scale_factor(), 1.25f);
+    EXPECT_EQ(plugin->editor_channels.editor_state->scale_factor(), 1.25f);
     EXPECT_EQ(params().zoom->load(), 1.25f);
     for (const float bad : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(),
                             std::numeric_limits<float>::infinity()}) {
         send_link(SetZoom{bad});
     }
-    EXPECT_EQ(plugin->editor_state->scale_factor(), 1.25f);
+    EXPECT_EQ(plugin->editor_channels.editor_state->scale_factor(), 1.25f);
     EXPECT_EQ(params().zoom->load(), 1.25f);
     EXPECT_EQ(log_lines, 4);
 
     send_link(WindowResized{{1375, 875}, 2.0f});
-    const EditorWindowSize size = plugin->editor_state->window_size();
+    const EditorWindowSize size = plugin->editor_channels.editor_state->window_size();
     EXPECT_EQ(size.width, 1375.0);
     EXPECT_EQ(size.system_scale, 2.0f);
 }

@@ -44,12 +44,9 @@ testing::PageProgram fx_page_program(const gui::Clock& clock) {
     return testing::PageProgram([&clock](const VorlaneGui& s) { return fx_page_view(s, clock); });
 }
 
-class FxPage : public ::testing::Test {
+class FxPage : public ::testing::Test, protected testing::PageRun {
 protected:
-    testing::EditorFixture f;
-    testing::PageProgram page = fx_page_program(f.clock);
-    std::unique_ptr<gui::testing::Simulator<EditorMessage>> sim =
-        gui::testing::Simulator<EditorMessage>::of(page, f.gui);
+    FxPage() : PageRun(fx_page_program) {}
     tamsel::FxParams& fx = f.params().fx;
 
     gui::Rect box_of(std::string_view text) {

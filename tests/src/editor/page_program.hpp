@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/gui/runtime/program.hpp"
+#include "platform/gui/testing/simulator.hpp"
 #include "src/editor/editor_subscriptions.hpp"
 #include "src/editor/editor_update.hpp"
+#include "tests/src/editor/editor_fixture.hpp"
 #include "tests/support/recording_param_context.hpp"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace vorlane::testing {
@@ -32,6 +35,18 @@ public:
 
 private:
     View view_;
+};
+
+// An editor fixture shown through a page in a simulator, at zoom 1.
+struct PageRun {
+    using Sim = platform::gui::testing::Simulator<EditorMessage>;
+    // `page_of` builds the page over the fixture's clock.
+    explicit PageRun(const std::function<PageProgram(const platform::gui::Clock&)>& page_of)
+        : program(page_of(f.clock)), sim(Sim::of(program, f.gui)) {}
+
+    EditorFixture f;
+    PageProgram program;
+    std::unique_ptr<Sim> sim;
 };
 
 // "" when every parameter's gestures reached the host as Begin, Sets, End, never nested.

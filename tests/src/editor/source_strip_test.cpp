@@ -41,12 +41,9 @@ testing::PageProgram strip_page(const gui::Clock& clock) {
     });
 }
 
-class SourceStrip : public ::testing::Test {
+class SourceStrip : public ::testing::Test, protected testing::PageRun {
 protected:
-    testing::EditorFixture f;
-    testing::PageProgram program = strip_page(f.clock);
-    std::unique_ptr<gui::testing::Simulator<EditorMessage>> sim =
-        gui::testing::Simulator<EditorMessage>::of(program, f.gui);
+    SourceStrip() : PageRun(strip_page) {}
     velmik::ModMatrixParams& slots = f.params().mod_matrix;
 
     gui::Point knob_centre() {

@@ -30,11 +30,13 @@ struct EditorWindow {
     // values and lit keys.
     void show_records_of(const SynthPlugin& synth) {
         EditorInputs& in = f.gui.inputs;
-        in.scope = synth.osc_buffer;
-        in.snapshot = synth.string_snapshot;
-        in.note_queue = f.gui.link.note_queue = synth.note_queue;
-        in.source_values = f.gui.mod_panel.source_values = synth.source_values;
-        in.target_values = f.gui.mod_panel.target_values = synth.target_values;
+        in.scope = synth.editor_channels.audio_to_editor.osc_buffer;
+        in.snapshot = synth.editor_channels.audio_to_editor.string_snapshot;
+        in.note_queue = f.gui.link.note_queue = synth.editor_channels.editor_to_audio.note_queue;
+        in.source_values = f.gui.mod_panel.source_values =
+            synth.editor_channels.audio_to_editor.source_values;
+        in.target_values = f.gui.mod_panel.target_values =
+            synth.editor_channels.audio_to_editor.target_values;
         sim->frame();
     }
 

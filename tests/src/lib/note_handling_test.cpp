@@ -130,7 +130,9 @@ protected:
     SynthPlugin& p = *plugin;
 
     void set_continue() { p.params->retrigger.set_plain(1); }
-    bool lit(int key) const { return lit_keys_to_flags(*p.note_queue)[key]; }
+    bool lit(int key) const {
+        return lit_keys_to_flags(*p.editor_channels.editor_to_audio.note_queue)[key];
+    }
 };
 
 TEST_F(NoteHandling, FirstNoteGetsAgeOneAndLightsItsKey) {

@@ -57,7 +57,7 @@ TEST(ProcessBlock, NoteOnAndOffAtTheSameTimingStartThenRelease) {
     EXPECT_EQ(r.synth().note_counter, 1u);
     EXPECT_EQ(v.age, 1u);
     EXPECT_TRUE(v.released);
-    EXPECT_FALSE(lit_keys_to_flags(*r.synth().note_queue)[60]);
+    EXPECT_FALSE(lit_keys_to_flags(*r.synth().editor_channels.editor_to_audio.note_queue)[60]);
 }
 
 TEST(ProcessBlock, ChokeFadesTheVoiceOutWithinAFewMilliseconds) {
@@ -68,7 +68,7 @@ TEST(ProcessBlock, ChokeFadesTheVoiceOutWithinAFewMilliseconds) {
     const std::array off{choke(0, 60)};
     r.render(150, off);
     EXPECT_EQ(r.active_voices(), 0u) << "gone after 3 ms";
-    EXPECT_FALSE(lit_keys_to_flags(*r.synth().note_queue)[60]);
+    EXPECT_FALSE(lit_keys_to_flags(*r.synth().editor_channels.editor_to_audio.note_queue)[60]);
     r.render(2048);
     EXPECT_LT(peak(slice(r.left(), 1024, 2048)), 0.05f * full) << "only the DC blocker's tail";
 }
@@ -78,16 +78,18 @@ TEST(ProcessBlock, EditorNotesIgnoreTheHostPedal) {
     SynthRunner r(48000.0);
     const std::array pedal{control(0, 64, 1.0f)};
     r.render(32, pedal);
-    push_note_event(*r.synth().note_queue, tamsel::queued_note_on(60, 0.7f));
+    push_note_event(*r.synth().editor_channels.editor_to_audio.note_queue,
+                    tamsel::queued_note_on(60, 0.7f));
     r.render(32);
-    push_note_event(*r.synth().note_queue, tamsel::queued_note_off(60));
+    push_note_event(*r.synth().editor_channels.editor_to_audio.note_queue,
+                    tamsel::queued_note_off(60));
     r.render(32);
     EXPECT_TRUE(r.synth().voices[0].released);
 }
 
 TEST(ProcessBlock, HundredQueuedEntriesPlayInOrderAtTheNextBlock) {
     SynthRunner r(48000.0);
-    NoteQueue& q = *r.synth().note_queue;
+    NoteQueue& q = *r.synth().editor_channels.editor_to_audio.note_queue;
     for (std::uint8_t k = 0; k < 50; ++k) {
         push_note_event(q, tamsel::queued_note_on(static_cast<std::uint8_t>(40 + k), 0.7f));
         push_note_event(q, tamsel::queued_note_off(static_cast<std::uint8_t>(40 + k)));
@@ -106,7 +108,7 @@ TEST(ProcessBlock, HundredQueuedEntriesPlayInOrderAtTheNextBlock) {
 
 TEST(ProcessBlock, EntriesPushedWhileTheLockIsHeldPlayInTheNextBlock) {
     SynthRunner r(48000.0);
-    NoteQueue& q = *r.synth().note_queue;
+    NoteQueue& q = *r.synth().editor_channels.editor_to_audio.note_queue;
     push_note_event(q, tamsel::queued_note_on(60, 0.7f));
     std::atomic<bool> held{false};
     std::atomic<bool> let_go{false};
@@ -214,7 +216,9 @@ TEST(ProcessBlock, ControllersArePublishedFromTheBlockAfter) {
         const std::array events{c.event};
         r.render(32, events);
         r.render(32);
-        EXPECT_EQ(r.synth().source_values->load(source_index(c.source)), c.value);
+        EXPECT_EQ(
+            r.synth().editor_channels.audio_to_editor.source_values->load(source_index(c.source)),
+            c.value);
     }
 }
 
@@ -239,16 +243,17 @@ TEST(ProcessBlock, FirstVoiceBlockPublishesZeroTargetsThenItsOwn) {
     SynthRunner r(48000.0);
     const std::array events{control(0, 1, 0.4f), note_on(10, 60)};
     r.render(64, events);
+    const AudioToEditor& published = r.synth().editor_channels.audio_to_editor;
     const std::size_t amp = target_index(ModTarget::Amp);
-    EXPECT_EQ(r.synth().target_values->load(amp), 0.0f);
-    EXPECT_EQ(r.synth().source_values->load(source_index(ModSource::Env1)), 0.0f);
-    EXPECT_EQ(r.synth().source_values->load(source_index(ModSource::ModWheel)), 0.0f)
+    EXPECT_EQ(published.target_values->load(amp), 0.0f);
+    EXPECT_EQ(published.source_values->load(source_index(ModSource::Env1)), 0.0f);
+    EXPECT_EQ(published.source_values->load(source_index(ModSource::ModWheel)), 0.0f)
         << "block-start values: the wheel moved inside the block";
     r.render(64);
-    EXPECT_GT(r.synth().target_values->load(amp), 0.0f);
-    EXPECT_GT(r.synth().source_values->load(source_index(ModSource::Env1)), 0.0f);
-    EXPECT_EQ(r.synth().source_values->load(source_index(ModSource::ModWheel)), 0.4f);
-    EXPECT_TRUE(r.synth().redraw_flag->load());
+    EXPECT_GT(published.target_values->load(amp), 0.0f);
+    EXPECT_GT(published.source_values->load(source_index(ModSource::Env1)), 0.0f);
+    EXPECT_EQ(published.source_values->load(source_index(ModSource::ModWheel)), 0.4f);
+    EXPECT_TRUE(published.redraw_flag->load());
 }
 
 // The newest voice publishes its LFOs as of its latest sample whether or not a route reads them
@@ -268,7 +273,7 @@ TEST(ProcessBlock, PublishedLfosDoNotDependOnWhetherARouteReadsThem) {
         m.amount.set_plain(0.3f);
     }
     const auto published = [](SynthRunner& r, ModSource s) {
-        return r.synth().source_values->load(source_index(s));
+        return r.synth().editor_channels.audio_to_editor.source_values->load(source_index(s));
     };
     float largest = 0.0f;
     for (int block = 0; block < 40; ++block) {
@@ -298,7 +303,8 @@ TEST(ProcessBlock, IdleSnapshotShowsTheRestingChainOfTheCurrentParameters) {
         r.render(0);
         MassChain expected{};
         compute_chain_coefficients(expected, chain_settings_from_params(r.params()));
-        const auto s = tamsel::read_string_snapshot(*r.synth().string_snapshot);
+        const auto s = tamsel::read_string_snapshot(
+            *r.synth().editor_channels.audio_to_editor.string_snapshot);
         for (std::size_t i = 0; i < 64; ++i) {
             EXPECT_EQ(s.displacements[i], 0.0f);
             EXPECT_EQ(s.masses[i], expected.mass[i]) << slope;
@@ -313,7 +319,8 @@ TEST(ProcessBlock, IdleSnapshotShowsTheRestingChainOfTheCurrentParameters) {
 
     const std::array on{note_on(0, 60)};
     r.render(64, on);
-    const auto sounding = tamsel::read_string_snapshot(*r.synth().string_snapshot);
+    const auto sounding =
+        tamsel::read_string_snapshot(*r.synth().editor_channels.audio_to_editor.string_snapshot);
     EXPECT_EQ(sounding.displacements[10], r.synth().voices[0].chain.pos[10]);
     EXPECT_GT(sounding.strike_flash, 0.0f);
 }
@@ -328,7 +335,8 @@ TEST(ProcessBlock, OutputsWithOneOrNoChannel) {
     r.set_output_channels(0);
     r.render(256);
     EXPECT_TRUE(std::isnan(r.left()[0]));
-    EXPECT_NE(r.synth().osc_buffer->write_index.load(), 0u) << "the scope is still fed";
+    EXPECT_NE(r.synth().editor_channels.audio_to_editor.osc_buffer->write_index.load(), 0u)
+        << "the scope is still fed";
 }
 
 TEST(ProcessBlock, EventsAtTheBlockEndOrInAnEmptyBlockPlayAtTheNextBlockStart) {
@@ -431,7 +439,8 @@ TEST(ValueSetOutsideTheHost, BetweenBlocksTakesEffectAtTheNextBlocksFirstSample)
 TEST(ValueSetOutsideTheHost, FromAnotherThreadMidBlockTakesEffectWithinTheBlock) {
     constexpr std::uint32_t kFrames = 1024; // below the scope ring, so its index tells progress
     HeldChordPair pair;
-    const std::atomic<std::uint64_t>& written = pair.changed.synth().osc_buffer->write_index;
+    const std::atomic<std::uint64_t>& written =
+        pair.changed.synth().editor_channels.audio_to_editor.osc_buffer->write_index;
     const std::uint64_t start = written.load();
     const auto progress = [&] { return (written.load() - start) % tamsel::kScopeRingLength; };
     std::atomic<std::uint64_t> set_after{0};

@@ -129,10 +129,12 @@ TEST(Realtime, ProcessNeitherAllocatesNorFrees) {
     for (int block = 0; block < 1200; ++block) {
         const auto frames = static_cast<std::uint32_t>(block % 3 == 0 ? 256 : sizes_rng() % 700);
         if (block % 50 == 0) {
-            push_note_event(*r.synth().note_queue, tamsel::queued_note_on(72, 0.7f));
+            push_note_event(*r.synth().editor_channels.editor_to_audio.note_queue,
+                            tamsel::queued_note_on(72, 0.7f));
         }
         if (block % 50 == 25) {
-            push_note_event(*r.synth().note_queue, tamsel::queued_note_off(72));
+            push_note_event(*r.synth().editor_channels.editor_to_audio.note_queue,
+                            tamsel::queued_note_off(72));
         }
         const testing::AllocationCounter counter;
         play.next_block(frames);

@@ -2,6 +2,7 @@
 #include "platform/plugin/state_document.hpp"
 #include "src/lib/note_handling.hpp"
 #include "src/lib/synth_plugin.hpp"
+#include "tests/support/result_assertions.hpp"
 #include "tests/support/synth_runner.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace vorlane {
 namespace {
 
 using testing::control;
+using testing::error_of;
 using testing::note_off;
 using testing::note_on;
 using testing::SynthRunner;
@@ -26,14 +28,14 @@ TEST(SynthPluginLifecycle, BuiltRecord) {
     EXPECT_EQ(p->smoothed_expression, 1.0f);
     EXPECT_EQ(p->midi.expression, 1.0f);
     EXPECT_EQ(p->note_counter, 0u);
-    EXPECT_TRUE(p->redraw_flag->load());
-    EXPECT_GE(p->note_queue->entries.capacity(), 64u);
-    EXPECT_EQ(p->source_values->size(), 11u);
-    EXPECT_EQ(p->target_values->size(), 64u);
-    EXPECT_EQ(p->editor_state->window_size().width, 1100.0);
-    EXPECT_EQ(p->editor_state->window_size().height, 700.0);
-    EXPECT_FALSE(p->editor_state->window_size().system_scale);
-    EXPECT_EQ(p->editor_state->scale_factor(), 1.0f);
+    EXPECT_TRUE(p->editor_channels.audio_to_editor.redraw_flag->load());
+    EXPECT_GE(p->editor_channels.editor_to_audio.note_queue->entries.capacity(), 64u);
+    EXPECT_EQ(p->editor_channels.audio_to_editor.source_values->size(), 11u);
+    EXPECT_EQ(p->editor_channels.audio_to_editor.target_values->size(), 64u);
+    EXPECT_EQ(p->editor_channels.editor_state->window_size().width, 1100.0);
+    EXPECT_EQ(p->editor_channels.editor_state->window_size().height, 700.0);
+    EXPECT_FALSE(p->editor_channels.editor_state->window_size().system_scale);
+    EXPECT_EQ(p->editor_channels.editor_state->scale_factor(), 1.0f);
     for (const Voice& v : p->voices) {
         EXPECT_FALSE(v.active);
     }
@@ -46,13 +48,13 @@ TEST(SynthPluginLifecycle, EveryEditorSharesTheInstancesRecords) {
     for (const auto* editor : {first.get(), second.get()}) {
         const auto& in = dynamic_cast<const SynthEditor&>(*editor).inputs();
         EXPECT_EQ(in.params, p->params);
-        EXPECT_EQ(in.note_queue, p->note_queue);
-        EXPECT_EQ(in.scope, p->osc_buffer);
-        EXPECT_EQ(in.snapshot, p->string_snapshot);
-        EXPECT_EQ(in.source_values, p->source_values);
-        EXPECT_EQ(in.target_values, p->target_values);
-        EXPECT_EQ(in.editor_state, p->editor_state);
-        EXPECT_EQ(in.redraw_flag, p->redraw_flag);
+        EXPECT_EQ(in.note_queue, p->editor_channels.editor_to_audio.note_queue);
+        EXPECT_EQ(in.scope, p->editor_channels.audio_to_editor.osc_buffer);
+        EXPECT_EQ(in.snapshot, p->editor_channels.audio_to_editor.string_snapshot);
+        EXPECT_EQ(in.source_values, p->editor_channels.audio_to_editor.source_values);
+        EXPECT_EQ(in.target_values, p->editor_channels.audio_to_editor.target_values);
+        EXPECT_EQ(in.editor_state, p->editor_channels.editor_state);
+        EXPECT_EQ(in.redraw_flag, p->editor_channels.audio_to_editor.redraw_flag);
     }
 }
 
@@ -62,14 +64,14 @@ TEST(SynthPluginLifecycle, OnlyAFiniteZoomAboveZeroReachesTheWindowScaleWithOneL
     const platform::plugin::ScopedLogSink sink(
         [&](platform::plugin::LogLevel, std::string_view, std::string_view) { ++log_lines; });
     p->params->zoom->store(1.25f);
-    apply_persisted_zoom(*p->editor_state, *p->params);
-    EXPECT_EQ(p->editor_state->scale_factor(), 1.25f);
+    apply_persisted_zoom(*p->editor_channels.editor_state, *p->params);
+    EXPECT_EQ(p->editor_channels.editor_state->scale_factor(), 1.25f);
     EXPECT_EQ(log_lines, 0);
     for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
                             std::numeric_limits<float>::infinity()}) {
         p->params->zoom->store(bad);
-        apply_persisted_zoom(*p->editor_state, *p->params);
-        EXPECT_EQ(p->editor_state->scale_factor(), 1.25f) << bad;
+        apply_persisted_zoom(*p->editor_channels.editor_state, *p->params);
+        EXPECT_EQ(p->editor_channels.editor_state->scale_factor(), 1.25f) << bad;
     }
     EXPECT_EQ(log_lines, 4);
 }
@@ -124,7 +126,7 @@ TEST(SynthPluginLifecycle, StateHoldsAHostChangeMadeBeforeAnyBlock) {
     ASSERT_TRUE(saved.instance().apply_param_change(saved.param_index("strike_pos"), 0.75f));
     const std::string document = platform::plugin::save_state(saved.instance().param_record());
     SynthRunner restored(48000.0, false);
-    ASSERT_EQ(platform::plugin::load_state(restored.instance().param_record(), document),
+    ASSERT_EQ(error_of(platform::plugin::load_state(restored.instance().param_record(), document)),
               std::nullopt);
     EXPECT_EQ(restored.params().strike_pos.normalized_value(), 0.75f);
     EXPECT_EQ(platform::plugin::save_state(restored.instance().param_record()), document);

@@ -7,6 +7,7 @@
 #include "src/params/synth_params.hpp"
 #include "tamsel/src/params/choices.hpp"
 #include "tamsel/src/params/mod_choices.hpp"
+#include "tests/support/result_assertions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace {
 using platform::plugin::load_state;
 using platform::plugin::LogLevel;
 using platform::plugin::save_state;
+using testing::error_of;
 
 // Every parameter's normalized value, in list order, with the zoom last.
 std::vector<float> snapshot(SynthParams& params) {
@@ -63,7 +65,7 @@ TEST(SynthState, RoundTripsThroughTheStateDocument) {
     EXPECT_NE(document.find("\"fields\": {\"ui-zoom\": \"0.75\"}"), std::string::npos);
 
     auto restored = new_synth_params();
-    ASSERT_EQ(load_state(*restored, document), std::nullopt);
+    ASSERT_EQ(error_of(load_state(*restored, document)), std::nullopt);
     EXPECT_EQ(snapshot(*restored), snapshot(*saved));
     EXPECT_EQ(restored->scan_stride.value(), 1);
     EXPECT_EQ(restored->drive_sync.value(), 1);
@@ -99,11 +101,12 @@ TEST(SynthState, ChoicesRestoreByIdStringOrByWholeIndexNumber) {
         params->scan_stride.set_plain(2);
         const std::string document =
             std::string(R"({"vorlane_state": 1, "params": {"scan_stride": )") + c.value + "}}";
-        ASSERT_EQ(load_state(*params, document), std::nullopt) << document;
+        ASSERT_EQ(error_of(load_state(*params, document)), std::nullopt) << document;
         EXPECT_EQ(params->scan_stride.value(), c.stride) << c.value;
     }
     auto params = new_synth_params();
-    ASSERT_EQ(load_state(*params, R"({"vorlane_state": 1, "params": {"filter_mode": "lowpass"}})"),
+    ASSERT_EQ(error_of(load_state(*params,
+                                  R"({"vorlane_state": 1, "params": {"filter_mode": "lowpass"}})")),
               std::nullopt);
     EXPECT_EQ(params->filter_mode.value(), 0);
 }
@@ -125,7 +128,7 @@ TEST(SynthState, HostileDocumentsChangeNothingTheyShouldNot) {
         auto params = new_synth_params();
         set_a_dozen(*params);
         const auto before = snapshot(*params);
-        EXPECT_NE(load_state(*params, document), std::nullopt) << document;
+        EXPECT_NE(error_of(load_state(*params, document)), std::nullopt) << document;
         EXPECT_EQ(snapshot(*params), before) << document;
     }
 
@@ -145,15 +148,15 @@ TEST(SynthState, HostileDocumentsChangeNothingTheyShouldNot) {
         auto params = new_synth_params();
         set_a_dozen(*params);
         const auto before = snapshot(*params);
-        EXPECT_EQ(load_state(*params, document), std::nullopt) << document;
+        EXPECT_EQ(error_of(load_state(*params, document)), std::nullopt) << document;
         EXPECT_EQ(snapshot(*params), before) << document;
     }
 }
 
 TEST(SynthState, OutOfRangeValuesAreClamped) {
     auto params = new_synth_params();
-    ASSERT_EQ(load_state(*params, R"({"vorlane_state": 1, "params": {"strike_pos": 7,
-        "bend_range": 100, "gain": 0, "fx_kind_8": -3}})"),
+    ASSERT_EQ(error_of(load_state(*params, R"({"vorlane_state": 1, "params": {"strike_pos": 7,
+        "bend_range": 100, "gain": 0, "fx_kind_8": -3}})")),
               std::nullopt);
     EXPECT_EQ(params->strike_pos.value(), 1.0f);
     EXPECT_EQ(params->bend_range.value(), 24);
@@ -279,8 +282,8 @@ TEST(PersistedFields, EmptyMapChangesNothingAndSaysNothing) {
 TEST(PersistedFields, StateDocumentHandsFieldsToTheRecord) {
     auto params = new_synth_params();
     CapturedEvents captured;
-    ASSERT_EQ(load_state(*params, R"({"vorlane_state": 1, "fields": {"ui-zoom": "1.25",
-        "mod_src_1": "x"}})"),
+    ASSERT_EQ(error_of(load_state(*params, R"({"vorlane_state": 1, "fields": {"ui-zoom": "1.25",
+        "mod_src_1": "x"}})")),
               std::nullopt);
     EXPECT_EQ(params->zoom->load(), 1.25f);
     EXPECT_EQ(captured.events.size(), 3u);

@@ -4,6 +4,7 @@
 #include "src/lib/vorlane_plugin.hpp"
 #include "src/presets/write_preset_text.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/result_assertions.hpp"
 #include "tests/support/xvfb.hpp"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(InstanceClipboard, CopiedPresetOutlivesTheCopyCallWhileTheInstanceLives) {
 
     auto instance = std::make_unique<VorlanePlugin>();
     EXPECT_EQ(thread_count(), threads_before) << "an instance that never copies starts nothing";
-    ASSERT_EQ(write_preset_text(*instance->synth().params), std::nullopt);
+    ASSERT_TRUE(testing::succeeded(write_preset_text(*instance->synth().params)));
     EXPECT_EQ(clipboard_seen_by_another_program().rfind("vorlane-preset v1\n", 0), 0u);
 
     instance.reset();

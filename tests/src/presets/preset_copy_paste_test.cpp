@@ -8,6 +8,7 @@
 #include "tamsel/src/presets/preset_paste.hpp"
 #include "tamsel/src/presets/preset_text_writer.hpp"
 #include "tests/support/recording_param_context.hpp"
+#include "tests/support/result_assertions.hpp"
 #include "tests/support/xvfb.hpp"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(PresetClipboard, CopiedTextPastesBackIntoAnotherInstance) {
     testing::RecordingParamContext setup;
     apply_param_changes(
         setup, preset_to_param_changes(tamsel::factory_preset_with_default_routes(73), source, 73));
-    ASSERT_EQ(write_preset_text(source), std::nullopt);
+    ASSERT_TRUE(testing::succeeded(write_preset_text(source)));
 
     const auto pasted = tamsel::paste_preset_text();
     ASSERT_TRUE(pasted.has_value()) << pasted.error();
@@ -115,8 +116,8 @@ TEST(PresetClipboard, NoDisplayGivesTheOpenErrorAndChangesNothing) {
     } else {
         unsetenv("DISPLAY");
     }
-    ASSERT_TRUE(copied.has_value());
-    EXPECT_EQ(copied->rfind("clipboard open failed: ", 0), 0u) << *copied;
+    ASSERT_FALSE(copied.has_value());
+    EXPECT_EQ(copied.error().rfind("clipboard open failed: ", 0), 0u) << copied.error();
     ASSERT_FALSE(pasted.has_value());
     EXPECT_EQ(pasted.error().rfind("clipboard open failed: ", 0), 0u) << pasted.error();
     EXPECT_EQ(capture_preset_record(params), tamsel::factory_preset_with_default_routes(0));

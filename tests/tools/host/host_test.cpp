@@ -1,5 +1,6 @@
 // The host driven in-process against the fixture plug-in, whose output shows what it was sent.
 
+#include "tests/support/result_assertions.hpp"
 #include "tools/host/clap_instance.hpp"
 #include "tools/host/host_cli.hpp"
 #include "tools/host/render.hpp"
@@ -28,27 +29,27 @@ const char* format_name(PluginFormat format) {
 std::unique_ptr<PluginInstance> open_fixture(PluginFormat format = PluginFormat::clap) {
     const std::string& path = format == PluginFormat::clap ? fixture_path : vst3_fixture_path;
     auto opened = open_plugin(format, path, "");
-    if (auto* error = std::get_if<std::string>(&opened)) {
+    if (const auto error = vorlane::testing::error_of(opened)) {
         ADD_FAILURE() << *error;
         return nullptr;
     }
-    return std::get<std::unique_ptr<PluginInstance>>(std::move(opened));
+    return std::move(opened.value());
 }
 
 NoteScript script_of(const std::string& text) {
     auto parsed = parse_note_script(text, 48000);
-    EXPECT_TRUE(std::holds_alternative<NoteScript>(parsed)) << std::get<std::string>(parsed);
-    return std::get<NoteScript>(parsed);
+    EXPECT_TRUE(parsed.has_value()) << parsed.error();
+    return parsed.value();
 }
 
 RenderResult render_ok(PluginInstance& plugin, const NoteScript& script,
                        const RenderOptions& options) {
     auto result = render(plugin, script, options);
-    if (auto* error = std::get_if<std::string>(&result)) {
+    if (const auto error = vorlane::testing::error_of(result)) {
         ADD_FAILURE() << *error;
         return {};
     }
-    return std::get<RenderResult>(std::move(result));
+    return std::move(result.value());
 }
 
 struct CliRun {
@@ -112,17 +113,16 @@ TEST(Host, FindsParametersByIdPathNameOrText) {
     };
     for (const auto& c : found) {
         auto change = resolve_param_setting(*plugin, params, c.key, c.value, c.as_text);
-        ASSERT_TRUE(std::holds_alternative<ParamChange>(change))
-            << c.key << ": " << std::get<std::string>(change);
-        EXPECT_EQ(std::get<ParamChange>(change).id, c.id);
-        EXPECT_EQ(std::get<ParamChange>(change).value, c.expected) << c.key << "=" << c.value;
+        ASSERT_TRUE(change.has_value()) << c.key << ": " << change.error();
+        EXPECT_EQ(change.value().id, c.id);
+        EXPECT_EQ(change.value().value, c.expected) << c.key << "=" << c.value;
     }
     const TextIdMapper mapper = [](std::string_view text) {
         return text == "gain" ? std::optional<std::uint32_t>(1) : std::nullopt;
     };
     auto mapped = resolve_param_setting(*plugin, params, "gain", "0.1", false, mapper);
-    ASSERT_TRUE(std::holds_alternative<ParamChange>(mapped));
-    EXPECT_EQ(std::get<ParamChange>(mapped).id, 1u);
+    ASSERT_TRUE(mapped.has_value());
+    EXPECT_EQ(mapped.value().id, 1u);
 
     const std::pair<std::string, std::string> refused[] = {
         {"Volume", "no parameter 'Volume'"},
@@ -132,8 +132,8 @@ TEST(Host, FindsParametersByIdPathNameOrText) {
     for (const auto& [key, message] : refused) {
         const std::string value = key == "Mode" ? "E" : "inf";
         auto change = resolve_param_setting(*plugin, params, key, value, false);
-        ASSERT_TRUE(std::holds_alternative<std::string>(change)) << key;
-        EXPECT_EQ(std::get<std::string>(change), message);
+        ASSERT_FALSE(change.has_value()) << key;
+        EXPECT_EQ(change.error(), message);
     }
     EXPECT_EQ(split_setting("a=b=c"), (std::pair<std::string, std::string>{"a", "b=c"}));
     EXPECT_FALSE(split_setting("=1"));
@@ -239,13 +239,13 @@ TEST(Host, StateRoundTripsThroughStreamsOfAnyChunkSize) {
                 render_ok(*source, {}, options);
             }
             const auto saved = source->save_state(chunk);
-            ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(saved));
-            const auto& bytes = std::get<std::vector<std::uint8_t>>(saved);
-            EXPECT_EQ(target->load_state(bytes, chunk), "")
+            ASSERT_TRUE(saved.has_value());
+            const auto& bytes = saved.value();
+            EXPECT_EQ(vorlane::testing::error_of(target->load_state(bytes, chunk)), std::nullopt)
                 << format_name(format) << ", chunk " << chunk;
             EXPECT_EQ(target->param_value(1), 0.3);
             EXPECT_EQ(target->param_value(7), 2);
-            EXPECT_EQ(std::get<std::vector<std::uint8_t>>(target->save_state(0)), bytes);
+            EXPECT_EQ(target->save_state(0).value(), bytes);
         }
     for (const auto format : both_formats) {
         auto plugin = open_fixture(format);
@@ -254,8 +254,8 @@ TEST(Host, StateRoundTripsThroughStreamsOfAnyChunkSize) {
                                         ? "the plug-in refused the state"
                                         : "the component refused the state";
         const std::vector<std::uint8_t> garbage{'n', 'o', 'p', 'e'};
-        EXPECT_EQ(plugin->load_state(garbage, 2), refused);
-        EXPECT_EQ(plugin->load_state({}, 0), refused);
+        EXPECT_EQ(vorlane::testing::error_of(plugin->load_state(garbage, 2)), refused);
+        EXPECT_EQ(vorlane::testing::error_of(plugin->load_state({}, 0)), refused);
         EXPECT_EQ(plugin->param_value(1), format == PluginFormat::clap ? 1 : 0.5);
     }
 }
@@ -265,14 +265,12 @@ TEST(Host, RenderRefusesWhatItCannotPlay) {
     ASSERT_TRUE(plugin);
     RenderOptions options;
     options.block_sizes = {0};
-    EXPECT_EQ(std::get<std::string>(render(*plugin, {}, options)),
-              "the block sizes must include one above 0");
+    EXPECT_EQ(render(*plugin, {}, options).error(), "the block sizes must include one above 0");
     options.block_sizes = {64};
     options.sample_rate = std::nan("");
-    EXPECT_EQ(std::get<std::string>(render(*plugin, {}, options)),
-              "the sample rate must be a positive number");
+    EXPECT_EQ(render(*plugin, {}, options).error(), "the sample rate must be a positive number");
     options.sample_rate = 48000;
-    EXPECT_EQ(std::get<std::string>(render(*plugin, script_of("0 param Volume 1"), options)),
+    EXPECT_EQ(render(*plugin, script_of("0 param Volume 1"), options).error(),
               "no parameter 'Volume'");
 }
 
@@ -286,9 +284,8 @@ TEST(Host, OpeningReportsWhyItFailed) {
     };
     for (const auto& c : cases) {
         auto opened = open_plugin(PluginFormat::clap, c.path, c.id);
-        ASSERT_TRUE(std::holds_alternative<std::string>(opened)) << c.path;
-        EXPECT_EQ(std::get<std::string>(opened).rfind(c.message, 0), 0u)
-            << std::get<std::string>(opened);
+        ASSERT_FALSE(opened.has_value()) << c.path;
+        EXPECT_EQ(opened.error().rfind(c.message, 0), 0u) << opened.error();
     }
 }
 
@@ -305,9 +302,9 @@ TEST(HostCli, RendersAScriptToAWavFileAndKeepsState) {
               std::string::npos)
         << rendered.out;
     auto read = read_wav(wav);
-    ASSERT_TRUE(std::holds_alternative<AudioData>(read));
-    EXPECT_NEAR(std::get<AudioData>(read).channels[0][9], 0.5, 1e-4);
-    EXPECT_EQ(std::get<AudioData>(read).channels[0][10], 0);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_NEAR(read.value().channels[0][9], 0.5, 1e-4);
+    EXPECT_EQ(read.value().channels[0][10], 0);
 
     const auto listed = cli({fixture_path, "--load-state", state, "--list-params"});
     ASSERT_EQ(listed.status, 0) << listed.err;

@@ -1,3 +1,4 @@
+#include "tests/support/result_assertions.hpp"
 #include "tools/host/note_script.hpp"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,14 @@ namespace {
 
 NoteScript parsed(const std::string& text, double rate = 48000) {
     auto result = parse_note_script(text, rate);
-    if (auto* error = std::get_if<std::string>(&result))
+    if (const auto error = vorlane::testing::error_of(result))
         ADD_FAILURE() << *error;
-    return std::get_if<NoteScript>(&result) ? std::get<NoteScript>(result) : NoteScript{};
+    return result ? result.value() : NoteScript{};
 }
 
 std::string error_of(const std::string& text) {
     auto result = parse_note_script(text, 48000);
-    return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "";
+    return result ? "" : result.error();
 }
 
 } // namespace

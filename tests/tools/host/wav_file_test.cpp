@@ -1,3 +1,4 @@
+#include "tests/support/result_assertions.hpp"
 #include "tools/host/wav_file.hpp"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,11 @@ AudioData sample_audio() {
 TEST(WavFile, FloatRoundTripIsExact) {
     const auto path = temp_path("float.wav");
     const AudioData audio = sample_audio();
-    ASSERT_EQ(write_wav(path, audio, WavFormat::float32), "");
+    ASSERT_EQ(vorlane::testing::error_of(write_wav(path, audio, WavFormat::float32)), std::nullopt);
     auto read = read_wav(path);
-    ASSERT_TRUE(std::holds_alternative<AudioData>(read)) << std::get<std::string>(read);
-    EXPECT_EQ(std::get<AudioData>(read).sample_rate, 44100u);
-    EXPECT_EQ(std::get<AudioData>(read).channels, audio.channels);
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(read.value().sample_rate, 44100u);
+    EXPECT_EQ(read.value().channels, audio.channels);
     std::filesystem::remove(path);
 }
 
@@ -47,11 +48,11 @@ TEST(WavFile, Pcm16ClipsAndSilencesNonFiniteSamples) {
     AudioData audio;
     audio.channels = {{0.5f, 2.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(),
                        std::numeric_limits<float>::infinity()}};
-    ASSERT_EQ(write_wav(path, audio, WavFormat::pcm16), "");
+    ASSERT_EQ(vorlane::testing::error_of(write_wav(path, audio, WavFormat::pcm16)), std::nullopt);
     EXPECT_EQ(std::filesystem::file_size(path), 44u + 5 * 2);
     auto read = read_wav(path);
-    ASSERT_TRUE(std::holds_alternative<AudioData>(read));
-    const auto& got = std::get<AudioData>(read).channels.at(0);
+    ASSERT_TRUE(read.has_value());
+    const auto& got = read.value().channels.at(0);
     const float step = 1.0f / 32768;
     EXPECT_NEAR(got[0], 0.5f, step);
     EXPECT_NEAR(got[1], 1.0f, step);
@@ -97,14 +98,15 @@ TEST(WavFile, Reads24BitExtensibleWithOddChunks) {
     const auto path = temp_path("ext24.wav");
     write_bytes(path, bytes);
     auto read = read_wav(path);
-    ASSERT_TRUE(std::holds_alternative<AudioData>(read)) << std::get<std::string>(read);
-    EXPECT_EQ(std::get<AudioData>(read).channels, (std::vector<std::vector<float>>{{0.5f, -0.5f}}));
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(read.value().channels, (std::vector<std::vector<float>>{{0.5f, -0.5f}}));
     std::filesystem::remove(path);
 }
 
 TEST(WavFile, RefusesWhatIsNotAUsableWav) {
     const auto path = temp_path("bad.wav");
-    ASSERT_EQ(write_wav(path, sample_audio(), WavFormat::float32), "");
+    ASSERT_EQ(vorlane::testing::error_of(write_wav(path, sample_audio(), WavFormat::float32)),
+              std::nullopt);
     std::ifstream in(path, std::ios::binary);
     const std::string good{std::istreambuf_iterator<char>(in), {}};
     std::string eight_bit = good;
@@ -120,13 +122,12 @@ TEST(WavFile, RefusesWhatIsNotAUsableWav) {
     for (const auto& [bytes, message] : cases) {
         write_bytes(path, bytes);
         auto read = read_wav(path);
-        ASSERT_TRUE(std::holds_alternative<std::string>(read)) << message;
-        EXPECT_NE(std::get<std::string>(read).find(message), std::string::npos)
-            << std::get<std::string>(read);
+        ASSERT_FALSE(read.has_value()) << message;
+        EXPECT_NE(read.error().find(message), std::string::npos) << read.error();
     }
-    EXPECT_NE(std::get<std::string>(read_wav(path + ".missing")).find("cannot open"),
-              std::string::npos);
-    EXPECT_EQ(write_wav(path, AudioData{}, WavFormat::float32), "no channels to write");
+    EXPECT_NE(read_wav(path + ".missing").error().find("cannot open"), std::string::npos);
+    EXPECT_EQ(vorlane::testing::error_of(write_wav(path, AudioData{}, WavFormat::float32)),
+              "no channels to write");
     std::filesystem::remove(path);
 }
 

@@ -89,6 +89,20 @@ TEST_F(ParamEditHelpers, ResetsAreWholeGesturesWithASetOnlyAwayFromTheDefault) {
                            begin_edit(division), set_edit(division, 0.0f), end_edit(division)}));
 }
 
+TEST_F(ParamEditHelpers, ChoiceDragsAndResetsReadTheChoicesOwnOptions) {
+    ChoiceParameter wide = choice_of(20, 16); // more options than the tempo-sync choice
+    set_enum_param_from_normalized(shell, wide, 15.0f / 19.0f);
+    reset_enum_param(shell, wide);
+    EXPECT_EQ(edits,
+              (std::vector{set_edit(wide, 15.0f / 19.0f), begin_edit(wide), end_edit(wide)}));
+
+    edits.clear();
+    wide.set_plain(3);
+    reset_enum_param(shell, wide);
+    EXPECT_EQ(edits,
+              (std::vector{begin_edit(wide), set_edit(wide, 16.0f / 19.0f), end_edit(wide)}));
+}
+
 TEST_F(ParamEditHelpers, SelectingAnOptionClampsTheIndexAndSkipsTheCurrentOne) {
     select_enum_option(shell, four, 9);
     EXPECT_EQ(edits, (std::vector{begin_edit(four), set_edit(four, 1.0f), end_edit(four)}));

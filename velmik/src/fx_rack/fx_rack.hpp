@@ -3,6 +3,7 @@
 #include "platform/gui/core/color.hpp"
 #include "tamsel/src/effects/effect_kind.hpp"
 #include "tamsel/src/params/fx_params.hpp"
+#include "velmik/src/widgets/palette.hpp"
 #include "velmik/src/widgets/panel_outcome.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
 
@@ -19,7 +20,7 @@ inline constexpr std::uint8_t no_effect = 255;
 // The effects rack's state inside the editor's. Window thread only.
 struct FxRackState {
     std::optional<std::uint64_t> hovered_row; // row position 0..6
-    platform::gui::Color accent = platform::gui::Color::rgb8(255, 138, 61);
+    platform::gui::Color accent = palette::accent;
     std::uint8_t selected = static_cast<std::uint8_t>(EffectKind::Distortion);
     std::uint8_t dragged = no_effect;
 };

@@ -106,13 +106,16 @@ void LfoWaveView::update(gui::Tree& tree, const gui::Event& e, gui::Layout layou
     auto& st = tree.get<LfoWaveViewState>();
     const gui::Point p = pointer_or_origin(c);
     const bool over = layout.bounds().contains(p);
-    if (const auto* m = gui::event_as<gui::keyboard::ModifiersChanged>(e)) {
-        st.modifiers = m->modifiers;
-    } else if (is_left_press(e) && over) {
+    // The mouse alone drags the display; fingers pass through it.
+    const ControlEvent input = read_control_event(e, st.modifiers);
+    if (input.touch)
+        return;
+    switch (input.input) {
+    case ControlInput::Press:
+        if (!over)
+            break;
         end_drag(*this, st, shell); // one gesture at a time
-        st.last_click =
-            gui::Click::classify(p, gui::mouse::Button::Left, shell.now(), st.last_click);
-        if (st.last_click->kind == gui::Click::Kind::Double) {
+        if (press_resets(st.last_click, p, shell.now(), false)) {
             reset_float_param(shell, *rate_param);
         } else if (const auto s = synced_division()) {
             st.drag = LfoWaveViewState::Drag{p.x, p.y, static_cast<float>(*s), true};
@@ -122,7 +125,10 @@ void LfoWaveView::update(gui::Tree& tree, const gui::Event& e, gui::Layout layou
                 LfoWaveViewState::Drag{p.x, p.y, rate_param->unmodulated_normalized_value(), false};
         }
         shell.capture_event();
-    } else if (gui::event_as<gui::mouse::CursorMoved>(e) && st.drag) {
+        break;
+    case ControlInput::Move: {
+        if (!st.drag)
+            break;
         const float dx = (p.x - st.drag->last_x) * (st.modifiers.shift ? 0.2f : 1.0f);
         st.drag->last_x = p.x;
         st.drag->last_y = p.y;
@@ -134,14 +140,23 @@ void LfoWaveView::update(gui::Tree& tree, const gui::Event& e, gui::Layout layou
             set_float_param_from_normalized(shell, *rate_param, st.drag->value);
         }
         shell.capture_event();
-    } else if (is_left_release(e) && st.drag) {
+        break;
+    }
+    case ControlInput::Release:
+        if (!st.drag)
+            break;
         end_drag(*this, st, shell);
         shell.capture_event();
-    } else if (gui::event_as<gui::mouse::CursorLeft>(e)) {
+        break;
+    case ControlInput::Leave:
         end_drag(*this, st, shell);
-    } else if (const auto* w = gui::event_as<gui::mouse::WheelScrolled>(e); w && over && !st.drag) {
-        const auto* px = std::get_if<gui::mouse::Pixels>(&w->delta);
-        const float y = px ? px->y / 20 : std::get<gui::mouse::Lines>(w->delta).y;
+        break;
+    case ControlInput::Wheel: {
+        if (!over || st.drag)
+            break;
+        const auto& w = *gui::event_as<gui::mouse::WheelScrolled>(e);
+        const auto* px = std::get_if<gui::mouse::Pixels>(&w.delta);
+        const float y = px ? px->y / 20 : std::get<gui::mouse::Lines>(w.delta).y;
         if (const auto s = synced_division()) {
             if (y != 0 && std::isfinite(y))
                 choose_division(*this, shell, static_cast<float>(*s - (y > 0 ? 1 : -1)));
@@ -152,6 +167,10 @@ void LfoWaveView::update(gui::Tree& tree, const gui::Event& e, gui::Layout layou
             shell.publish(end_edit(*rate_param));
         }
         shell.capture_event();
+        break;
+    }
+    default:
+        break;
     }
 }
 

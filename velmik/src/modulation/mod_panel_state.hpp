@@ -5,6 +5,7 @@
 #include "platform/gui/core/geometry.hpp"
 #include "src/lib/mod_values.hpp"
 #include "velmik/src/modulation/mod_vocabulary.hpp"
+#include "velmik/src/widgets/palette.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -43,7 +44,7 @@ struct ModPanelState {
     TargetFlash target_flash;
     Point press_point{0, 0};
     Point cursor_point{0, 0};
-    Color accent = Color::rgb8(255, 138, 61);
+    Color accent = palette::accent;
     std::shared_ptr<const vorlane::ModValues> source_values;
     std::shared_ptr<const vorlane::ModValues> target_values;
     ProtectedRoute protected_route;

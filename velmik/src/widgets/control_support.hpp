@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/gui/event/click.hpp"
 #include "platform/gui/event/cursor.hpp"
 #include "platform/gui/event/event.hpp"
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/shell.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 // Small pieces every custom control shares.
@@ -40,6 +43,47 @@ inline bool is_finger_end(const gui::Event& e) {
 }
 inline bool is_pointer_move(const gui::Event& e) {
     return gui::event_as<gui::mouse::CursorMoved>(e) || gui::event_as<gui::touch::FingerMoved>(e);
+}
+
+// What a dragging control makes of an event.
+enum class ControlInput : std::uint8_t { Other, Modifiers, Press, Move, Release, Leave, Wheel };
+struct ControlEvent {
+    ControlInput input = ControlInput::Other;
+    bool touch = false; // a finger's press, move or end rather than the left button's or mouse's
+};
+
+// The event read for a control's gestures; a modifier change is kept in `modifiers` first.
+inline ControlEvent read_control_event(const gui::Event& e, gui::keyboard::Modifiers& modifiers) {
+    if (const auto* m = gui::event_as<gui::keyboard::ModifiersChanged>(e)) {
+        modifiers = m->modifiers;
+        return {ControlInput::Modifiers};
+    }
+    if (is_left_press(e))
+        return {ControlInput::Press};
+    if (gui::event_as<gui::touch::FingerPressed>(e))
+        return {ControlInput::Press, true};
+    if (gui::event_as<gui::mouse::CursorMoved>(e))
+        return {ControlInput::Move};
+    if (gui::event_as<gui::touch::FingerMoved>(e))
+        return {ControlInput::Move, true};
+    if (is_left_release(e))
+        return {ControlInput::Release};
+    if (is_finger_end(e))
+        return {ControlInput::Release, true};
+    if (gui::event_as<gui::mouse::CursorLeft>(e))
+        return {ControlInput::Leave};
+    if (gui::event_as<gui::mouse::WheelScrolled>(e))
+        return {ControlInput::Wheel};
+    return {};
+}
+
+// A left press at `p`, classified against the last one (which it becomes): whether it resets the
+// value. A double click does; so does any press while `control_held` (pass false for a control
+// that a control-press does not reset).
+inline bool press_resets(std::optional<gui::Click>& last_click, gui::Point p, gui::Instant now,
+                         bool control_held) {
+    last_click = gui::Click::classify(p, gui::mouse::Button::Left, now, last_click);
+    return control_held || last_click->kind == gui::Click::Kind::Double;
 }
 
 // A look flag such as hover: a change asks for a redraw.

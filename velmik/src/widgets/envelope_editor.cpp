@@ -176,22 +176,20 @@ void EnvelopeEditor::update(gui::Tree& tree, const gui::Event& e, gui::Layout la
         end_envelope_handle_edit(*this, shell, h);
         st.last_dragged = h;
     };
-    if (const auto* m = gui::event_as<gui::keyboard::ModifiersChanged>(e)) {
-        st.modifiers = m->modifiers;
-    } else if (is_left_press(e) || gui::event_as<gui::touch::FingerPressed>(e)) {
+    switch (read_control_event(e, st.modifiers).input) {
+    case ControlInput::Press: {
         const EnvelopeHandle h = envelope_handle_at(*this, st, b, p.x, p.y);
         if (h == EnvelopeHandle::None)
             return;
         // One gesture at a time: an open one ends before the next begins.
         if (st.dragged != EnvelopeHandle::None)
             finish_drag();
-        st.last_click =
-            gui::Click::classify(p, gui::mouse::Button::Left, shell.now(), st.last_click);
+        const bool resets = press_resets(st.last_click, p, shell.now(), st.modifiers.control);
         const auto params = handle_params(*this, h);
         for (FloatParameter* param : params)
             if (param)
                 shell.publish(begin_edit(*param));
-        if (st.modifiers.control || st.last_click->kind == gui::Click::Kind::Double) {
+        if (resets) {
             for (FloatParameter* param : params)
                 if (param)
                     set_to_default(shell, *param);
@@ -206,7 +204,9 @@ void EnvelopeEditor::update(gui::Tree& tree, const gui::Event& e, gui::Layout la
             st.start_release = release->unmodulated_normalized_value();
         }
         shell.capture_event();
-    } else if (is_pointer_move(e)) {
+        break;
+    }
+    case ControlInput::Move: {
         if (st.dragged == EnvelopeHandle::None) {
             const EnvelopeHandle h = envelope_handle_at(*this, st, b, p.x, p.y);
             if (h != st.hovered) {
@@ -233,13 +233,20 @@ void EnvelopeEditor::update(gui::Tree& tree, const gui::Event& e, gui::Layout la
             }
         }
         shell.capture_event();
-    } else if (is_left_release(e) || is_finger_end(e)) {
+        break;
+    }
+    case ControlInput::Release:
         if (st.dragged == EnvelopeHandle::None)
             return;
         finish_drag();
         shell.capture_event();
-    } else if (gui::event_as<gui::mouse::CursorLeft>(e) && st.dragged != EnvelopeHandle::None) {
-        finish_drag();
+        break;
+    case ControlInput::Leave:
+        if (st.dragged != EnvelopeHandle::None)
+            finish_drag();
+        break;
+    default:
+        break;
     }
 }
 

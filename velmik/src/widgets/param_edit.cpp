@@ -48,8 +48,8 @@ void set_int_param_from_normalized(const ParamEditShell& shell, IntParameter& pa
 
 void set_enum_param_from_normalized(const ParamEditShell& shell, ChoiceParameter& param,
                                     float normalized) {
-    const std::int32_t option = choice_option(param.plain_of(normalized), sync_division_options);
-    set_option_if_changed(shell, param, option, sync_division_options);
+    const std::int32_t count = param.option_count();
+    set_option_if_changed(shell, param, choice_option(param.plain_of(normalized), count), count);
 }
 
 void reset_float_param(const ParamEditShell& shell, FloatParameter& param) {
@@ -71,11 +71,12 @@ void reset_int_param(const ParamEditShell& shell, IntParameter& param) {
 }
 
 void reset_enum_param(const ParamEditShell& shell, ChoiceParameter& param) {
+    const std::int32_t count = param.option_count();
     shell.publish(begin_edit(param));
-    const std::int32_t default_option = choice_option(param.default_value(), sync_division_options);
+    const std::int32_t default_option = choice_option(param.default_value(), count);
     const std::int32_t option =
-        choice_option(param.plain_of(param.normalized_of(default_option)), sync_division_options);
-    set_option_if_changed(shell, param, option, sync_division_options);
+        choice_option(param.plain_of(param.normalized_of(default_option)), count);
+    set_option_if_changed(shell, param, option, count);
     shell.publish(end_edit(param));
 }
 

@@ -62,7 +62,7 @@ void set_float_param_from_normalized(const ParamEditShell& shell, FloatParameter
                                      float normalized);
 void set_int_param_from_normalized(const ParamEditShell& shell, IntParameter& param,
                                    float normalized);
-// For the 13-option tempo-sync choice.
+// A choice reads its plain value as one of its own options.
 void set_enum_param_from_normalized(const ParamEditShell& shell, ChoiceParameter& param,
                                     float normalized);
 

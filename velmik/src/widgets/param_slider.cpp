@@ -112,38 +112,43 @@ void ParamSlider::update(gui::Tree& tree, const gui::Event& e, gui::Layout layou
         set_look_flag(st.hovered, false, shell);
         return;
     }
-    if (const auto* m = gui::event_as<gui::keyboard::ModifiersChanged>(e)) {
-        st.modifiers = m->modifiers;
+    switch (read_control_event(e, st.modifiers).input) {
+    case ControlInput::Modifiers:
         drop_fine_anchor_if_coarse(st, st.modifiers.shift, t);
-    } else if (is_pointer_move(e)) {
+        break;
+    case ControlInput::Move:
         set_look_flag(st.hovered, over, shell);
         if (!st.dragging)
             return;
         slider_drag_to_position(st, shell, *param, st.modifiers.shift, p.x, p.y, t, track.width);
         shell.request_redraw();
         shell.capture_event();
-    } else if (is_left_press(e) || gui::event_as<gui::touch::FingerPressed>(e)) {
+        break;
+    case ControlInput::Press:
         if (!over)
             return;
         // One gesture at a time: an open one ends before the next begins.
         end_slider_drag(st, shell, *param);
-        st.last_click =
-            gui::Click::classify(p, gui::mouse::Button::Left, shell.now(), st.last_click);
-        if (st.modifiers.control || st.last_click->kind == gui::Click::Kind::Double)
+        if (press_resets(st.last_click, p, shell.now(), st.modifiers.control))
             reset_float_param(shell, *param);
         else
             begin_slider_drag(st, shell, *param, st.modifiers.shift, p.x, p.y, t);
         shell.request_redraw();
         shell.capture_event();
-    } else if (is_left_release(e) || is_finger_end(e)) {
+        break;
+    case ControlInput::Release:
         if (!st.dragging)
             return;
         end_slider_drag(st, shell, *param);
         st.hovered = over;
         shell.request_redraw();
         shell.capture_event();
-    } else if (gui::event_as<gui::mouse::CursorLeft>(e)) {
+        break;
+    case ControlInput::Leave:
         end_slider_drag(st, shell, *param);
+        break;
+    default:
+        break;
     }
 }
 

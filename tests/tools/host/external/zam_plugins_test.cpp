@@ -1,5 +1,6 @@
 // vorlane-host against third-party CLAP effects from Debian's zam-plugins.
 
+#include "tests/support/result_assertions.hpp"
 #include "tools/host/host_cli.hpp"
 #include "tools/host/render.hpp"
 
@@ -24,11 +25,11 @@ std::string zam_path(PluginFormat format, const std::string& name) {
 std::unique_ptr<PluginInstance> open_zam(const std::string& name,
                                          PluginFormat format = PluginFormat::clap) {
     auto opened = open_plugin(format, zam_path(format, name), "");
-    if (auto* error = std::get_if<std::string>(&opened)) {
+    if (const auto error = vorlane::testing::error_of(opened)) {
         ADD_FAILURE() << *error;
         return nullptr;
     }
-    return std::get<std::unique_ptr<PluginInstance>>(std::move(opened));
+    return std::move(opened.value());
 }
 
 AudioData sine(double frequency, std::size_t frames) {
@@ -93,9 +94,8 @@ TEST(ZamPlugins, EffectsProcessAnInputSignalInBothFormats) {
                 options.block_sizes = sizes;
                 options.input = &input;
                 auto result = render(*plugin, {}, options);
-                ASSERT_TRUE(std::holds_alternative<RenderResult>(result))
-                    << effect.name << ": " << std::get<std::string>(result);
-                const auto& rendered = std::get<RenderResult>(result);
+                ASSERT_TRUE(result.has_value()) << effect.name << ": " << result.error();
+                const auto& rendered = result.value();
                 EXPECT_EQ(rendered.output.frames(), 24000u);
                 EXPECT_EQ(rendered.stats.non_finite, 0u) << effect.name;
                 EXPECT_GT(rendered.stats.rms, 0.01) << effect.name;
@@ -135,12 +135,14 @@ TEST(ZamPlugins, Vst3StateRoundTrips) {
     ASSERT_TRUE(source->apply_params({&change, 1}));
     RenderOptions options;
     options.length = 64;
-    ASSERT_TRUE(std::holds_alternative<RenderResult>(render(*source, {}, options)));
+    ASSERT_TRUE(render(*source, {}, options).has_value());
     const auto saved = source->save_state(0);
-    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(saved));
-    EXPECT_EQ(target->load_state(std::get<std::vector<std::uint8_t>>(saved), 0), "");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(vorlane::testing::error_of(target->load_state(saved.value(), 0)), std::nullopt);
     EXPECT_EQ(target->param_value(threshold->id), 0.625);
-    EXPECT_EQ(target->save_state(0), saved);
+    const auto resaved = target->save_state(0);
+    ASSERT_TRUE(vorlane::testing::succeeded(resaved));
+    EXPECT_EQ(resaved.value(), saved.value());
 }
 
 // The CLAP builds keep their settings as parameters only; the host says so instead of failing
@@ -149,7 +151,8 @@ TEST(ZamPlugins, StateWithoutTheStateExtensionIsReported) {
     auto plugin = open_zam("ZamComp");
     ASSERT_TRUE(plugin);
     const auto saved = plugin->save_state(0);
-    ASSERT_TRUE(std::holds_alternative<std::string>(saved));
-    EXPECT_EQ(std::get<std::string>(saved), "the plug-in has no state extension");
-    EXPECT_EQ(plugin->load_state({}, 0), "the plug-in has no state extension");
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), "the plug-in has no state extension");
+    EXPECT_EQ(vorlane::testing::error_of(plugin->load_state({}, 0)),
+              "the plug-in has no state extension");
 }

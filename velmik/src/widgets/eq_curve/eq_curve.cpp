@@ -173,9 +173,7 @@ void EqCurve::update(gui::Tree& tree, const gui::Event& e, gui::Layout layout, g
             return;
         if (st.dragged) // a gesture still open ends before the next begins
             end_handle(shell, hs[*std::exchange(st.dragged, std::nullopt)]);
-        st.last_click =
-            gui::Click::classify(p, gui::mouse::Button::Left, shell.now(), st.last_click);
-        if (st.last_click->kind == gui::Click::Kind::Double) {
+        if (press_resets(st.last_click, p, shell.now(), false)) {
             reset_float_param(shell, *hs[*h].frequency);
             if (hs[*h].gain)
                 reset_float_param(shell, *hs[*h].gain);

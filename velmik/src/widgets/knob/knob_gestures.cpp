@@ -96,8 +96,7 @@ bool close_gestures(const Knob& k, KnobState& st, const Shell& shell) {
 }
 
 void press_value(const Knob& k, KnobState& st, gui::Point p, const Shell& shell) {
-    st.last_click = gui::Click::classify(p, gui::mouse::Button::Left, shell.now(), st.last_click);
-    if (st.modifiers.control || st.last_click->kind == gui::Click::Kind::Double) {
+    if (press_resets(st.last_click, p, shell.now(), st.modifiers.control)) {
         reset(shell, k.param);
         return;
     }
@@ -221,22 +220,29 @@ void Knob::update(gui::Tree& tree, const gui::Event& e, gui::Layout layout, gui:
         set_look_flag(st.hovered, false, shell);
         return;
     }
-    if (const auto* m = gui::event_as<gui::keyboard::ModifiersChanged>(e)) {
-        st.modifiers = m->modifiers;
-    } else if (is_left_press(e) || gui::event_as<gui::touch::FingerPressed>(e)) {
+    const ControlEvent input = read_control_event(e, st.modifiers);
+    switch (input.input) {
+    case ControlInput::Press:
         // One gesture at a time: whatever is still open ends before the next begins.
         close_gestures(*this, st, shell);
-        press(*this, st, b, c, shell, !is_left_press(e));
-    } else if (is_pointer_move(e)) {
+        press(*this, st, b, c, shell, input.touch);
+        break;
+    case ControlInput::Move:
         move(*this, st, b, c, shell);
-    } else if (const auto* w = gui::event_as<gui::mouse::WheelScrolled>(e)) {
-        wheel(*this, st, *w, b, c, shell);
-    } else if (is_left_release(e) || is_finger_end(e)) {
-        release(*this, st, b, c, shell, !is_left_release(e));
-    } else if (gui::event_as<gui::mouse::CursorLeft>(e)) {
+        break;
+    case ControlInput::Wheel:
+        wheel(*this, st, *gui::event_as<gui::mouse::WheelScrolled>(e), b, c, shell);
+        break;
+    case ControlInput::Release:
+        release(*this, st, b, c, shell, input.touch);
+        break;
+    case ControlInput::Leave:
         if (close_gestures(*this, st, shell) || st.hovered || st.ring_hovered)
             shell.request_redraw();
         st.hovered = st.ring_hovered = false;
+        break;
+    default:
+        break;
     }
 }
 
