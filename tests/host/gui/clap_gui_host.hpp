@@ -11,7 +11,6 @@ namespace vorlane::e2e {
 
 class ClapGuiHost final : public GuiHost {
 public:
-    static constexpr int reopenings = 100;
     ClapGuiHost();
     ~ClapGuiHost() override;
 

@@ -10,8 +10,6 @@ namespace vorlane::e2e {
 
 class Vst3GuiHost final : public GuiHost {
 public:
-    // The window under both formats is one piece; this format's own part is the view's.
-    static constexpr int reopenings = 25;
     Vst3GuiHost();
     ~Vst3GuiHost() override;
 
