@@ -18,6 +18,7 @@ public:
     void close() override;
     void serve() override;
     std::pair<std::uint32_t, std::uint32_t> size() override;
+    double param_value(std::uint32_t id) override;
 
     const platform::plugin::clap::Plugin* plugin() const { return plugin_; }
     bool activate(double sample_rate, std::uint32_t max_frames);

@@ -183,12 +183,16 @@ TYPED_TEST(EditorWindowTest, OpensMappedAndDrawnAtItsSize) {
 TYPED_TEST(EditorWindowTest, KnobDragReachesTheHostAsOneGesture) {
     ASSERT_TRUE(this->open_and_wait_mapped());
     const KnobSpot knob = **this->knob_;
+    const double before = this->host_->param_value(knob.param_id);
     this->drag_up(knob.at, 60);
     ASSERT_TRUE(this->gesture_reached_host(knob.param_id));
     this->expect_one_gesture(knob.param_id);
-    // The last value the host got is the value it now reads from the plug-in.
+    // The drag up raised the value, and the last value the host got is the one the plug-in now
+    // reports.
     const auto edits = this->host_->journal.edits();
-    EXPECT_GT(edits[edits.size() - 2].value, 0.0);
+    const double last = edits[edits.size() - 2].value;
+    EXPECT_GT(last, before);
+    EXPECT_EQ(this->host_->param_value(knob.param_id), last);
 }
 
 // Hovering the editor while the host has the focus, the space bar is the host's.
