@@ -109,7 +109,12 @@ TEST(FactorySounds, DesignedSoundsMeetTheBankTargets) {
     }
 }
 
-// The rows with given values keep them whatever they measure: shown, never judged.
+// A note that is heard at an ordinary listening level: the quietest given row, Init, measures
+// -47 LUFS and the bank's median about -38; a row that renders silence, or a fault that leaves
+// its level 20 dB down, is below this.
+constexpr float kHeardLufs = -55.0f;
+
+// The rows with given values keep them whatever they measure: shown, never judged, but heard.
 TEST(FactorySounds, GivenSoundsAreReported) {
     const auto& sounds = bank();
     const float median = analysis::median_loudness(sounds);
@@ -123,6 +128,7 @@ TEST(FactorySounds, GivenSoundsAreReported) {
                         f.worst_chord_peak(8), f.sub_audio_db,
                         joined(analysis::shortfalls(sounds, i, median)).c_str());
             EXPECT_TRUE(f.finite) << sounds[i].name;
+            EXPECT_GT(f.loudness_lufs, kHeardLufs) << sounds[i].name;
         }
     }
 }
