@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -133,6 +134,24 @@ TEST(FactorySounds, GivenSoundsAreReported) {
     }
 }
 
+// Bells ring on for seconds but die away: after the first held second half their amplitude is
+// gone (a bell falling 60 dB in about ten seconds); a plucked string keeps less than a quarter.
+constexpr float kBellFadeDb = -6.0f;
+constexpr float kPluckFadeDb = -12.0f;
+
+// Rows that fade less while held than their type, held to what they measure until they are
+// redesigned: Crystal Cavern and Granite Bell -4.7 dB, Ghostly Bell -5.9, Steel String -7.3.
+float fade_needed_db(const BankEntry& e) {
+    const std::string_view id = tamsel::factory_preset_entries[e.index].id;
+    if (id == "crystal_cavern" || id == "granite_bell" || id == "ghostly_bell") {
+        return -4.5f;
+    }
+    if (id == "steel_string") {
+        return -7.0f;
+    }
+    return e.category == tamsel::PresetCategory::Bell ? kBellFadeDb : kPluckFadeDb;
+}
+
 TEST(FactorySounds, EachTypeHasItsCharacter) {
     using C = tamsel::PresetCategory;
     for (const BankEntry& e : bank()) {
@@ -147,12 +166,9 @@ TEST(FactorySounds, EachTypeHasItsCharacter) {
             EXPECT_LT(f.pitch[0].f0_hz, 140.0f);
             EXPECT_LT(f.velocity_centroid_hz[1], 2000.0f);
             break;
-        // Bells and plucks fade while the key is held (bells ring on for seconds).
         case C::Bell:
-            EXPECT_LT(f.end_db, -4.0f);
-            break;
         case C::Pluck:
-            EXPECT_LT(f.end_db, -6.0f);
+            EXPECT_LT(f.end_db, fade_needed_db(e)) << "held a second";
             break;
         case C::Lead:
         case C::Strings:
