@@ -21,26 +21,31 @@ namespace {
 using analysis::BankEntry;
 using analysis::PresetFigures;
 
-// The bank report's measurements, less what a test need not repeat: chords are played at the top
-// velocity only (the level never falls as velocity rises, a target checked on single notes, so
-// no softer chord peaks higher), and aliasing is left to the report. The rate stays at 48 kHz:
-// at lower rates the folded partials of keys an octave apart coincide and read as fixed ones.
-analysis::MeasurePlan quick_plan() {
-    analysis::MeasurePlan plan;
-    plan.tail_s = 0.2f;
-    plan.chord_velocities = {2};
-    plan.three_note_chords = false;
-    plan.aliasing = false;
-    return plan;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers the code is checked, not the sound, which is the same: the first preset
-// of each type and the given ones are enough there, at a tenth of the time.
+// of each type and the given ones are enough there, at a tenth of the time, and one rendered at
+// four times the rate for its aliasing, the one that folds back most at key 108.
 constexpr bool kWholeBank = false;
 #else
 constexpr bool kWholeBank = true;
 #endif
+
+bool aliasing_measured(std::uint8_t index) {
+    return kWholeBank || tamsel::factory_preset_entries[index].id == "acid_chain";
+}
+
+// The bank report's measurements, less what a test need not repeat: chords are played at the top
+// velocity only (the level never falls as velocity rises, a target checked on single notes, so
+// no softer chord peaks higher). The rate stays at 48 kHz: at lower rates the folded partials of
+// keys an octave apart coincide and read as fixed ones.
+analysis::MeasurePlan quick_plan(std::uint8_t index) {
+    analysis::MeasurePlan plan;
+    plan.tail_s = 0.2f;
+    plan.chord_velocities = {2};
+    plan.three_note_chords = false;
+    plan.aliasing = aliasing_measured(index);
+    return plan;
+}
 
 std::vector<std::uint8_t> presets_measured() {
     std::vector<std::uint8_t> indices;
@@ -48,7 +53,8 @@ std::vector<std::uint8_t> presets_measured() {
     for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
         const auto category = tamsel::preset_category(i);
         const bool first_of_type = std::find(seen.begin(), seen.end(), category) == seen.end();
-        if (kWholeBank || first_of_type || analysis::is_specified_preset(i)) {
+        if (kWholeBank || first_of_type || analysis::is_specified_preset(i) ||
+            aliasing_measured(i)) {
             indices.push_back(i);
             seen.push_back(category);
         }
@@ -74,7 +80,7 @@ const std::vector<BankEntry>& bank() {
                     [&](const analysis::NoteRequest& request) {
                         return testing::render_preset(record, index, request);
                     },
-                    quick_plan(), analysis::home_key(e.category));
+                    quick_plan(index), analysis::home_key(e.category));
             }
         };
         std::vector<std::thread> workers;
@@ -98,7 +104,8 @@ std::string joined(const std::vector<std::string>& misses) {
 }
 
 // In tune at C3, C4 and C5, no partial that stays put, louder when struck harder, chords below
-// -1 dBFS, loudness near the bank's, nothing below 20 Hz, no two alike.
+// -1 dBFS, loudness near the bank's, nothing below 20 Hz, little folded back at keys 96 and 108,
+// no two alike.
 TEST(FactorySounds, DesignedSoundsMeetTheBankTargets) {
     const auto& sounds = bank();
     const float median = analysis::median_loudness(sounds);
