@@ -107,6 +107,11 @@ std::vector<std::string> shortfalls(const std::vector<BankEntry>& bank, std::siz
     if (f.sub_audio_db > kSubAudioCeiling) {
         misses.push_back(format("below 20 Hz at %.0f dB", f.sub_audio_db));
     }
+    if (f.aliasing_measured &&
+        (f.alias96_db > kAlias96Ceiling || f.alias108_db > kAlias108Ceiling)) {
+        misses.push_back(format("folded back %.1f dB at key 96", f.alias96_db) +
+                         format(", %.1f dB at 108", f.alias108_db));
+    }
     if (const auto [j, d] = nearest_preset(bank, i); j != i && d < kAlikeDistance) {
         misses.push_back("alike " + bank[j].name + format(" (%.2f)", d));
     }

@@ -22,6 +22,9 @@ inline constexpr float kChordCeiling = 0.891f; // -1 dBFS
 inline constexpr float kLoudnessBand = 4.0f;   // LU either side of the bank's median
 inline constexpr float kSubAudioCeiling = -30.0f;
 inline constexpr float kFixedPartialCeiling = -30.0f;
+// Energy folded back past half the rate at keys 96 and 108, where measured.
+inline constexpr float kAlias96Ceiling = -40.0f;
+inline constexpr float kAlias108Ceiling = -30.0f;
 
 // Rows whose values are given, not designed: reported, never judged.
 bool is_specified_preset(std::uint8_t index);

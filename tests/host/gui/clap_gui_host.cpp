@@ -4,6 +4,7 @@
 #include "tests/support/clap_event_makers.hpp"
 #include "tests/support/result_assertions.hpp"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -100,6 +101,11 @@ std::pair<std::uint32_t, std::uint32_t> ClapGuiHost::size() {
     std::uint32_t w = 0, h = 0;
     plugin_gui_->get_size(plugin_, &w, &h);
     return {w, h};
+}
+
+double ClapGuiHost::param_value(std::uint32_t id) {
+    double value = 0;
+    return plugin_params_->get_value(plugin_, id, &value) ? value : std::nan("");
 }
 
 void ClapGuiHost::take_output(const clap::EventHeader* event) {

@@ -11,7 +11,6 @@ namespace vorlane::e2e {
 
 class ClapGuiHost final : public GuiHost {
 public:
-    static constexpr int reopenings = 100;
     ClapGuiHost();
     ~ClapGuiHost() override;
 
@@ -19,6 +18,7 @@ public:
     void close() override;
     void serve() override;
     std::pair<std::uint32_t, std::uint32_t> size() override;
+    double param_value(std::uint32_t id) override;
 
     const platform::plugin::clap::Plugin* plugin() const { return plugin_; }
     bool activate(double sample_rate, std::uint32_t max_frames);

@@ -12,12 +12,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
 #include <set>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vorlane::e2e {
 namespace {
@@ -50,13 +55,25 @@ constexpr bool memory_is_measured = false;
 constexpr bool memory_is_measured = true;
 #endif
 
-// The openings at the end of a long run that must leave memory flat.
-constexpr int settled_span = 20;
+// Openings that must leave no thread, window or descriptor behind; where memory is measured, the
+// run goes on until the last settled_span openings have left it flat, or fails at most_openings.
+// The memory in use grows at first, while cairo's bounded glyph and font caches fill (about 7 MB,
+// over however many openings the editor's text takes to fill them), then stays flat.
+constexpr std::size_t least_openings = 25;
+constexpr std::size_t settled_span = 20;
+constexpr std::size_t most_openings = 150;
+constexpr std::int64_t settled_heap_growth = 256 * 1024;
+constexpr std::int64_t settled_resident_growth_kib = 2 * 1024;
 
 // Bytes the allocator has handed out and not had back (0 under a sanitizer's allocator).
 std::size_t heap_in_use() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+std::size_t open_descriptors() {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
 }
 
 template <class Host> class EditorWindowTest : public ::testing::Test {
@@ -166,12 +183,16 @@ TYPED_TEST(EditorWindowTest, OpensMappedAndDrawnAtItsSize) {
 TYPED_TEST(EditorWindowTest, KnobDragReachesTheHostAsOneGesture) {
     ASSERT_TRUE(this->open_and_wait_mapped());
     const KnobSpot knob = **this->knob_;
+    const double before = this->host_->param_value(knob.param_id);
     this->drag_up(knob.at, 60);
     ASSERT_TRUE(this->gesture_reached_host(knob.param_id));
     this->expect_one_gesture(knob.param_id);
-    // The last value the host got is the value it now reads from the plug-in.
+    // The drag up raised the value, and the last value the host got is the one the plug-in now
+    // reports.
     const auto edits = this->host_->journal.edits();
-    EXPECT_GT(edits[edits.size() - 2].value, 0.0);
+    const double last = edits[edits.size() - 2].value;
+    EXPECT_GT(last, before);
+    EXPECT_EQ(this->host_->param_value(knob.param_id), last);
 }
 
 // Hovering the editor while the host has the focus, the space bar is the host's.
@@ -250,24 +271,32 @@ TYPED_TEST(EditorWindowTest, OpenedAndClosedManyTimesLeavesNothingBehind) {
     ASSERT_TRUE(this->open_and_wait_mapped());
     this->host_->close();
     const std::size_t threads = testing::thread_count();
-    std::size_t resident = 0, heap = 0;
-    for (int i = 0; i < TypeParam::reopenings; ++i) {
-        ASSERT_TRUE(this->host_->open(this->x_->parent())) << "opening " << i;
+    const std::size_t descriptors = open_descriptors();
+    // Leak checks, not measures: heap and resident memory after each closing.
+    std::vector<std::pair<std::size_t, std::size_t>> after;
+    const auto growth = [&] {
+        const auto& [heap, resident] = after[after.size() - 1 - settled_span];
+        return std::make_pair(static_cast<std::int64_t>(after.back().first - heap),
+                              static_cast<std::int64_t>(after.back().second - resident));
+    };
+    const auto settled = [&] {
+        return after.size() > settled_span && growth().first < settled_heap_growth &&
+               growth().second < settled_resident_growth_kib;
+    };
+    while (after.size() < least_openings ||
+           (memory_is_measured && !settled() && after.size() < most_openings)) {
+        ASSERT_TRUE(this->host_->open(this->x_->parent())) << "opening " << after.size();
         this->host_->serve();
         this->host_->close();
-        if (i == TypeParam::reopenings - settled_span) {
-            resident = resident_kib();
-            heap = heap_in_use();
-        }
+        after.emplace_back(heap_in_use(), resident_kib());
     }
     EXPECT_EQ(testing::thread_count(), threads);
+    EXPECT_EQ(open_descriptors(), descriptors);
     EXPECT_TRUE(this->x_->children().empty());
-    // Leak checks, not measures. The memory in use grows for the first tens of windows, while
-    // cairo's bounded font caches and the allocator's per-thread arenas fill, then stays flat:
-    // only the last openings are compared, and only in a run long enough to reach them.
-    if (TypeParam::reopenings >= 100 && memory_is_measured) {
-        EXPECT_LT(resident_kib(), resident + 2 * 1024) << "resident memory grew";
-        EXPECT_LT(heap_in_use(), heap + 256 * 1024) << "the heap in use grew";
+    if (memory_is_measured) {
+        EXPECT_TRUE(settled()) << "over the last " << settled_span << " of " << after.size()
+                               << " openings the heap grew by " << growth().first
+                               << " bytes, resident memory by " << growth().second << " KiB";
     }
 
     // Two instances with their editors open at once, each on its own parent.

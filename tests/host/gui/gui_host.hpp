@@ -52,6 +52,9 @@ public:
     // Answers what the plug-in asked since the last call.
     virtual void serve() = 0;
     virtual std::pair<std::uint32_t, std::uint32_t> size() = 0;
+    // What the plug-in reports for a parameter, in the form its edits reach the host: plain
+    // through CLAP, normalised through VST3.
+    virtual double param_value(std::uint32_t id) = 0;
     HostJournal journal;
 };
 

@@ -135,6 +135,10 @@ vst3::TResult Vst3GuiHost::key_down(char16_t character, std::int16_t virtual_key
     return view_ != nullptr ? view_->on_key_down(character, virtual_key, 0) : vst3::result_false;
 }
 
+double Vst3GuiHost::param_value(std::uint32_t id) {
+    return driver_.controller()->get_param_normalized(id);
+}
+
 std::pair<std::uint32_t, std::uint32_t> Vst3GuiHost::size() {
     vst3::ViewRect r{};
     if (view_ != nullptr) {

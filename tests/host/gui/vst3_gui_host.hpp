@@ -10,8 +10,6 @@ namespace vorlane::e2e {
 
 class Vst3GuiHost final : public GuiHost {
 public:
-    // The window under both formats is one piece; this format's own part is the view's.
-    static constexpr int reopenings = 25;
     Vst3GuiHost();
     ~Vst3GuiHost() override;
 
@@ -19,6 +17,7 @@ public:
     void close() override;
     void serve() override;
     std::pair<std::uint32_t, std::uint32_t> size() override;
+    double param_value(std::uint32_t id) override;
     // A key the host forwards to the view, as hosts do when their window has the focus.
     platform::plugin::vst3::TResult key_down(char16_t character, std::int16_t virtual_key = 0);
     // Whether a run-loop callback unregistered handlers from inside itself.

@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -88,21 +89,80 @@ void set_effects(SynthRunner& r, bool on) {
     set_now(r, "fx_eq_lgain", 0.7f);
 }
 
-std::vector<float> render(std::string_view preset, bool effects_on, bool full_recompute) {
+constexpr std::size_t kScriptValues = 16000; // left and right: about 0.17 s
+
+constexpr double kLateChordS = 1.3;
+
+// After the script, from `from` frames into the tail: every key released, then settings moved
+// while only tails sound (voices releasing, the delay's repeats, the reverb), and a late chord
+// on voices that have ended by then.
+TimedScript tail_script(const SynthRunner& r, std::uint32_t from, std::uint32_t frames) {
+    TimedScript s;
+    const auto at = [&](double seconds, auto&& add) {
+        const auto t = static_cast<std::uint32_t>(seconds * kRate);
+        if (t >= from && t < from + frames) {
+            add(t - from);
+        }
+    };
+    at(0.0, [&](std::uint32_t t) {
+        for (int key : {43, 48, 50, 55, 60, 64, 67, 72, 79, 84}) {
+            s.events.push_back(note_off(t, key));
+        }
+    });
+    at(0.5, [&](std::uint32_t t) {
+        s.changes = {r.change("fx_delay_time", 0.3f, t), r.change("fx_reverb_size", 0.9f, t),
+                     r.change("filter_cutoff", 0.6f, t), r.change("env1_rel", 0.4f, t)};
+    });
+    at(1.0, [&](std::uint32_t t) {
+        s.changes = {r.change("strike_pos", 0.3f, t), r.change("stiffness", 0.4f, t),
+                     r.change("detune", 0.2f, t), r.change("fx_delay_fb", 0.7f, t)};
+    });
+    at(kLateChordS, [&](std::uint32_t t) {
+        s.events = {note_on(t, 60, 0.9f), note_on(t, 67, 0.6f)};
+    });
+    at(1.5, [&](std::uint32_t t) { s.events = {note_off(t, 60), note_off(t, 67)}; });
+    return s;
+}
+
+struct Take {
+    std::vector<float> out;
+    std::size_t voices_before_late_chord = 0;
+};
+
+// The script, then `tail_s` seconds of tail.
+Take render(std::string_view preset, bool effects_on, bool full_recompute, double tail_s = 0.0) {
     SynthRunner r(kRate, /*activate=*/false);
     load_factory_preset(r, preset);
     set_effects(r, effects_on);
     EXPECT_TRUE(r.activate(kRate));
     r.synth().full_recompute = full_recompute;
-    std::vector<float> out;
-    for (std::size_t b = 0; out.size() < 16000; ++b) {
+    Take take;
+    const auto length = kScriptValues + 2 * static_cast<std::size_t>(tail_s * kRate);
+    std::uint32_t tail_frames = 0;
+    for (std::size_t b = 0; take.out.size() < length; ++b) {
         const std::uint32_t frames = kBlockSizes[b % kBlockSizes.size()];
-        const TimedScript s = block_script(r, b, frames);
+        const bool in_tail = take.out.size() >= kScriptValues;
+        const TimedScript s =
+            in_tail ? tail_script(r, tail_frames, frames) : block_script(r, b, frames);
+        if (in_tail && tail_frames < kLateChordS * kRate) {
+            take.voices_before_late_chord = r.active_voices();
+        }
         r.render(frames, s.events, s.changes, 120.0);
-        out.insert(out.end(), r.left().begin(), r.left().end());
-        out.insert(out.end(), r.right().begin(), r.right().end());
+        take.out.insert(take.out.end(), r.left().begin(), r.left().end());
+        take.out.insert(take.out.end(), r.right().begin(), r.right().end());
+        tail_frames += in_tail ? frames : 0;
     }
-    return out;
+    return take;
+}
+
+// The first value that differs in its bits, or the length.
+std::size_t first_difference(const std::vector<float>& a, const std::vector<float>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) {
+            return i;
+        }
+    }
+    return a.size();
 }
 
 // A spread of the bank: plucked, bowed, keys, bells, voices, noise, bass, percussion.
@@ -114,23 +174,30 @@ constexpr std::array<std::string_view, 8> kPresets{
 TEST(FullRecompute, CachedRenderEqualsFullRecomputeBitForBit) {
     for (const std::string_view preset : kPresets) {
         for (const bool effects_on : {true, false}) {
-            const std::vector<float> cached = render(preset, effects_on, false);
-            const std::vector<float> full = render(preset, effects_on, true);
+            const std::vector<float> cached = render(preset, effects_on, false).out;
+            const std::vector<float> full = render(preset, effects_on, true).out;
             ASSERT_EQ(cached.size(), full.size());
             ASSERT_GT(peak(cached), 1e-4f) << preset << ": the script must make sound";
-            std::size_t first_difference = cached.size();
-            for (std::size_t i = 0; i < cached.size(); ++i) {
-                if (std::bit_cast<std::uint32_t>(cached[i]) !=
-                    std::bit_cast<std::uint32_t>(full[i])) {
-                    first_difference = i;
-                    break;
-                }
-            }
-            EXPECT_EQ(first_difference, cached.size())
-                << preset << (effects_on ? " with" : " without") << " effects: sample "
-                << first_difference << " differs";
+            const std::size_t at = first_difference(cached, full);
+            EXPECT_EQ(at, cached.size()) << preset << (effects_on ? " with" : " without")
+                                         << " effects: sample " << at << " differs";
         }
     }
+}
+
+// What shows only late: voices released into silence, the delay's repeats and the reverb's tail
+// under moved settings, and voices taken again once they have ended. A glockenspiel, whose
+// released notes ring for about a second, with every effect on.
+TEST(FullRecompute, TailsEqualFullRecomputeBitForBit) {
+    const Take cached = render("glock", true, false, 1.8);
+    const Take full = render("glock", true, true, 1.8);
+    ASSERT_EQ(cached.out.size(), full.out.size());
+    EXPECT_EQ(cached.voices_before_late_chord, 0u) << "the released voices must have ended";
+    EXPECT_GT(peak(std::span(cached.out).subspan(cached.out.size() - 4000)), 1e-4f)
+        << "the tail must still sound at its end";
+    const std::size_t at = first_difference(cached.out, full.out);
+    EXPECT_EQ(at, cached.out.size())
+        << "sample " << at << " of " << cached.out.size() << " differs";
 }
 
 } // namespace

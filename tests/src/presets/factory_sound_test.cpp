@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,26 +21,31 @@ namespace {
 using analysis::BankEntry;
 using analysis::PresetFigures;
 
-// The bank report's measurements, less what a test need not repeat: chords are played at the top
-// velocity only (the level never falls as velocity rises, a target checked on single notes, so
-// no softer chord peaks higher), and aliasing is left to the report. The rate stays at 48 kHz:
-// at lower rates the folded partials of keys an octave apart coincide and read as fixed ones.
-analysis::MeasurePlan quick_plan() {
-    analysis::MeasurePlan plan;
-    plan.tail_s = 0.2f;
-    plan.chord_velocities = {2};
-    plan.three_note_chords = false;
-    plan.aliasing = false;
-    return plan;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers the code is checked, not the sound, which is the same: the first preset
-// of each type and the given ones are enough there, at a tenth of the time.
+// of each type and the given ones are enough there, at a tenth of the time, and one rendered at
+// four times the rate for its aliasing, the one that folds back most at key 108.
 constexpr bool kWholeBank = false;
 #else
 constexpr bool kWholeBank = true;
 #endif
+
+bool aliasing_measured(std::uint8_t index) {
+    return kWholeBank || tamsel::factory_preset_entries[index].id == "acid_chain";
+}
+
+// The bank report's measurements, less what a test need not repeat: chords are played at the top
+// velocity only (the level never falls as velocity rises, a target checked on single notes, so
+// no softer chord peaks higher). The rate stays at 48 kHz: at lower rates the folded partials of
+// keys an octave apart coincide and read as fixed ones.
+analysis::MeasurePlan quick_plan(std::uint8_t index) {
+    analysis::MeasurePlan plan;
+    plan.tail_s = 0.2f;
+    plan.chord_velocities = {2};
+    plan.three_note_chords = false;
+    plan.aliasing = aliasing_measured(index);
+    return plan;
+}
 
 std::vector<std::uint8_t> presets_measured() {
     std::vector<std::uint8_t> indices;
@@ -47,7 +53,8 @@ std::vector<std::uint8_t> presets_measured() {
     for (std::uint8_t i = 0; i < tamsel::factory_preset_count; ++i) {
         const auto category = tamsel::preset_category(i);
         const bool first_of_type = std::find(seen.begin(), seen.end(), category) == seen.end();
-        if (kWholeBank || first_of_type || analysis::is_specified_preset(i)) {
+        if (kWholeBank || first_of_type || analysis::is_specified_preset(i) ||
+            aliasing_measured(i)) {
             indices.push_back(i);
             seen.push_back(category);
         }
@@ -73,7 +80,7 @@ const std::vector<BankEntry>& bank() {
                     [&](const analysis::NoteRequest& request) {
                         return testing::render_preset(record, index, request);
                     },
-                    quick_plan(), analysis::home_key(e.category));
+                    quick_plan(index), analysis::home_key(e.category));
             }
         };
         std::vector<std::thread> workers;
@@ -97,7 +104,8 @@ std::string joined(const std::vector<std::string>& misses) {
 }
 
 // In tune at C3, C4 and C5, no partial that stays put, louder when struck harder, chords below
-// -1 dBFS, loudness near the bank's, nothing below 20 Hz, no two alike.
+// -1 dBFS, loudness near the bank's, nothing below 20 Hz, little folded back at keys 96 and 108,
+// no two alike.
 TEST(FactorySounds, DesignedSoundsMeetTheBankTargets) {
     const auto& sounds = bank();
     const float median = analysis::median_loudness(sounds);
@@ -109,7 +117,12 @@ TEST(FactorySounds, DesignedSoundsMeetTheBankTargets) {
     }
 }
 
-// The rows with given values keep them whatever they measure: shown, never judged.
+// A note that is heard at an ordinary listening level: the quietest given row, Init, measures
+// -47 LUFS and the bank's median about -38; a row that renders silence, or a fault that leaves
+// its level 20 dB down, is below this.
+constexpr float kHeardLufs = -55.0f;
+
+// The rows with given values keep them whatever they measure: shown, never judged, but heard.
 TEST(FactorySounds, GivenSoundsAreReported) {
     const auto& sounds = bank();
     const float median = analysis::median_loudness(sounds);
@@ -123,8 +136,27 @@ TEST(FactorySounds, GivenSoundsAreReported) {
                         f.worst_chord_peak(8), f.sub_audio_db,
                         joined(analysis::shortfalls(sounds, i, median)).c_str());
             EXPECT_TRUE(f.finite) << sounds[i].name;
+            EXPECT_GT(f.loudness_lufs, kHeardLufs) << sounds[i].name;
         }
     }
+}
+
+// Bells ring on for seconds but die away: after the first held second half their amplitude is
+// gone (a bell falling 60 dB in about ten seconds); a plucked string keeps less than a quarter.
+constexpr float kBellFadeDb = -6.0f;
+constexpr float kPluckFadeDb = -12.0f;
+
+// Rows that fade less while held than their type, held to what they measure until they are
+// redesigned: Crystal Cavern and Granite Bell -4.7 dB, Ghostly Bell -5.9, Steel String -7.3.
+float fade_needed_db(const BankEntry& e) {
+    const std::string_view id = tamsel::factory_preset_entries[e.index].id;
+    if (id == "crystal_cavern" || id == "granite_bell" || id == "ghostly_bell") {
+        return -4.5f;
+    }
+    if (id == "steel_string") {
+        return -7.0f;
+    }
+    return e.category == tamsel::PresetCategory::Bell ? kBellFadeDb : kPluckFadeDb;
 }
 
 TEST(FactorySounds, EachTypeHasItsCharacter) {
@@ -141,12 +173,9 @@ TEST(FactorySounds, EachTypeHasItsCharacter) {
             EXPECT_LT(f.pitch[0].f0_hz, 140.0f);
             EXPECT_LT(f.velocity_centroid_hz[1], 2000.0f);
             break;
-        // Bells and plucks fade while the key is held (bells ring on for seconds).
         case C::Bell:
-            EXPECT_LT(f.end_db, -4.0f);
-            break;
         case C::Pluck:
-            EXPECT_LT(f.end_db, -6.0f);
+            EXPECT_LT(f.end_db, fade_needed_db(e)) << "held a second";
             break;
         case C::Lead:
         case C::Strings:
