@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
@@ -87,16 +89,30 @@ void TestHost::destroy_parent() {
     sync();
 }
 
+namespace {
+
+// An injection the server never shows (a spot off the screen, a stuck button) fails the test
+// that made it instead of letting it go on with input it did not get.
+void await_injected(const std::function<bool()>& shown, const char* what) {
+    if (!eventually(shown)) {
+        throw std::runtime_error(std::string("the X server never showed the injected ") + what);
+    }
+}
+
+} // namespace
+
 // The server may answer later requests before it has processed fake input, so each injection
 // waits until the pointer or keyboard state shows it.
 void TestHost::move(int x, int y) {
     xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root,
                         static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
-    eventually([&] {
-        Reply<xcb_query_pointer_reply_t> p{
-            xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_->root), nullptr)};
-        return p && p->root_x == x && p->root_y == y;
-    });
+    await_injected(
+        [&] {
+            Reply<xcb_query_pointer_reply_t> p{
+                xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_->root), nullptr)};
+            return p && p->root_x == x && p->root_y == y;
+        },
+        "pointer motion");
 }
 
 void TestHost::press(uint8_t button) {
@@ -113,22 +129,26 @@ void TestHost::await_button(uint8_t button, bool down) {
     if (button < 1 || button > 5)
         return sync(); // the state mask shows buttons 1 to 5 only
     const uint16_t bit = static_cast<uint16_t>(XCB_BUTTON_MASK_1 << (button - 1));
-    eventually([&] {
-        Reply<xcb_query_pointer_reply_t> p{
-            xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_->root), nullptr)};
-        return p && ((p->mask & bit) != 0) == down;
-    });
+    await_injected(
+        [&] {
+            Reply<xcb_query_pointer_reply_t> p{
+                xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_->root), nullptr)};
+            return p && ((p->mask & bit) != 0) == down;
+        },
+        "button");
 }
 
 void TestHost::key(uint8_t evdev_code, bool press) {
     const uint8_t code = static_cast<uint8_t>(evdev_code + 8);
     xcb_test_fake_input(c_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
                         XCB_NONE, 0, 0, 0);
-    eventually([&] {
-        Reply<xcb_query_keymap_reply_t> k{
-            xcb_query_keymap_reply(c_, xcb_query_keymap(c_), nullptr)};
-        return k && ((k->keys[code / 8] >> (code % 8) & 1) != 0) == press;
-    });
+    await_injected(
+        [&] {
+            Reply<xcb_query_keymap_reply_t> k{
+                xcb_query_keymap_reply(c_, xcb_query_keymap(c_), nullptr)};
+            return k && ((k->keys[code / 8] >> (code % 8) & 1) != 0) == press;
+        },
+        "key");
 }
 
 void TestHost::focus(xcb_window_t w) {

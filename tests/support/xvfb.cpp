@@ -47,8 +47,10 @@ Xvfb::Xvfb() {
     Launch launch;
     // -noreset: by default the server resets when its last client leaves, refusing or
     // dropping whoever connects meanwhile; tests connect and disconnect all the time.
-    launch.argv = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                   "1280x800x24", "-nolisten",  "tcp", "-noreset"};
+    // The screen holds the test hosts' 1600 x 1000 parents, so the pointer reaches all of an
+    // editor zoomed to 125 %.
+    launch.argv = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                   "1920x1200x24", "-nolisten",  "tcp", "-noreset"};
     launch.silent = true;
     launch.pass_fd = ready[1];
     server_ = ChildProcess::start(launch, &error_);

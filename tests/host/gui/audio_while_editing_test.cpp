@@ -74,7 +74,7 @@ TEST(AudioWhileEditing, RenderMatchesTheEditsAppliedAtTheirBlocks) {
         GTEST_SKIP() << "no Xvfb: " << xvfb.error();
     }
     // The output gain acts on the very sample it changes at, which places each value exactly.
-    const auto knob = find_knob_labelled("Gain");
+    const auto knob = find_knob("Gain");
     ASSERT_TRUE(knob.has_value());
     TestHost x(1600, 1000);
     ClapGuiHost host;

@@ -6,7 +6,6 @@
 #include "src/lib/synth_plugin.hpp"
 #include "tests/support/recording_param_context.hpp"
 
-#include <functional>
 #include <memory>
 
 namespace vorlane::e2e {
@@ -34,20 +33,16 @@ std::uint32_t host_id_of(SynthPlugin& plugin, platform::plugin::ParamRef param) 
     return 0;
 }
 
-} // namespace
-
-namespace {
-
-// The first place in the box, row by row, where an upward drag moves a value of a parameter that
-// `wanted` accepts (a slider's thumb only begins and ends).
-std::optional<KnobSpot>
-scan_for_knob(gui::Rect box, const std::function<bool(platform::plugin::ParamRef)>& wanted) {
+// The first place in the box, row by row, where an upward drag moves the value of the parameter
+// named `name` (a slider's thumb only begins and ends).
+std::optional<KnobSpot> scan_for_knob(gui::Rect box, const std::string& name) {
     Headless h;
     for (float y = box.y; y < box.y + box.height; y += 15) {
         for (float x = box.x; x < box.x + box.width; x += 15) {
             h.sim->drag({x, y}, {x, y - 30}, 3);
             for (const auto& call : h.context->calls()) {
-                if (call.step == testing::RecordingParamContext::Step::Set && wanted(call.param)) {
+                if (call.step == testing::RecordingParamContext::Step::Set &&
+                    call.param.base().name() == name) {
                     return KnobSpot{{x, y}, host_id_of(*h.plugin, call.param)};
                 }
             }
@@ -58,11 +53,7 @@ scan_for_knob(gui::Rect box, const std::function<bool(platform::plugin::ParamRef
 
 } // namespace
 
-std::optional<KnobSpot> find_knob() {
-    return scan_for_knob({10, 10, 1090, 690}, [](platform::plugin::ParamRef) { return true; });
-}
-
-std::optional<KnobSpot> find_knob_labelled(const std::string& label) {
+std::optional<KnobSpot> find_knob(const std::string& label) {
     Headless h;
     const auto text = h.sim->find(label);
     if (!text) {
@@ -70,8 +61,7 @@ std::optional<KnobSpot> find_knob_labelled(const std::string& label) {
     }
     // A knob's label sits under it, within its own width.
     const gui::Rect around{text->x - 30, text->y - 90, text->width + 60, text->height + 100};
-    return scan_for_knob(
-        around, [&](platform::plugin::ParamRef param) { return param.base().name() == label; });
+    return scan_for_knob(around, label);
 }
 
 std::optional<gui::Point> find_text(const std::string& content) {

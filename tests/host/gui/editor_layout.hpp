@@ -16,10 +16,9 @@ struct KnobSpot {
     std::uint32_t param_id;  // the host's id of the parameter it edits
 };
 
-// The first place, scanning the window row by row, where a vertical drag moves a value.
-std::optional<KnobSpot> find_knob();
-// The knob above the first text `label`, which edits the parameter of that name.
-std::optional<KnobSpot> find_knob_labelled(const std::string& label);
+// The knob above the first text `label`, which edits the parameter of that name. Looked for near
+// the label only: a scan of the whole window costs half a minute under the sanitizers.
+std::optional<KnobSpot> find_knob(const std::string& label);
 // The centre of the first text drawn with this content.
 std::optional<platform::gui::Point> find_text(const std::string& content);
 

@@ -81,7 +81,7 @@ protected:
     static void SetUpTestSuite() {
         xvfb_ = new testing::Xvfb();
         if (xvfb_->running()) {
-            knob_ = new std::optional<KnobSpot>(find_knob());
+            knob_ = new std::optional<KnobSpot>(find_knob("Gain"));
         }
     }
     static void TearDownTestSuite() {
