@@ -67,7 +67,7 @@ void BM_PluginWindow(benchmark::State& bench) {
                 std::this_thread::sleep_until(next);
             }
         });
-        const auto measure = [&](bool play, double* core_pct, double* wakeups) {
+        const auto measure = [&](bool play, double* core_pct, double* wakeups, double* faults) {
             playing = play;
             std::this_thread::sleep_for(std::chrono::milliseconds(300)); // settle
             const Sched a = sched_of(window_threads);
@@ -77,11 +77,13 @@ void BM_PluginWindow(benchmark::State& bench) {
             const Sched b = sched_of(window_threads);
             *core_pct = (b.run_ns - a.run_ns) / (seconds * 1e9) * 100;
             *wakeups = (b.slices - a.slices) / seconds;
+            *faults = (b.faults - a.faults) / seconds;
             return (b.run_ns - a.run_ns) / std::max(1.0, b.slices - a.slices) / 1e3;
         };
-        double idle_pct = 0, idle_wakeups = 0, play_pct = 0, play_wakeups = 0;
-        measure(false, &idle_pct, &idle_wakeups);
-        const double wakeup_us = measure(true, &play_pct, &play_wakeups);
+        double idle_pct = 0, idle_wakeups = 0, idle_faults = 0;
+        double play_pct = 0, play_wakeups = 0, play_faults = 0;
+        measure(false, &idle_pct, &idle_wakeups, &idle_faults);
+        const double wakeup_us = measure(true, &play_pct, &play_wakeups, &play_faults);
         stop = true;
         audio.join();
         host.close();
@@ -92,8 +94,10 @@ void BM_PluginWindow(benchmark::State& bench) {
         bench.counters["window_threads"] = static_cast<double>(window_threads.size());
         bench.counters["idle_core_pct"] = idle_pct;
         bench.counters["idle_wakeups_per_s"] = idle_wakeups;
+        bench.counters["idle_faults_per_s"] = idle_faults;
         bench.counters["playing_core_pct"] = play_pct;
         bench.counters["playing_wakeups_per_s"] = play_wakeups;
+        bench.counters["playing_faults_per_s"] = play_faults;
         bench.counters["playing_us_per_wakeup"] = wakeup_us;
     }
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 namespace bench_gui {
 
@@ -21,6 +23,15 @@ Sched sched_of(const std::set<std::string>& tids) {
         in >> run >> wait >> slices;
         sum.run_ns += run;
         sum.slices += slices;
+        // stat: the tenth field is minflt; the name in parentheses may hold spaces
+        std::ifstream stat("/proc/self/task/" + tid + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 10 && rest >> field; ++i)
+            if (i == 10)
+                sum.faults += std::atof(field.c_str());
     }
     return sum;
 }

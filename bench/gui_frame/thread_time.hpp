@@ -11,9 +11,9 @@ namespace bench_gui {
 // The ids of this process's threads right now.
 std::set<std::string> threads();
 
-// Run time (ns) and times scheduled, summed over the threads.
+// Run time (ns), times scheduled and minor page faults, summed over the threads.
 struct Sched {
-    double run_ns = 0, slices = 0;
+    double run_ns = 0, slices = 0, faults = 0;
 };
 Sched sched_of(const std::set<std::string>& tids);
 

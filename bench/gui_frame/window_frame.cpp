@@ -103,7 +103,7 @@ void BM_Window(benchmark::State& bench) {
         double idle_pct = 0, idle_wakeups = 0, anim_pct = 0, anim_wakeups = 0, frame_us = 0;
         const double idle_fps = measure(false, &idle_pct, &idle_wakeups, nullptr);
         const double fps = measure(true, &anim_pct, &anim_wakeups, &frame_us);
-        const bool shm = window->presents_with_shm();
+        const bool shm = pg::test::shared_segments(1100 * 700 * 4) == 1;
         window.reset();
 
         bench.counters["open_ms"] = std::chrono::duration<double, std::milli>(opened - t0).count();

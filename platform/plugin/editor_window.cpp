@@ -1,10 +1,9 @@
 #include "platform/plugin/editor_window.hpp"
 
+#include "platform/gui/core/report.hpp"
 #include "platform/plugin/logger.hpp"
 
 #include <algorithm>
-#include <functional>
-#include <mutex>
 #include <string>
 
 namespace platform::plugin {
@@ -17,40 +16,16 @@ void log_line(std::string_view line) {
     log(LogLevel::Warn, "platform::plugin::editor", line);
 }
 
+void log_toolkit_line(std::string_view line) {
+    log(LogLevel::Warn, "platform::gui", line);
+}
+
 } // namespace
 
-// A window thread that misses its close limit is left to finish on its own, and its close step
-// still calls the link: the format's callbacks reach the view or plug-in, which the host may
-// free as soon as close() returns. Window thread and host thread; the lock is only ever held
-// for one call.
-struct EditorWindow::LinkCell {
-    std::mutex mutex;
-    x11::EmbeddedWindow::HostLink link;
-
-    static x11::EmbeddedWindow::HostLink through(std::shared_ptr<LinkCell> cell) {
-        x11::EmbeddedWindow::HostLink l;
-        l.request_resize = [cell](std::uint32_t width, std::uint32_t height) {
-            const std::lock_guard lock(cell->mutex);
-            return cell->link.request_resize && cell->link.request_resize(width, height);
-        };
-        l.edits_pending = [cell] { cell->call(&x11::EmbeddedWindow::HostLink::edits_pending); };
-        l.connection_lost = [cell] { cell->call(&x11::EmbeddedWindow::HostLink::connection_lost); };
-        return l;
-    }
-    void call(std::function<void()> x11::EmbeddedWindow::HostLink::*member) {
-        const std::lock_guard lock(mutex);
-        if (link.*member) {
-            (link.*member)();
-        }
-    }
-    void empty() {
-        const std::lock_guard lock(mutex);
-        link = {};
-    }
-};
-
 EditorWindow::EditorWindow(std::unique_ptr<Editor> editor, const ParamList& params, EditorApi api)
-    : editor_(std::move(editor)), context_(std::make_shared<EditorParamContext>(params, api)) {}
+    : editor_(std::move(editor)), context_(std::make_shared<EditorParamContext>(params, api)) {
+    gui::set_report_line(log_toolkit_line); // before any window: the toolkit's lines join our log
+}
 
 EditorWindow::~EditorWindow() {
     close();
@@ -122,12 +97,9 @@ bool EditorWindow::open(std::uint32_t parent, x11::EmbeddedWindow::HostLink link
     config.redraw_flag = editor_->redraw_flag();
     config.log = log_line;
     std::string error;
-    link_ = std::make_shared<LinkCell>();
-    link_->link = std::move(link);
     window_ = x11::EmbeddedWindow::open(parent, std::move(runtime), std::move(config),
-                                        LinkCell::through(link_), &error);
+                                        std::move(link), &error);
     if (!window_) {
-        link_->empty();
         log_line("the editor window did not open: " + error);
         return false;
     }
@@ -154,7 +126,6 @@ void EditorWindow::close() {
     if (window_) {
         window_->close();
         window_.reset();
-        link_->empty();
     }
 }
 

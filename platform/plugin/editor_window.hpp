@@ -51,14 +51,11 @@ public:
     EditQueue& edits() { return context_->queue(); }
 
 private:
-    struct LinkCell;
     double total_scale() const;
 
     std::unique_ptr<Editor> editor_;
     std::shared_ptr<EditorParamContext> context_;
     std::unique_ptr<gui::x11::EmbeddedWindow> window_;
-    // The format's link, which the window thread reaches only through it: emptied by close().
-    std::shared_ptr<LinkCell> link_;
     double host_scale_ = 1.0;
     gui::x11::PhysicalSize requested_{}; // a host size given before the window opened
 };

@@ -95,6 +95,10 @@ std::uint64_t EditorProgram::external_revision(const VorlaneGui& gui) const {
     return editor_input_revision(gui, params_);
 }
 
+void EditorProgram::close(VorlaneGui& gui) {
+    close_editor(gui);
+}
+
 std::unique_ptr<platform::gui::AnyRuntime>
 open_editor_window(EditorInputs inputs,
                    std::shared_ptr<platform::plugin::ParamSettingContext> context) {

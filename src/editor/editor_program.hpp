@@ -32,6 +32,8 @@ public:
     platform::gui::WindowWish window(const VorlaneGui& gui) const override;
     std::uint64_t external_revision(const VorlaneGui& gui) const override;
     bool needs_frames(const VorlaneGui& gui) const override { return editor_needs_frames(gui); }
+    // Ends the gestures and notes the editor still holds, whatever the widgets did on their way.
+    void close(VorlaneGui& gui) override;
 
 private:
     platform::plugin::ParamList params_;

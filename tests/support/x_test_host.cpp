@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
@@ -37,6 +40,20 @@ xcb_window_t top_level(xcb_connection_t* c, xcb_screen_t* s, int16_t x, int16_t 
 uint32_t rgb_of(Color c) {
     auto byte = [](float v) { return static_cast<uint32_t>(std::lround(v * 255)); };
     return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+int shared_segments(size_t bytes) {
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line); // the column names
+    int found = 0;
+    while (std::getline(table, line)) {
+        std::istringstream row(line);
+        long long key = 0, id = 0, perms = 0, size = 0, creator = 0, last = 0, attached = 0;
+        row >> key >> id >> perms >> size >> creator >> last >> attached;
+        found += size == static_cast<long long>(bytes) && creator == getpid() && attached >= 2;
+    }
+    return found;
 }
 
 bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds limit) {

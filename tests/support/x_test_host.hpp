@@ -74,6 +74,10 @@ private:
 
 uint32_t rgb_of(Color);
 
+// System V shared memory segments of `bytes` this process made that another process (the X
+// server, for MIT-SHM) has attached too, per /proc/sysvipc/shm.
+int shared_segments(size_t bytes);
+
 // Polls a condition every few milliseconds; true as soon as it holds, false after the limit.
 bool eventually(const std::function<bool()>&, std::chrono::milliseconds = std::chrono::seconds(5));
 

@@ -464,6 +464,7 @@ std::span<const PixelRect> BackBuffer::draw(DisplayList next) {
                                   raster_->width(), raster_->height());
     // A frame cairo failed on is repainted whole next time.
     full_ = !raster_->paint(next, painted_);
+    spent_ = std::move(current_);
     current_ = std::move(next);
     return painted_;
 }

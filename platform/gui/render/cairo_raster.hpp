@@ -43,6 +43,8 @@ public:
     BackBuffer(int width, int height, float scale);
     // Returns the rectangles painted (to present); empty when nothing changed.
     std::span<const PixelRect> draw(DisplayList next);
+    // The list `next` replaced, for its storage to serve another recording.
+    DisplayList take_spent() { return std::move(spent_); }
     void resize(int width, int height, float scale);
     void invalidate(); // a lost buffer or a font change
     const CairoRaster& raster() const { return *raster_; }
@@ -51,6 +53,7 @@ public:
 private:
     std::unique_ptr<CairoRaster> raster_;
     DisplayList current_;
+    DisplayList spent_;
     std::vector<PixelRect> painted_;
     bool full_ = true;
 };

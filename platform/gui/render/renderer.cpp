@@ -62,19 +62,24 @@ Rect unbounded_clip() {
     return {-far_edge, -far_edge, 2 * far_edge, 2 * far_edge};
 }
 
-Renderer::Renderer(TextEngine& text) : text_(text) {
-    take();
+Renderer::Renderer(TextEngine& text, DisplayList storage) : text_(text) {
+    start(std::move(storage));
 }
 
 DisplayList Renderer::take() {
     DisplayList out = std::move(list_);
-    list_ = {};
-    list_.groups.push_back({});
+    start({});
+    return out;
+}
+
+void Renderer::start(DisplayList storage) {
+    list_ = std::move(storage);
+    list_.commands.clear();
+    list_.groups.assign(1, {});
     clips_.assign(1, unbounded_clip());
     translations_.assign(1, {});
     translation_valid_.assign(1, true);
     open_groups_.assign(1, 0);
-    return out;
 }
 
 void Renderer::fill_quad(const Quad& quad, const Background& background) {

@@ -17,7 +17,8 @@ namespace platform::gui {
 // under a non-finite translation.
 class Renderer {
 public:
-    explicit Renderer(TextEngine& text);
+    // Records into `storage`, emptied: a spent list's capacity spares the pass its allocations.
+    explicit Renderer(TextEngine& text, DisplayList storage = {});
 
     void fill_quad(const Quad& quad, const Background& background);
     // anchor = the aligned corner or centre of the box; the text is clipped to `clip`.
@@ -48,6 +49,7 @@ public:
     DisplayList take(); // ends the pass; the renderer starts a fresh list
 
 private:
+    void start(DisplayList storage);
     void record(Command command, uint64_t hash);
 
     TextEngine& text_;

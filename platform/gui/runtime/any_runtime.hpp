@@ -21,6 +21,8 @@ public:
     virtual std::optional<DisplayList> tick(Instant now, bool redraw_flag) = 0;
     // Records the current pass; leaves the frame gating alone (tests, the first frame).
     virtual DisplayList record() = 0;
+    // A list the shell is done with: the next recording reuses its storage.
+    virtual void recycle(DisplayList spent) = 0;
     virtual Interaction interaction() const = 0;
     virtual WindowWish wish() const = 0;
     virtual Size logical() const = 0;

@@ -23,6 +23,7 @@ public:
         return runtime_.tick(now, redraw_flag);
     }
     DisplayList record() override { return runtime_.record(); }
+    void recycle(DisplayList spent) override { runtime_.recycle(std::move(spent)); }
     Interaction interaction() const override { return runtime_.interaction(); }
     WindowWish wish() const override { return runtime_.wish(); }
     Size logical() const override { return runtime_.logical(); }

@@ -30,6 +30,9 @@ public:
     virtual uint64_t external_revision(const S&) const = 0;
     // Live deadlines or countdowns keep the tick awake.
     virtual bool needs_frames(const S&) const = 0;
+    // The window closes: what the dropped widgets published has been through update; whatever
+    // the program itself still holds open ends here.
+    virtual void close(S&) {}
 };
 
 } // namespace platform::gui

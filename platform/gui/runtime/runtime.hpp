@@ -30,7 +30,7 @@ public:
         relayout();
         subscription_ = program_.subscription(state_);
         revision_ = program_.external_revision(state_);
-        last_pass_ = clock_.now();
+        last_check_ = clock_.now();
     }
 
     void dispatch(const Event& event, Cursor cursor) override {
@@ -60,9 +60,12 @@ public:
     std::optional<DisplayList> tick(Instant now, bool redraw_flag) override {
         if (closed_)
             return std::nullopt;
-        bool refresh = !queue_.empty() || program_.needs_frames(state_) ||
-                       now - last_pass_ >= std::chrono::seconds(1);
-        if (redraw_flag) {
+        bool refresh = !queue_.empty() || program_.needs_frames(state_);
+        // Once a second the shared inputs are compared even with the flag down, in case a change
+        // came without it; an unchanged fingerprint means nothing the view reads has moved.
+        const bool heartbeat = now - last_check_ >= std::chrono::seconds(1);
+        if (redraw_flag || heartbeat) {
+            last_check_ = now;
             const uint64_t revision = program_.external_revision(state_);
             if (revision != revision_) {
                 revision_ = revision;
@@ -74,7 +77,6 @@ public:
             draw_needed_ = true;
         }
         if (refresh || draw_needed_) {
-            last_pass_ = now;
             const uint64_t passes = passes_;
             if (subscription_.wants_frames())
                 dispatch(window::Event{window::Frame{now}}, cursor_);
@@ -88,13 +90,15 @@ public:
     }
 
     DisplayList record() override {
-        Renderer renderer(text_);
+        Renderer renderer(text_, std::move(spare_));
         const Rect viewport{{0, 0}, logical_};
         root_.draw(tree_, renderer, Style{}, Layout(node_), base_cursor(cursor_), viewport);
         if (overlay_)
             overlay_->draw_grouped(renderer, Style{}, Layout(overlay_node_), cursor_);
         return renderer.take();
     }
+
+    void recycle(DisplayList spent) override { spare_ = std::move(spent); }
 
     Interaction interaction() const override {
         if (overlay_ && overlay_->is_over(Layout(overlay_node_), cursor_))
@@ -120,6 +124,7 @@ public:
         for (auto& m : queue_)
             (void)program_.update(state_, std::move(m));
         queue_.clear();
+        program_.close(state_);
         closed_ = true;
     }
 
@@ -277,9 +282,10 @@ private:
     bool closed_ = false;
     bool rehovering_ = false;
     std::optional<Instant> redraw_at_;
+    DisplayList spare_;
     uint64_t revision_ = 0;
     uint64_t passes_ = 0;
-    Instant last_pass_;
+    Instant last_check_;
 };
 
 } // namespace platform::gui

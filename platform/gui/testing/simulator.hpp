@@ -194,6 +194,7 @@ private:
             return inner_.external_revision(s);
         }
         bool needs_frames(const S& s) const override { return inner_.needs_frames(s); }
+        void close(S& s) override { inner_.close(s); }
 
     private:
         P& inner_;

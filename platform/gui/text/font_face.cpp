@@ -1,6 +1,7 @@
 #include "platform/gui/text/font_face.hpp"
 
 #include <cairo-ft.h>
+#include <dlfcn.h>
 #include <hb-ft.h>
 #include FT_TRUETYPE_TABLES_H
 
@@ -42,6 +43,19 @@ struct CairoFaceOwner {
 
 const cairo_user_data_key_t owner_key{};
 
+// cairo's font cache may release a face long after its engine, its window and the plug-in that
+// made it are gone, and then runs the owner's destructor: code of this library. So once cairo
+// holds a face, the library stays mapped when its host unloads it.
+void keep_this_library_mapped() {
+    static std::once_flag kept;
+    std::call_once(kept, [] {
+        Dl_info self{};
+        if (dladdr(reinterpret_cast<const void*>(&keep_this_library_mapped), &self) != 0 &&
+            self.dli_fname != nullptr)
+            (void)dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    });
+}
+
 Weight weight_of(int weight_class) {
     if (weight_class >= 550)
         return Weight::SemiBold;
@@ -79,6 +93,7 @@ std::shared_ptr<FontFace> FontFace::load(std::shared_ptr<FreeTypeLibrary> librar
     FT_Face drawn = library->open(bytes);
     if (!drawn)
         return nullptr;
+    keep_this_library_mapped();
     auto* owner = new CairoFaceOwner{library, drawn};
     face->cairo_face_ = cairo_ft_font_face_create_for_ft_face(drawn, FT_LOAD_NO_HINTING);
     if (cairo_font_face_set_user_data(face->cairo_face_, &owner_key, owner, [](void* p) {

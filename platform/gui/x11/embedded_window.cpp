@@ -1,9 +1,8 @@
 #include "platform/gui/x11/embedded_window.hpp"
 
+#include "platform/gui/core/report.hpp"
 #include "platform/gui/x11/window_channel.hpp"
 #include "platform/gui/x11/window_loop.hpp"
-
-#include <cstdio>
 
 namespace platform::gui::x11 {
 
@@ -12,19 +11,14 @@ namespace {
 constexpr auto open_limit = std::chrono::seconds(2);
 constexpr auto close_limit = std::chrono::seconds(1);
 
-Log log_or_stderr(Log log) {
-    if (log)
-        return log;
-    return [](std::string_view line) {
-        std::fprintf(stderr, "[gui/x11] %.*s\n", static_cast<int>(line.size()), line.data());
-    };
+Log log_or_report(Log log) {
+    return log ? log : Log(report_line);
 }
 
 void run_window(std::shared_ptr<WindowChannel> channel, uint32_t parent,
-                std::unique_ptr<AnyRuntime> runtime, EmbeddedWindow::Config config,
-                EmbeddedWindow::HostLink link) {
+                std::unique_ptr<AnyRuntime> runtime, EmbeddedWindow::Config config) {
     {
-        WindowLoop loop(*channel, std::move(runtime), std::move(config), std::move(link));
+        WindowLoop loop(*channel, std::move(runtime), std::move(config));
         std::string error = loop.open(parent);
         const bool opened = error.empty();
         channel->opened(std::move(error));
@@ -35,7 +29,8 @@ void run_window(std::shared_ptr<WindowChannel> channel, uint32_t parent,
     channel->finished();
 }
 
-// A thread that missed its limit is left to finish on its own: it holds only shared state.
+// A thread that missed its limit is left to finish on its own: it holds only shared state, and
+// its calls to the host are cut off before the host can let go of what they point at.
 void join_within(std::thread& thread, WindowChannel& channel, std::chrono::milliseconds limit) {
     if (!thread.joinable())
         return;
@@ -44,6 +39,8 @@ void join_within(std::thread& thread, WindowChannel& channel, std::chrono::milli
         return;
     }
     channel.log()("the window thread did not finish in time; left to end on its own");
+    if (!channel.host().cut_off(close_limit))
+        channel.log()("the window thread is still inside a call to the host");
     thread.detach();
 }
 
@@ -60,12 +57,11 @@ std::unique_ptr<EmbeddedWindow> EmbeddedWindow::open(uint32_t parent,
     };
     if (!runtime)
         return fail("no program to show");
-    config.log = log_or_stderr(std::move(config.log));
-    auto channel = std::make_shared<WindowChannel>(config.log);
+    config.log = log_or_report(std::move(config.log));
+    auto channel = std::make_shared<WindowChannel>(config.log, std::move(link));
     if (channel->wake_fd() < 0)
         return fail("no eventfd for the window thread");
-    std::thread thread(run_window, channel, parent, std::move(runtime), std::move(config),
-                       std::move(link));
+    std::thread thread(run_window, channel, parent, std::move(runtime), std::move(config));
     const std::optional<std::string> result = channel->await_open(open_limit);
     if (!result || !result->empty()) {
         channel->post(WindowCommand(WindowCommand::Kind::Close));
@@ -152,10 +148,6 @@ bool EmbeddedWindow::forward_key(const keyboard::Event& key) {
     c.key = key;
     channel_->post(std::move(c));
     return true;
-}
-
-bool EmbeddedWindow::presents_with_shm() const {
-    return channel_->shm.load();
 }
 
 } // namespace platform::gui::x11

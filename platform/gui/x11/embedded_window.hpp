@@ -18,10 +18,11 @@ class WindowChannel;
 
 // A toolkit program running as a child window of a host's X11 window, on a thread of its own with
 // an X connection of its own. Every method is for the host thread; none of them waits for the
-// window thread except open (at most 2 s) and close (at most 1 s).
+// window thread except open (at most 2 s) and close (at most 1 s, and 1 s more while the thread
+// is inside a call to the host).
 class EmbeddedWindow {
 public:
-    // Called on the window thread.
+    // Called on the window thread, never after close (or a failed open) returned.
     struct HostLink {
         // Asks the host for a new physical size; true when it agreed (the window then resizes).
         std::function<bool(uint32_t width, uint32_t height)> request_resize;
@@ -34,7 +35,7 @@ public:
         double host_scale = 1;
         bool force_put_image = false; // present without MIT-SHM even when the server has it
         std::shared_ptr<std::atomic<bool>> redraw_flag; // raised when shared inputs may have moved
-        Log log;                                        // any thread; standard error when empty
+        Log log; // any thread; the toolkit's report line when empty
         std::chrono::nanoseconds frame_period = std::chrono::nanoseconds(16'666'667);
     };
 
@@ -64,8 +65,6 @@ public:
     bool wants_keyboard() const;
     // Keys a host forwards itself; taken (true) only while the program wants the keyboard.
     bool forward_key(const keyboard::Event&);
-    // Whether frames go out through MIT-SHM (false: put_image).
-    bool presents_with_shm() const;
 
 private:
     EmbeddedWindow(std::shared_ptr<WindowChannel>, std::thread);

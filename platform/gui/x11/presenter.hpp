@@ -28,7 +28,6 @@ public:
     bool handle(const xcb_generic_event_t&, const unsigned char* rows, int stride);
     // A completion lost with a destroyed window must not stall presentation for good.
     void expire(std::chrono::steady_clock::time_point now, const unsigned char* rows, int stride);
-    bool uses_shm() const { return segment_ != 0; }
 
 private:
     bool attach();

@@ -6,8 +6,9 @@
 
 namespace platform::gui::x11 {
 
-WindowChannel::WindowChannel(Log log)
-    : log_(std::move(log)), wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+WindowChannel::WindowChannel(Log log, EmbeddedWindow::HostLink link)
+    : log_(std::move(log)), host_(std::move(link)),
+      wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 WindowChannel::~WindowChannel() {
     if (wake_fd_ >= 0)

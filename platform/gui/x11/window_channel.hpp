@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/event/keyboard.hpp"
+#include "platform/gui/x11/host_calls.hpp"
 #include "platform/gui/x11/window_metrics.hpp"
 #include "platform/gui/x11/x_errors.hpp"
 
@@ -32,12 +33,13 @@ struct WindowCommand {
 // and wake the window thread through an eventfd; the window thread only ever posts results.
 class WindowChannel {
 public:
-    explicit WindowChannel(Log log);
+    WindowChannel(Log log, EmbeddedWindow::HostLink link);
     ~WindowChannel();
     WindowChannel(const WindowChannel&) = delete;
     WindowChannel& operator=(const WindowChannel&) = delete;
 
     const Log& log() const { return log_; }
+    HostCalls& host() { return host_; }
 
     void post(WindowCommand); // host thread
     int wake_fd() const { return wake_fd_; }
@@ -52,10 +54,10 @@ public:
 
     std::atomic<uint32_t> width{0}, height{0};
     std::atomic<bool> wants_keyboard{false};
-    std::atomic<bool> shm{false};
 
 private:
     Log log_;
+    HostCalls host_;
     int wake_fd_ = -1;
     std::mutex mutex_;
     std::condition_variable changed_;

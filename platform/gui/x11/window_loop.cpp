@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -63,12 +64,18 @@ bool zpixmap_is_32_bpp(xcb_connection_t* c, uint8_t depth) {
     return false;
 }
 
+std::chrono::nanoseconds thread_cpu_time() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 } // namespace
 
 WindowLoop::WindowLoop(WindowChannel& channel, std::unique_ptr<AnyRuntime> runtime,
-                       EmbeddedWindow::Config config, EmbeddedWindow::HostLink link)
+                       EmbeddedWindow::Config config)
     : channel_(channel), runtime_(std::move(runtime)), config_(std::move(config)),
-      link_(std::move(link)), errors_(channel.log()),
+      errors_(channel.log()),
       tracker_([this](const Event& e, Cursor c) { runtime_->dispatch(e, c); }) {}
 
 WindowLoop::~WindowLoop() {
@@ -105,14 +112,13 @@ std::string WindowLoop::open(uint32_t parent) {
     presenter_ =
         std::make_unique<Presenter>(c_, window_, depth_, !config_.force_put_image, errors_);
     presenter_->resize(static_cast<int>(size_.width), static_cast<int>(size_.height));
-    channel_.shm = presenter_->uses_shm();
     cursors_ = std::make_unique<Cursors>(c_, screen_, window_, errors_);
 
     // The first frame is drawn before the map, so the first Expose shows it.
     back_ = std::make_unique<BackBuffer>(
         static_cast<int>(size_.width), static_cast<int>(size_.height), static_cast<float>(scale()));
     tracker_.set_window(logical_size(size_, scale()));
-    (void)back_->draw(runtime_->record());
+    (void)paint(runtime_->record());
 
     xcb_map_window(c_, window_);
     // The round trip: the window exists and is mapped on the server before open returns.
@@ -235,8 +241,7 @@ void WindowLoop::after_input() {
     follow_wish();
     if (alive())
         cursors_->show(runtime_->interaction());
-    if (link_.edits_pending)
-        link_.edits_pending();
+    channel_.host().edits_pending();
 }
 
 void WindowLoop::handle_commands() {
@@ -286,13 +291,17 @@ void WindowLoop::tick() {
     if (!shown_ || !alive())
         return;
     const auto now = std::chrono::steady_clock::now();
+    const auto spent_before = thread_cpu_time();
     presenter_->expire(now, back_->raster().data(), back_->raster().stride());
-    const bool raised = config_.redraw_flag && config_.redraw_flag->exchange(false);
+    const bool raised =
+        pacing_.reads_flag() && config_.redraw_flag && config_.redraw_flag->exchange(false);
     auto list = runtime_->tick(now, raised);
+    if (!list)
+        return; // no pass and no draw: nothing the wish or the cursor follow has moved
     follow_wish();
     cursors_->show(runtime_->interaction());
-    if (list)
-        present(back_->draw(std::move(*list)));
+    present(paint(std::move(*list)));
+    pacing_.drew(now, thread_cpu_time() - spent_before);
 }
 
 void WindowLoop::follow_wish() {
@@ -332,8 +341,8 @@ void WindowLoop::follow_wish() {
 // size and lays out what fits in it.
 void WindowLoop::follow_scale() {
     const PhysicalSize wanted = physical_size(runtime_->wish().logical, scale());
-    const bool agreed = wanted != size_ && link_.request_resize &&
-                        link_.request_resize(wanted.width, wanted.height);
+    const bool agreed =
+        wanted != size_ && channel_.host().request_resize(wanted.width, wanted.height);
     apply_geometry(agreed ? wanted : size_, agreed);
 }
 
@@ -362,12 +371,17 @@ void WindowLoop::apply_geometry(PhysicalSize p, bool configure) {
     back_->resize(static_cast<int>(p.width), static_cast<int>(p.height),
                   static_cast<float>(scale()));
     presenter_->resize(static_cast<int>(p.width), static_cast<int>(p.height));
-    channel_.shm = presenter_->uses_shm();
     redraw_now();
 }
 
 void WindowLoop::redraw_now() {
-    present(back_->draw(runtime_->record()));
+    present(paint(runtime_->record()));
+}
+
+std::span<const PixelRect> WindowLoop::paint(DisplayList list) {
+    const std::span<const PixelRect> painted = back_->draw(std::move(list));
+    runtime_->recycle(back_->take_spent());
+    return painted;
 }
 
 void WindowLoop::present(std::span<const PixelRect> rects) {
@@ -457,8 +471,7 @@ void WindowLoop::shutdown() {
     if (opened_) {
         tracker_.release_all();
         runtime_->close();
-        if (link_.edits_pending)
-            link_.edits_pending();
+        channel_.host().edits_pending();
     }
     if (c_ && !lost_) {
         if (alive())
@@ -478,8 +491,8 @@ void WindowLoop::shutdown() {
     if (c_)
         xcb_disconnect(c_);
     c_ = nullptr;
-    if (lost_ && link_.connection_lost)
-        link_.connection_lost();
+    if (lost_)
+        channel_.host().connection_lost();
 }
 
 } // namespace platform::gui::x11

@@ -5,6 +5,7 @@
 #include "platform/gui/runtime/any_runtime.hpp"
 #include "platform/gui/x11/cursors.hpp"
 #include "platform/gui/x11/embedded_window.hpp"
+#include "platform/gui/x11/frame_pacing.hpp"
 #include "platform/gui/x11/keymap.hpp"
 #include "platform/gui/x11/presenter.hpp"
 #include "platform/gui/x11/window_channel.hpp"
@@ -19,8 +20,7 @@ namespace platform::gui::x11 {
 // buffer. Created, run and shut down on that thread only.
 class WindowLoop {
 public:
-    WindowLoop(WindowChannel&, std::unique_ptr<AnyRuntime>, EmbeddedWindow::Config,
-               EmbeddedWindow::HostLink);
+    WindowLoop(WindowChannel&, std::unique_ptr<AnyRuntime>, EmbeddedWindow::Config);
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
@@ -51,6 +51,8 @@ private:
     void follow_scale();
     void apply_geometry(PhysicalSize, bool configure);
     void redraw_now();
+    // Paints the pass where it changed; the list it replaced is recorded into again.
+    std::span<const PixelRect> paint(DisplayList);
     void present(std::span<const PixelRect>);
 
     bool reparent(uint32_t parent);
@@ -63,9 +65,9 @@ private:
     WindowChannel& channel_;
     std::unique_ptr<AnyRuntime> runtime_;
     EmbeddedWindow::Config config_;
-    EmbeddedWindow::HostLink link_;
     ErrorLog errors_;
     InputTracker tracker_;
+    FramePacing pacing_;
 
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;

@@ -51,7 +51,10 @@ ClapGuiHost::ClapGuiHost() {
     };
     gui_.request_show = [](const clap::Host*) { return false; };
     gui_.request_hide = [](const clap::Host*) { return false; };
-    gui_.closed = [](const clap::Host* h, bool) { ++of(h).closed_; };
+    gui_.closed = [](const clap::Host* h, bool was_destroyed) {
+        of(h).closed_destroyed_ = was_destroyed;
+        ++of(h).closed_;
+    };
     params_.rescan = [](const clap::Host*, clap::ParamRescanFlags) {};
     params_.clear = [](const clap::Host*, clap::Id, clap::ParamClearFlags) {};
     params_.request_flush = [](const clap::Host* h) { of(h).flush_requested_.store(true); };

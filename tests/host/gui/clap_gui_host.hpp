@@ -33,6 +33,7 @@ public:
     // Audio thread: one stereo block, its output events journaled; the left channel.
     std::vector<float> process(std::uint32_t frames, const std::vector<InEvent>& in = {});
     int closed_calls() const { return closed_.load(); }
+    bool closed_as_destroyed() const { return closed_destroyed_.load(); }
 
 private:
     static ClapGuiHost& of(const platform::plugin::clap::Host* host);
@@ -50,6 +51,7 @@ private:
     std::atomic<bool> flush_requested_{false};
     std::atomic<bool> callback_requested_{false};
     std::atomic<int> closed_{0};
+    std::atomic<bool> closed_destroyed_{false};
     bool gui_created_ = false;
     bool active_ = false;
 };

@@ -4,9 +4,11 @@
 #include "platform/plugin/param_id.hpp"
 #include "src/editor/editor_program.hpp"
 #include "src/lib/synth_plugin.hpp"
+#include "tamsel/src/computer_keyboard/queued_note.hpp"
 #include "tests/support/recording_param_context.hpp"
 
 #include <memory>
+#include <mutex>
 
 namespace vorlane::e2e {
 
@@ -68,6 +70,24 @@ std::optional<gui::Point> find_text(const std::string& content) {
     Headless h;
     const auto box = h.sim->find(content);
     return box ? std::optional(box->center()) : std::nullopt;
+}
+
+std::optional<ScreenKey> find_screen_key() {
+    Headless h;
+    for (float y = 695; y > 600; y -= 5) {
+        h.sim->move_to({550, y});
+        h.sim->press();
+        h.sim->release();
+        const std::lock_guard lock(h.plugin->editor_channels.editor_to_audio.note_queue->lock);
+        if (!h.plugin->editor_channels.editor_to_audio.note_queue->entries.empty()) {
+            return ScreenKey{
+                {550, y},
+                tamsel::unpack_queued_note(
+                    h.plugin->editor_channels.editor_to_audio.note_queue->entries.front())
+                    .key};
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<MenuChoice> find_menu_choice(const std::string& current, const std::string& choice) {

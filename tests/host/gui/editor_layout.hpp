@@ -22,6 +22,14 @@ std::optional<KnobSpot> find_knob(const std::string& label);
 // The centre of the first text drawn with this content.
 std::optional<platform::gui::Point> find_text(const std::string& content);
 
+struct ScreenKey {
+    platform::gui::Point at; // logical, at zoom 1
+    std::uint8_t note;
+};
+// A key of the on-screen keyboard: the first place up from the middle of the window's bottom
+// edge where a press sounds a note.
+std::optional<ScreenKey> find_screen_key();
+
 struct MenuChoice {
     platform::gui::Point list;   // the closed list, showing its current choice
     platform::gui::Point choice; // the option in the list's open menu

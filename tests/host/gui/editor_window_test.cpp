@@ -30,17 +30,6 @@ namespace {
 using platform::gui::test::TestHost;
 using namespace std::chrono_literals;
 
-// Polls while the host serves the plug-in's requests, as its event loop would.
-bool served_until(GuiHost& host, const std::function<bool()>& holds,
-                  std::chrono::milliseconds limit = 5s) {
-    return platform::gui::test::eventually(
-        [&] {
-            host.serve();
-            return holds();
-        },
-        limit);
-}
-
 std::size_t resident_kib() {
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0, resident = 0;

@@ -4,8 +4,12 @@
 // format, recording what the plug-in asks of them. The test thread is their main / UI thread:
 // serve() answers the plug-in's requests there, as a host's event loop would.
 
+#include "tests/support/x_test_host.hpp"
+
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,5 +61,16 @@ public:
     virtual double param_value(std::uint32_t id) = 0;
     HostJournal journal;
 };
+
+// Polls while the host serves the plug-in's requests, as its event loop would.
+inline bool served_until(GuiHost& host, const std::function<bool()>& holds,
+                         std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    return platform::gui::test::eventually(
+        [&] {
+            host.serve();
+            return holds();
+        },
+        limit);
+}
 
 } // namespace vorlane::e2e

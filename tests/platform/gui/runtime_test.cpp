@@ -1,3 +1,4 @@
+#include "platform/gui/core/report.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
@@ -176,7 +177,12 @@ TEST_F(RuntimeTest, FramesOnlyWhenAwakeAndWanted) {
     EXPECT_TRUE(sim->frame(true));
     EXPECT_FALSE(sim->frame(true)) << "same revision: no pass";
     sim->advance(std::chrono::milliseconds(1000));
-    EXPECT_TRUE(sim->frame(false)) << "the heartbeat";
+    EXPECT_FALSE(sim->frame(false)) << "the heartbeat finds the same revision: no pass";
+    state.revision = 2;
+    sim->advance(std::chrono::milliseconds(999));
+    EXPECT_FALSE(sim->frame(false)) << "within the second the flag alone decides";
+    sim->advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(sim->frame(false)) << "the heartbeat reads the revision with the flag down";
     EXPECT_TRUE(sim->messages().empty()) << "no frame subscription: no frame messages";
 
     send("frames");
@@ -206,6 +212,23 @@ TEST(RuntimeClose, DropsEverythingStillOpenThroughMapsIntoUpdate) {
     EXPECT_EQ(updated, (Strings{"outer k dropped"}));
     sim.click({5, 5}); // a closed runtime ignores further input
     EXPECT_EQ(updated.size(), 1u);
+}
+
+// Widgets whose drop publishes again at every round cannot hold a pass: after four rounds it
+// goes on, and says so once, through the line the embedder named.
+TEST(RuntimeRebuild, DropsThatKeepPublishingStopAfterFourRoundsAndAreReportedOnce) {
+    static Strings reported;
+    set_report_line([](std::string_view line) { reported.emplace_back(line); });
+    uint64_t key = 0;
+    int updates = 0;
+    testing::Simulator<std::string> sim(
+        [&] { return Element<std::string>(Tally<std::string>("t", test::same, ++key)); },
+        [&](std::string) { ++updates; }, {100, 100}, 1,
+        std::make_unique<testing::FakeTextEngine>());
+    sim.click({5, 5}); // every view keys the tally anew, so every round drops the last one
+    EXPECT_EQ(updates, 8) << "the press and three drops, then the release's pass the same";
+    set_report_line(nullptr);
+    EXPECT_EQ(reported, Strings{"dropped widgets kept publishing after 4 rebuild rounds"});
 }
 
 } // namespace

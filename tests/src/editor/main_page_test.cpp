@@ -209,7 +209,7 @@ float preview_swing(float amplitude) {
     tamsel::StringSnapshotSource source;
     source.arrays[0] = wave;
     tamsel::write_string_snapshot(*page.f.gui.inputs.snapshot, source);
-    page.sim.advance(std::chrono::seconds(1)); // a resting window still refreshes each second
+    page.sim.resize({1100, 700}); // a pass: this view has no fingerprint to see the snapshot by
     page.sim.frame();
     const gui::Rect scan = page.cards()[2];
     const gui::Rect field = page.box("Rate", 1); // the preview stands above the scan knobs

@@ -2,6 +2,7 @@
 
 #include "platform/gui/runtime/program.hpp"
 #include "platform/gui/testing/simulator.hpp"
+#include "src/editor/editor_program.hpp"
 #include "src/editor/editor_subscriptions.hpp"
 #include "src/editor/editor_update.hpp"
 #include "tests/src/editor/editor_fixture.hpp"
@@ -30,7 +31,9 @@ public:
         return build_editor_subscription(s);
     }
     platform::gui::WindowWish window(const VorlaneGui&) const override { return {}; }
-    std::uint64_t external_revision(const VorlaneGui&) const override { return 0; }
+    std::uint64_t external_revision(const VorlaneGui& s) const override {
+        return editor_input_revision(s, s.inputs.params->param_list());
+    }
     bool needs_frames(const VorlaneGui&) const override { return false; }
 
 private:

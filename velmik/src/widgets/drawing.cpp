@@ -71,18 +71,19 @@ Path arc_path_from_top(float cx, float cy, float radius, float a, float b) {
         .build();
 }
 
-void stroke_path_in_frame(Renderer& r, const Path& path, const Rect& path_bounds, Color color,
-                          float width) {
+namespace {
+
+PlacedGeometry stroked_in_frame(const Path& path, const Rect& path_bounds, Color color,
+                                float width) {
     const Point origin{path_bounds.x - width, path_bounds.y - width};
     pg::Frame frame({path_bounds.width + 2 * width, path_bounds.height + 2 * width});
     frame.stroke(path.translated({-origin.x, -origin.y}),
                  {color, width, pg::LineCap::Round, pg::LineJoin::Round, std::nullopt});
-    r.draw_geometry(std::move(frame).into_geometry(), origin);
+    return {std::move(frame).into_geometry(), origin};
 }
 
-void stroke_points(Renderer& r, std::span<const Point> points, Color color, float width) {
-    if (points.empty())
-        return;
+// Points: at least one.
+PlacedGeometry stroked_points(std::span<const Point> points, Color color, float width) {
     Path::Builder path;
     BoundsGatherer bounds;
     path.move_to(points[0]);
@@ -91,7 +92,23 @@ void stroke_points(Renderer& r, std::span<const Point> points, Color color, floa
         path.line_to(p);
         bounds.add(p);
     }
-    stroke_path_in_frame(r, std::move(path).build(), bounds.bounds(), color, width);
+    return stroked_in_frame(std::move(path).build(), bounds.bounds(), color, width);
+}
+
+void draw_placed(Renderer& r, const PlacedGeometry& g) {
+    r.draw_geometry(g.geometry, g.origin);
+}
+
+} // namespace
+
+void stroke_path_in_frame(Renderer& r, const Path& path, const Rect& path_bounds, Color color,
+                          float width) {
+    draw_placed(r, stroked_in_frame(path, path_bounds, color, width));
+}
+
+void stroke_points(Renderer& r, std::span<const Point> points, Color color, float width) {
+    if (!points.empty())
+        draw_placed(r, stroked_points(points, color, width));
 }
 
 void stroke_points_clipped(Renderer& r, std::span<const Point> points, float offset, float limit,
@@ -106,8 +123,12 @@ void stroke_points_clipped(Renderer& r, std::span<const Point> points, float off
 
 void stroke_line_segment(Renderer& r, Color color, float x1, float y1, float x2, float y2,
                          float width) {
-    const Point ends[] = {{x1, y1}, {x2, y2}};
-    stroke_points(r, ends, color, width);
+    draw_placed(r, line_segment_geometry(color, {x1, y1}, {x2, y2}, width));
+}
+
+PlacedGeometry line_segment_geometry(Color color, Point from, Point to, float width) {
+    const Point ends[] = {from, to};
+    return stroked_points(ends, color, width);
 }
 
 } // namespace velmik

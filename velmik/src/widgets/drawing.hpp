@@ -45,4 +45,11 @@ void stroke_points_clipped(Renderer& r, std::span<const Point> points, float off
 void stroke_line_segment(Renderer& r, Color color, float x1, float y1, float x2, float y2,
                          float width);
 
+// What stroke_line_segment draws, kept to be drawn again.
+struct PlacedGeometry {
+    platform::gui::Geometry geometry;
+    Point origin;
+};
+PlacedGeometry line_segment_geometry(Color color, Point from, Point to, float width);
+
 } // namespace velmik

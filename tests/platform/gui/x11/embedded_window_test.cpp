@@ -164,7 +164,7 @@ TEST_F(EmbeddedWindowTest, IsMappedInItsParentBeforeOpenReturnsAndShowsItsFirstF
         EXPECT_EQ(g.parent, host_->parent());
         EXPECT_EQ(g.width, 1100u);
         EXPECT_EQ(g.height, 700u);
-        EXPECT_EQ(window_->presents_with_shm(), c.shm);
+        EXPECT_EQ(test::shared_segments(1100 * 700 * 4), c.shm ? 1 : 0) << "MIT-SHM in use";
         const Point drag = centre(place::drag_area);
         EXPECT_TRUE(test::eventually([&] {
             return host_->pixel(child_, int(drag.x), int(drag.y)) == test::rgb_of(test::drag_color);
@@ -394,6 +394,42 @@ TEST_F(EmbeddedWindowTest, ADyingConnectionRunsTheCloseStepAndTellsTheHost) {
     }
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(vorlane::testing::thread_count(), threads);
+}
+
+// A window thread that misses the close limit finishes on its own; by then the host's objects
+// behind the link may be gone, so it must never call the link again.
+TEST_F(EmbeddedWindowTest, AWindowThreadLeftBehindNeverCallsTheHostAgain) {
+    const size_t threads = vorlane::testing::thread_count();
+    struct Calls {
+        std::atomic<bool> host_gone{false};
+        std::atomic<int> before{0}, after{0};
+        void note() { ++(host_gone ? after : before); }
+    };
+    auto calls = std::make_shared<Calls>();
+    EmbeddedWindow::HostLink l;
+    l.request_resize = [calls](uint32_t, uint32_t) {
+        calls->note();
+        return true;
+    };
+    l.edits_pending = [calls] { calls->note(); };
+    l.connection_lost = [calls] { calls->note(); };
+    std::promise<void> unblock;
+    state_ = std::make_shared<TestState>();
+    state_->hold = unblock.get_future().share();
+    window_ =
+        EmbeddedWindow::open(host_->parent(), test::test_runtime(state_), config(), std::move(l));
+    ASSERT_TRUE(window_);
+    click(centre(place::click_button));
+    ASSERT_TRUE(journal().wait_for("clicked")); // the window thread now hangs in the update
+    window_->close();
+    calls->host_gone = true;
+    unblock.set_value();
+    ASSERT_TRUE(test::eventually([&] { return vorlane::testing::thread_count() == threads; }));
+    EXPECT_GT(calls->before, 0) << "the link was in use before";
+    EXPECT_EQ(calls->after, 0);
+    const Lines lines = log();
+    EXPECT_EQ(count_prefix(lines, "the window thread did not finish"), 1)
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(EmbeddedWindowTest, CloseAndHideDuringADragAndAHeldKeyRelease) {

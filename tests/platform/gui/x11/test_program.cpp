@@ -109,6 +109,8 @@ std::string key_name(const keyboard::KeyPressed& k) {
 
 Task<std::string> TestProgram::update(TestState& s, std::string m) {
     s.journal->push(m);
+    if (m == "clicked" && s.hold.valid())
+        s.hold.wait();
     if (m == "zoom")
         s.zoom = 1.25f;
     if (m == "done")

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,7 +37,8 @@ struct TestState {
     Size logical{1100, 700};
     float zoom = 1;
     std::string field;
-    bool wants_keyboard = false; // besides a focused field
+    bool wants_keyboard = false;   // besides a focused field
+    std::shared_future<void> hold; // when valid, "clicked" blocks the window thread until ready
 };
 
 // Logical layout of the test program, so tests can aim at its widgets.

@@ -54,9 +54,9 @@ TEST(PianoKeyboard, TheRangeGrowsAroundMiddleCWithTheWidth) {
     EXPECT_EQ(keyboard_key_at(k, 484, 10), 61) << "the black key in its band";
     EXPECT_EQ(keyboard_key_at(k, 484, 50), 62) << "the white key beneath it";
     EXPECT_EQ(keyboard_key_at(k, 1100, 50), std::nullopt);
-    PianoKeys keys;
-    keys.set_key_range(80, 200);
-    EXPECT_EQ(keys.key_range, (std::pair<uint8_t, uint8_t>{80, 127}));
+    const KeyboardLayout given = keyboard_geometry(bounds, {{200, 80}});
+    EXPECT_EQ(given.lowest, 80) << "a range counts in order";
+    EXPECT_EQ(given.highest, 127) << "and no higher than the last MIDI key";
 }
 
 TEST(PianoKeyboard, PressesAndGlidesNeverLeaveANoteSounding) {

@@ -152,6 +152,20 @@ TEST(SegmentedControl, ShapePreviewsAreFortyEightSegmentsClampedToTheirBox) {
     EXPECT_EQ(accent, 48) << "only the current option's preview is in the accent";
 }
 
+// Previews kept between passes draw what fresh ones would, also after the selection moved.
+TEST(SegmentedControl, KeptShapePreviewsDrawWhatFreshOnesWould) {
+    ChoiceParameter p = test::choice_param("Strike", 7, 2);
+    SegmentedControl control = strike_shapes(p);
+    Driver kept(control, {0, 0, 300, 24});
+    const uint64_t first = draw(control, kept).groups[0].hash;
+    EXPECT_EQ(draw(control, kept).groups[0].hash, first);
+    p.set_plain(5);
+    Driver fresh(control, {0, 0, 300, 24});
+    const uint64_t moved = draw(control, fresh).groups[0].hash;
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(draw(control, kept).groups[0].hash, moved);
+}
+
 TEST(SegmentedControl, BalancedOverRandomScripts) {
     ChoiceParameter p = test::choice_param("Mode", 4);
     bool disabled = false;

@@ -3,6 +3,7 @@
 #include "velmik/src/widgets/control_support.hpp"
 #include "velmik/src/widgets/drawing.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -60,8 +61,8 @@ KeyboardLayout keyboard_geometry(const gui::Rect& b,
                                  std::optional<std::pair<uint8_t, uint8_t>> range) {
     KeyboardLayout k{b};
     if (range) {
-        k.lowest = range->first;
-        k.highest = range->second;
+        k.lowest = std::min(range->first, range->second);
+        k.highest = std::min<uint8_t>(std::max(range->first, range->second), 127);
     } else {
         const float keys = std::floor(b.width / 20);
         const int n = std::isfinite(keys) ? static_cast<int>(clamp_between(keys, 0, 1e6f)) : 0;
@@ -112,10 +113,6 @@ gui::Linear vertical_key_gradient(gui::Color top, gui::Color bottom_colour) {
 
 void draw_key_label(gui::Renderer& r, std::string_view text, float cx, float cy, gui::Color c) {
     draw_text_line(r, {text, {1e6f, 18}, 9, mono_font}, {cx, cy}, c, gui::unbounded_clip());
-}
-
-void PianoKeys::set_key_range(uint8_t a, uint8_t b) {
-    key_range = std::pair<uint8_t, uint8_t>{std::min(a, b), std::min<uint8_t>(std::max(a, b), 127)};
 }
 
 void PianoKeys::draw(const PianoKeyboardState& st, gui::Renderer& r, const gui::Rect& b,

@@ -35,6 +35,7 @@ struct KeyLabel {
 };
 
 bool is_black_key(uint8_t note);
+// A key range (a, b) counts as (min(a, b), min(max(a, b), 127)).
 KeyboardLayout keyboard_geometry(const gui::Rect& bounds,
                                  std::optional<std::pair<uint8_t, uint8_t>> key_range);
 // Left edge of a key: a white key's own, a black key's centred on the boundary it sits on.
@@ -50,9 +51,8 @@ struct PianoKeys {
     gui::Length height = gui::Length::fixed(64);
     std::bitset<128> lit;
     gui::Color accent = palette::accent;
-    std::optional<std::pair<uint8_t, uint8_t>> key_range; // stored ordered, highest <= 127
+    std::optional<std::pair<uint8_t, uint8_t>> key_range;
 
-    void set_key_range(uint8_t a, uint8_t b);
     void draw(const PianoKeyboardState&, gui::Renderer&, const gui::Rect& bounds,
               gui::Cursor) const;
 };

@@ -71,21 +71,33 @@ gui::Node SegmentedControl::layout(gui::Tree&, const gui::TextEngine&, const gui
 }
 
 void draw_shape_preview(gui::Renderer& r, const ShapeFunction& f, gui::Color colour, float cx,
-                        float cy, float pw, float ph) {
+                        float cy, float pw, float ph, ShapePreview* kept) {
     const float x0 = cx - pw / 2;
     auto y_of = [&](float u) { return cy - clamp_between(u, -1, 1) * ph / 2; };
-    gui::Point last{x0, y_of(f(0))};
+    std::array<gui::Point, 49> samples;
+    samples[0] = {x0, y_of(f(0))};
     for (int i = 1; i <= 48; ++i) {
         const float t = static_cast<float>(i) / 48;
-        const gui::Point next{x0 + t * pw, y_of(f(std::fmin(t, 0.9999f)))};
-        stroke_line_segment(r, colour, last.x, last.y, next.x, next.y, 1.5f);
-        last = next;
+        samples[i] = {x0 + t * pw, y_of(f(std::fmin(t, 0.9999f)))};
     }
+    ShapePreview fresh;
+    ShapePreview& preview = kept ? *kept : fresh;
+    if (preview.strokes.empty() || preview.samples != samples || !(preview.colour == colour)) {
+        preview.strokes.clear();
+        for (size_t i = 0; i + 1 < samples.size(); ++i)
+            preview.strokes.push_back(
+                line_segment_geometry(colour, samples[i], samples[i + 1], 1.5f));
+        preview.samples = samples;
+        preview.colour = colour;
+    }
+    for (const PlacedGeometry& stroke : preview.strokes)
+        r.draw_geometry(stroke.geometry, stroke.origin);
 }
 
 void SegmentedControl::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&,
                             gui::Layout layout, gui::Cursor, const gui::Rect& viewport) const {
     const auto& st = tree.get<SegmentedState>();
+    st.previews.resize(options.size());
     const gui::Rect b = layout.bounds();
     const bool row = std::holds_alternative<SegmentRow>(layout_kind);
     if (row)
@@ -115,7 +127,7 @@ void SegmentedControl::draw(const gui::Tree& tree, gui::Renderer& r, const gui::
             const float pw = std::fmax(std::fmin(s.width - 6, row ? 22.0f : 32.0f), 1.0f);
             draw_shape_preview(r, std::get<ShapeFunction>(options[i]),
                                dimmed(selected ? accent : palette::muted, disabled), centre.x,
-                               centre.y, pw, row ? 12.0f : 16.0f);
+                               centre.y, pw, row ? 12.0f : 16.0f, &st.previews[i]);
         }
     }
 }

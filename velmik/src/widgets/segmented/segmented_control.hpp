@@ -2,9 +2,11 @@
 
 #include "platform/gui/text/font.hpp"
 #include "platform/gui/widget/widget.hpp"
+#include "velmik/src/widgets/drawing.hpp"
 #include "velmik/src/widgets/palette.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,8 +29,16 @@ struct SegmentGrid {
 };
 using SegmentLayout = std::variant<SegmentRow, SegmentGrid>;
 
+// A shape preview's strokes as last drawn, from its samples and colour.
+struct ShapePreview {
+    std::array<gui::Point, 49> samples{};
+    gui::Color colour{};
+    std::vector<PlacedGeometry> strokes;
+};
+
 struct SegmentedState {
     std::optional<unsigned> hovered;
+    mutable std::vector<ShapePreview> previews; // per option; drawing refreshes them
 };
 
 // All options of a choice side by side, the current one highlighted; a press on another option
@@ -66,8 +76,9 @@ public:
 };
 
 // 48 stroked segments through 49 samples of the shape (the last at t = 0.9999), +1 at the top of
-// a pw x ph box centred on (cx, cy).
+// a pw x ph box centred on (cx, cy). With a preview kept from the last pass, its strokes are
+// drawn again unless the samples or the colour moved.
 void draw_shape_preview(gui::Renderer&, const ShapeFunction&, gui::Color, float cx, float cy,
-                        float pw, float ph);
+                        float pw, float ph, ShapePreview* kept = nullptr);
 
 } // namespace velmik
