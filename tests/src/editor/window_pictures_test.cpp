@@ -29,6 +29,28 @@ TEST(WindowPictures, EveryPageAtBothSizes) {
         }
 }
 
+// Every page while a source is armed and while a tile is dragged over it.
+TEST(WindowPictures, ASourceArmedAndATileDraggedOnEveryPage) {
+    for (const EditorPage page : {main_page, mod_page, fx_page})
+        for (const float zoom : {1.0f, 1.25f}) {
+            const std::string size = zoom == 1 ? "@1" : "@1.25";
+            EditorWindow armed(page, zoom);
+            ASSERT_TRUE(armed.sim->click("L1"));
+            armed.sim->frame();
+            save_picture(armed, "armed_page" + std::to_string(page) + size);
+
+            EditorWindow dragging(page, zoom);
+            const auto tile = dragging.sim->find("E2");
+            ASSERT_TRUE(tile.has_value());
+            dragging.sim->move_to(tile->center());
+            dragging.sim->press();
+            dragging.sim->move_to({tile->center().x + 40, tile->center().y - 60});
+            dragging.sim->move_to({540, 300});
+            dragging.sim->frame();
+            save_picture(dragging, "tile_drag_page" + std::to_string(page) + size);
+        }
+}
+
 TEST(WindowPictures, TheBrowserWithASearchTyped) {
     EditorWindow w(main_page);
     ASSERT_TRUE(w.sim->click("Init"));
