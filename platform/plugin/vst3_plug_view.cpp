@@ -215,17 +215,18 @@ vst3::TResult Vst3PlugView::on_wheel(float) noexcept {
 
 vst3::TResult Vst3PlugView::on_key_down(char16_t key, std::int16_t key_code,
                                         std::int16_t modifiers) noexcept {
-    return guarded("vst3 view on_key_down", vst3::result_false, [&] {
-        return editor_.forward_key(vst3_key_event(true, key, key_code, modifiers))
-                   ? vst3::result_true
-                   : vst3::result_false;
-    });
+    return forward_key("vst3 view on_key_down", true, key, key_code, modifiers);
 }
 
 vst3::TResult Vst3PlugView::on_key_up(char16_t key, std::int16_t key_code,
                                       std::int16_t modifiers) noexcept {
-    return guarded("vst3 view on_key_up", vst3::result_false, [&] {
-        return editor_.forward_key(vst3_key_event(false, key, key_code, modifiers))
+    return forward_key("vst3 view on_key_up", false, key, key_code, modifiers);
+}
+
+vst3::TResult Vst3PlugView::forward_key(const char* call, bool pressed, char16_t key,
+                                        std::int16_t key_code, std::int16_t modifiers) noexcept {
+    return guarded(call, vst3::result_false, [&] {
+        return editor_.forward_key(vst3_key_event(pressed, key, key_code, modifiers))
                    ? vst3::result_true
                    : vst3::result_false;
     });

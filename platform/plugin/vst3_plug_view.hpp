@@ -67,6 +67,9 @@ public:
 private:
     ~Vst3PlugView();
 
+    // A key the host hands over: whether the editor took it.
+    vst3::TResult forward_key(const char* call, bool pressed, char16_t key, std::int16_t key_code,
+                              std::int16_t modifiers) noexcept;
     void close();
     void forget_frame();
     void serve_window();
