@@ -7,6 +7,7 @@
 #include "platform/gui/widgets/text.hpp"
 #include "platform/gui/widgets/tooltip.hpp"
 #include "src/editor/editor_messages.hpp"
+#include "src/editor/keyed.hpp"
 #include "src/editor/layout_helpers.hpp"
 #include "src/editor/route_views.hpp"
 #include "src/editor/source_strip.hpp"
@@ -151,11 +152,14 @@ gui::Element<ModPanelMessage> build_route_row(const RouteRowsContext& c, std::ui
                      .on_press(mod_panel::RemoveRoute{i}));
 
     const bool hovered = c.state.hovered_row == i;
-    return gui::MouseArea<ModPanelMessage>(gui::Container<ModPanelMessage>(std::move(row))
-                                               .padding(gui::Padding(0, 4))
-                                               .style(panel_style_r4(hovered)))
-        .on_enter(mod_panel::RowEntered{i})
-        .on_exit(mod_panel::RowExited{i});
+    auto area = gui::MouseArea<ModPanelMessage>(gui::Container<ModPanelMessage>(std::move(row))
+                                                    .padding(gui::Padding(0, 4))
+                                                    .style(panel_style_r4(hovered)))
+                    .on_enter(mod_panel::RowEntered{i})
+                    .on_exit(mod_panel::RowExited{i});
+    // Rows move up when a route above them goes: a row keeps its controls' state only while it
+    // shows the same slot, so a drag or an open menu never carries over to another route.
+    return Keyed<ModPanelMessage>(std::move(area), i + 1);
 }
 
 } // namespace

@@ -271,6 +271,32 @@ TEST(ModPageRows, PickersAndTheSliderEditTheirSlot) {
     EXPECT_EQ(testing::gesture_fault(run.f.context->calls()), "");
 }
 
+// The host clears the route above the row being dragged: the rows below move up, and the drag
+// ends on its own slot instead of going on with the slot that moved into its place.
+TEST(ModPageRows, ARouteRemovedAboveADraggedRowEndsTheDragOnItsOwnSlot) {
+    ModPageRun run;
+    Sim& sim = *run.sim;
+    const gui::Rect mw = sim.find("MW").value();
+    const gui::Rect amount = on_row(sim, "+0.60", mw).value();
+    const float y = mw.center().y;
+    sim.move_to({amount.x - 50, y});
+    sim.press();
+    sim.move_to({amount.x - 55, y});
+    sim.frame();
+    ASSERT_GE(calls_of(run.f, &run.slots.slots[2].amount, Step::Set), 1u);
+    platform::plugin::apply_param_changes(*run.f.context,
+                                          velmik::clear_route(run.slots.slots[1]));
+    sim.frame();
+    sim.move_to({amount.x - 65, y});
+    sim.move_to({amount.x - 70, y});
+    sim.release();
+    sim.frame();
+    EXPECT_EQ(calls_of(run.f, &run.slots.slots[2].amount, Step::End), 1u);
+    EXPECT_EQ(calls_of(run.f, &run.slots.slots[3].amount, Step::Set), 0u)
+        << "the route that moved up was not edited";
+    EXPECT_EQ(testing::gesture_fault(run.f.context->calls()), "");
+}
+
 TEST(ModPageRows, HoverLightsTheRowAndIndicesPastTheTableAreIgnored) {
     ModPageRun run;
     Sim& sim = *run.sim;
