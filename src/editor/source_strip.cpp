@@ -50,7 +50,21 @@ gui::Row<ModPanelMessage> strip_row() {
     return row;
 }
 
-gui::Element<ModPanelMessage> build_armed_bar(const velmik::ModPanelState& state) {
+// The panel's note while it lasts, with its offer of the modulation page.
+void push_status_note(gui::Row<ModPanelMessage>& row, const velmik::ModPanelState& state,
+                      gui::Instant now) {
+    const velmik::StatusNote& note = state.status_note;
+    if (!velmik::is_status_note_visible(note, now))
+        return;
+    row.push(build_small_text(*note.text, note.accent_text ? state.accent : palette::muted));
+    if (note.offer_mod_page)
+        row.push(strip_button("Mod page", 8, mod_panel::OpenModPage{}));
+}
+
+// An armed click on a full table is refused with the note, so the armed bar shows it too:
+// without it the click would seem to do nothing.
+gui::Element<ModPanelMessage> build_armed_bar(const velmik::ModPanelState& state,
+                                              gui::Instant now) {
     const std::uint8_t a = state.armed_source;
     gui::Row<ModPanelMessage> row = strip_row();
     row.push(gui::MouseArea<ModPanelMessage>(build_source_tile(a))
@@ -60,6 +74,7 @@ gui::Element<ModPanelMessage> build_armed_bar(const velmik::ModPanelState& state
                                   " amount; click to add or remove it",
                               source_colour(a)));
     row.push(gui::Space(gui::Length::fill(), gui::Length::shrink()));
+    push_status_note(row, state, now);
     row.push(strip_button("Done", 10, mod_panel::Dismiss{}));
     return row;
 }
@@ -150,7 +165,7 @@ gui::Row<ModPanelMessage>& build_source_group(const std::optional<std::vector<fl
 gui::Element<ModPanelMessage> build_source_strip(const velmik::ModPanelState& state,
                                                  gui::Instant now) {
     if (state.armed_source != velmik::no_source)
-        return build_armed_bar(state);
+        return build_armed_bar(state, now);
     std::optional<std::vector<float>> values;
     if (state.source_values)
         values = snapshot_mod_values(*state.source_values);
@@ -161,12 +176,7 @@ gui::Element<ModPanelMessage> build_source_strip(const velmik::ModPanelState& st
     build_source_group(values, row, "Play", play_sources);
     row.push(build_small_text("Click to arm, or drag onto a control", palette::disabled));
     row.push(gui::Space(gui::Length::fill(), gui::Length::shrink()));
-    const velmik::StatusNote& note = state.status_note;
-    if (velmik::is_status_note_visible(note, now)) {
-        row.push(build_small_text(*note.text, note.accent_text ? state.accent : palette::muted));
-        if (note.offer_mod_page)
-            row.push(strip_button("Mod page", 8, mod_panel::OpenModPage{}));
-    }
+    push_status_note(row, state, now);
     return row;
 }
 

@@ -125,6 +125,23 @@ TEST_F(SourceStrip, AnExpiredNoteShowsNeitherTextNorButton) {
     EXPECT_FALSE(sim->find("All 8 slots are in use: clear one first"));
 }
 
+// An armed click on a full table is refused: the armed bar says why, until the note expires.
+TEST_F(SourceStrip, TheArmedBarShowsTheFullTableNoteWhileItLasts) {
+    f.gui.mod_panel.armed_source = lfo1;
+    f.gui.mod_panel.status_note = {"All 8 slots are in use: clear one first",
+                                   f.clock.now() + std::chrono::seconds(4), true, true};
+    sim->frame();
+    EXPECT_TRUE(sim->find("Done"));
+    EXPECT_TRUE(sim->find("All 8 slots are in use: clear one first"));
+    EXPECT_TRUE(sim->find("Mod page"));
+    EXPECT_FALSE(sim->find("Voice")) << "the groups stay hidden";
+    f.clock.advance(std::chrono::seconds(4));
+    sim->move_to({5, 300});
+    sim->frame();
+    EXPECT_FALSE(sim->find("All 8 slots are in use: clear one first"));
+    EXPECT_TRUE(sim->find("Done"));
+}
+
 TEST(SourceMeter, BarsGrowFromTheMiddleForTwoWaySourcesAndFromTheLeftOtherwise) {
     struct Case {
         std::uint8_t source;
