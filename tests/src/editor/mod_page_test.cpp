@@ -284,8 +284,7 @@ TEST(ModPageRows, ARouteRemovedAboveADraggedRowEndsTheDragOnItsOwnSlot) {
     sim.move_to({amount.x - 55, y});
     sim.frame();
     ASSERT_GE(calls_of(run.f, &run.slots.slots[2].amount, Step::Set), 1u);
-    platform::plugin::apply_param_changes(*run.f.context,
-                                          velmik::clear_route(run.slots.slots[1]));
+    platform::plugin::apply_param_changes(*run.f.context, velmik::clear_route(run.slots.slots[1]));
     sim.frame();
     sim.move_to({amount.x - 65, y});
     sim.move_to({amount.x - 70, y});
