@@ -67,7 +67,7 @@ gui::Element<Msg> build_page_tabs(std::span<const std::string_view> labels, std:
 }
 
 gui::Element<Msg> build_header_button(std::string_view label, Msg message) {
-    return gui::Button<Msg>(gui::text(std::string(label)).size(11).line_height(1.3f))
+    return gui::Button<Msg>(build_button_text(std::string(label)))
         .height(Length::fixed(32))
         .padding({8, 10})
         .style(plain_button_style)

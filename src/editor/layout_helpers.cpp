@@ -117,7 +117,11 @@ std::string format_zoom_percent(float zoom) {
 }
 
 gui::Text build_small_text(std::string text, gui::Color colour) {
-    return gui::text(std::move(text)).size(11).line_height(1.3f).color(colour);
+    return build_button_text(std::move(text)).color(colour);
+}
+
+gui::Text build_button_text(std::string text) {
+    return gui::text(std::move(text)).size(11).line_height(1.3f);
 }
 
 gui::Text build_caption(std::string_view text) {

@@ -24,6 +24,8 @@ std::string format_zoom_percent(float zoom);
 
 // The text at size 11, line height 1.3, in the colour: the panels' small print.
 gui::Text build_small_text(std::string text, gui::Color colour);
+// The same size and line height without a colour of its own: a button's style colours it.
+gui::Text build_button_text(std::string text);
 
 // The text in upper case, Geist Mono medium, size 10.5, line height 1.3, muted.
 gui::Text build_caption(std::string_view text);

@@ -37,7 +37,7 @@ gui::Element<ModPanelMessage> play_knob(velmik::ParamRef param, const char* capt
 
 gui::Element<ModPanelMessage> build_routing_header(const velmik::ModPanelState& state,
                                                    std::size_t n) {
-    auto add = gui::Button<ModPanelMessage>(build_small_text("+ Add", palette::text))
+    auto add = gui::Button<ModPanelMessage>(build_button_text("+ Add"))
                    .padding(gui::Padding(1, 8))
                    .style(plain_button_style);
     if (n < slot_count)

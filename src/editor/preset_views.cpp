@@ -137,9 +137,8 @@ gui::Element<Msg> side_column(const PresetBrowserState& state) {
                                                 static_cast<tamsel::PresetCategory>(t))),
                                             per_type[t], t));
     }
-    auto clear = gui::Button<Msg>(label("Clear filters", 11, palette::subtle))
-                     .padding({3, 8})
-                     .style(text_button_style);
+    auto clear =
+        gui::Button<Msg>(label("Clear filters", 11)).padding({3, 8}).style(text_button_style);
     if (!tamsel::browser_filter_inactive(state.filter))
         clear.on_press(message(Kind::ClearFilters));
     return gui::Column<Msg>()

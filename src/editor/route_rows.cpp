@@ -119,12 +119,11 @@ gui::Element<ModPanelMessage> build_route_row(const RouteRowsContext& c, std::ui
     amount.width = Length::fixed(52);
     amount.bipolar = true;
     amount.disabled = v.bypass;
-    auto polarity =
-        gui::Button<ModPanelMessage>(
-            build_small_text(both_ways ? "±" : "+", palette::text).font(geist_mono_medium))
-            .padding(gui::Padding(0, 5))
-            .style(plain_button_style)
-            .on_press(toggled(slot.flip));
+    auto polarity = gui::Button<ModPanelMessage>(
+                        build_button_text(both_ways ? "±" : "+").font(geist_mono_medium))
+                        .padding(gui::Padding(0, 5))
+                        .style(plain_button_style)
+                        .on_press(toggled(slot.flip));
 
     gui::Row<ModPanelMessage> row;
     row.height(Length::fixed(row_height)).spacing(4).align_y(gui::Align::Center);
@@ -146,7 +145,7 @@ gui::Element<ModPanelMessage> build_route_row(const RouteRowsContext& c, std::ui
     if (gated)
         row.push(build_small_text("gate", palette::subtle).width(Length::fixed(24)));
     else
-        row.push(gui::Button<ModPanelMessage>(build_small_text("×", palette::text).size(12))
+        row.push(gui::Button<ModPanelMessage>(build_button_text("×").size(12))
                      .padding(gui::Padding(0, 6))
                      .style(plain_button_style)
                      .on_press(mod_panel::RemoveRoute{i}));

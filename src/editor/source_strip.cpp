@@ -31,7 +31,7 @@ std::string source_name(std::uint8_t source) {
 
 gui::Element<ModPanelMessage> strip_button(std::string label, float padding_x,
                                            ModPanelMessage message) {
-    return gui::Button<ModPanelMessage>(build_small_text(std::move(label), palette::text))
+    return gui::Button<ModPanelMessage>(build_button_text(std::move(label)))
         .padding(gui::Padding(2, padding_x))
         .style(plain_button_style)
         .on_press(std::move(message));

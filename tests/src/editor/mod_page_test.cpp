@@ -208,6 +208,17 @@ TEST(ModPageLayout, AddRoutesUntilTheTableIsFullThenDoesNothing) {
     EXPECT_EQ(run.f.context->calls().size(), calls);
 }
 
+// The page's plain buttons take their text colour from their style: muted, lit while hovered.
+TEST(ModPageLayout, PlainButtonsLightTheirTextOnlyWhileHovered) {
+    ModPageRun run;
+    Sim& sim = *run.sim;
+    for (const char* label : {"+ Add", "×"})
+        EXPECT_EQ(text_colour(sim.display(), label), palette::muted) << label;
+    sim.move_to(sim.find("+ Add")->center());
+    sim.frame();
+    EXPECT_EQ(text_colour(sim.display(), "+ Add"), palette::text);
+}
+
 // The default table: E1 > Amp, VL > Filter Cutoff, MW > Drive Depth, AT > Drive Depth,
 // VL > Strike Width.
 TEST(ModPageRows, BadgeBypassesPolarityFlipsAndRemoveLiftsTheRowsBelow) {
