@@ -64,16 +64,17 @@ void BM_Window(benchmark::State& bench) {
             settings.fonts.push_back(f);
         const auto before = threads();
         const auto t0 = Clock::now();
-        auto window = pg::x11::EmbeddedWindow::open(
+        auto result = pg::x11::EmbeddedWindow::open(
             host.parent(),
             std::make_unique<pg::HostedRuntime<Page>>(std::make_shared<Page>(), state,
                                                       std::make_unique<pg::TextEngine>(settings)),
             {}, {});
         const auto opened = Clock::now();
-        if (!window) {
-            bench.SkipWithError("the window did not open");
+        if (!result) {
+            bench.SkipWithError(("the window did not open: " + result.error()).c_str());
             return;
         }
+        auto window = std::move(result.value());
         const xcb_window_t child = host.children().at(0);
         // The page paints black where the host's window is grey.
         pg::test::eventually([&] { return host.pixel(child, 2, 2) == 0; });

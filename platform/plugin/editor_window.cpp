@@ -96,13 +96,13 @@ bool EditorWindow::open(std::uint32_t parent, x11::EmbeddedWindow::HostLink link
     config.host_scale = host_scale_;
     config.redraw_flag = editor_->redraw_flag();
     config.log = log_line;
-    std::string error;
-    window_ = x11::EmbeddedWindow::open(parent, std::move(runtime), std::move(config),
-                                        std::move(link), &error);
-    if (!window_) {
-        log_line("the editor window did not open: " + error);
+    auto opened =
+        x11::EmbeddedWindow::open(parent, std::move(runtime), std::move(config), std::move(link));
+    if (!opened) {
+        log_line("the editor window did not open: " + opened.error());
         return false;
     }
+    window_ = std::move(opened.value());
     if (requested_.width != 0) {
         window_->set_physical_size(requested_.width, requested_.height);
         requested_ = {};

@@ -19,9 +19,9 @@ void run_window(std::shared_ptr<WindowChannel> channel, uint32_t parent,
                 std::unique_ptr<AnyRuntime> runtime, EmbeddedWindow::Config config) {
     {
         WindowLoop loop(*channel, std::move(runtime), std::move(config));
-        std::string error = loop.open(parent);
-        const bool opened = error.empty();
-        channel->opened(std::move(error));
+        base::Result<> result = loop.open(parent);
+        const bool opened = result.has_value();
+        channel->opened(std::move(result));
         if (opened)
             loop.run();
         loop.shutdown();
@@ -46,15 +46,11 @@ void join_within(std::thread& thread, WindowChannel& channel, std::chrono::milli
 
 } // namespace
 
-std::unique_ptr<EmbeddedWindow> EmbeddedWindow::open(uint32_t parent,
-                                                     std::unique_ptr<AnyRuntime> runtime,
-                                                     Config config, HostLink link,
-                                                     std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error)
-            *error = std::move(why);
-        return nullptr;
-    };
+base::Result<std::unique_ptr<EmbeddedWindow>>
+EmbeddedWindow::open(uint32_t parent, std::unique_ptr<AnyRuntime> runtime, Config config,
+                     HostLink link) {
+    using Opened = base::Result<std::unique_ptr<EmbeddedWindow>>;
+    auto fail = [](std::string why) { return Opened::failure(std::move(why)); };
     if (!runtime)
         return fail("no program to show");
     config.log = log_or_report(std::move(config.log));
@@ -62,14 +58,14 @@ std::unique_ptr<EmbeddedWindow> EmbeddedWindow::open(uint32_t parent,
     if (channel->wake_fd() < 0)
         return fail("no eventfd for the window thread");
     std::thread thread(run_window, channel, parent, std::move(runtime), std::move(config));
-    const std::optional<std::string> result = channel->await_open(open_limit);
-    if (!result || !result->empty()) {
+    const std::optional<base::Result<>> result = channel->await_open(open_limit);
+    if (!result || !*result) {
         channel->post(WindowCommand(WindowCommand::Kind::Close));
         join_within(thread, *channel, result ? close_limit : std::chrono::milliseconds(0));
-        return fail(result ? *result : "the window thread did not answer within 2 s");
+        return fail(result ? result->error() : "the window thread did not answer within 2 s");
     }
-    return std::unique_ptr<EmbeddedWindow>(
-        new EmbeddedWindow(std::move(channel), std::move(thread)));
+    return Opened::success(
+        std::unique_ptr<EmbeddedWindow>(new EmbeddedWindow(std::move(channel), std::move(thread))));
 }
 
 EmbeddedWindow::EmbeddedWindow(std::shared_ptr<WindowChannel> channel, std::thread thread)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/result.hpp"
 #include "platform/gui/runtime/any_runtime.hpp"
 #include "platform/gui/x11/window_metrics.hpp"
 #include "platform/gui/x11/x_errors.hpp"
@@ -39,10 +40,10 @@ public:
         std::chrono::nanoseconds frame_period = std::chrono::nanoseconds(16'666'667);
     };
 
-    // Returns once the window exists, is mapped and the server has seen it, or null with the
-    // reason in `error`. The runtime is handed to the window thread, which owns it from here on.
-    static std::unique_ptr<EmbeddedWindow> open(uint32_t parent, std::unique_ptr<AnyRuntime>,
-                                                Config, HostLink, std::string* error = nullptr);
+    // Returns once the window exists, is mapped and the server has seen it, or why there is
+    // none. The runtime is handed to the window thread, which owns it from here on.
+    static base::Result<std::unique_ptr<EmbeddedWindow>>
+    open(uint32_t parent, std::unique_ptr<AnyRuntime>, Config, HostLink);
     ~EmbeddedWindow(); // close()
     EmbeddedWindow(const EmbeddedWindow&) = delete;
     EmbeddedWindow& operator=(const EmbeddedWindow&) = delete;

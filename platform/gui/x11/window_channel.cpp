@@ -34,13 +34,13 @@ std::vector<WindowCommand> WindowChannel::take() {
     return out;
 }
 
-void WindowChannel::opened(std::string error) {
+void WindowChannel::opened(base::Result<> result) {
     const std::lock_guard lock(mutex_);
-    open_result_ = std::move(error);
+    open_result_ = std::move(result);
     changed_.notify_all();
 }
 
-std::optional<std::string> WindowChannel::await_open(std::chrono::milliseconds limit) {
+std::optional<base::Result<>> WindowChannel::await_open(std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, limit, [&] { return open_result_.has_value(); });
     return open_result_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/result.hpp"
 #include "platform/gui/event/keyboard.hpp"
 #include "platform/gui/x11/host_calls.hpp"
 #include "platform/gui/x11/window_metrics.hpp"
@@ -46,9 +47,9 @@ public:
     std::vector<WindowCommand> take(); // window thread
 
     // Window thread: creation finished, with an error or without.
-    void opened(std::string error);
+    void opened(base::Result<> result);
     // Host thread: the error, "" once open, or nullopt when the window thread did not answer.
-    std::optional<std::string> await_open(std::chrono::milliseconds);
+    std::optional<base::Result<>> await_open(std::chrono::milliseconds);
     void finished(); // window thread, as its very last step
     bool await_finished(std::chrono::milliseconds);
 
@@ -62,7 +63,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<WindowCommand> commands_;
-    std::optional<std::string> open_result_;
+    std::optional<base::Result<>> open_result_;
     bool finished_ = false;
 };
 

@@ -88,13 +88,13 @@ Point WindowLoop::logical_point(int x, int y) const {
     return {static_cast<float>(x / s), static_cast<float>(y / s)};
 }
 
-std::string WindowLoop::open(uint32_t parent) {
+base::Result<> WindowLoop::open(uint32_t parent) {
     c_ = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c_))
-        return "cannot connect to the X display";
+        return base::Result<>::failure("cannot connect to the X display");
     timer_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timer_fd_ < 0)
-        return std::string("timerfd: ") + std::strerror(errno);
+        return base::Result<>::failure(std::string("timerfd: ") + std::strerror(errno));
 
     const WindowWish wish = runtime_->wish();
     host_scale_ = sent_host_scale_ = sane_host_scale(config_.host_scale).value_or(1);
@@ -105,9 +105,8 @@ std::string WindowLoop::open(uint32_t parent) {
     if (!sane_zoom(wish.zoom))
         errors_.log()("zoom " + std::to_string(wish.zoom) + " refused; using 1");
 
-    std::string error = create_window(parent);
-    if (!error.empty())
-        return error;
+    if (base::Result<> created = create_window(parent); !created)
+        return created;
     keymap_ = Keymap::create(c_, errors_);
     presenter_ =
         std::make_unique<Presenter>(c_, window_, depth_, !config_.force_put_image, errors_);
@@ -125,15 +124,15 @@ std::string WindowLoop::open(uint32_t parent) {
     Reply<xcb_get_input_focus_reply_t> sync{
         xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)};
     if (!sync || xcb_connection_has_error(c_))
-        return "the X server did not answer after the map";
+        return base::Result<>::failure("the X server did not answer after the map");
     opened_ = true;
     shown_ = true;
     ticks(true);
     follow_wish();
-    return {};
+    return base::Result<>::success();
 }
 
-std::string WindowLoop::create_window(uint32_t parent) {
+base::Result<> WindowLoop::create_window(uint32_t parent) {
     const auto geometry_cookie = xcb_get_geometry(c_, parent);
     const auto attributes_cookie = xcb_get_window_attributes(c_, parent);
     Reply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c_, geometry_cookie, nullptr)};
@@ -142,10 +141,10 @@ std::string WindowLoop::create_window(uint32_t parent) {
     char id[32];
     std::snprintf(id, sizeof id, "0x%x", parent);
     if (!geometry || !attributes)
-        return std::string("no parent window ") + id;
+        return base::Result<>::failure(std::string("no parent window ") + id);
     screen_ = screen_with_root(c_, geometry->root);
     if (!screen_)
-        return std::string("no screen for parent window ") + id;
+        return base::Result<>::failure(std::string("no screen for parent window ") + id);
 
     // A parent whose visual takes our pixels is copied; any other gets the root visual, with a
     // colormap and border of our own so the server has no reason for BadMatch.
@@ -156,10 +155,10 @@ std::string WindowLoop::create_window(uint32_t parent) {
     uint8_t root_depth = 0;
     const xcb_visualtype_t* root_visual = find_visual(screen_, screen_->root_visual, &root_depth);
     if (!copy_parent && !(root_visual && takes_our_pixels(*root_visual)))
-        return "no visual takes 8-8-8 TrueColor pixels";
+        return base::Result<>::failure("no visual takes 8-8-8 TrueColor pixels");
     depth_ = copy_parent ? parent_depth : root_depth;
     if (!zpixmap_is_32_bpp(c_, depth_))
-        return "the server's pixel format is not 32-bit little-endian";
+        return base::Result<>::failure("the server's pixel format is not 32-bit little-endian");
 
     size_ = physical_size(runtime_->wish().logical, scale());
     channel_.width = size_.width;
@@ -188,13 +187,13 @@ std::string WindowLoop::create_window(uint32_t parent) {
         mask, values.data());
     if (!errors_.accepted(c_, created, "creating the window")) {
         window_ = 0;
-        return std::string("cannot create a child of window ") + id;
+        return base::Result<>::failure(std::string("cannot create a child of window ") + id);
     }
     xembed_ = intern(c_, "_XEMBED");
     const xcb_atom_t info = intern(c_, "_XEMBED_INFO");
     const uint32_t xembed_info[2] = {0, xembed_mapped};
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, info, info, 32, 2, xembed_info);
-    return {};
+    return base::Result<>::success();
 }
 
 void WindowLoop::ticks(bool on) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/result.hpp"
 #include "platform/gui/event/input_tracker.hpp"
 #include "platform/gui/render/cairo_raster.hpp"
 #include "platform/gui/runtime/any_runtime.hpp"
@@ -26,14 +27,14 @@ public:
     WindowLoop& operator=(const WindowLoop&) = delete;
 
     // Creates, embeds and maps the window; "" on success, else why not.
-    std::string open(uint32_t parent);
+    base::Result<> open(uint32_t parent);
     // Until a close command or the connection's death.
     void run();
     // Releases, the program's close step, then the window and the connection go.
     void shutdown();
 
 private:
-    std::string create_window(uint32_t parent);
+    base::Result<> create_window(uint32_t parent);
     double scale() const { return zoom_ * host_scale_; }
     Point logical_point(int x, int y) const;
     bool alive() const { return window_ != 0 && !dead_ && !lost_; }

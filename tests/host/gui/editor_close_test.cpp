@@ -46,12 +46,13 @@ TEST(EditorClose, AKeyHeldOnTheScreenEndsWithExactlyOneNoteOff) {
     ASSERT_TRUE(key.has_value()) << "the editor shows no on-screen keyboard";
     TestHost x(1600, 1000);
     const std::unique_ptr<SynthPlugin> plugin = build_synth_plugin();
-    auto window = platform::gui::x11::EmbeddedWindow::open(
+    auto opened = platform::gui::x11::EmbeddedWindow::open(
         x.parent(),
         open_editor_window(editor_inputs_of(*plugin),
                            std::make_shared<testing::RecordingParamContext>()),
         {}, {});
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(opened) << opened.error();
+    const auto window = std::move(opened.value());
     x.move(static_cast<int>(key->at.x), static_cast<int>(key->at.y));
     x.press(1);
     ASSERT_TRUE(platform::gui::test::eventually([&] {

@@ -111,10 +111,10 @@ protected:
     // Opens the test program in the host's parent; the child window it made is child_.
     void open(EmbeddedWindow::Config c, TestState initial = {}, bool agree_to_resize = true) {
         state_ = std::make_shared<TestState>(std::move(initial));
-        std::string error;
-        window_ = EmbeddedWindow::open(host_->parent(), test::test_runtime(state_), std::move(c),
-                                       link(agree_to_resize), &error);
-        ASSERT_TRUE(window_) << error;
+        auto opened = EmbeddedWindow::open(host_->parent(), test::test_runtime(state_),
+                                           std::move(c), link(agree_to_resize));
+        ASSERT_TRUE(opened) << opened.error();
+        window_ = std::move(opened.value());
         const auto children = host_->children();
         ASSERT_EQ(children.size(), 1u);
         child_ = children[0];
@@ -181,11 +181,11 @@ TEST_F(EmbeddedWindowTest, IsMappedInItsParentBeforeOpenReturnsAndShowsItsFirstF
 
 TEST_F(EmbeddedWindowTest, NoWindowForAParentThatDoesNotExist) {
     const size_t threads = vorlane::testing::thread_count();
-    std::string error;
     auto state = std::make_shared<TestState>();
-    EXPECT_EQ(EmbeddedWindow::open(0x7ffffff, test::test_runtime(state), config(), link(), &error),
-              nullptr);
-    EXPECT_NE(error.find("no parent window"), std::string::npos) << error;
+    const auto opened =
+        EmbeddedWindow::open(0x7ffffff, test::test_runtime(state), config(), link());
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().find("no parent window"), std::string::npos) << opened.error();
     EXPECT_EQ(vorlane::testing::thread_count(), threads);
 }
 
@@ -381,9 +381,10 @@ TEST_F(EmbeddedWindowTest, ADyingConnectionRunsTheCloseStepAndTellsTheHost) {
         state_ = std::make_shared<TestState>();
         auto l = link();
         l.connection_lost = [&] { ++lost; };
-        window_ = EmbeddedWindow::open(doomed.parent(), test::test_runtime(state_), config(),
-                                       std::move(l));
-        ASSERT_TRUE(window_);
+        auto opened = EmbeddedWindow::open(doomed.parent(), test::test_runtime(state_), config(),
+                                           std::move(l));
+        ASSERT_TRUE(opened) << opened.error();
+        window_ = std::move(opened.value());
         doomed.move(80, 140);
         doomed.press();
         ASSERT_TRUE(journal().wait_for("begin"));
@@ -416,9 +417,10 @@ TEST_F(EmbeddedWindowTest, AWindowThreadLeftBehindNeverCallsTheHostAgain) {
     std::promise<void> unblock;
     state_ = std::make_shared<TestState>();
     state_->hold = unblock.get_future().share();
-    window_ =
+    auto opened =
         EmbeddedWindow::open(host_->parent(), test::test_runtime(state_), config(), std::move(l));
-    ASSERT_TRUE(window_);
+    ASSERT_TRUE(opened) << opened.error();
+    window_ = std::move(opened.value());
     click(centre(place::click_button));
     ASSERT_TRUE(journal().wait_for("clicked")); // the window thread now hangs in the update
     window_->close();
