@@ -1,5 +1,6 @@
 #include "src/editor/editor_update.hpp"
 
+#include "platform/plugin/logger.hpp"
 #include "src/editor/edited_section.hpp"
 #include "src/presets/preset_to_param_changes.hpp"
 #include "tamsel/src/presets/factory_bank.hpp"
@@ -7,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
 
 namespace vorlane {
 namespace {
@@ -20,8 +21,9 @@ SynthParams& params_of(VorlaneGui& gui) {
     return *gui.inputs.params;
 }
 
-void print_error_line(const char* what, const std::string& error) {
-    std::fprintf(stderr, "[vorlane] preset %s failed: %s\n", what, error.c_str());
+void report_preset_failure(std::string_view what, const std::string& error) {
+    platform::plugin::print_error_line("[vorlane] preset " + std::string(what) +
+                                       " failed: " + error);
 }
 
 // The host hears of every edit through here, so the gestures it has open are known at close.
@@ -91,14 +93,14 @@ struct UpdateVisitor {
     }
     Task<EditorMessage> operator()(const CopyPreset&) {
         if (const auto copied = gui.presets.copy(params_of(gui)); !copied) {
-            print_error_line("copy", copied.error());
+            report_preset_failure("copy", copied.error());
         }
         return Task<EditorMessage>::none();
     }
     Task<EditorMessage> operator()(const PastePreset&) {
         auto pasted = gui.presets.paste();
         if (!pasted) {
-            print_error_line("paste", pasted.error());
+            report_preset_failure("paste", pasted.error());
         } else {
             apply_changes(gui, preset_to_param_changes(pasted.value(), params_of(gui), no_preset));
             request_sound_reset(params_of(gui));
