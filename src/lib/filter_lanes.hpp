@@ -6,20 +6,22 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <xmmintrin.h>
 
 namespace vorlane {
 
-// Four voices' output filters, level and pan in the lanes of a vector, one lane per voice: each
-// lane does exactly what run_svf_pair and the mix do for its voice. Inline: it is built into each
+// Eight voices' output filters, level and pan side by side, one vector lane per voice: each lane
+// does exactly what run_svf_pair and the mix do for its voice. Inline: it is built into each
 // build of the voices.
 struct FilterGroup {
-    static constexpr std::size_t kLanes = 4;
+    static constexpr std::size_t kLanes = 8;
     // Null where no voice reached its filter this sample.
     std::array<Voice*, kLanes> voices{};
-    alignas(16) std::array<float, kLanes> left{};
-    alignas(16) std::array<float, kLanes> right{};
-    alignas(16) std::array<float, kLanes> gain{};
+    alignas(32) std::array<float, kLanes> left{};
+    alignas(32) std::array<float, kLanes> right{};
+    alignas(32) std::array<float, kLanes> gain{};
 };
 
 namespace filter_lanes_detail {
@@ -35,17 +37,51 @@ static_assert(offsetof(HeldVoiceValues, pan_right) ==
               offsetof(HeldVoiceValues, pan_left) + sizeof(float));
 static_assert(offsetof(HeldVoiceValues, pan_right) + 2 * sizeof(float) <= sizeof(HeldVoiceValues));
 
-// Four rows in, their columns out.
+// One AVX2 register, or two in the baseline build.
+using Lanes = float __attribute__((vector_size(32)));
+using LaneBits = std::int32_t __attribute__((vector_size(32)));
+static_assert(sizeof(Lanes) / sizeof(float) == FilterGroup::kLanes);
+
+[[gnu::always_inline]] inline void load_lanes(const std::array<float, FilterGroup::kLanes>& a,
+                                              Lanes& v) {
+    std::memcpy(&v, a.data(), sizeof v);
+}
+
+[[gnu::always_inline]] inline void store_lanes(std::array<float, FilterGroup::kLanes>& a,
+                                               const Lanes& v) {
+    std::memcpy(a.data(), &v, sizeof v);
+}
+
+[[gnu::always_inline]] inline void join(__m128 low, __m128 high, Lanes& v) {
+    v = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+[[gnu::always_inline]] inline __m128 low_half(const Lanes& v) {
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+
+[[gnu::always_inline]] inline __m128 high_half(const Lanes& v) {
+    return __builtin_shufflevector(v, v, 4, 5, 6, 7);
+}
+
+// Eight rows of four, as their four columns.
 struct Columns {
-    __m128 c0;
-    __m128 c1;
-    __m128 c2;
-    __m128 c3;
+    Lanes c0;
+    Lanes c1;
+    Lanes c2;
+    Lanes c3;
 };
 
-inline Columns transpose(__m128 r0, __m128 r1, __m128 r2, __m128 r3) {
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    return {r0, r1, r2, r3};
+[[gnu::always_inline]] inline void transpose(const __m128 (&rows)[FilterGroup::kLanes],
+                                             Columns& c) {
+    __m128 a0 = rows[0], a1 = rows[1], a2 = rows[2], a3 = rows[3];
+    __m128 b0 = rows[4], b1 = rows[5], b2 = rows[6], b3 = rows[7];
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+    join(a0, b0, c.c0);
+    join(a1, b1, c.c1);
+    join(a2, b2, c.c2);
+    join(a3, b3, c.c3);
 }
 
 // Left ic1, left ic2, right ic1, right ic2.
@@ -63,36 +99,43 @@ inline __m128 load_held(const Voice& v) {
     return _mm_loadu_ps(&v.held.damping);
 }
 
-// A channel whose memories are not finite (a fault upstream) restarts from rest, as
-// svf_detail::restart_if_broken does.
-inline void restart_broken(__m128& ic1, __m128& ic2) {
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 probe = _mm_add_ps(_mm_mul_ps(ic1, zero), _mm_mul_ps(ic2, zero));
-    const __m128 broken = _mm_cmpunord_ps(probe, probe);
-    ic1 = _mm_andnot_ps(broken, ic1);
-    ic2 = _mm_andnot_ps(broken, ic2);
+[[gnu::always_inline]] inline void settle_to_zero(Lanes& v) {
+    const Lanes magnitude = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(v) & 0x7FFFFFFF);
+    v = magnitude < 1e-30f ? Lanes{} : v;
 }
 
-// One channel of four voices: integrate's operations, then the response of `mode` as
+// A channel whose memories are not finite (a fault upstream) restarts from rest, as
+// svf_detail::restart_if_broken does.
+[[gnu::always_inline]] inline void restart_broken(Lanes& ic1, Lanes& ic2) {
+    const Lanes probe = ic1 * 0.0f + ic2 * 0.0f;
+    ic1 = probe == probe ? ic1 : Lanes{};
+    ic2 = probe == probe ? ic2 : Lanes{};
+}
+
+// One channel of the voices: integrate's operations, then into `out` the response of `mode` as
 // run_svf_pair picks it.
-inline __m128 filter_channel(__m128 in, __m128& ic1, __m128& ic2, __m128 a1, __m128 a2, __m128 a3,
-                             __m128 k, std::uint8_t mode) {
-    using tamsel::svf_lanes::settle_to_zero;
-    const __m128 t = _mm_sub_ps(in, ic2);
-    const __m128 bp = _mm_add_ps(_mm_mul_ps(a1, ic1), _mm_mul_ps(a2, t));
-    const __m128 lp = _mm_add_ps(_mm_add_ps(ic2, _mm_mul_ps(a2, ic1)), _mm_mul_ps(a3, t));
-    const __m128 two = _mm_set1_ps(2.0f);
-    ic1 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(two, bp), ic1));
-    ic2 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(two, lp), ic2));
+[[gnu::always_inline]] inline void filter_channel(const Lanes& in, Lanes& ic1, Lanes& ic2,
+                                                  const Columns& a, const Lanes& k,
+                                                  std::uint8_t mode, Lanes& out) {
+    const Lanes t = in - ic2;
+    const Lanes bp = a.c0 * ic1 + a.c1 * t;
+    const Lanes lp = (ic2 + a.c1 * ic1) + a.c2 * t;
+    ic1 = 2.0f * bp - ic1;
+    ic2 = 2.0f * lp - ic2;
+    settle_to_zero(ic1);
+    settle_to_zero(ic2);
     switch (mode) {
     case 1:
-        return _mm_sub_ps(_mm_sub_ps(in, _mm_mul_ps(k, bp)), lp);
+        out = (in - k * bp) - lp;
+        break;
     case 2:
-        return bp;
+        out = bp;
+        break;
     case 3:
-        return _mm_sub_ps(in, _mm_mul_ps(k, bp));
+        out = in - k * bp;
+        break;
     default:
-        return lp;
+        out = lp;
     }
 }
 
@@ -114,26 +157,35 @@ inline __m128 filter_channel(__m128 in, __m128& ic1, __m128& ic2, __m128 a1, __m
             held[i] = load_held(*v);
         }
     }
-    const Columns m = transpose(memories[0], memories[1], memories[2], memories[3]);
-    const Columns a = transpose(gains[0], gains[1], gains[2], gains[3]);
-    const Columns h = transpose(held[0], held[1], held[2], held[3]);
-    __m128 ic1_l = m.c0;
-    __m128 ic2_l = m.c1;
-    __m128 ic1_r = m.c2;
-    __m128 ic2_r = m.c3;
+    Columns m;
+    Columns a;
+    Columns h;
+    transpose(memories, m);
+    transpose(gains, a);
+    transpose(held, h);
+    Lanes& ic1_l = m.c0;
+    Lanes& ic2_l = m.c1;
+    Lanes& ic1_r = m.c2;
+    Lanes& ic2_r = m.c3;
     restart_broken(ic1_l, ic2_l);
     restart_broken(ic1_r, ic2_r);
-    const __m128 gain = _mm_load_ps(group.gain.data());
-    const __m128 left =
-        filter_channel(_mm_load_ps(group.left.data()), ic1_l, ic2_l, a.c0, a.c1, a.c2, h.c0, mode);
-    const __m128 right =
-        filter_channel(_mm_load_ps(group.right.data()), ic1_r, ic2_r, a.c0, a.c1, a.c2, h.c0, mode);
-    alignas(16) std::array<float, kLanes> out_l;
-    alignas(16) std::array<float, kLanes> out_r;
-    _mm_store_ps(out_l.data(), _mm_mul_ps(_mm_mul_ps(h.c1, left), gain));
-    _mm_store_ps(out_r.data(), _mm_mul_ps(_mm_mul_ps(h.c2, right), gain));
-    const Columns next = transpose(ic1_l, ic2_l, ic1_r, ic2_r);
-    const __m128 rows[kLanes] = {next.c0, next.c1, next.c2, next.c3};
+    Lanes in;
+    Lanes gain;
+    Lanes left;
+    Lanes right;
+    load_lanes(group.gain, gain);
+    load_lanes(group.left, in);
+    filter_channel(in, ic1_l, ic2_l, a, h.c0, mode, left);
+    load_lanes(group.right, in);
+    filter_channel(in, ic1_r, ic2_r, a, h.c0, mode, right);
+    alignas(32) std::array<float, kLanes> out_l;
+    alignas(32) std::array<float, kLanes> out_r;
+    store_lanes(out_l, h.c1 * left * gain);
+    store_lanes(out_r, h.c2 * right * gain);
+    __m128 rows[kLanes] = {low_half(ic1_l),  low_half(ic2_l),  low_half(ic1_r),  low_half(ic2_r),
+                           high_half(ic1_l), high_half(ic2_l), high_half(ic1_r), high_half(ic2_r)};
+    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+    _MM_TRANSPOSE4_PS(rows[4], rows[5], rows[6], rows[7]);
     for (std::size_t i = 0; i < kLanes; ++i) {
         if (Voice* v = group.voices[i]) {
             tamsel::svf_lanes::store_memories(v->filter_l, v->filter_r, rows[i]);

@@ -11,7 +11,8 @@ namespace {
 
 // A voice's filter as the voice loop leaves it: gains for its own cutoff and resonance, a pan and
 // some history in its memories.
-Voice filtered_voice(int i) {
+Voice filtered_voice(std::size_t index) {
+    const int i = static_cast<int>(index);
     Voice v;
     const float cutoff = 150.0f * static_cast<float>(i + 1) * static_cast<float>(i + 1);
     v.held.damping =
@@ -32,20 +33,21 @@ TEST(FilterLanes, EachLaneFiltersItsVoiceAsThePairDoes) {
     for (std::uint8_t mode = 0; mode <= 3; ++mode) {
         std::array<Voice, FilterGroup::kLanes> lanes;
         std::array<Voice, FilterGroup::kLanes> alone;
-        for (int i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < FilterGroup::kLanes; ++i) {
             lanes[i] = alone[i] = filtered_voice(i);
         }
         lanes[2].filter_r.ic2 = alone[2].filter_r.ic2 = std::numeric_limits<float>::infinity();
+        lanes[6].filter_l.ic1 = alone[6].filter_l.ic1 = std::numeric_limits<float>::quiet_NaN();
         VoiceMix mix;
         float left = 0.0f;
         float right = 0.0f;
         for (int n = 0; n < 64; ++n) {
             FilterGroup group;
-            for (int i = 0; i < 4; ++i) {
-                if (i == 1 && n % 3 != 0) {
-                    continue; // a lane without a voice on most samples
+            for (std::size_t i = 0; i < FilterGroup::kLanes; ++i) {
+                if ((i == 1 && n % 3 != 0) || i == 5) {
+                    continue; // lanes without a voice on most samples or on all
                 }
-                const float x = std::sin(0.3f * static_cast<float>(n + 7 * i));
+                const float x = std::sin(0.3f * static_cast<float>(n + 7 * static_cast<int>(i)));
                 const float g = 1.0f - 0.01f * static_cast<float>(n);
                 group.voices[i] = &lanes[i];
                 group.left[i] = x;
@@ -62,13 +64,14 @@ TEST(FilterLanes, EachLaneFiltersItsVoiceAsThePairDoes) {
             ASSERT_EQ(mix.left, left) << "mode " << int(mode) << " at " << n;
             ASSERT_EQ(mix.right, right) << "mode " << int(mode) << " at " << n;
         }
-        for (int i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < FilterGroup::kLanes; ++i) {
             EXPECT_EQ(lanes[i].filter_l.ic1, alone[i].filter_l.ic1);
             EXPECT_EQ(lanes[i].filter_l.ic2, alone[i].filter_l.ic2);
             EXPECT_EQ(lanes[i].filter_r.ic1, alone[i].filter_r.ic1);
             EXPECT_EQ(lanes[i].filter_r.ic2, alone[i].filter_r.ic2);
         }
         EXPECT_TRUE(std::isfinite(lanes[2].filter_r.ic2));
+        EXPECT_TRUE(std::isfinite(lanes[6].filter_l.ic1));
     }
 }
 
