@@ -383,8 +383,8 @@ namespace {
     return true;
 }
 
-// The voices in groups of four: each voice's sample up to its filter, then the group's filters
-// side by side, added into the mix in voice order.
+// The voices in groups of eight (all of the plug-in's): each voice's sample up to its filter,
+// then the group's filters side by side, added into the mix in voice order.
 [[gnu::always_inline]] inline void render_voices_on(std::span<Voice> voices, const SampleFrame& f,
                                                     VoiceMix& mix) {
     for (std::size_t first = 0; first < voices.size(); first += FilterGroup::kLanes) {
