@@ -41,11 +41,7 @@ void render_voices(benchmark::State& state) {
             mix.left = 0.0f;
             mix.right = 0.0f;
             mix.newest_rendered = false;
-            for (std::size_t v = 0; v < voices; ++v) {
-                if (h.voice(v).active) {
-                    render_voice(h.voice(v), frame, mix);
-                }
-            }
+            render_voices(h.voices(), frame, mix);
             benchmark::DoNotOptimize(mix.left);
         }
         settle_published(mix);

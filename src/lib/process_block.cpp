@@ -361,11 +361,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         mix.left = 0.0f;
         mix.right = 0.0f;
         mix.newest_rendered = false;
-        for (Voice& v : plugin.voices) {
-            if (v.active) {
-                render_voice(v, frame, mix);
-            }
-        }
+        render_voices(plugin.voices, frame, mix);
 
         const float left = dc_block(kMixScale * mix.left, plugin.dc_x1_left, plugin.dc_y1_left,
                                     plugin.dc_coefficient);

@@ -2,6 +2,7 @@
 
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/simd_path.hpp"
+#include "src/lib/filter_lanes.hpp"
 #include "src/lib/start_voice.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
@@ -184,7 +185,6 @@ void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
             hold_chain_values(v, f, t);
         }
         follow_held_targets(h, v, f, t, kHeldTargets);
-        v.filter_l.mode = f.filter_mode; // a frame field too
         h.fields_serial = f.fields_serial;
         h.chain_serial = f.chain_serial;
         h.sums_generation = v.route_sums.generation;
@@ -306,7 +306,9 @@ const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
 
 namespace {
 
-[[gnu::always_inline]] inline void render_voice_on(Voice& v, const SampleFrame& f, VoiceMix& mix) {
+// All of a voice's sample up to its filter; false when the voice ended before it.
+[[gnu::always_inline]] inline bool render_voice_on(Voice& v, const SampleFrame& f, VoiceMix& mix,
+                                                   FilterGroup& group, std::size_t lane) {
     float g = 1.0f;
     if (v.pending_start) {
         v.handover_fade -= f.kill_step;
@@ -318,7 +320,7 @@ namespace {
             g *= fade_gain(*v.kill_fade);
         } else if (!v.pending_start) {
             v.active = false;
-            return;
+            return false;
         } else {
             g = take_pending_start(v);
         }
@@ -347,7 +349,7 @@ namespace {
     if (envelope_ended) {
         if (!(level > 0.0f)) {
             v.active = false;
-            return;
+            return false;
         }
         // Held up past its envelope by other routes to the level: fade out as a choke does.
         if (!v.kill_fade) {
@@ -374,28 +376,50 @@ namespace {
     const bool stepped = step_chain_for_sample(v, f, t, h.chain.scan_step, drive);
     const tamsel::StereoSample heads = read_heads(v, f, h, stepped, moved);
 
-    const tamsel::StereoSample filtered = tamsel::run_svf_pair(
-        v.filter_l, v.filter_r, {level * heads.left, level * heads.right}, h.damping);
-    mix.left += h.pan_left * filtered.left * g;
-    mix.right += h.pan_right * filtered.right * g;
+    group.voices[lane] = &v;
+    group.left[lane] = level * heads.left;
+    group.right[lane] = level * heads.right;
+    group.gain[lane] = g;
+    return true;
 }
 
-// The two builds of the voice; flattened, so each holds its own build of what it calls here.
-[[gnu::flatten]] void render_voice_sse2(Voice& v, const SampleFrame& f, VoiceMix& mix) {
-    render_voice_on(v, f, mix);
+// The voices in groups of eight (all of the plug-in's): each voice's sample up to its filter,
+// then the group's filters side by side, added into the mix in voice order.
+[[gnu::always_inline]] inline void render_voices_on(std::span<Voice> voices, const SampleFrame& f,
+                                                    VoiceMix& mix) {
+    for (std::size_t first = 0; first < voices.size(); first += FilterGroup::kLanes) {
+        FilterGroup group;
+        bool any = false;
+        const std::size_t count = std::min(FilterGroup::kLanes, voices.size() - first);
+        for (std::size_t lane = 0; lane < count; ++lane) {
+            Voice& v = voices[first + lane];
+            if (v.active) {
+                any = render_voice_on(v, f, mix, group, lane) || any;
+            }
+        }
+        if (any) {
+            run_filter_group(group, f.filter_mode, mix);
+        }
+    }
 }
-[[gnu::target("avx2,fma"), gnu::flatten]] void render_voice_avx2(Voice& v, const SampleFrame& f,
-                                                                 VoiceMix& mix) {
-    render_voice_on(v, f, mix);
+
+// The two builds of the voices; flattened, so each holds its own build of what it calls here.
+[[gnu::flatten]] void render_voices_sse2(std::span<Voice> voices, const SampleFrame& f,
+                                         VoiceMix& mix) {
+    render_voices_on(voices, f, mix);
+}
+[[gnu::target("avx2,fma"), gnu::flatten]] void
+render_voices_avx2(std::span<Voice> voices, const SampleFrame& f, VoiceMix& mix) {
+    render_voices_on(voices, f, mix);
 }
 
 } // namespace
 
-void render_voice(Voice& v, const SampleFrame& f, VoiceMix& mix) {
+void render_voices(std::span<Voice> voices, const SampleFrame& f, VoiceMix& mix) {
     if (simd_path() == SimdPath::Avx2Fma) {
-        render_voice_avx2(v, f, mix);
+        render_voices_avx2(voices, f, mix);
     } else {
-        render_voice_sse2(v, f, mix);
+        render_voices_sse2(voices, f, mix);
     }
 }
 

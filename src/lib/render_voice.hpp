@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace vorlane {
 
@@ -45,8 +46,9 @@ void settle_published(VoiceMix& mix);
 // of its last published sources.
 const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes);
 
-// One sample of one active voice: fades, queued starts, envelopes, oscillators, modulation,
-// chain steps, read heads, level, filter and pan, added into `mix`. Audio thread; no allocation.
-void render_voice(Voice& voice, const SampleFrame& frame, VoiceMix& mix);
+// One sample of each active voice, in index order: fades, queued starts, envelopes, oscillators,
+// modulation, chain steps, read heads, level, filter and pan, added into `mix`. Audio thread; no
+// allocation.
+void render_voices(std::span<Voice> voices, const SampleFrame& frame, VoiceMix& mix);
 
 } // namespace vorlane

@@ -45,11 +45,7 @@ VoiceMix VoiceHarness::render(bool per_voice_chain) {
         frame_.level_comp_shared = !(frame_.level_comp > 0.0f);
     }
     VoiceMix mix;
-    for (Voice& v : voices_) {
-        if (v.active) {
-            render_voice(v, frame_, mix);
-        }
-    }
+    render_voices(voices_, frame_, mix);
     settle_published(mix);
     return mix;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vorlane::testing {
@@ -21,6 +22,7 @@ public:
     MidiState& midi() { return midi_; }
     SampleFrame& frame() { return frame_; }
     Voice& voice(std::size_t i = 0) { return voices_[i]; }
+    std::span<Voice> voices() { return voices_; }
 
     // Call after changing parameters: smoothers jump to the new values, block fields refresh.
     void activate();

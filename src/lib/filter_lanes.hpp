@@ -1,0 +1,198 @@
+#pragma once
+
+#include "src/lib/render_voice.hpp"
+#include "src/lib/voice.hpp"
+#include "tamsel/src/effects/svf.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <xmmintrin.h>
+
+namespace vorlane {
+
+// Eight voices' output filters, level and pan side by side, one vector lane per voice: each lane
+// does exactly what run_svf_pair and the mix do for its voice. Inline: it is built into each
+// build of the voices.
+struct FilterGroup {
+    static constexpr std::size_t kLanes = 8;
+    // Null where no voice reached its filter this sample.
+    std::array<Voice*, kLanes> voices{};
+    alignas(32) std::array<float, kLanes> left{};
+    alignas(32) std::array<float, kLanes> right{};
+    alignas(32) std::array<float, kLanes> gain{};
+};
+
+namespace filter_lanes_detail {
+
+using tamsel::SvfState;
+
+static_assert(offsetof(SvfState, a2) == offsetof(SvfState, a1) + sizeof(float));
+static_assert(offsetof(SvfState, a3) == offsetof(SvfState, a2) + sizeof(float));
+static_assert(offsetof(SvfState, a3) + 2 * sizeof(float) <= sizeof(SvfState));
+static_assert(offsetof(HeldVoiceValues, pan_left) ==
+              offsetof(HeldVoiceValues, damping) + sizeof(float));
+static_assert(offsetof(HeldVoiceValues, pan_right) ==
+              offsetof(HeldVoiceValues, pan_left) + sizeof(float));
+static_assert(offsetof(HeldVoiceValues, pan_right) + 2 * sizeof(float) <= sizeof(HeldVoiceValues));
+
+// One AVX2 register, or two in the baseline build.
+using Lanes = float __attribute__((vector_size(32)));
+using LaneBits = std::int32_t __attribute__((vector_size(32)));
+static_assert(sizeof(Lanes) / sizeof(float) == FilterGroup::kLanes);
+
+[[gnu::always_inline]] inline void load_lanes(const std::array<float, FilterGroup::kLanes>& a,
+                                              Lanes& v) {
+    std::memcpy(&v, a.data(), sizeof v);
+}
+
+[[gnu::always_inline]] inline void store_lanes(std::array<float, FilterGroup::kLanes>& a,
+                                               const Lanes& v) {
+    std::memcpy(a.data(), &v, sizeof v);
+}
+
+[[gnu::always_inline]] inline void join(__m128 low, __m128 high, Lanes& v) {
+    v = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+[[gnu::always_inline]] inline __m128 low_half(const Lanes& v) {
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+
+[[gnu::always_inline]] inline __m128 high_half(const Lanes& v) {
+    return __builtin_shufflevector(v, v, 4, 5, 6, 7);
+}
+
+// Eight rows of four, as their four columns.
+struct Columns {
+    Lanes c0;
+    Lanes c1;
+    Lanes c2;
+    Lanes c3;
+};
+
+[[gnu::always_inline]] inline void transpose(const __m128 (&rows)[FilterGroup::kLanes],
+                                             Columns& c) {
+    __m128 a0 = rows[0], a1 = rows[1], a2 = rows[2], a3 = rows[3];
+    __m128 b0 = rows[4], b1 = rows[5], b2 = rows[6], b3 = rows[7];
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+    join(a0, b0, c.c0);
+    join(a1, b1, c.c1);
+    join(a2, b2, c.c2);
+    join(a3, b3, c.c3);
+}
+
+// Left ic1, left ic2, right ic1, right ic2.
+inline __m128 load_memories(const Voice& v) {
+    return tamsel::svf_lanes::load_memories(v.filter_l, v.filter_r);
+}
+
+// a1, a2, a3 of the gains both channels share; the last lane is unused.
+inline __m128 load_gains(const Voice& v) {
+    return _mm_loadu_ps(&v.filter_l.a1);
+}
+
+// Damping, left pan, right pan; the last lane is unused.
+inline __m128 load_held(const Voice& v) {
+    return _mm_loadu_ps(&v.held.damping);
+}
+
+[[gnu::always_inline]] inline void settle_to_zero(Lanes& v) {
+    const Lanes magnitude = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(v) & 0x7FFFFFFF);
+    v = magnitude < 1e-30f ? Lanes{} : v;
+}
+
+// A channel whose memories are not finite (a fault upstream) restarts from rest, as
+// svf_detail::restart_if_broken does.
+[[gnu::always_inline]] inline void restart_broken(Lanes& ic1, Lanes& ic2) {
+    const Lanes probe = ic1 * 0.0f + ic2 * 0.0f;
+    ic1 = probe == probe ? ic1 : Lanes{};
+    ic2 = probe == probe ? ic2 : Lanes{};
+}
+
+// One channel of the voices: integrate's operations, then into `out` the response of `mode` as
+// run_svf_pair picks it.
+[[gnu::always_inline]] inline void filter_channel(const Lanes& in, Lanes& ic1, Lanes& ic2,
+                                                  const Columns& a, const Lanes& k,
+                                                  std::uint8_t mode, Lanes& out) {
+    const Lanes t = in - ic2;
+    const Lanes bp = a.c0 * ic1 + a.c1 * t;
+    const Lanes lp = (ic2 + a.c1 * ic1) + a.c2 * t;
+    ic1 = 2.0f * bp - ic1;
+    ic2 = 2.0f * lp - ic2;
+    settle_to_zero(ic1);
+    settle_to_zero(ic2);
+    switch (mode) {
+    case 1:
+        out = (in - k * bp) - lp;
+        break;
+    case 2:
+        out = bp;
+        break;
+    case 3:
+        out = in - k * bp;
+        break;
+    default:
+        out = lp;
+    }
+}
+
+} // namespace filter_lanes_detail
+
+// The group's voices through their filters (in `mode`, the frame's) and pans, added into `mix`
+// in lane order.
+[[gnu::always_inline]] inline void run_filter_group(FilterGroup& group, std::uint8_t mode,
+                                                    VoiceMix& mix) {
+    using namespace filter_lanes_detail;
+    constexpr std::size_t kLanes = FilterGroup::kLanes;
+    __m128 memories[kLanes] = {};
+    __m128 gains[kLanes] = {};
+    __m128 held[kLanes] = {};
+    for (std::size_t i = 0; i < kLanes; ++i) {
+        if (const Voice* v = group.voices[i]) {
+            memories[i] = load_memories(*v);
+            gains[i] = load_gains(*v);
+            held[i] = load_held(*v);
+        }
+    }
+    Columns m;
+    Columns a;
+    Columns h;
+    transpose(memories, m);
+    transpose(gains, a);
+    transpose(held, h);
+    Lanes& ic1_l = m.c0;
+    Lanes& ic2_l = m.c1;
+    Lanes& ic1_r = m.c2;
+    Lanes& ic2_r = m.c3;
+    restart_broken(ic1_l, ic2_l);
+    restart_broken(ic1_r, ic2_r);
+    Lanes in;
+    Lanes gain;
+    Lanes left;
+    Lanes right;
+    load_lanes(group.gain, gain);
+    load_lanes(group.left, in);
+    filter_channel(in, ic1_l, ic2_l, a, h.c0, mode, left);
+    load_lanes(group.right, in);
+    filter_channel(in, ic1_r, ic2_r, a, h.c0, mode, right);
+    alignas(32) std::array<float, kLanes> out_l;
+    alignas(32) std::array<float, kLanes> out_r;
+    store_lanes(out_l, h.c1 * left * gain);
+    store_lanes(out_r, h.c2 * right * gain);
+    __m128 rows[kLanes] = {low_half(ic1_l),  low_half(ic2_l),  low_half(ic1_r),  low_half(ic2_r),
+                           high_half(ic1_l), high_half(ic2_l), high_half(ic1_r), high_half(ic2_r)};
+    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+    _MM_TRANSPOSE4_PS(rows[4], rows[5], rows[6], rows[7]);
+    for (std::size_t i = 0; i < kLanes; ++i) {
+        if (Voice* v = group.voices[i]) {
+            tamsel::svf_lanes::store_memories(v->filter_l, v->filter_r, rows[i]);
+            mix.left += out_l[i];
+            mix.right += out_r[i];
+        }
+    }
+}
+
+} // namespace vorlane
