@@ -2,6 +2,7 @@
 
 #include "tamsel/src/effects/fast_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/effects/log_cosh.hpp"
 
 #include <cmath>
 
@@ -9,16 +10,9 @@ namespace tamsel {
 
 namespace {
 
-// ln(cosh v) in a form that cannot overflow; double keeps the divided difference accurate
-// when consecutive inputs are close.
-double log_cosh(double v) {
-    const double a = std::fabs(v);
-    return std::log1p(std::exp(-2.0 * a)) + a - 0.6931471805599453;
-}
-
 // First-order antiderivative anti-aliasing of tanh; reuses ln(cosh) of the previous input.
-float saturate(DistortionState& state, float u) {
-    const double log_cosh_u = log_cosh(u);
+// Double keeps the divided difference accurate when consecutive inputs are close.
+float saturate(DistortionState& state, float u, double log_cosh_u) {
     const float step = u - state.prev_driven;
     float y;
     if (std::fabs(step) > 0.001f) {
@@ -42,10 +36,13 @@ void reset_distortion(DistortionState& state) {
     state.auto_gain = 1.0f;
 }
 
-float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
-                         float sample_rate) {
-    const float u = at_least(drive, 1.0f) * x;
-    const float y = saturate(state, u);
+float driven_input(float x, float drive) {
+    return at_least(drive, 1.0f) * x;
+}
+
+float distort(DistortionState& state, float x, float u, double log_cosh_u, float tone, float mix,
+              float sample_rate) {
+    const float y = saturate(state, u, log_cosh_u);
 
     if (sample_rate != state.cached_rate) {
         state.tone_coef = std::exp(-6283.1855f / sample_rate);
@@ -65,6 +62,23 @@ float process_distortion(DistortionState& state, float x, float drive, float ton
     }
 
     return x + (s * state.auto_gain - x) * clamp_finite(mix, 0.0f, 1.0f);
+}
+
+float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
+                         float sample_rate) {
+    const float u = driven_input(x, drive);
+    const double log_cosh_u = _mm_cvtsd_f64(log_cosh_pair(_mm_set_sd(u)));
+    return distort(state, x, u, log_cosh_u, tone, mix, sample_rate);
+}
+
+StereoSample process_distortion_pair(DistortionState& left, DistortionState& right, StereoSample x,
+                                     float drive, float tone, float mix, float sample_rate) {
+    const float u_l = driven_input(x.left, drive);
+    const float u_r = driven_input(x.right, drive);
+    const __m128d curves = log_cosh_pair(_mm_set_pd(u_r, u_l));
+    return {distort(left, x.left, u_l, _mm_cvtsd_f64(curves), tone, mix, sample_rate),
+            distort(right, x.right, u_r, _mm_cvtsd_f64(_mm_unpackhi_pd(curves, curves)), tone, mix,
+                    sample_rate)};
 }
 
 } // namespace tamsel

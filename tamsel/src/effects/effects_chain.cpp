@@ -27,9 +27,8 @@ StereoSample run_filter(EffectsChain& chain, StereoSample dry, const FxSettings&
 }
 
 StereoSample run_distortion(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    const float sr = chain.sample_rate;
-    return {process_distortion(chain.dist_l, dry.left, s.dist_drive, s.dist_tone, s.dist_mix, sr),
-            process_distortion(chain.dist_r, dry.right, s.dist_drive, s.dist_tone, s.dist_mix, sr)};
+    return process_distortion_pair(chain.dist_l, chain.dist_r, dry, s.dist_drive, s.dist_tone,
+                                   s.dist_mix, chain.sample_rate);
 }
 
 StereoSample run_chorus(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
