@@ -3,6 +3,7 @@
 #include "tamsel/src/effects/effect_silence.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,72 @@ StereoSample run_reverb(EffectsChain& chain, StereoSample dry, const FxSettings&
 StereoSample run_eq(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
     process_eq(chain.eq, eq_settings(s), dry.left, dry.right);
     return dry;
+}
+
+// A run of samples of an effect switched on, fully in and sounding, so that nothing but its
+// signal changes from sample to sample; each wet sample mixed in at full enable gain.
+using EffectSpanRunner = void (*)(EffectsChain&, float*, float*, std::uint32_t, const FxSettings&,
+                                  float m);
+
+// The dry signal moved towards the wet one by m, as the chain mixes at full gain.
+void mix_in(float* left, float* right, const float* wet_left, const float* wet_right,
+            std::uint32_t count, float m) {
+    for (std::uint32_t n = 0; n < count; ++n) {
+        left[n] = left[n] + (wet_left[n] - left[n]) * m;
+        right[n] = right[n] + (wet_right[n] - right[n]) * m;
+    }
+}
+
+template <EffectRunner runner>
+void run_span(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+              const FxSettings& s, float m) {
+    for (std::uint32_t n = 0; n < count; ++n) {
+        const StereoSample wet = runner(chain, {left[n], right[n]}, s);
+        mix_in(left + n, right + n, &wet.left, &wet.right, 1, m);
+    }
+}
+
+// An effect that turns a span of samples into its wet signal in place.
+using WetSpan = void (*)(EffectsChain&, float*, float*, std::uint32_t, const FxSettings&);
+
+// The wet signal chunk by chunk into a copy, then mixed in.
+template <WetSpan wet>
+void run_wet_span(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                  const FxSettings& s, float m) {
+    constexpr std::uint32_t chunk = 64;
+    std::array<float, chunk> wet_left;
+    std::array<float, chunk> wet_right;
+    for (std::uint32_t first = 0; first < count; first += chunk) {
+        const std::uint32_t n = std::min(chunk, count - first);
+        std::copy_n(left + first, n, wet_left.data());
+        std::copy_n(right + first, n, wet_right.data());
+        wet(chain, wet_left.data(), wet_right.data(), n, s);
+        mix_in(left + first, right + first, wet_left.data(), wet_right.data(), n, m);
+    }
+}
+
+void eq_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+            const FxSettings& s) {
+    process_eq_block(chain.eq, eq_settings(s), left, right, count);
+}
+
+void reverb_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                const FxSettings& s) {
+    process_reverb_block(chain.reverb, left, right, count, s.reverb_size, s.reverb_damp,
+                         s.reverb_width);
+}
+
+// The filter's gains follow from settings that hold through the span.
+void run_filter_span(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                     const FxSettings& s, float m) {
+    chain.filter_l.mode = s.fxfilter_mode;
+    const float k = refresh_svf_pair_gains(chain.filter_l, s.fxfilter_cutoff, s.fxfilter_res,
+                                           chain.sample_rate);
+    for (std::uint32_t n = 0; n < count; ++n) {
+        const StereoSample wet =
+            run_svf_pair(chain.filter_l, chain.filter_r, {left[n], right[n]}, k);
+        mix_in(left + n, right + n, &wet.left, &wet.right, 1, m);
+    }
 }
 
 // The one-sample step of the effect's sweep, for the chorus and the flanger.
@@ -125,8 +192,9 @@ bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
 }
 
 // One effect over a piece of samples in place, each sample with its switch-on, fade, mix gate
-// and silent pass-over as the chain would give it; the runner is inlined into the loop.
-template <EffectRunner runner>
+// and silent pass-over as the chain would give it; the runner is inlined into the loop. Once the
+// effect is steady and sounding, the rest of the piece goes to the span runner.
+template <EffectRunner runner, EffectSpanRunner span = run_span<runner>>
 void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* right,
                       std::uint32_t count, const FxSettings& settings) {
     const std::size_t id = effect_index(kind);
@@ -149,6 +217,12 @@ void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* 
         }
         // Switched on and fully in, the usual case, leaves nothing to fade.
         const bool steady = chain.gains[id] == 1.0f && chain.enabled[id];
+        // The switch, gate and gain hold through the piece, and only a block's settling marks
+        // an effect silent.
+        if (steady && !chain.silent[id]) {
+            span(chain, left + n, right + n, count - n, settings, m);
+            return;
+        }
         if (!steady && !step_gain(chain, id)) {
             return;
         }
@@ -170,9 +244,13 @@ using EffectBlockRunner = void (*)(EffectsChain&, EffectKind, float*, float*, st
 
 // By effect id.
 constexpr std::array<EffectBlockRunner, effect_count> block_runners{
-    run_effect_block<run_filter>,  run_effect_block<run_distortion>, run_effect_block<run_chorus>,
-    run_effect_block<run_flanger>, run_effect_block<run_delay>,      run_effect_block<run_reverb>,
-    run_effect_block<run_eq>,
+    run_effect_block<run_filter, run_filter_span>,
+    run_effect_block<run_distortion>,
+    run_effect_block<run_chorus>,
+    run_effect_block<run_flanger>,
+    run_effect_block<run_delay>,
+    run_effect_block<run_reverb, run_wet_span<reverb_wet>>,
+    run_effect_block<run_eq, run_wet_span<eq_wet>>,
 };
 
 } // namespace
