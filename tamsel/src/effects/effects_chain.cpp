@@ -32,33 +32,6 @@ StereoSample run_distortion(EffectsChain& chain, StereoSample dry, const FxSetti
                                    s.dist_mix, chain.sample_rate);
 }
 
-StereoSample run_chorus(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    return process_chorus(chain.chorus, dry.left, dry.right, s.chorus_rate, s.chorus_depth,
-                          s.chorus_delay, chain.sample_rate);
-}
-
-StereoSample run_flanger(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    return process_flanger(chain.flanger, dry.left, dry.right, s.flanger_rate, s.flanger_depth,
-                           s.flanger_delay, s.flanger_feedback, chain.sample_rate);
-}
-
-StereoSample run_delay(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
-    // Fixed tape character: input drive, noise floor and tone.
-    return process_delay_pair(chain.delay_l, chain.delay_r, dry, s.delay_time, feedback, 1.0f, 1.5f,
-                              0.002f, 0.001f);
-}
-
-StereoSample run_reverb(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    return process_reverb(chain.reverb, dry.left, dry.right, s.reverb_size, s.reverb_damp,
-                          s.reverb_width);
-}
-
-StereoSample run_eq(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    process_eq(chain.eq, eq_settings(s), dry.left, dry.right);
-    return dry;
-}
-
 // A run of samples of an effect switched on, fully in and sounding, so that nothing but its
 // signal changes from sample to sample; each wet sample mixed in at full enable gain.
 using EffectSpanRunner = void (*)(EffectsChain&, float*, float*, std::uint32_t, const FxSettings&,
@@ -85,6 +58,13 @@ void run_span(EffectsChain& chain, float* left, float* right, std::uint32_t coun
 // An effect that turns a span of samples into its wet signal in place.
 using WetSpan = void (*)(EffectsChain&, float*, float*, std::uint32_t, const FxSettings&);
 
+// One sample of such an effect, for the samples that fade or start it.
+template <WetSpan wet>
+StereoSample one_sample(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
+    wet(chain, &dry.left, &dry.right, 1, s);
+    return dry;
+}
+
 // The wet signal chunk by chunk into a copy, then mixed in.
 template <WetSpan wet>
 void run_wet_span(EffectsChain& chain, float* left, float* right, std::uint32_t count,
@@ -101,9 +81,29 @@ void run_wet_span(EffectsChain& chain, float* left, float* right, std::uint32_t 
     }
 }
 
+// Fixed tape character: input drive, noise floor and tone.
+void delay_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+               const FxSettings& s) {
+    const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
+    process_delay_pair_block(chain.delay_l, chain.delay_r, left, right, count, s.delay_time,
+                             feedback, 1.0f, 1.5f, 0.002f, 0.001f);
+}
+
 void eq_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
             const FxSettings& s) {
     process_eq_block(chain.eq, eq_settings(s), left, right, count);
+}
+
+void chorus_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                const FxSettings& s) {
+    process_chorus_block(chain.chorus, left, right, count, s.chorus_rate, s.chorus_depth,
+                         s.chorus_delay, chain.sample_rate);
+}
+
+void flanger_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                 const FxSettings& s) {
+    process_flanger_block(chain.flanger, left, right, count, s.flanger_rate, s.flanger_depth,
+                          s.flanger_delay, s.flanger_feedback, chain.sample_rate);
 }
 
 void reverb_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
@@ -146,6 +146,26 @@ void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s)
     advance_sweep_of(chain, kind, s);
     signal = {0.0f, 0.0f};
     return true;
+}
+
+// The silent input that starts a span of a steady effect passed over at once, each sample as
+// pass_over_silent passes it; how many samples that was. Out of line for the same reason.
+[[gnu::noinline]] std::uint32_t pass_over_silent_span(EffectsChain& chain, EffectKind kind,
+                                                      float* left, float* right,
+                                                      std::uint32_t count, float m,
+                                                      const FxSettings& s) {
+    std::uint32_t n = 0;
+    if (std::isfinite(m)) {
+        for (; n < count && left[n] == 0.0f && right[n] == 0.0f; ++n) {
+            left[n] = 0.0f;
+            right[n] = 0.0f;
+            advance_sweep_of(chain, kind, s);
+        }
+    }
+    if (n < count) {
+        chain.silent[effect_index(kind)] = false;
+    }
+    return n;
 }
 
 // Moves the enable gain one step towards its switch; false once it has faded out.
@@ -218,8 +238,15 @@ void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* 
         // Switched on and fully in, the usual case, leaves nothing to fade.
         const bool steady = chain.gains[id] == 1.0f && chain.enabled[id];
         // The switch, gate and gain hold through the piece, and only a block's settling marks
-        // an effect silent.
-        if (steady && !chain.silent[id]) {
+        // an effect silent: past its silent start the piece is one sounding span.
+        if (steady) {
+            if (chain.silent[id]) {
+                n +=
+                    pass_over_silent_span(chain, kind, left + n, right + n, count - n, m, settings);
+                if (n == count) {
+                    return;
+                }
+            }
             span(chain, left + n, right + n, count - n, settings, m);
             return;
         }
@@ -239,6 +266,9 @@ void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* 
     }
 }
 
+template <WetSpan wet>
+constexpr auto wet_effect_block = run_effect_block<one_sample<wet>, run_wet_span<wet>>;
+
 using EffectBlockRunner = void (*)(EffectsChain&, EffectKind, float*, float*, std::uint32_t,
                                    const FxSettings&);
 
@@ -246,11 +276,11 @@ using EffectBlockRunner = void (*)(EffectsChain&, EffectKind, float*, float*, st
 constexpr std::array<EffectBlockRunner, effect_count> block_runners{
     run_effect_block<run_filter, run_filter_span>,
     run_effect_block<run_distortion>,
-    run_effect_block<run_chorus>,
-    run_effect_block<run_flanger>,
-    run_effect_block<run_delay>,
-    run_effect_block<run_reverb, run_wet_span<reverb_wet>>,
-    run_effect_block<run_eq, run_wet_span<eq_wet>>,
+    wet_effect_block<chorus_wet>,
+    wet_effect_block<flanger_wet>,
+    wet_effect_block<delay_wet>,
+    wet_effect_block<reverb_wet>,
+    wet_effect_block<eq_wet>,
 };
 
 } // namespace
