@@ -2,6 +2,8 @@
 
 #include "tamsel/src/effects/stereo_sample.hpp"
 
+#include <cstdint>
+
 namespace tamsel {
 
 // One channel of the drive, anti-aliased saturation, tone and level-match stage.
@@ -37,5 +39,11 @@ float process_distortion(DistortionState& state, float x, float drive, float ton
 // process_distortion gives it. Audio thread; never allocates.
 StereoSample process_distortion_pair(DistortionState& left, DistortionState& right, StereoSample x,
                                      float drive, float tone, float mix, float sample_rate);
+
+// `count` stereo samples in place under one setting, the same as process_distortion_pair on
+// each in turn. Audio thread; never allocates.
+void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
+                                   float* in_right, std::uint32_t count, float drive, float tone,
+                                   float mix, float sample_rate);
 
 } // namespace tamsel

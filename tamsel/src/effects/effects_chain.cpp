@@ -27,11 +27,6 @@ StereoSample run_filter(EffectsChain& chain, StereoSample dry, const FxSettings&
                             chain.sample_rate);
 }
 
-StereoSample run_distortion(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    return process_distortion_pair(chain.dist_l, chain.dist_r, dry, s.dist_drive, s.dist_tone,
-                                   s.dist_mix, chain.sample_rate);
-}
-
 // A run of samples of an effect switched on, fully in and sounding, so that nothing but its
 // signal changes from sample to sample; each wet sample mixed in at full enable gain.
 using EffectSpanRunner = void (*)(EffectsChain&, float*, float*, std::uint32_t, const FxSettings&,
@@ -43,15 +38,6 @@ void mix_in(float* left, float* right, const float* wet_left, const float* wet_r
     for (std::uint32_t n = 0; n < count; ++n) {
         left[n] = left[n] + (wet_left[n] - left[n]) * m;
         right[n] = right[n] + (wet_right[n] - right[n]) * m;
-    }
-}
-
-template <EffectRunner runner>
-void run_span(EffectsChain& chain, float* left, float* right, std::uint32_t count,
-              const FxSettings& s, float m) {
-    for (std::uint32_t n = 0; n < count; ++n) {
-        const StereoSample wet = runner(chain, {left[n], right[n]}, s);
-        mix_in(left + n, right + n, &wet.left, &wet.right, 1, m);
     }
 }
 
@@ -87,6 +73,12 @@ void delay_wet(EffectsChain& chain, float* left, float* right, std::uint32_t cou
     const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
     process_delay_pair_block(chain.delay_l, chain.delay_r, left, right, count, s.delay_time,
                              feedback, 1.0f, 1.5f, 0.002f, 0.001f);
+}
+
+void distortion_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                    const FxSettings& s) {
+    process_distortion_pair_block(chain.dist_l, chain.dist_r, left, right, count, s.dist_drive,
+                                  s.dist_tone, s.dist_mix, chain.sample_rate);
 }
 
 void eq_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
@@ -214,7 +206,7 @@ bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
 // One effect over a piece of samples in place, each sample with its switch-on, fade, mix gate
 // and silent pass-over as the chain would give it; the runner is inlined into the loop. Once the
 // effect is steady and sounding, the rest of the piece goes to the span runner.
-template <EffectRunner runner, EffectSpanRunner span = run_span<runner>>
+template <EffectRunner runner, EffectSpanRunner span>
 void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* right,
                       std::uint32_t count, const FxSettings& settings) {
     const std::size_t id = effect_index(kind);
@@ -275,7 +267,7 @@ using EffectBlockRunner = void (*)(EffectsChain&, EffectKind, float*, float*, st
 // By effect id.
 constexpr std::array<EffectBlockRunner, effect_count> block_runners{
     run_effect_block<run_filter, run_filter_span>,
-    run_effect_block<run_distortion>,
+    wet_effect_block<distortion_wet>,
     wet_effect_block<chorus_wet>,
     wet_effect_block<flanger_wet>,
     wet_effect_block<delay_wet>,
