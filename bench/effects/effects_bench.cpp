@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,32 @@ void BM_EffectsChainAllOn(benchmark::State& state) {
     report(state);
 }
 BENCHMARK(BM_EffectsChainAllOn);
+
+// The same in pieces of 32 samples, as the block loop hands them over.
+void BM_EffectsChainAllOnPieces(benchmark::State& state) {
+    platform::plugin::DenormalGuard guard;
+    EffectsChain chain = new_effects_chain(rate);
+    apply_chain_configuration(chain, default_effect_order,
+                              {true, true, true, true, true, true, true}, 0.02f);
+    const FxSettings settings = busy_settings();
+    const std::vector<float> left = noise(block);
+    const std::vector<float> right = noise(block + 1);
+    std::vector<float> out_left(block);
+    std::vector<float> out_right(block);
+    constexpr std::size_t piece = 32;
+    for (auto _ : state) {
+        out_left = left;
+        std::copy(right.begin() + 1, right.end(), out_right.begin());
+        for (std::size_t i = 0; i < block; i += piece) {
+            process_effects_block(chain, out_left.data() + i, out_right.data() + i, piece,
+                                  settings);
+        }
+        benchmark::DoNotOptimize(out_left.data());
+        benchmark::DoNotOptimize(out_right.data());
+    }
+    report(state);
+}
+BENCHMARK(BM_EffectsChainAllOnPieces);
 
 // The same with the per-sample parameter frame and the per-block configuration.
 void BM_EffectsChainAllOnWithFrame(benchmark::State& state) {

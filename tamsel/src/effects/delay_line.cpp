@@ -126,6 +126,14 @@ float process_delay_line(DelayLine& line, float x, float time, float feedback, f
 StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample x, float time,
                                 float feedback, float mix, float input_drive, float noise,
                                 float tone) {
+    process_delay_pair_block(left, right, &x.left, &x.right, 1, time, feedback, mix, input_drive,
+                             noise, tone);
+    return x;
+}
+
+void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
+                              std::uint32_t count, float time, float feedback, float mix,
+                              float input_drive, float noise, float tone) {
     const float t = limited_time(time);
     follow_time(left, t);
     if (t != right.tuning.time) {
@@ -135,25 +143,29 @@ StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample 
                 ? left.tuning
                 : tuning_for(right, t);
     }
-    advance_tone(left);
-    advance_tone(right);
-    float sine_l = 0.0f;
-    float sine_r = 0.0f;
-    if (tone != 0.0f) {
-        sine_l = tone_sine(left);
-        sine_r = right.tone_phase == left.tone_phase ? sine_l : tone_sine(right);
+    for (std::uint32_t n = 0; n < count; ++n) {
+        advance_tone(left);
+        advance_tone(right);
+        float sine_l = 0.0f;
+        float sine_r = 0.0f;
+        if (tone != 0.0f) {
+            sine_l = tone_sine(left);
+            sine_r = right.tone_phase == left.tone_phase ? sine_l : tone_sine(right);
+        }
+        // Lines built together carry one noise sequence: a single draw then serves both.
+        const bool same_noise = right.noise_state == left.noise_state;
+        const float draw_l = bipolar_noise(left.noise_state);
+        float draw_r = draw_l;
+        if (same_noise) {
+            right.noise_state = left.noise_state;
+        } else {
+            draw_r = bipolar_noise(right.noise_state);
+        }
+        in_left[n] =
+            run_line(left, in_left[n], feedback, mix, input_drive, noise, draw_l, tone, sine_l);
+        in_right[n] =
+            run_line(right, in_right[n], feedback, mix, input_drive, noise, draw_r, tone, sine_r);
     }
-    // Lines built together carry one noise sequence: a single draw then serves both.
-    const bool same_noise = right.noise_state == left.noise_state;
-    const float draw_l = bipolar_noise(left.noise_state);
-    float draw_r = draw_l;
-    if (same_noise) {
-        right.noise_state = left.noise_state;
-    } else {
-        draw_r = bipolar_noise(right.noise_state);
-    }
-    return {run_line(left, x.left, feedback, mix, input_drive, noise, draw_l, tone, sine_l),
-            run_line(right, x.right, feedback, mix, input_drive, noise, draw_r, tone, sine_r)};
 }
 
 } // namespace tamsel

@@ -54,4 +54,10 @@ StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample 
                                 float feedback, float mix, float input_drive, float noise,
                                 float tone);
 
+// `count` stereo samples in place under one setting, the same as process_delay_pair on each in
+// turn. Audio thread; never allocates.
+void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
+                              std::uint32_t count, float time, float feedback, float mix,
+                              float input_drive, float noise, float tone);
+
 } // namespace tamsel

@@ -3,6 +3,7 @@
 #include "tamsel/src/effects/effect_silence.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,37 +27,94 @@ StereoSample run_filter(EffectsChain& chain, StereoSample dry, const FxSettings&
                             chain.sample_rate);
 }
 
-StereoSample run_distortion(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    const float sr = chain.sample_rate;
-    return {process_distortion(chain.dist_l, dry.left, s.dist_drive, s.dist_tone, s.dist_mix, sr),
-            process_distortion(chain.dist_r, dry.right, s.dist_drive, s.dist_tone, s.dist_mix, sr)};
+// A run of samples of an effect switched on, fully in and sounding, so that nothing but its
+// signal changes from sample to sample; each wet sample mixed in at full enable gain.
+using EffectSpanRunner = void (*)(EffectsChain&, float*, float*, std::uint32_t, const FxSettings&,
+                                  float m);
+
+// The dry signal moved towards the wet one by m, as the chain mixes at full gain.
+void mix_in(float* left, float* right, const float* wet_left, const float* wet_right,
+            std::uint32_t count, float m) {
+    for (std::uint32_t n = 0; n < count; ++n) {
+        left[n] = left[n] + (wet_left[n] - left[n]) * m;
+        right[n] = right[n] + (wet_right[n] - right[n]) * m;
+    }
 }
 
-StereoSample run_chorus(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    return process_chorus(chain.chorus, dry.left, dry.right, s.chorus_rate, s.chorus_depth,
-                          s.chorus_delay, chain.sample_rate);
-}
+// An effect that turns a span of samples into its wet signal in place.
+using WetSpan = void (*)(EffectsChain&, float*, float*, std::uint32_t, const FxSettings&);
 
-StereoSample run_flanger(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    return process_flanger(chain.flanger, dry.left, dry.right, s.flanger_rate, s.flanger_depth,
-                           s.flanger_delay, s.flanger_feedback, chain.sample_rate);
-}
-
-StereoSample run_delay(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
-    // Fixed tape character: input drive, noise floor and tone.
-    return process_delay_pair(chain.delay_l, chain.delay_r, dry, s.delay_time, feedback, 1.0f, 1.5f,
-                              0.002f, 0.001f);
-}
-
-StereoSample run_reverb(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    return process_reverb(chain.reverb, dry.left, dry.right, s.reverb_size, s.reverb_damp,
-                          s.reverb_width);
-}
-
-StereoSample run_eq(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    process_eq(chain.eq, eq_settings(s), dry.left, dry.right);
+// One sample of such an effect, for the samples that fade or start it.
+template <WetSpan wet>
+StereoSample one_sample(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
+    wet(chain, &dry.left, &dry.right, 1, s);
     return dry;
+}
+
+// The wet signal chunk by chunk into a copy, then mixed in.
+template <WetSpan wet>
+void run_wet_span(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                  const FxSettings& s, float m) {
+    constexpr std::uint32_t chunk = 64;
+    std::array<float, chunk> wet_left;
+    std::array<float, chunk> wet_right;
+    for (std::uint32_t first = 0; first < count; first += chunk) {
+        const std::uint32_t n = std::min(chunk, count - first);
+        std::copy_n(left + first, n, wet_left.data());
+        std::copy_n(right + first, n, wet_right.data());
+        wet(chain, wet_left.data(), wet_right.data(), n, s);
+        mix_in(left + first, right + first, wet_left.data(), wet_right.data(), n, m);
+    }
+}
+
+// Fixed tape character: input drive, noise floor and tone.
+void delay_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+               const FxSettings& s) {
+    const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
+    process_delay_pair_block(chain.delay_l, chain.delay_r, left, right, count, s.delay_time,
+                             feedback, 1.0f, 1.5f, 0.002f, 0.001f);
+}
+
+void distortion_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                    const FxSettings& s) {
+    process_distortion_pair_block(chain.dist_l, chain.dist_r, left, right, count, s.dist_drive,
+                                  s.dist_tone, s.dist_mix, chain.sample_rate);
+}
+
+void eq_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+            const FxSettings& s) {
+    process_eq_block(chain.eq, eq_settings(s), left, right, count);
+}
+
+void chorus_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                const FxSettings& s) {
+    process_chorus_block(chain.chorus, left, right, count, s.chorus_rate, s.chorus_depth,
+                         s.chorus_delay, chain.sample_rate);
+}
+
+void flanger_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                 const FxSettings& s) {
+    process_flanger_block(chain.flanger, left, right, count, s.flanger_rate, s.flanger_depth,
+                          s.flanger_delay, s.flanger_feedback, chain.sample_rate);
+}
+
+void reverb_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                const FxSettings& s) {
+    process_reverb_block(chain.reverb, left, right, count, s.reverb_size, s.reverb_damp,
+                         s.reverb_width);
+}
+
+// The filter's gains follow from settings that hold through the span.
+void run_filter_span(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                     const FxSettings& s, float m) {
+    chain.filter_l.mode = s.fxfilter_mode;
+    const float k = refresh_svf_pair_gains(chain.filter_l, s.fxfilter_cutoff, s.fxfilter_res,
+                                           chain.sample_rate);
+    for (std::uint32_t n = 0; n < count; ++n) {
+        const StereoSample wet =
+            run_svf_pair(chain.filter_l, chain.filter_r, {left[n], right[n]}, k);
+        mix_in(left + n, right + n, &wet.left, &wet.right, 1, m);
+    }
 }
 
 // The one-sample step of the effect's sweep, for the chorus and the flanger.
@@ -80,6 +138,26 @@ void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s)
     advance_sweep_of(chain, kind, s);
     signal = {0.0f, 0.0f};
     return true;
+}
+
+// The silent input that starts a span of a steady effect passed over at once, each sample as
+// pass_over_silent passes it; how many samples that was. Out of line for the same reason.
+[[gnu::noinline]] std::uint32_t pass_over_silent_span(EffectsChain& chain, EffectKind kind,
+                                                      float* left, float* right,
+                                                      std::uint32_t count, float m,
+                                                      const FxSettings& s) {
+    std::uint32_t n = 0;
+    if (std::isfinite(m)) {
+        for (; n < count && left[n] == 0.0f && right[n] == 0.0f; ++n) {
+            left[n] = 0.0f;
+            right[n] = 0.0f;
+            advance_sweep_of(chain, kind, s);
+        }
+    }
+    if (n < count) {
+        chain.silent[effect_index(kind)] = false;
+    }
+    return n;
 }
 
 // Moves the enable gain one step towards its switch; false once it has faded out.
@@ -126,8 +204,9 @@ bool chain_is_quiet(const EffectsChain& chain, const FxSettings& settings) {
 }
 
 // One effect over a piece of samples in place, each sample with its switch-on, fade, mix gate
-// and silent pass-over as the chain would give it; the runner is inlined into the loop.
-template <EffectRunner runner>
+// and silent pass-over as the chain would give it; the runner is inlined into the loop. Once the
+// effect is steady and sounding, the rest of the piece goes to the span runner.
+template <EffectRunner runner, EffectSpanRunner span>
 void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* right,
                       std::uint32_t count, const FxSettings& settings) {
     const std::size_t id = effect_index(kind);
@@ -150,6 +229,19 @@ void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* 
         }
         // Switched on and fully in, the usual case, leaves nothing to fade.
         const bool steady = chain.gains[id] == 1.0f && chain.enabled[id];
+        // The switch, gate and gain hold through the piece, and only a block's settling marks
+        // an effect silent: past its silent start the piece is one sounding span.
+        if (steady) {
+            if (chain.silent[id]) {
+                n +=
+                    pass_over_silent_span(chain, kind, left + n, right + n, count - n, m, settings);
+                if (n == count) {
+                    return;
+                }
+            }
+            span(chain, left + n, right + n, count - n, settings, m);
+            return;
+        }
         if (!steady && !step_gain(chain, id)) {
             return;
         }
@@ -166,14 +258,21 @@ void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* 
     }
 }
 
+template <WetSpan wet>
+constexpr auto wet_effect_block = run_effect_block<one_sample<wet>, run_wet_span<wet>>;
+
 using EffectBlockRunner = void (*)(EffectsChain&, EffectKind, float*, float*, std::uint32_t,
                                    const FxSettings&);
 
 // By effect id.
 constexpr std::array<EffectBlockRunner, effect_count> block_runners{
-    run_effect_block<run_filter>,  run_effect_block<run_distortion>, run_effect_block<run_chorus>,
-    run_effect_block<run_flanger>, run_effect_block<run_delay>,      run_effect_block<run_reverb>,
-    run_effect_block<run_eq>,
+    run_effect_block<run_filter, run_filter_span>,
+    wet_effect_block<distortion_wet>,
+    wet_effect_block<chorus_wet>,
+    wet_effect_block<flanger_wet>,
+    wet_effect_block<delay_wet>,
+    wet_effect_block<reverb_wet>,
+    wet_effect_block<eq_wet>,
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <xmmintrin.h>
 
 namespace tamsel {
 
@@ -48,11 +49,32 @@ BiquadCoefficients normalised(float b0, float b1, float b2, float a0, float a1, 
     return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
-float filter(const BiquadCoefficients& c, BiquadMemory& m, float x) {
-    const float y = c.b0 * x + m.s1;
-    m.s1 = settle_to_zero(c.b1 * x - c.a1 * y + m.s2);
-    m.s2 = settle_to_zero(c.b2 * x - c.a2 * y);
-    return y;
+// One stage over a span: lane 0 left, lane 1 right, each lane the scalar transposed form's
+// operations in their order.
+void filter_span(EqStage& stage, float* left, float* right, std::uint32_t count) {
+    const BiquadCoefficients& c = stage.coefficients;
+    const __m128 b0 = _mm_set1_ps(c.b0);
+    const __m128 b1 = _mm_set1_ps(c.b1);
+    const __m128 b2 = _mm_set1_ps(c.b2);
+    const __m128 a1 = _mm_set1_ps(c.a1);
+    const __m128 a2 = _mm_set1_ps(c.a2);
+    __m128 s1 = _mm_setr_ps(stage.left.s1, stage.right.s1, 0.0f, 0.0f);
+    __m128 s2 = _mm_setr_ps(stage.left.s2, stage.right.s2, 0.0f, 0.0f);
+    for (std::uint32_t n = 0; n < count; ++n) {
+        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + n), _mm_load_ss(right + n));
+        const __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), s1);
+        s1 = settle_to_zero(_mm_add_ps(_mm_sub_ps(_mm_mul_ps(b1, x), _mm_mul_ps(a1, y)), s2));
+        s2 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, y)));
+        _mm_store_ss(left + n, y);
+        _mm_store_ss(right + n, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    const auto lane = [](__m128 v, std::size_t i) {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, v);
+        return lanes[i];
+    };
+    stage.left = {lane(s1, 0), lane(s2, 0)};
+    stage.right = {lane(s1, 1), lane(s2, 1)};
 }
 
 } // namespace
@@ -119,13 +141,23 @@ void reset_eq(EqState& state) {
 }
 
 void process_eq(EqState& state, const EqSettings& settings, float& left, float& right) {
+    process_eq_block(state, settings, &left, &right, 1);
+}
+
+void process_eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
+                      std::uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    // Settings with a NaN never compare equal; rebuilding once per span gives the same stages.
     if (!state.initialised || !(state.cached == settings)) {
         update_eq_stages(state, settings);
     }
+    // A stage needs only its own memories and the stage before it, so stage by stage over the
+    // span gives what sample by sample gives.
     for (EqStage& stage : state.stages) {
         if (stage.active) {
-            left = filter(stage.coefficients, stage.left, left);
-            right = filter(stage.coefficients, stage.right, right);
+            filter_span(stage, left, right, count);
         }
     }
 }

@@ -60,6 +60,12 @@ void reset_eq(EqState& state);
 // Audio thread; never allocates.
 void process_eq(EqState& state, const EqSettings& settings, float& left, float& right);
 
+// `count` stereo samples in place under one setting, the same samples as process_eq on each in
+// turn: each stage runs over the whole span, both channels in the lanes of one vector.
+// Audio thread; never allocates.
+void process_eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
+                      std::uint32_t count);
+
 // Magnitude response in dB of the stages these settings switch on; pure, any thread.
 float eq_response_db(const EqSettings& settings, float freq, float sample_rate);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <xmmintrin.h>
 
 namespace tamsel {
 
@@ -40,6 +41,12 @@ inline std::size_t saturating_index(float value, std::size_t max_index) {
 // they would stall at a small normal value instead of reaching zero. 1e-30 is -600 dB.
 inline float settle_to_zero(float value) {
     return std::fabs(value) < 1e-30f ? 0.0f : value;
+}
+
+// The same in each lane.
+inline __m128 settle_to_zero(__m128 v) {
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    return _mm_andnot_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(1e-30f)), v);
 }
 
 } // namespace tamsel

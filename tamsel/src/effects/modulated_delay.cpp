@@ -39,42 +39,64 @@ void advance_sweep(ModulatedDelay& effect, float rate, float sample_rate) {
 
 StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_right, float rate,
                             float depth_ms, float delay_ms, float sample_rate) {
-    // Written first, so delay 0 reads this very sample.
-    chorus.left.samples[chorus.left.index] = in_left;
-    chorus.left.advance();
-    chorus.right.samples[chorus.right.index] = in_right;
-    chorus.right.advance();
+    StereoSample x{in_left, in_right};
+    process_chorus_block(chorus, &x.left, &x.right, 1, rate, depth_ms, delay_ms, sample_rate);
+    return x;
+}
 
-    const float p = advance_phase(chorus.phase, rate, sample_rate);
+void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
+                          float rate, float depth_ms, float delay_ms, float sample_rate) {
     const float centre = sample_rate * delay_ms / 1000.0f;
     const float depth = at_most(sample_rate * depth_ms / 1000.0f, at_least(centre - 1.0f, 0.0f));
     const float longest = chorus.left.longest;
-    // The right sweep is a quarter cycle ahead: its sine is the left one's cosine.
-    const float angle = two_pi * p;
-    const float delay_l = clamp_finite(std::sin(angle) * depth + centre, 0.0f, longest);
-    const float delay_r = clamp_finite(std::cos(angle) * depth + centre, 0.0f, longest);
-    return {chorus.left.read_delayed(delay_l), chorus.right.read_delayed(delay_r)};
+    for (std::uint32_t n = 0; n < count; ++n) {
+        // Written first, so delay 0 reads this very sample.
+        chorus.left.samples[chorus.left.index] = left[n];
+        chorus.left.advance();
+        chorus.right.samples[chorus.right.index] = right[n];
+        chorus.right.advance();
+
+        const float p = advance_phase(chorus.phase, rate, sample_rate);
+        // The right sweep is a quarter cycle ahead: its sine is the left one's cosine.
+        const float angle = two_pi * p;
+        const float delay_l = clamp_finite(std::sin(angle) * depth + centre, 0.0f, longest);
+        const float delay_r = clamp_finite(std::cos(angle) * depth + centre, 0.0f, longest);
+        left[n] = chorus.left.read_delayed(delay_l);
+        right[n] = chorus.right.read_delayed(delay_r);
+    }
 }
 
 StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_right, float rate,
                              float depth_ms, float delay_ms, float feedback, float sample_rate) {
-    const float p = advance_phase(flanger.phase, rate, sample_rate);
+    StereoSample x{in_left, in_right};
+    process_flanger_block(flanger, &x.left, &x.right, 1, rate, depth_ms, delay_ms, feedback,
+                          sample_rate);
+    return x;
+}
+
+void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
+                           float rate, float depth_ms, float delay_ms, float feedback,
+                           float sample_rate) {
     const float depth = sample_rate * depth_ms / 1000.0f;
     const float centre = sample_rate * delay_ms / 1000.0f;
     const float longest = flanger.left.longest;
-    // The right sweep is half a cycle ahead: the left one's sine negated.
-    const float sweep = std::sin(two_pi * p) * depth;
-    const float delay_l = at_most(at_least(centre + sweep, 1.0f), longest);
-    const float delay_r = at_most(at_least(centre - sweep, 1.0f), longest);
+    for (std::uint32_t n = 0; n < count; ++n) {
+        const float p = advance_phase(flanger.phase, rate, sample_rate);
+        // The right sweep is half a cycle ahead: the left one's sine negated.
+        const float sweep = std::sin(two_pi * p) * depth;
+        const float delay_l = at_most(at_least(centre + sweep, 1.0f), longest);
+        const float delay_r = at_most(at_least(centre - sweep, 1.0f), longest);
 
-    // Read before the write, so a delay x lands x + 1 samples behind this input.
-    const float wet_l = flanger.left.read_delayed(delay_l);
-    const float wet_r = flanger.right.read_delayed(delay_r);
-    flanger.left.samples[flanger.left.index] = in_left + feedback * wet_l;
-    flanger.left.advance();
-    flanger.right.samples[flanger.right.index] = in_right + feedback * wet_r;
-    flanger.right.advance();
-    return {wet_l, wet_r};
+        // Read before the write, so a delay x lands x + 1 samples behind this input.
+        const float wet_l = flanger.left.read_delayed(delay_l);
+        const float wet_r = flanger.right.read_delayed(delay_r);
+        flanger.left.samples[flanger.left.index] = left[n] + feedback * wet_l;
+        flanger.left.advance();
+        flanger.right.samples[flanger.right.index] = right[n] + feedback * wet_r;
+        flanger.right.advance();
+        left[n] = wet_l;
+        right[n] = wet_r;
+    }
 }
 
 } // namespace tamsel

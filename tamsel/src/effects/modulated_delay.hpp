@@ -3,6 +3,8 @@
 #include "tamsel/src/effects/sample_ring.hpp"
 #include "tamsel/src/effects/stereo_sample.hpp"
 
+#include <cstdint>
+
 namespace tamsel {
 
 // A stereo pair of short rings swept by one LFO: the chorus (40 ms) and the flanger (30 ms).
@@ -22,6 +24,14 @@ StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_righ
                             float depth_ms, float delay_ms, float sample_rate);
 StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_right, float rate,
                              float depth_ms, float delay_ms, float feedback, float sample_rate);
+
+// `count` stereo samples turned in place into their wet signal under one setting, the same as
+// the one-sample calls on each in turn.
+void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
+                          float rate, float depth_ms, float delay_ms, float sample_rate);
+void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
+                           float rate, float depth_ms, float delay_ms, float feedback,
+                           float sample_rate);
 
 // The sweep's step of one sample: all that a silent sample changes while the rings are silent.
 void advance_sweep(ModulatedDelay& effect, float rate, float sample_rate);

@@ -40,7 +40,7 @@ std::array<float, reverb_comb_count> spread(std::array<float, reverb_comb_count>
 
 // The four combs of a quad are independent, so their filter steps run as SSE2 vectors; the
 // sum stays in comb order.
-float run_combs(CombBank& combs, float x, float feedback, float damp) {
+inline float run_combs(CombBank& combs, float x, float feedback, float damp) {
     const __m128 keep = _mm_set1_ps(1.0f - damp);
     const __m128 damping = _mm_set1_ps(damp);
     const __m128 feedbacks = _mm_set1_ps(feedback);
@@ -125,24 +125,32 @@ void set_reverb_predelay(ReverbState& state, float seconds) {
 
 StereoSample process_reverb(ReverbState& state, float in_left, float in_right, float size,
                             float damp, float width) {
+    StereoSample out{in_left, in_right};
+    process_reverb_block(state, &out.left, &out.right, 1, size, damp, width);
+    return out;
+}
+
+void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
+                          float size, float damp, float width) {
     const float feedback = 0.28f * size + 0.7f;
     const float damping = 0.4f * damp;
     const float wet1 = 0.5f * width + 0.5f;
     const float wet2 = 0.5f * (1.0f - width);
-
-    float x = (in_left + in_right) * input_gain;
-    if (state.predelay_samples != 0) {
-        SampleRing& ring = state.predelay;
-        ring.samples[ring.index] = x;
-        x = ring.behind(state.predelay_samples);
-        ring.advance();
+    for (std::uint32_t n = 0; n < count; ++n) {
+        float x = (left[n] + right[n]) * input_gain;
+        if (state.predelay_samples != 0) {
+            SampleRing& ring = state.predelay;
+            ring.samples[ring.index] = x;
+            x = ring.behind(state.predelay_samples);
+            ring.advance();
+        }
+        const float l =
+            run_allpasses(state.allpasses_l, run_combs(state.combs_l, x, feedback, damping));
+        const float r =
+            run_allpasses(state.allpasses_r, run_combs(state.combs_r, x, feedback, damping));
+        left[n] = wet1 * l + wet2 * r;
+        right[n] = wet1 * r + wet2 * l;
     }
-
-    const float left =
-        run_allpasses(state.allpasses_l, run_combs(state.combs_l, x, feedback, damping));
-    const float right =
-        run_allpasses(state.allpasses_r, run_combs(state.combs_r, x, feedback, damping));
-    return {wet1 * left + wet2 * right, wet1 * right + wet2 * left};
 }
 
 } // namespace tamsel

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace tamsel {
 
@@ -48,5 +49,10 @@ void set_reverb_predelay(ReverbState& state, float seconds);
 // One stereo sample of wet signal. Audio thread; never allocates.
 StereoSample process_reverb(ReverbState& state, float in_left, float in_right, float size,
                             float damp, float width);
+
+// `count` stereo samples turned in place into their wet signal under one setting, the same as
+// process_reverb on each in turn. Audio thread; never allocates.
+void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
+                          float size, float damp, float width);
 
 } // namespace tamsel

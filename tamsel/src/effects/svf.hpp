@@ -101,11 +101,6 @@ inline bool all_finite(__m128 v) {
     return _mm_movemask_ps(_mm_cmpunord_ps(probe, probe)) == 0;
 }
 
-inline __m128 settle_to_zero(__m128 v) {
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
-    return _mm_andnot_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(1e-30f)), v);
-}
-
 inline __m128 pair(float left, float right) {
     const __m128 both = _mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right));
     return _mm_movelh_ps(both, both);

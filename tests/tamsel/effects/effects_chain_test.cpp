@@ -387,6 +387,47 @@ TEST(EffectsChain, PassingOverSilentEffectsChangesNoBit) {
     }
 }
 
+// Pieces of any length give what sample by sample gives: across silent starts that end inside a
+// piece, switches that fade mid-piece and pieces longer than the chain's working chunks.
+TEST(EffectsChain, PiecesGiveWhatSampleBySampleGives) {
+    platform::plugin::DenormalGuard guard;
+    EffectsChain pieces = new_effects_chain(rate);
+    EffectsChain single = new_effects_chain(rate);
+    FxSettings settings = every_eq_stage(every_mix(0.5f));
+    settings.dist_drive = 6.0f;
+    const std::uint32_t lengths[] = {1, 7, 32, 100, 3, 64, 250};
+    std::uint32_t seed = 11;
+    std::uint32_t n = 0;
+    for (std::size_t round = 0; n < 60000; ++round) {
+        // Now and then one effect is switched off for a while, then on again.
+        EffectFlags enabled = all_on;
+        if (round / 8 % 2 == 1) {
+            enabled[round / 16 % effect_count] = false;
+        }
+        for (EffectsChain* chain : {&pieces, &single}) {
+            apply_chain_configuration(*chain, default_effect_order, enabled, 0.01f);
+            settle_silent_effects(*chain);
+        }
+        const std::uint32_t count = lengths[round % std::size(lengths)];
+        std::vector<float> left(count);
+        std::vector<float> right(count);
+        std::vector<StereoSample> expected(count);
+        for (std::uint32_t i = 0; i < count; ++i, ++n) {
+            // Sound and silence in turns long enough for the first effects to come to rest.
+            const bool noisy = n / 5000 % 2 == 1;
+            left[i] = noisy ? noise_sample(seed) : 0.0f;
+            right[i] = noisy ? noise_sample(seed) : 0.0f;
+            expected[i] = process_effects(single, left[i], right[i], settings);
+        }
+        process_effects_block(pieces, left.data(), right.data(), count, settings);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(bits(left[i]), bits(expected[i].left)) << "at " << n - count + i;
+            ASSERT_EQ(bits(right[i]), bits(expected[i].right)) << "at " << n - count + i;
+        }
+    }
+    EXPECT_EQ(pieces.silent, single.silent);
+}
+
 // Every effect parameter at the ends of its range (switches forced on), at odd tempos, under a
 // loud input: outputs and memories stay finite.
 TEST(EffectsChain, ParameterExtremesAndOddTemposStayFinite) {
