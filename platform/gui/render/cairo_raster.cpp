@@ -11,6 +11,7 @@
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 
 namespace platform::gui {
 
@@ -268,7 +269,8 @@ struct CairoRaster::Impl {
     }
 
     // Straight into the pixels, between cairo's own drawing.
-    void paint_pixels(cairo_surface_t* target, const PixelShape& shape, const Rect& clip,
+    template <class Shape>
+    void paint_pixels(cairo_surface_t* target, const Shape& shape, const Rect& clip,
                       const PixelRect& area) const {
         const auto found = cut(clip, area);
         if (!found)
@@ -276,8 +278,12 @@ struct CairoRaster::Impl {
         const PixelBox box{static_cast<int>(found->l), static_cast<int>(found->t),
                            static_cast<int>(found->r), static_cast<int>(found->b)};
         cairo_surface_flush(target);
-        paint_shape(cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
-                    shape, box);
+        unsigned char* data = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        if constexpr (std::is_same_v<Shape, PixelShape>)
+            paint_shape(data, stride, shape, box);
+        else
+            paint_polyline(data, stride, shape, box);
         cairo_surface_mark_dirty_rectangle(target, box.x0, box.y0, box.x1 - box.x0,
                                            box.y1 - box.y0);
     }
@@ -312,6 +318,8 @@ struct CairoRaster::Impl {
             for (const Command& c : list.commands) {
                 if (const auto shape = pixel_shape(c, scale))
                     paint_pixels(surface, *shape, c.clip, whole());
+                else if (const auto line = pixel_polyline(c, scale))
+                    paint_pixels(surface, *line, c.clip, whole());
                 else if (clipper.use(c.clip, whole()))
                     draw(cr, c);
             }
@@ -344,6 +352,12 @@ struct CairoRaster::Impl {
                     for (size_t i = 0; i < rects.size(); ++i)
                         if (!c.bounds.intersect(areas[i]).empty())
                             paint_pixels(scratch, *shape, c.clip, rects[i]);
+                    continue;
+                }
+                if (const auto line = pixel_polyline(c, scale)) {
+                    for (size_t i = 0; i < rects.size(); ++i)
+                        if (!c.bounds.intersect(areas[i]).empty())
+                            paint_pixels(scratch, *line, c.clip, rects[i]);
                     continue;
                 }
                 if (!boxes_only(c) && !corners_clear(c, areas)) {

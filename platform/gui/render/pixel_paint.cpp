@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace platform::gui {
 
@@ -121,33 +122,125 @@ void paint_box(unsigned char* data, int stride, const PixelShape& s, const Pixel
     }
 }
 
+// A capsule's coverage of the pixel centred at (px, py).
+class Capsule {
+public:
+    Capsule(double x0, double y0, double x1, double y1, double radius)
+        : x0_(x0), y0_(y0), dx_(x1 - x0), dy_(y1 - y0) {
+        const double len2 = dx_ * dx_ + dy_ * dy_;
+        inverse_ = len2 > 0 ? 1 / len2 : 0;
+        // A stroke thinner than a pixel is drawn a pixel wide, fainter by as much, so it keeps
+        // its ink. Coverage falls from 1 to 0 across a pixel's width at the rim, inset by a
+        // sixteenth so a curved rim pixel never reads as fully covered (it never is).
+        thin_ = std::min(1.0, 2 * radius);
+        outer_ = std::max(radius, 0.5) + 0.5 - 1.0 / 16;
+        inner_ = outer_ - 1;
+    }
+    double coverage(double px, double py) const {
+        px -= x0_;
+        py -= y0_;
+        const double t = std::clamp((px * dx_ + py * dy_) * inverse_, 0.0, 1.0);
+        const double ex = px - t * dx_, ey = py - t * dy_, d2 = ex * ex + ey * ey;
+        if (d2 >= outer_ * outer_)
+            return 0;
+        if (inner_ > 0 && d2 <= inner_ * inner_)
+            return thin_;
+        return std::min(outer_ - std::sqrt(d2), 1.0) * thin_;
+    }
+    double thin() const { return thin_; }
+    // The pixels it may touch.
+    PixelBox reach() const {
+        const double grow = outer_ + 1;
+        return {static_cast<int>(std::floor(std::min(x0_, x0_ + dx_) - grow)),
+                static_cast<int>(std::floor(std::min(y0_, y0_ + dy_) - grow)),
+                static_cast<int>(std::ceil(std::max(x0_, x0_ + dx_) + grow)),
+                static_cast<int>(std::ceil(std::max(y0_, y0_ + dy_) + grow))};
+    }
+
+private:
+    double x0_, y0_, dx_, dy_, inverse_, thin_, outer_, inner_;
+};
+
+PixelBox meet(const PixelBox& a, const PixelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
 void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const PixelBox& b) {
-    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len2 = dx * dx + dy * dy;
-    const double inverse = len2 > 0 ? 1 / len2 : 0;
-    // A stroke thinner than a pixel is drawn a pixel wide, fainter by as much, so it keeps its ink.
-    const double radius = std::max(s.radius, 0.5), thin = std::min(1.0, 2 * s.radius);
-    // Coverage falls from 1 to 0 across a pixel's width at the rim, inset by a sixteenth so a
-    // curved rim pixel never reads as fully covered (it never is).
-    const double outer = radius + 0.5 - 1.0 / 16, inner = outer - 1;
-    const Blend full(s.color, thin);
+    const Capsule capsule(s.x0, s.y0, s.x1, s.y1, s.radius);
+    const Blend full(s.color, capsule.thin());
     for (int y = b.y0; y < b.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
-        const double py = y + 0.5 - s.y0;
         for (int x = b.x0; x < b.x1; ++x) {
-            const double px = x + 0.5 - s.x0;
-            const double t = std::clamp((px * dx + py * dy) * inverse, 0.0, 1.0);
-            const double ex = px - t * dx, ey = py - t * dy, d2 = ex * ex + ey * ey;
-            if (d2 >= outer * outer)
-                continue;
-            if (inner > 0 && d2 <= inner * inner)
+            const double c = capsule.coverage(x + 0.5, y + 0.5);
+            if (c >= capsule.thin())
                 full.over(row[x]);
-            else
-                Blend(s.color, std::min(outer - std::sqrt(d2), 1.0) * thin).over(row[x]);
+            else if (c > 0)
+                Blend(s.color, c).over(row[x]);
         }
     }
 }
 
 } // namespace
+
+std::optional<PixelPolyline> pixel_polyline(const Command& command, float scale) {
+    const GeometryCommand* g = std::get_if<GeometryCommand>(&command.draw);
+    if (!g || g->geometry.ops().size() != 1)
+        return std::nullopt;
+    const StrokeOp* op = std::get_if<StrokeOp>(&g->geometry.ops()[0]);
+    if (!op || op->stroke.cap != LineCap::Round || op->stroke.join != LineJoin::Round ||
+        (op->stroke.dash && op->stroke.dash->count > 0) || !(op->stroke.width > 0))
+        return std::nullopt;
+    for (const PathSegment& seg : op->path.segments())
+        if (seg.kind != PathSegment::Kind::MoveTo && seg.kind != PathSegment::Kind::LineTo)
+            return std::nullopt;
+    const Rect b = command.bounds;
+    if (!(static_cast<double>(b.width) * b.height * scale * scale <= 4 * largest_area))
+        return std::nullopt;
+    return PixelPolyline{&op->path, g->origin, op->stroke.width / 2.0, op->stroke.color, scale};
+}
+
+void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
+                    const PixelBox& clip) {
+    if (!Blend(line.color, 1).visible())
+        return;
+    // Round joins and caps make the stroke the union of one capsule per segment: each pixel takes
+    // the largest coverage any gives it, so overlaps at the joins are not painted twice.
+    std::vector<Capsule> capsules;
+    PixelBox reach{clip.x1, clip.y1, clip.x0, clip.y0};
+    const double radius = line.radius * line.scale;
+    double fx = 0, fy = 0;
+    for (const PathSegment& seg : line.path->segments()) {
+        const double tx = (line.origin.x + seg.point.x) * line.scale;
+        const double ty = (line.origin.y + seg.point.y) * line.scale;
+        if (seg.kind == PathSegment::Kind::LineTo) {
+            capsules.emplace_back(fx, fy, tx, ty, radius);
+            const PixelBox r = capsules.back().reach();
+            reach = {std::min(reach.x0, r.x0), std::min(reach.y0, r.y0), std::max(reach.x1, r.x1),
+                     std::max(reach.y1, r.y1)};
+        }
+        fx = tx;
+        fy = ty;
+    }
+    const PixelBox box = meet(reach, clip);
+    if (box.empty())
+        return;
+    const int w = box.x1 - box.x0;
+    std::vector<float> coverage(static_cast<size_t>(w) * (box.y1 - box.y0), 0.0f);
+    for (const Capsule& capsule : capsules) {
+        const PixelBox r = meet(capsule.reach(), box);
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+                float& c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)];
+                c = std::max(c, static_cast<float>(capsule.coverage(x + 0.5, y + 0.5)));
+            }
+    }
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* row = row_of(data, stride, y);
+        for (int x = box.x0; x < box.x1; ++x)
+            if (const float c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)]; c > 0)
+                Blend(line.color, c).over(row[x]);
+    }
+}
 
 std::optional<PixelShape> pixel_shape(const Command& command, float scale) {
     if (const QuadCommand* q = std::get_if<QuadCommand>(&command.draw))

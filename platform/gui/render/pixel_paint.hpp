@@ -29,6 +29,19 @@ struct PixelShape {
 // (gradients, borders, other radii, paths, text) is left to cairo.
 std::optional<PixelShape> pixel_shape(const Command& command, float scale);
 
+// A round-capped, round-joined polyline, as the displays' traces are: its path stays in the
+// command.
+struct PixelPolyline {
+    const Path* path;
+    Point origin;
+    double radius; // logical
+    Color color;
+    double scale;
+};
+std::optional<PixelPolyline> pixel_polyline(const Command& command, float scale);
+void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
+                    const PixelBox& clip);
+
 void paint_shape(unsigned char* data, int stride, const PixelShape& shape, const PixelBox& clip);
 
 } // namespace platform::gui

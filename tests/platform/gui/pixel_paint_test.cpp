@@ -1,3 +1,4 @@
+#include "platform/gui/render/geometry.hpp"
 #include "platform/gui/render/pixel_paint.hpp"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,32 @@ TEST(PixelPaint, ASubPixelStrokeKeepsItsInkAcrossTheLine) {
     for (int y = 0; y < side; ++y)
         ink += p.green(11, y);
     EXPECT_NEAR(ink, 0.5 * 255, 16); // half a pixel wide
+}
+
+// A translucent trace is one stroke: where its segments overlap at a join it is no darker.
+TEST(PixelPaint, APolylineIsPaintedOnceWhereItsSegmentsMeet) {
+    const Path path =
+        std::move(Path::Builder().move_to({2, 12.5f}).line_to({12.5f, 12.5f}).line_to({12.5f, 2}))
+            .build();
+    Frame frame({side, side});
+    frame.stroke(path, {{1, 1, 1, 0.5f}, 3, LineCap::Round, LineJoin::Round, std::nullopt});
+    const Command trace{GeometryCommand{std::move(frame).into_geometry(), {0, 0}},
+                        {0, 0, 100, 100},
+                        {0, 0, side, side},
+                        0};
+    const auto line = pixel_polyline(trace, 1);
+    ASSERT_TRUE(line);
+    const auto paint = [&](PixelBox clip) {
+        Pixels p;
+        paint_polyline(p.data(), side * 4, *line, clip);
+        return p;
+    };
+    const Pixels whole = paint({0, 0, side, side});
+    EXPECT_EQ(whole.at(12, 12), whole.at(6, 12)) << "the join as a segment's middle";
+    EXPECT_EQ(whole.green(12, 12), 128);
+    const Pixels cut = paint({10, 10, 14, 14});
+    EXPECT_EQ(cut.at(12, 12), whole.at(12, 12));
+    EXPECT_EQ(cut.at(6, 12), 0xff000000u);
 }
 
 TEST(PixelPaint, OnlySimpleSmallShapesArePaintedHere) {
