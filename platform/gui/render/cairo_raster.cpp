@@ -336,13 +336,18 @@ struct CairoRaster::Impl {
             scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_t* cr = cairo_create(scratch);
         std::vector<Rect> areas;
+        Rect around = logical(rects[0]);
         for (const PixelRect& r : rects) {
             clear(cr, r);
             areas.push_back(logical(r));
+            around = around.unite(areas.back());
         }
         {
             Clipper clipper(cr, *this);
             for (const Command& c : list.commands) {
+                // Most commands lie away from all the damage: one test against its outline.
+                if (c.bounds.intersect(around).empty())
+                    continue;
                 bool meets = false;
                 for (const Rect& a : areas)
                     meets = meets || !c.bounds.intersect(a).empty();
