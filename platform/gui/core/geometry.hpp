@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform::gui {
@@ -61,9 +62,25 @@ struct Rect {
     bool contains(Point p) const;
     Point center() const;
     // Empty (zero size at the nearer corner) when the two do not overlap.
-    Rect intersect(const Rect& other) const;
+    // Inline: recording and repainting call these thousands of times a frame.
+    Rect intersect(const Rect& other) const {
+        const float left = std::max(x, other.x);
+        const float top = std::max(y, other.y);
+        const float r = std::min(right(), other.right());
+        const float b = std::min(bottom(), other.bottom());
+        return {left, top, std::max(0.0f, r - left), std::max(0.0f, b - top)};
+    }
     // Bounding box; an empty rectangle adds nothing, so unions can start from Rect{}.
-    Rect unite(const Rect& other) const;
+    Rect unite(const Rect& other) const {
+        if (other.empty())
+            return *this;
+        if (empty())
+            return other;
+        const float left = std::min(x, other.x);
+        const float top = std::min(y, other.y);
+        return {left, top, std::max(right(), other.right()) - left,
+                std::max(bottom(), other.bottom()) - top};
+    }
     Rect expand(float amount) const;
     Rect shrink(const Padding& padding) const;
     bool operator==(const Rect&) const = default;

@@ -1,5 +1,7 @@
 #include "platform/gui/render/cairo_raster.hpp"
 
+#include "platform/gui/render/device_edges.hpp"
+#include "platform/gui/render/pixel_paint.hpp"
 #include "platform/gui/text/builtin_glyphs.hpp"
 #include "platform/gui/text/font_face.hpp"
 
@@ -8,31 +10,14 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
+#include <type_traits>
 
 namespace platform::gui {
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-double snap(double v) {
-    return std::floor(v + 0.5);
-}
-
-struct Edges {
-    double l, t, r, b;
-};
-
-// The origin is rounded to the device grid and the size to whole pixels (at least one), so equal
-// quads, a 1-px rule among them, keep one thickness wherever they fall.
-Edges device_edges(const Rect& bounds, double s, bool snapped) {
-    if (!snapped)
-        return {bounds.x * s, bounds.y * s, (bounds.x + bounds.width) * s,
-                (bounds.y + bounds.height) * s};
-    const double l = snap(bounds.x * s), t = snap(bounds.y * s);
-    return {l, t, l + std::max(1.0, snap(bounds.width * s)),
-            t + std::max(1.0, snap(bounds.height * s))};
-}
 
 void rounded_rect(cairo_t* cr, const Edges& e, const double radius[4]) {
     if (radius[0] <= 0 && radius[1] <= 0 && radius[2] <= 0 && radius[3] <= 0) {
@@ -238,12 +223,10 @@ struct CairoRaster::Impl {
         ~Clipper() { reset(); }
         // False when nothing of the area is left to draw in.
         bool use(const Rect& clip, const PixelRect& area) {
-            const Edges e = device_edges(clip, raster_.scale, true);
-            const Edges cut{std::max<double>(e.l, area.x), std::max<double>(e.t, area.y),
-                            std::min<double>(e.r, area.x + area.width),
-                            std::min<double>(e.b, area.y + area.height)};
-            if (clip.empty() || !(cut.r > cut.l) || !(cut.b > cut.t))
+            const auto found = raster_.cut(clip, area);
+            if (!found)
                 return false;
+            const Edges& cut = *found;
             if (active_ && same(cut, current_))
                 return true;
             reset();
@@ -274,6 +257,37 @@ struct CairoRaster::Impl {
         bool active_ = false, saved_ = false;
     };
 
+    // What of the area a command's clip leaves to draw in; none when nothing.
+    std::optional<Edges> cut(const Rect& clip, const PixelRect& area) const {
+        const Edges e = device_edges(clip, scale, true);
+        const Edges cut{std::max<double>(e.l, area.x), std::max<double>(e.t, area.y),
+                        std::min<double>(e.r, area.x + area.width),
+                        std::min<double>(e.b, area.y + area.height)};
+        if (clip.empty() || !(cut.r > cut.l) || !(cut.b > cut.t))
+            return std::nullopt;
+        return cut;
+    }
+
+    // Straight into the pixels, between cairo's own drawing.
+    template <class Shape>
+    void paint_pixels(cairo_surface_t* target, const Shape& shape, const Rect& clip,
+                      const PixelRect& area) const {
+        const auto found = cut(clip, area);
+        if (!found)
+            return;
+        const PixelBox box{static_cast<int>(found->l), static_cast<int>(found->t),
+                           static_cast<int>(found->r), static_cast<int>(found->b)};
+        cairo_surface_flush(target);
+        unsigned char* data = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        if constexpr (std::is_same_v<Shape, PixelShape>)
+            paint_shape(data, stride, shape, box);
+        else
+            paint_polyline(data, stride, shape, box);
+        cairo_surface_mark_dirty_rectangle(target, box.x0, box.y0, box.x1 - box.x0,
+                                           box.y1 - box.y0);
+    }
+
     void clear(cairo_t* cr, const PixelRect& area) {
         cairo_save(cr);
         cairo_rectangle(cr, area.x, area.y, area.width, area.height);
@@ -301,9 +315,14 @@ struct CairoRaster::Impl {
         clear(cr, whole());
         {
             Clipper clipper(cr, *this);
-            for (const Command& c : list.commands)
-                if (clipper.use(c.clip, whole()))
+            for (const Command& c : list.commands) {
+                if (const auto shape = pixel_shape(c, scale))
+                    paint_pixels(surface, *shape, c.clip, whole());
+                else if (const auto line = pixel_polyline(c, scale))
+                    paint_pixels(surface, *line, c.clip, whole());
+                else if (clipper.use(c.clip, whole()))
                     draw(cr, c);
+            }
         }
         return finish(cr);
     }
@@ -317,18 +336,35 @@ struct CairoRaster::Impl {
             scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_t* cr = cairo_create(scratch);
         std::vector<Rect> areas;
+        Rect around = logical(rects[0]);
         for (const PixelRect& r : rects) {
             clear(cr, r);
             areas.push_back(logical(r));
+            around = around.unite(areas.back());
         }
         {
             Clipper clipper(cr, *this);
             for (const Command& c : list.commands) {
+                // Most commands lie away from all the damage: one test against its outline.
+                if (c.bounds.intersect(around).empty())
+                    continue;
                 bool meets = false;
                 for (const Rect& a : areas)
                     meets = meets || !c.bounds.intersect(a).empty();
                 if (!meets)
                     continue;
+                if (const auto shape = pixel_shape(c, scale)) {
+                    for (size_t i = 0; i < rects.size(); ++i)
+                        if (!c.bounds.intersect(areas[i]).empty())
+                            paint_pixels(scratch, *shape, c.clip, rects[i]);
+                    continue;
+                }
+                if (const auto line = pixel_polyline(c, scale)) {
+                    for (size_t i = 0; i < rects.size(); ++i)
+                        if (!c.bounds.intersect(areas[i]).empty())
+                            paint_pixels(scratch, *line, c.clip, rects[i]);
+                    continue;
+                }
                 if (!boxes_only(c) && !corners_clear(c, areas)) {
                     if (clipper.use(c.clip, whole()))
                         draw(cr, c);

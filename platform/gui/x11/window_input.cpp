@@ -65,9 +65,12 @@ uint16_t modifier_bit(keyboard::Physical p) {
 
 } // namespace
 
-void WindowLoop::drain_events() {
+void WindowLoop::drain_events(bool readable) {
     std::vector<xcb_generic_event_t*> batch;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c_))
+    // Events a reply wait already read sit in xcb's queue; the socket is read only when poll saw
+    // data, so an idle tick makes no read call.
+    while (xcb_generic_event_t* e =
+               readable ? xcb_poll_for_event(c_) : xcb_poll_for_queued_event(c_))
         batch.push_back(e);
     if (xcb_connection_has_error(c_))
         lost_ = true;

@@ -214,8 +214,9 @@ void WindowLoop::ticks(bool on) {
 }
 
 void WindowLoop::run() {
+    bool readable = true;
     while (!closing_ && !lost_) {
-        drain_events();
+        drain_events(readable);
         if (closing_ || lost_)
             break;
         xcb_flush(c_);
@@ -224,6 +225,7 @@ void WindowLoop::run() {
                          {timer_fd_, POLLIN, 0}};
         if (::poll(fds, 3, -1) < 0 && errno != EINTR)
             break;
+        readable = fds[0].revents != 0;
         if (fds[1].revents & POLLIN)
             handle_commands();
         if (fds[2].revents & POLLIN) {

@@ -1,0 +1,268 @@
+#include "platform/gui/render/pixel_paint.hpp"
+
+#include "platform/gui/render/device_edges.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace platform::gui {
+
+namespace {
+
+// Above this many device pixels a shape's per-pixel loop costs more than cairo's call overhead.
+constexpr double largest_area = 128 * 128;
+
+std::optional<PixelShape> quad_shape(const QuadCommand& q, float scale) {
+    const Color* color = std::get_if<Color>(&q.background);
+    if (!color || !(q.quad.bounds.width > 0) || !(q.quad.bounds.height > 0))
+        return std::nullopt;
+    const Edges e = device_edges(q.quad.bounds, scale, q.quad.snap);
+    const double w = e.r - e.l, h = e.b - e.t, half = std::min(w, h) / 2;
+    if (w * h > largest_area)
+        return std::nullopt;
+    // The same border rule as cairo's quads: a border that would show leaves the quad to cairo.
+    double border = std::clamp(static_cast<double>(q.quad.border.width) * scale, 0.0, half);
+    if (q.quad.snap && border > 0)
+        border = std::clamp(std::floor(border + 0.5), 1.0, std::max(half, 1.0));
+    if (border > 0 && q.quad.border.color.a > 0)
+        return std::nullopt;
+    const Radius& r = q.quad.border.radius;
+    const double radii[4] = {r.tl * scale, r.tr * scale, r.br * scale, r.bl * scale};
+    const bool square = std::all_of(radii, radii + 4, [](double v) { return !(v > 0); });
+    const bool round = std::all_of(radii, radii + 4, [&](double v) { return v >= half; });
+    if (square)
+        return PixelShape{PixelShape::Kind::Box, e.l, e.t, e.r, e.b, 0, *color};
+    if (!round)
+        return std::nullopt;
+    // Fully rounded: a stadium along its longer side, a disc when square.
+    return PixelShape{
+        PixelShape::Kind::Capsule, e.l + half, e.t + half, e.r - half, e.b - half, half, *color};
+}
+
+std::optional<PixelShape> segment_shape(const GeometryCommand& g, float scale) {
+    const auto& ops = g.geometry.ops();
+    if (ops.size() != 1)
+        return std::nullopt;
+    const StrokeOp* op = std::get_if<StrokeOp>(&ops[0]);
+    if (!op || op->stroke.cap != LineCap::Round || (op->stroke.dash && op->stroke.dash->count > 0))
+        return std::nullopt;
+    const auto& segs = op->path.segments();
+    if (segs.size() != 2 || segs[0].kind != PathSegment::Kind::MoveTo ||
+        segs[1].kind != PathSegment::Kind::LineTo)
+        return std::nullopt;
+    const double radius = op->stroke.width / 2.0 * scale;
+    const double x0 = (g.origin.x + segs[0].point.x) * scale,
+                 y0 = (g.origin.y + segs[0].point.y) * scale;
+    const double x1 = (g.origin.x + segs[1].point.x) * scale,
+                 y1 = (g.origin.y + segs[1].point.y) * scale;
+    const double w = std::fabs(x1 - x0) + 2 * radius, h = std::fabs(y1 - y0) + 2 * radius;
+    if (!(radius > 0) || !(w * h <= largest_area))
+        return std::nullopt;
+    return PixelShape{PixelShape::Kind::Capsule, x0, y0, x1, y1, radius, op->stroke.color};
+}
+
+double overlap(double a0, double a1, double b0, double b1) {
+    return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+float unit(float v) {
+    return std::clamp(v, 0.0f, 1.0f); // NaN was cleaned when the command was recorded
+}
+
+// The source colour at one coverage, premultiplied in 8 bits: dst = src + dst * (256 - alpha) /
+// 256, two channels per multiply. No channel can carry into the next: each source channel is at
+// most its alpha, and what is kept of the destination at most 255 - alpha.
+class Blend {
+public:
+    Blend(Color c, double coverage) {
+        const float a = unit(c.a) * unit(static_cast<float>(coverage));
+        const uint32_t alpha = static_cast<uint32_t>(a * 255 + 0.5f);
+        const auto channel = [&](float v) {
+            return std::min(static_cast<uint32_t>(unit(v) * a * 255 + 0.5f), alpha);
+        };
+        source_ = alpha << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+        keep_ = 256 - alpha;
+    }
+    bool visible() const { return source_ >> 24 != 0; }
+    void over(uint32_t& dst) const {
+        const uint32_t rb = ((dst & 0x00ff00ffu) * keep_ >> 8) & 0x00ff00ffu;
+        const uint32_t ag = ((dst >> 8) & 0x00ff00ffu) * keep_ & 0xff00ff00u;
+        dst = (rb | ag) + source_;
+    }
+
+private:
+    uint32_t source_ = 0, keep_ = 256;
+};
+
+uint32_t* row_of(unsigned char* data, int stride, int y) {
+    return reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+}
+
+// Rows and columns wholly inside share one blend; only the edges need their own.
+void paint_box(unsigned char* data, int stride, const PixelShape& s, const PixelBox& b) {
+    const Blend full(s.color, 1);
+    const int inner_x0 = std::max(b.x0, static_cast<int>(std::ceil(s.x0)));
+    const int inner_x1 = std::min(b.x1, static_cast<int>(std::floor(s.x1)));
+    for (int y = b.y0; y < b.y1; ++y) {
+        const double cy = overlap(y, y + 1, s.y0, s.y1);
+        if (!(cy > 0))
+            continue;
+        uint32_t* row = row_of(data, stride, y);
+        const Blend inner = cy >= 1 ? full : Blend(s.color, cy);
+        for (int x = b.x0; x < b.x1; ++x) {
+            if (x >= inner_x0 && x < inner_x1) {
+                inner.over(row[x]);
+                continue;
+            }
+            if (const double cx = overlap(x, x + 1, s.x0, s.x1); cx > 0)
+                Blend(s.color, cy * cx).over(row[x]);
+        }
+    }
+}
+
+// A capsule's coverage of the pixel centred at (px, py).
+class Capsule {
+public:
+    Capsule(double x0, double y0, double x1, double y1, double radius)
+        : x0_(x0), y0_(y0), dx_(x1 - x0), dy_(y1 - y0) {
+        const double len2 = dx_ * dx_ + dy_ * dy_;
+        inverse_ = len2 > 0 ? 1 / len2 : 0;
+        // A stroke thinner than a pixel is drawn a pixel wide, fainter by as much, so it keeps
+        // its ink. Coverage falls from 1 to 0 across a pixel's width at the rim, inset by a
+        // sixteenth so a curved rim pixel never reads as fully covered (it never is).
+        thin_ = std::min(1.0, 2 * radius);
+        outer_ = std::max(radius, 0.5) + 0.5 - 1.0 / 16;
+        inner_ = outer_ - 1;
+    }
+    double coverage(double px, double py) const {
+        px -= x0_;
+        py -= y0_;
+        const double t = std::clamp((px * dx_ + py * dy_) * inverse_, 0.0, 1.0);
+        const double ex = px - t * dx_, ey = py - t * dy_, d2 = ex * ex + ey * ey;
+        if (d2 >= outer_ * outer_)
+            return 0;
+        if (inner_ > 0 && d2 <= inner_ * inner_)
+            return thin_;
+        return std::min(outer_ - std::sqrt(d2), 1.0) * thin_;
+    }
+    double thin() const { return thin_; }
+    // The pixels it may touch.
+    PixelBox reach() const {
+        const double grow = outer_ + 1;
+        return {static_cast<int>(std::floor(std::min(x0_, x0_ + dx_) - grow)),
+                static_cast<int>(std::floor(std::min(y0_, y0_ + dy_) - grow)),
+                static_cast<int>(std::ceil(std::max(x0_, x0_ + dx_) + grow)),
+                static_cast<int>(std::ceil(std::max(y0_, y0_ + dy_) + grow))};
+    }
+
+private:
+    double x0_, y0_, dx_, dy_, inverse_, thin_, outer_, inner_;
+};
+
+PixelBox meet(const PixelBox& a, const PixelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const PixelBox& b) {
+    const Capsule capsule(s.x0, s.y0, s.x1, s.y1, s.radius);
+    const Blend full(s.color, capsule.thin());
+    for (int y = b.y0; y < b.y1; ++y) {
+        uint32_t* row = row_of(data, stride, y);
+        for (int x = b.x0; x < b.x1; ++x) {
+            const double c = capsule.coverage(x + 0.5, y + 0.5);
+            if (c >= capsule.thin())
+                full.over(row[x]);
+            else if (c > 0)
+                Blend(s.color, c).over(row[x]);
+        }
+    }
+}
+
+} // namespace
+
+std::optional<PixelPolyline> pixel_polyline(const Command& command, float scale) {
+    const GeometryCommand* g = std::get_if<GeometryCommand>(&command.draw);
+    if (!g || g->geometry.ops().size() != 1)
+        return std::nullopt;
+    const StrokeOp* op = std::get_if<StrokeOp>(&g->geometry.ops()[0]);
+    if (!op || op->stroke.cap != LineCap::Round || op->stroke.join != LineJoin::Round ||
+        (op->stroke.dash && op->stroke.dash->count > 0) || !(op->stroke.width > 0))
+        return std::nullopt;
+    for (const PathSegment& seg : op->path.segments())
+        if (seg.kind != PathSegment::Kind::MoveTo && seg.kind != PathSegment::Kind::LineTo)
+            return std::nullopt;
+    const Rect b = command.bounds;
+    if (!(static_cast<double>(b.width) * b.height * scale * scale <= 4 * largest_area))
+        return std::nullopt;
+    return PixelPolyline{&op->path, g->origin, op->stroke.width / 2.0, op->stroke.color, scale};
+}
+
+void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
+                    const PixelBox& clip) {
+    if (!Blend(line.color, 1).visible())
+        return;
+    // Round joins and caps make the stroke the union of one capsule per segment: each pixel takes
+    // the largest coverage any gives it, so overlaps at the joins are not painted twice.
+    std::vector<Capsule> capsules;
+    PixelBox reach{clip.x1, clip.y1, clip.x0, clip.y0};
+    const double radius = line.radius * line.scale;
+    double fx = 0, fy = 0;
+    for (const PathSegment& seg : line.path->segments()) {
+        const double tx = (line.origin.x + seg.point.x) * line.scale;
+        const double ty = (line.origin.y + seg.point.y) * line.scale;
+        if (seg.kind == PathSegment::Kind::LineTo) {
+            capsules.emplace_back(fx, fy, tx, ty, radius);
+            const PixelBox r = capsules.back().reach();
+            reach = {std::min(reach.x0, r.x0), std::min(reach.y0, r.y0), std::max(reach.x1, r.x1),
+                     std::max(reach.y1, r.y1)};
+        }
+        fx = tx;
+        fy = ty;
+    }
+    const PixelBox box = meet(reach, clip);
+    if (box.empty())
+        return;
+    const int w = box.x1 - box.x0;
+    std::vector<float> coverage(static_cast<size_t>(w) * (box.y1 - box.y0), 0.0f);
+    for (const Capsule& capsule : capsules) {
+        const PixelBox r = meet(capsule.reach(), box);
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+                float& c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)];
+                c = std::max(c, static_cast<float>(capsule.coverage(x + 0.5, y + 0.5)));
+            }
+    }
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* row = row_of(data, stride, y);
+        for (int x = box.x0; x < box.x1; ++x)
+            if (const float c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)]; c > 0)
+                Blend(line.color, c).over(row[x]);
+    }
+}
+
+std::optional<PixelShape> pixel_shape(const Command& command, float scale) {
+    if (const QuadCommand* q = std::get_if<QuadCommand>(&command.draw))
+        return quad_shape(*q, scale);
+    if (const GeometryCommand* g = std::get_if<GeometryCommand>(&command.draw))
+        return segment_shape(*g, scale);
+    return std::nullopt;
+}
+
+void paint_shape(unsigned char* data, int stride, const PixelShape& shape, const PixelBox& clip) {
+    const double grow = shape.kind == PixelShape::Kind::Capsule ? shape.radius + 1 : 0;
+    const PixelBox box{
+        std::max(clip.x0, static_cast<int>(std::floor(std::min(shape.x0, shape.x1) - grow))),
+        std::max(clip.y0, static_cast<int>(std::floor(std::min(shape.y0, shape.y1) - grow))),
+        std::min(clip.x1, static_cast<int>(std::ceil(std::max(shape.x0, shape.x1) + grow))),
+        std::min(clip.y1, static_cast<int>(std::ceil(std::max(shape.y0, shape.y1) + grow)))};
+    if (box.empty() || !Blend(shape.color, 1).visible())
+        return;
+    if (shape.kind == PixelShape::Kind::Box)
+        paint_box(data, stride, shape, box);
+    else
+        paint_capsule(data, stride, shape, box);
+}
+
+} // namespace platform::gui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/gui/render/display_list.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace platform::gui {
+
+// Whole device pixels, [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// A solid shape painted straight into premultiplied ARGB32 pixels, in device pixels: a box with
+// fractional edges, or a capsule (a segment swept by a disc; a disc when its ends meet). A pixel's
+// coverage depends on that pixel alone, so any clip cuts it without changing what is left.
+struct PixelShape {
+    enum class Kind : uint8_t { Box, Capsule };
+    Kind kind = Kind::Box;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0; // box edges, or the segment's ends
+    double radius = 0;                     // capsule only
+    Color color;
+};
+
+// Per-call overhead dominates cairo's cost for the many tiny boxes, dots and round-capped segments
+// of the live displays. A command that is one of those, small, gets its shape here; any other
+// (gradients, borders, other radii, paths, text) is left to cairo.
+std::optional<PixelShape> pixel_shape(const Command& command, float scale);
+
+// A round-capped, round-joined polyline, as the displays' traces are: its path stays in the
+// command.
+struct PixelPolyline {
+    const Path* path;
+    Point origin;
+    double radius; // logical
+    Color color;
+    double scale;
+};
+std::optional<PixelPolyline> pixel_polyline(const Command& command, float scale);
+void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
+                    const PixelBox& clip);
+
+void paint_shape(unsigned char* data, int stride, const PixelShape& shape, const PixelBox& clip);
+
+} // namespace platform::gui
