@@ -421,13 +421,16 @@ TEST_F(EmbeddedWindowTest, AWindowThreadLeftBehindNeverCallsTheHostAgain) {
         EmbeddedWindow::open(host_->parent(), test::test_runtime(state_), config(), std::move(l));
     ASSERT_TRUE(opened) << opened.error();
     window_ = std::move(opened.value());
+    // The link in use before: a press and its release may be read in one batch, so the click
+    // alone need not reach the host before the update hangs.
+    move_to(centre(place::click_button));
+    ASSERT_TRUE(test::eventually([&] { return calls->before > 0; }));
     click(centre(place::click_button));
     ASSERT_TRUE(journal().wait_for("clicked")); // the window thread now hangs in the update
     window_->close();
     calls->host_gone = true;
     unblock.set_value();
     ASSERT_TRUE(test::eventually([&] { return vorlane::testing::thread_count() == threads; }));
-    EXPECT_GT(calls->before, 0) << "the link was in use before";
     EXPECT_EQ(calls->after, 0);
     const Lines lines = log();
     EXPECT_EQ(count_prefix(lines, "the window thread did not finish"), 1)
