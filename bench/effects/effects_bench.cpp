@@ -24,6 +24,14 @@ FxSettings busy_settings() {
     return s;
 }
 
+// Every effect on, in the default order, the reverb's pre-delay at 20 ms.
+EffectsChain every_effect_chain() {
+    EffectsChain chain = new_effects_chain(rate);
+    apply_chain_configuration(chain, default_effect_order,
+                              {true, true, true, true, true, true, true}, 0.02f);
+    return chain;
+}
+
 std::vector<float> noise(std::size_t count) {
     std::vector<float> out(count);
     std::uint32_t seed = 99;
@@ -43,9 +51,7 @@ void report(benchmark::State& state) {
 
 void BM_EffectsChainAllOn(benchmark::State& state) {
     platform::plugin::DenormalGuard guard;
-    EffectsChain chain = new_effects_chain(rate);
-    apply_chain_configuration(chain, default_effect_order,
-                              {true, true, true, true, true, true, true}, 0.02f);
+    EffectsChain chain = every_effect_chain();
     const FxSettings settings = busy_settings();
     const std::vector<float> left = noise(block);
     const std::vector<float> right = noise(block + 1);
@@ -62,9 +68,7 @@ BENCHMARK(BM_EffectsChainAllOn);
 // The same in pieces of 32 samples, as the block loop hands them over.
 void BM_EffectsChainAllOnPieces(benchmark::State& state) {
     platform::plugin::DenormalGuard guard;
-    EffectsChain chain = new_effects_chain(rate);
-    apply_chain_configuration(chain, default_effect_order,
-                              {true, true, true, true, true, true, true}, 0.02f);
+    EffectsChain chain = every_effect_chain();
     const FxSettings settings = busy_settings();
     const std::vector<float> left = noise(block);
     const std::vector<float> right = noise(block + 1);

@@ -2,7 +2,6 @@
 
 #include "tamsel/src/effects/fast_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
-#include "tamsel/src/effects/log_cosh.hpp"
 
 #include <cmath>
 
@@ -10,9 +9,16 @@ namespace tamsel {
 
 namespace {
 
+// ln(cosh v) in a form that cannot overflow; double keeps the divided difference accurate
+// when consecutive inputs are close.
+double log_cosh(double v) {
+    const double a = std::fabs(v);
+    return std::log1p(std::exp(-2.0 * a)) + a - 0.6931471805599453;
+}
+
 // First-order antiderivative anti-aliasing of tanh; reuses ln(cosh) of the previous input.
-// Double keeps the divided difference accurate when consecutive inputs are close.
-float saturate(DistortionState& state, float u, double log_cosh_u) {
+float saturate(DistortionState& state, float u) {
+    const double log_cosh_u = log_cosh(u);
     const float step = u - state.prev_driven;
     float y;
     if (std::fabs(step) > 0.001f) {
@@ -36,10 +42,6 @@ void reset_distortion(DistortionState& state) {
     state.auto_gain = 1.0f;
 }
 
-float driven_input(float x, float drive) {
-    return at_least(drive, 1.0f) * x;
-}
-
 namespace {
 
 void follow_rate(DistortionState& state, float sample_rate) {
@@ -50,10 +52,10 @@ void follow_rate(DistortionState& state, float sample_rate) {
     }
 }
 
-// distort with the tone and mix already limited to 0..1 and the coefficients up to date.
-inline float distort_limited(DistortionState& state, float x, float u, double log_cosh_u,
-                             float tone, float mix) {
-    const float y = saturate(state, u, log_cosh_u);
+// One sample with the tone and mix already limited to 0..1 and the coefficients up to date.
+inline float distort(DistortionState& state, float x, float drive, float tone, float mix) {
+    const float u = at_least(drive, 1.0f) * x;
+    const float y = saturate(state, u);
 
     state.tone_state = (1.0f - state.tone_coef) * y + state.tone_coef * state.tone_state;
     const float s = state.tone_state + tone * (y - state.tone_state);
@@ -71,24 +73,10 @@ inline float distort_limited(DistortionState& state, float x, float u, double lo
 
 } // namespace
 
-float distort(DistortionState& state, float x, float u, double log_cosh_u, float tone, float mix,
-              float sample_rate) {
-    follow_rate(state, sample_rate);
-    return distort_limited(state, x, u, log_cosh_u, clamp_finite(tone, 0.0f, 1.0f),
-                           clamp_finite(mix, 0.0f, 1.0f));
-}
-
 float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
                          float sample_rate) {
-    const float u = driven_input(x, drive);
-    const double log_cosh_u = _mm_cvtsd_f64(log_cosh_pair(_mm_set_sd(u)));
-    return distort(state, x, u, log_cosh_u, tone, mix, sample_rate);
-}
-
-StereoSample process_distortion_pair(DistortionState& left, DistortionState& right, StereoSample x,
-                                     float drive, float tone, float mix, float sample_rate) {
-    process_distortion_pair_block(left, right, &x.left, &x.right, 1, drive, tone, mix, sample_rate);
-    return x;
+    follow_rate(state, sample_rate);
+    return distort(state, x, drive, clamp_finite(tone, 0.0f, 1.0f), clamp_finite(mix, 0.0f, 1.0f));
 }
 
 void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
@@ -99,14 +87,8 @@ void process_distortion_pair_block(DistortionState& left, DistortionState& right
     const float t = clamp_finite(tone, 0.0f, 1.0f);
     const float m = clamp_finite(mix, 0.0f, 1.0f);
     for (std::uint32_t n = 0; n < count; ++n) {
-        const float x_l = in_left[n];
-        const float x_r = in_right[n];
-        const float u_l = driven_input(x_l, drive);
-        const float u_r = driven_input(x_r, drive);
-        const __m128d curves = log_cosh_pair(_mm_set_pd(u_r, u_l));
-        in_left[n] = distort_limited(left, x_l, u_l, _mm_cvtsd_f64(curves), t, m);
-        in_right[n] =
-            distort_limited(right, x_r, u_r, _mm_cvtsd_f64(_mm_unpackhi_pd(curves, curves)), t, m);
+        in_left[n] = distort(left, in_left[n], drive, t, m);
+        in_right[n] = distort(right, in_right[n], drive, t, m);
     }
 }
 

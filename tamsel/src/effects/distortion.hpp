@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tamsel/src/effects/stereo_sample.hpp"
-
 #include <cstdint>
 
 namespace tamsel {
@@ -23,25 +21,12 @@ struct DistortionState {
 // Clears the memories and the level match; the coefficients stay.
 void reset_distortion(DistortionState& state);
 
-// The value the curve is taken at: the input times the drive, which is at least 1.
-float driven_input(float x, float drive);
-
-// One output sample from the input x, its driven value u and ln(cosh u), mixed with x by mix
-// (0..1). Audio thread; never allocates.
-float distort(DistortionState& state, float x, float u, double log_cosh_u, float tone, float mix,
-              float sample_rate);
-
 // One output sample, mixed with the dry input by mix (0..1). Audio thread; never allocates.
 float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
                          float sample_rate);
 
-// Both channels under one setting, their curves evaluated together; each channel as
-// process_distortion gives it. Audio thread; never allocates.
-StereoSample process_distortion_pair(DistortionState& left, DistortionState& right, StereoSample x,
-                                     float drive, float tone, float mix, float sample_rate);
-
-// `count` stereo samples in place under one setting, the same as process_distortion_pair on
-// each in turn. Audio thread; never allocates.
+// `count` stereo samples in place under one setting, each channel as process_distortion gives it.
+// Audio thread; never allocates.
 void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
                                    float* in_right, std::uint32_t count, float drive, float tone,
                                    float mix, float sample_rate);

@@ -227,11 +227,10 @@ void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* 
             chain.gains[id] = 0.0f;
             return;
         }
-        // Switched on and fully in, the usual case, leaves nothing to fade.
-        const bool steady = chain.gains[id] == 1.0f && chain.enabled[id];
-        // The switch, gate and gain hold through the piece, and only a block's settling marks
-        // an effect silent: past its silent start the piece is one sounding span.
-        if (steady) {
+        // Switched on and fully in, the usual case, leaves nothing to fade. The switch, gate and
+        // gain hold through the piece, and only a block's settling marks an effect silent: past
+        // its silent start the piece is one sounding span.
+        if (chain.gains[id] == 1.0f && chain.enabled[id]) {
             if (chain.silent[id]) {
                 n +=
                     pass_over_silent_span(chain, kind, left + n, right + n, count - n, m, settings);
@@ -242,7 +241,7 @@ void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* 
             span(chain, left + n, right + n, count - n, settings, m);
             return;
         }
-        if (!steady && !step_gain(chain, id)) {
+        if (!step_gain(chain, id)) {
             return;
         }
         StereoSample signal{left[n], right[n]};
