@@ -65,8 +65,10 @@ uint16_t modifier_bit(keyboard::Physical p) {
 
 } // namespace
 
-void WindowLoop::drain_events(bool readable) {
+void WindowLoop::drain_events(bool readable, xcb_generic_event_t* first) {
     std::vector<xcb_generic_event_t*> batch;
+    if (first)
+        batch.push_back(first);
     // Events a reply wait already read sit in xcb's queue; the socket is read only when poll saw
     // data, so an idle tick makes no read call.
     while (xcb_generic_event_t* e =

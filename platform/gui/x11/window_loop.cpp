@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform::gui::x11 {
@@ -215,11 +216,18 @@ void WindowLoop::ticks(bool on) {
 
 void WindowLoop::run() {
     bool readable = true;
+    xcb_generic_event_t* queued = nullptr;
     while (!closing_ && !lost_) {
-        drain_events(readable);
+        drain_events(readable, std::exchange(queued, nullptr));
         if (closing_ || lost_)
             break;
         xcb_flush(c_);
+        // Handling events waits on replies and a flush may read while it writes: either leaves
+        // events in xcb's queue, where poll cannot see them.
+        if ((queued = xcb_poll_for_queued_event(c_))) {
+            readable = false;
+            continue;
+        }
         pollfd fds[3] = {{xcb_get_file_descriptor(c_), POLLIN, 0},
                          {channel_.wake_fd(), POLLIN, 0},
                          {timer_fd_, POLLIN, 0}};
@@ -236,6 +244,7 @@ void WindowLoop::run() {
         if (xcb_connection_has_error(c_))
             lost_ = true;
     }
+    std::free(queued);
 }
 
 void WindowLoop::after_input() {

@@ -39,7 +39,7 @@ private:
     Point logical_point(int x, int y) const;
     bool alive() const { return window_ != 0 && !dead_ && !lost_; }
 
-    void drain_events(bool readable);
+    void drain_events(bool readable, xcb_generic_event_t* first);
     void handle(const xcb_generic_event_t&);
     keyboard::Modifiers pointer_modifiers();
     void handle_key(const xcb_key_press_event_t&, bool press);
