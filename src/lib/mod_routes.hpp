@@ -167,13 +167,16 @@ inline float route_value(const RouteInputs& in, const ActiveRoutes::Entry& r) {
 void refresh_steady_sums(VoiceRouteSums& sums, const RouteInputs& inputs,
                          const ActiveRoutes& routes);
 
-// The steady inputs as bits: equal bits give equal sums.
+// The steady inputs as bits: equal bits give equal sums. The vectors are built from the elements:
+// the inputs were just stored a float at a time, and a wider load would wait for those stores.
 inline bool same_steady_inputs(const VoiceRouteSums& sums, const RouteInputs& inputs) {
     static_assert(kSourceCount + 1 - kFirstSteadyInput == 8, "two vectors of four");
-    const auto* in = reinterpret_cast<const __m128i*>(inputs.data() + kFirstSteadyInput);
+    const auto* in = inputs.data() + kFirstSteadyInput;
     const auto* kept = reinterpret_cast<const __m128i*>(sums.steady_inputs.data());
-    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(in), _mm_loadu_si128(kept));
-    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(in + 1), _mm_loadu_si128(kept + 1));
+    const __m128i low = _mm_cmpeq_epi32(_mm_castps_si128(_mm_setr_ps(in[0], in[1], in[2], in[3])),
+                                        _mm_loadu_si128(kept));
+    const __m128i high = _mm_cmpeq_epi32(_mm_castps_si128(_mm_setr_ps(in[4], in[5], in[6], in[7])),
+                                         _mm_loadu_si128(kept + 1));
     return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
 }
 
