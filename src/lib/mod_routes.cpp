@@ -69,6 +69,12 @@ bool reaches_chain(std::uint8_t target) {
     return target <= 16 && (kChainTargets >> target & 1u) != 0;
 }
 
+// The targets that add into the entry's voice slot: its own, or every effect target.
+std::uint64_t voice_slot_targets(const ActiveRoutes::Entry& e) {
+    return e.voice_slot == kVoiceEffectSlot ? ~((std::uint64_t{1} << kVoiceEffectSlot) - 1)
+                                            : std::uint64_t{1} << e.target;
+}
+
 void classify(ActiveRoutes& out, std::uint8_t index) {
     const ActiveRoutes::Entry& e = out.entries[index];
     const bool steady = (kSteadyInputBits >> e.source & 1u) != 0 &&
@@ -77,6 +83,7 @@ void classify(ActiveRoutes& out, std::uint8_t index) {
     if (steady) {
         out.steady_entries[out.steady_count++] = index;
     } else {
+        out.moving_first[out.moving_count] = (out.moving_targets & voice_slot_targets(e)) == 0;
         out.moving_entries[out.moving_count++] = index;
         out.moving_targets |= std::uint64_t{1} << e.target;
         out.moving_reach_chain |= reaches_chain(e.target);

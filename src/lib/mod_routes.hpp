@@ -128,6 +128,8 @@ struct ActiveRoutes {
     std::array<std::uint8_t, kRouteCount> steady_entries{};
     std::size_t steady_count = 0;
     std::array<std::uint8_t, kRouteCount> moving_entries{};
+    // Per moving entry: the first moving one to its voice slot, which starts from the steady sum.
+    std::array<bool, kRouteCount> moving_first{};
     std::size_t moving_count = 0;
     std::uint64_t moving_targets = 0; // bit per target a moving entry reaches
     bool moving_reach_chain = false;
@@ -183,21 +185,17 @@ inline bool same_steady_inputs(const VoiceRouteSums& sums, const RouteInputs& in
 // Brings `sums.targets` to this sample's sums of every route, for the targets a voice reads itself.
 // A target's steady routes come first in its slot order, so starting from their kept sum and
 // adding the moving ones adds in the same order as summing all. Only the targets of moving routes
-// differ from the steady sums, so only those are reset. Inline: every voice, every sample; the
-// refresh, rare, is not.
+// differ from the steady sums; the first moving route to each starts over from its steady sum.
+// Inline: every voice, every sample; the refresh, rare, is not.
 inline const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs,
                                                  const ActiveRoutes& routes, VoiceRouteSums& sums) {
     if (sums.routes_serial != routes.serial || !same_steady_inputs(sums, inputs)) [[unlikely]] {
         refresh_steady_sums(sums, inputs, routes);
-    } else {
-        for (std::size_t k = 0; k < routes.moving_count; ++k) {
-            const std::uint8_t slot = routes.entries[routes.moving_entries[k]].voice_slot;
-            sums.targets[slot] = sums.steady[slot];
-        }
     }
     for (std::size_t k = 0; k < routes.moving_count; ++k) {
         const ActiveRoutes::Entry& r = routes.entries[routes.moving_entries[k]];
-        sums.targets[r.voice_slot] += route_value(inputs, r);
+        const VoiceTargets& from = routes.moving_first[k] ? sums.steady : sums.targets;
+        sums.targets[r.voice_slot] = from[r.voice_slot] + route_value(inputs, r);
     }
     return sums.targets;
 }
