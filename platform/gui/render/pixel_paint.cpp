@@ -117,22 +117,32 @@ void paint_box(unsigned char* data, int stride, const PixelShape& s, const Pixel
         const double cx = overlap(x, x + 1, s.x0, s.x1);
         return cx > 0 ? std::optional<Blend>(Blend(s.color, cy * cx)) : std::nullopt;
     };
-    const std::optional<Blend> whole_left = left ? edge(b.x0, 1) : std::nullopt;
-    const std::optional<Blend> whole_right = right ? edge(last, 1) : std::nullopt;
-    for (int y = b.y0; y < b.y1; ++y) {
-        const double cy = overlap(y, y + 1, s.y0, s.y1);
-        if (!(cy > 0))
-            continue;
+    const auto paint_row = [&](int y, const Blend& inner, const std::optional<Blend>& l,
+                               const std::optional<Blend>& r) {
         uint32_t* row = row_of(data, stride, y);
-        const bool whole = cy >= 1;
-        const Blend inner = whole ? full : Blend(s.color, cy);
         for (int x = run0; x < run1; ++x)
             inner.over(row[x]);
-        if (const auto l = !left ? std::nullopt : whole ? whole_left : edge(b.x0, cy))
+        if (l)
             l->over(row[b.x0]);
-        if (const auto r = !right ? std::nullopt : whole ? whole_right : edge(last, cy))
+        if (r)
             r->over(row[last]);
-    }
+    };
+    const auto paint_part = [&](int y) {
+        if (const double cy = overlap(y, y + 1, s.y0, s.y1); cy > 0)
+            paint_row(y, Blend(s.color, cy), left ? edge(b.x0, cy) : std::nullopt,
+                      right ? edge(last, cy) : std::nullopt);
+    };
+    // Rows between the box's edges are wholly covered: their blends are the same for all.
+    const int whole0 = std::clamp(static_cast<int>(std::ceil(s.y0)), b.y0, b.y1);
+    const int whole1 = std::clamp(static_cast<int>(std::floor(s.y1)), whole0, b.y1);
+    for (int y = b.y0; y < whole0; ++y)
+        paint_part(y);
+    const std::optional<Blend> whole_left = left ? edge(b.x0, 1) : std::nullopt;
+    const std::optional<Blend> whole_right = right ? edge(last, 1) : std::nullopt;
+    for (int y = whole0; y < whole1; ++y)
+        paint_row(y, full, whole_left, whole_right);
+    for (int y = whole1; y < b.y1; ++y)
+        paint_part(y);
 }
 
 // A capsule's coverage of the pixel centred at (px, py).
