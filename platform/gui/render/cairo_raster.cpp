@@ -365,7 +365,7 @@ struct CairoRaster::Impl {
                             paint_pixels(scratch, *line, c.clip, rects[i]);
                     continue;
                 }
-                if (!boxes_only(c) && !corners_clear(c, areas)) {
+                if (!boxes_only(c) && !corners_clear(c, rects)) {
                     if (clipper.use(c.clip, whole()))
                         draw(cr, c);
                     continue;
@@ -387,24 +387,32 @@ struct CairoRaster::Impl {
     }
 
     // A snapped rounded quad is a pixel-aligned box away from its corners: where no damage
-    // meets a corner (its radius square, with a margin), it too is cut to the damage, so a
-    // card behind one animated control costs that control's area, not the card's.
-    static bool corners_clear(const Command& c, std::span<const Rect> areas) {
+    // meets a corner (the device pixels of its radius square, where all its curves lie), it too
+    // is cut to the damage, so a card behind one animated control costs that control's area, not
+    // the card's.
+    bool corners_clear(const Command& c, std::span<const PixelRect> rects) const {
         const QuadCommand* q = std::get_if<QuadCommand>(&c.draw);
         if (!q || !q->quad.snap)
             return false;
-        const Rect& b = q->quad.bounds;
+        const Edges e = device_edges(q->quad.bounds, scale, true);
+        const double half = std::min(e.r - e.l, e.b - e.t) / 2;
         const Radius& r = q->quad.border.radius;
-        const auto corner = [](float x, float y, float radius) {
-            constexpr float margin = 2;
-            return Rect{x - margin, y - margin, radius + 2 * margin, radius + 2 * margin};
+        const auto corner = [&](double x, double y, float radius, bool right, bool bottom) {
+            const double d = std::ceil(std::clamp(static_cast<double>(radius) * scale, 0.0, half));
+            return PixelRect{static_cast<int>(right ? x - d : x),
+                             static_cast<int>(bottom ? y - d : y), static_cast<int>(d),
+                             static_cast<int>(d)};
         };
-        const Rect corners[4] = {corner(b.x, b.y, r.tl), corner(b.x + b.width - r.tr, b.y, r.tr),
-                                 corner(b.x + b.width - r.br, b.y + b.height - r.br, r.br),
-                                 corner(b.x, b.y + b.height - r.bl, r.bl)};
-        for (const Rect& a : areas)
-            for (const Rect& k : corners)
-                if (!k.intersect(a).empty())
+        const PixelRect corners[4] = {
+            corner(e.l, e.t, r.tl, false, false), corner(e.r, e.t, r.tr, true, false),
+            corner(e.r, e.b, r.br, true, true), corner(e.l, e.b, r.bl, false, true)};
+        const auto meet = [](const PixelRect& a, const PixelRect& b) {
+            return b.width > 0 && a.x < b.x + b.width && b.x < a.x + a.width &&
+                   a.y < b.y + b.height && b.y < a.y + a.height;
+        };
+        for (const PixelRect& a : rects)
+            for (const PixelRect& k : corners)
+                if (meet(a, k))
                     return false;
         return true;
     }

@@ -72,6 +72,66 @@ void merge_touching(std::vector<Box>& boxes) {
     }
 }
 
+bool overlaps(const Box& a, const Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// What of `p` lies outside `d`: up to four boxes.
+void subtract(const Box& p, const Box& d, std::vector<Box>& out) {
+    if (!overlaps(p, d)) {
+        out.push_back(p);
+        return;
+    }
+    if (p.y0 < d.y0)
+        out.push_back({p.x0, p.y0, p.x1, d.y0});
+    if (d.y1 < p.y1)
+        out.push_back({p.x0, d.y1, p.x1, p.y1});
+    const int y0 = std::max(p.y0, d.y0), y1 = std::min(p.y1, d.y1);
+    if (p.x0 < d.x0)
+        out.push_back({p.x0, y0, d.x0, y1});
+    if (d.x1 < p.x1)
+        out.push_back({d.x1, y0, p.x1, y1});
+}
+
+// Two boxes side by side that make one box.
+bool join_exactly(Box& a, const Box& b) {
+    const bool rows = a.y0 == b.y0 && a.y1 == b.y1 && (a.x1 == b.x0 || b.x1 == a.x0);
+    const bool columns = a.x0 == b.x0 && a.x1 == b.x1 && (a.y1 == b.y0 || b.y1 == a.y0);
+    if (rows || columns)
+        a = a.unite(b);
+    return rows || columns;
+}
+
+// The same pixels as `boxes`, in boxes that do not overlap: a box that overlaps another loses the
+// shared part instead of both growing to the box around them, which would repaint whatever lies
+// in its corners (an animated display's neighbours). Empty when that takes too many boxes.
+std::vector<Box> cut_apart(const std::vector<Box>& boxes, size_t most) {
+    std::vector<Box> out, pieces, rest;
+    for (const Box& b : boxes) {
+        pieces.assign(1, b);
+        for (const Box& d : out) {
+            rest.clear();
+            for (const Box& p : pieces)
+                subtract(p, d, rest);
+            pieces.swap(rest);
+        }
+        out.insert(out.end(), pieces.begin(), pieces.end());
+        if (out.size() > most)
+            return {};
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < out.size() && !joined; ++i)
+            for (size_t j = i + 1; j < out.size(); ++j)
+                if (join_exactly(out[i], out[j])) {
+                    out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                    break;
+                }
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<Rect> damaged_regions(const DisplayList& previous, const DisplayList& next) {
@@ -116,8 +176,12 @@ std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale
             all = all.unite(b);
         boxes.assign(1, all);
     }
-    merge_touching(boxes);
-    while (boxes.size() > 8) {
+    constexpr size_t most = 8;
+    if (auto apart = cut_apart(boxes, 4 * most); !apart.empty() && apart.size() <= most)
+        boxes = std::move(apart);
+    else
+        merge_touching(boxes);
+    while (boxes.size() > most) {
         size_t best_i = 0, best_j = 1;
         int64_t best = INT64_MAX;
         for (size_t i = 0; i < boxes.size(); ++i)

@@ -19,9 +19,10 @@ struct PixelRect {
 // bounds there, a group in both whose hash or bounds differ damages old and new bounds.
 std::vector<Rect> damaged_regions(const DisplayList& previous, const DisplayList& next);
 
-// To device pixels of a width x height surface: scaled, floored and ceiled plus 1 px, touching
-// rectangles merged, at most 8 (merging the pair that adds the least area), and one full
-// rectangle once they cover more than 60 % of the surface.
+// To device pixels of a width x height surface: scaled, floored and ceiled plus 1 px, overlapping
+// rectangles cut apart (each pixel is painted once) and rejoined where they make one rectangle;
+// past 8, touching ones merged and then the pair that adds the least area, and one full rectangle
+// once they cover more than 60 % of the surface.
 std::vector<PixelRect> to_pixel_rects(std::span<const Rect> logical, float scale, int width,
                                       int height);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform::gui {
@@ -100,26 +101,48 @@ uint32_t* row_of(unsigned char* data, int stride, int y) {
     return reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
 }
 
-// Rows and columns wholly inside share one blend; only the edges need their own.
+// Rows and columns wholly inside share one blend, and so do a column's edge pixels over the rows
+// it wholly covers: the one-pixel columns at fractional x that the displays draw by the hundred
+// would otherwise take two blends a row.
 void paint_box(unsigned char* data, int stride, const PixelShape& s, const PixelBox& b) {
     const Blend full(s.color, 1);
     const int inner_x0 = std::max(b.x0, static_cast<int>(std::ceil(s.x0)));
     const int inner_x1 = std::min(b.x1, static_cast<int>(std::floor(s.x1)));
-    for (int y = b.y0; y < b.y1; ++y) {
-        const double cy = overlap(y, y + 1, s.y0, s.y1);
-        if (!(cy > 0))
-            continue;
+    // The box spans the pixels its edges fall in, so only its first and last columns are edges.
+    const auto is_edge = [&](int x) { return x < inner_x0 || x >= inner_x1; };
+    const int last = b.x1 - 1;
+    const bool left = is_edge(b.x0), right = last != b.x0 && is_edge(last);
+    const int run0 = left ? b.x0 + 1 : b.x0, run1 = right ? last : b.x1;
+    const auto edge = [&](int x, double cy) {
+        const double cx = overlap(x, x + 1, s.x0, s.x1);
+        return cx > 0 ? std::optional<Blend>(Blend(s.color, cy * cx)) : std::nullopt;
+    };
+    const auto paint_row = [&](int y, const Blend& inner, const std::optional<Blend>& l,
+                               const std::optional<Blend>& r) {
         uint32_t* row = row_of(data, stride, y);
-        const Blend inner = cy >= 1 ? full : Blend(s.color, cy);
-        for (int x = b.x0; x < b.x1; ++x) {
-            if (x >= inner_x0 && x < inner_x1) {
-                inner.over(row[x]);
-                continue;
-            }
-            if (const double cx = overlap(x, x + 1, s.x0, s.x1); cx > 0)
-                Blend(s.color, cy * cx).over(row[x]);
-        }
-    }
+        for (int x = run0; x < run1; ++x)
+            inner.over(row[x]);
+        if (l)
+            l->over(row[b.x0]);
+        if (r)
+            r->over(row[last]);
+    };
+    const auto paint_part = [&](int y) {
+        if (const double cy = overlap(y, y + 1, s.y0, s.y1); cy > 0)
+            paint_row(y, Blend(s.color, cy), left ? edge(b.x0, cy) : std::nullopt,
+                      right ? edge(last, cy) : std::nullopt);
+    };
+    // Rows between the box's edges are wholly covered: their blends are the same for all.
+    const int whole0 = std::clamp(static_cast<int>(std::ceil(s.y0)), b.y0, b.y1);
+    const int whole1 = std::clamp(static_cast<int>(std::floor(s.y1)), whole0, b.y1);
+    for (int y = b.y0; y < whole0; ++y)
+        paint_part(y);
+    const std::optional<Blend> whole_left = left ? edge(b.x0, 1) : std::nullopt;
+    const std::optional<Blend> whole_right = right ? edge(last, 1) : std::nullopt;
+    for (int y = whole0; y < whole1; ++y)
+        paint_row(y, full, whole_left, whole_right);
+    for (int y = whole1; y < b.y1; ++y)
+        paint_part(y);
 }
 
 // A capsule's coverage of the pixel centred at (px, py).

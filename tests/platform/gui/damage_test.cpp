@@ -55,6 +55,11 @@ TEST(Damage, PixelRectanglesAreInflatedMergedAndBounded) {
         {"scaled", {{10, 20, 4, 4}}, 2, {{19, 39, 10, 10}}},
         {"touching merge", {{10, 10, 5, 5}, {16, 10, 5, 5}}, 1, {{9, 9, 13, 7}}},
         {"apart stay apart", {{10, 10, 5, 5}, {30, 10, 5, 5}}, 1, {{9, 9, 7, 7}, {29, 9, 7, 7}}},
+        // A wide display above a knob: the box around both would repaint the knob's neighbours.
+        {"overlapping cut apart",
+         {{10, 10, 40, 5}, {20, 14, 5, 20}},
+         1,
+         {{9, 9, 42, 7}, {19, 16, 7, 19}}},
         {"inside the surface", {{-50, -50, 60, 60}}, 1, {{0, 0, 11, 11}}},
         {"empty ignored", {{10, 10, 0, 5}}, 1, {}},
         {"most of the surface", {{0, 0, 300, 100}}, 1, {{0, 0, 400, 100}}},
