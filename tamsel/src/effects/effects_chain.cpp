@@ -110,11 +110,7 @@ void run_filter_span(EffectsChain& chain, float* left, float* right, std::uint32
     chain.filter_l.mode = s.fxfilter_mode;
     const float k = refresh_svf_pair_gains(chain.filter_l, s.fxfilter_cutoff, s.fxfilter_res,
                                            chain.sample_rate);
-    for (std::uint32_t n = 0; n < count; ++n) {
-        const StereoSample wet =
-            run_svf_pair(chain.filter_l, chain.filter_r, {left[n], right[n]}, k);
-        mix_in(left + n, right + n, &wet.left, &wet.right, 1, m);
-    }
+    run_svf_pair_span(chain.filter_l, chain.filter_r, left, right, count, k, m);
 }
 
 // The one-sample step of the effect's sweep, for the chorus and the flanger.
