@@ -201,6 +201,11 @@ void process_eq_block(EqState& state, const EqSettings& settings, float* left, f
     if (!state.initialised || !(state.cached == settings)) {
         update_eq_stages(state, settings);
     }
+    // With no stage present the signal passes as it is.
+    if (std::none_of(state.stages.begin(), state.stages.end(),
+                     [](const EqStage& stage) { return stage.active; })) {
+        return;
+    }
     // A stage needs only its own memories and the stage before it, so stage by stage over the
     // span gives what sample by sample gives. The channels are interleaved once for all stages.
     constexpr std::uint32_t chunk = 64;
