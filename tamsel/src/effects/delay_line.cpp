@@ -4,8 +4,11 @@
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/effects/noise.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <xmmintrin.h>
 
 namespace tamsel {
 
@@ -131,6 +134,195 @@ StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample 
     return x;
 }
 
+namespace {
+
+// The pair works on both lines in the lanes of one vector: lane 0 left, lane 1 right, lanes 2
+// and 3 at 0. Each lane does exactly run_line's operations.
+__m128 pair(float left, float right) {
+    return _mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right));
+}
+
+float left_of(__m128 v) {
+    return _mm_cvtss_f32(v);
+}
+
+float right_of(__m128 v) {
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+
+// fast_tanh in both lanes: the series on both at once while both are inside it.
+__m128 fast_tanh_pair(__m128 x) {
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    const int inside = _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(fast_tanh_series_end)));
+    if ((inside & 3) != 3) {
+        return pair(fast_tanh(left_of(x)), fast_tanh(right_of(x)));
+    }
+    return fast_tanh_series(x);
+}
+
+// A line's ring through a span: where it writes and where its tap reads, kept in registers.
+struct RingWalk {
+    float* samples;
+    std::size_t size;
+    std::size_t index;
+    std::size_t newer;
+
+    explicit RingWalk(SampleRing& ring, SampleRing::Tap tap)
+        : samples(ring.samples.data()), size(ring.size()), index(ring.index),
+          newer(ring.index >= tap.behind ? ring.index - tap.behind
+                                         : ring.index + ring.size() - tap.behind) {}
+
+    // The two samples the tap interpolates between, as SampleRing::read takes them.
+    float newer_sample() const { return samples[newer]; }
+    float older_sample() const { return samples[newer == 0 ? size - 1 : newer - 1]; }
+
+    void write_and_advance(float value) {
+        samples[index] = value;
+        index = index + 1 == size ? 0 : index + 1;
+        newer = newer + 1 == size ? 0 : newer + 1;
+    }
+};
+
+// What the pair's samples take besides the signal: the noise draws and tone sines, which
+// follow from the lines' own sequences alone.
+struct PairDraws {
+    static constexpr std::uint32_t capacity = 64;
+    std::array<float, capacity> draw_l;
+    std::array<float, capacity> draw_r;
+    std::array<float, capacity> sine_l;
+    std::array<float, capacity> sine_r;
+};
+
+void draw_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_t count,
+                   float tone) {
+    for (std::uint32_t n = 0; n < count; ++n) {
+        advance_tone(left);
+        advance_tone(right);
+        d.sine_l[n] = 0.0f;
+        d.sine_r[n] = 0.0f;
+        if (tone != 0.0f) {
+            d.sine_l[n] = tone_sine(left);
+            d.sine_r[n] = right.tone_phase == left.tone_phase ? d.sine_l[n] : tone_sine(right);
+        }
+        // Lines built together carry one noise sequence: a single draw then serves both.
+        const bool same_noise = right.noise_state == left.noise_state;
+        d.draw_l[n] = bipolar_noise(left.noise_state);
+        d.draw_r[n] = d.draw_l[n];
+        if (same_noise) {
+            right.noise_state = left.noise_state;
+        } else {
+            d.draw_r[n] = bipolar_noise(right.noise_state);
+        }
+    }
+}
+
+// Both lines' filter memories, one vector each.
+struct PairMemories {
+    __m128 read1;
+    __m128 read2;
+    __m128 dc_x1;
+    __m128 dc_y1;
+    __m128 feedback;
+    __m128 input;
+};
+
+PairMemories load_memories(const DelayLine& l, const DelayLine& r) {
+    return {pair(l.read_state1, r.read_state1),
+            pair(l.read_state2, r.read_state2),
+            pair(l.dc_x1, r.dc_x1),
+            pair(l.dc_y1, r.dc_y1),
+            pair(l.feedback_state, r.feedback_state),
+            pair(l.input_state, r.input_state)};
+}
+
+void store_memories(DelayLine& l, DelayLine& r, const PairMemories& m) {
+    l.read_state1 = left_of(m.read1);
+    r.read_state1 = right_of(m.read1);
+    l.read_state2 = left_of(m.read2);
+    r.read_state2 = right_of(m.read2);
+    l.dc_x1 = left_of(m.dc_x1);
+    r.dc_x1 = right_of(m.dc_x1);
+    l.dc_y1 = left_of(m.dc_y1);
+    r.dc_y1 = right_of(m.dc_y1);
+    l.feedback_state = left_of(m.feedback);
+    r.feedback_state = right_of(m.feedback);
+    l.input_state = left_of(m.input);
+    r.input_state = right_of(m.input);
+}
+
+// The settings and tunings of a span, in lanes: the tap's fraction, the one-pole coefficients
+// (read tone 1, read tone 2, feedback tone, input tone), the DC blocker's, the noise and tone
+// levels and the limited feedback, drive and mix.
+struct PairGains {
+    __m128 fraction;
+    __m128 read_tone1;
+    __m128 read_tone2;
+    __m128 feedback_tone;
+    __m128 input_tone;
+    __m128 dc;
+    __m128 level;
+    __m128 noise;
+    __m128 tone_level;
+    __m128 feedback;
+    __m128 drive;
+    __m128 mix;
+};
+
+PairGains pair_gains(const DelayLine& l, const DelayLine& r, float feedback, float mix,
+                     float input_drive, float noise, float tone) {
+    const DelayTuning& a = l.tuning;
+    const DelayTuning& b = r.tuning;
+    const __m128 level = pair(a.level, b.level);
+    return {
+        .fraction = pair(a.tap.fraction, b.tap.fraction),
+        .read_tone1 = pair(a.coef[0], b.coef[0]),
+        .read_tone2 = pair(a.coef[1], b.coef[1]),
+        .feedback_tone = pair(a.coef[2], b.coef[2]),
+        .input_tone = pair(a.coef[3], b.coef[3]),
+        .dc = pair(l.dc_coef, r.dc_coef),
+        .level = level,
+        .noise = _mm_set1_ps(noise),
+        .tone_level = _mm_mul_ps(level, _mm_set1_ps(tone)),
+        .feedback = _mm_set1_ps(clamp_finite(feedback, -0.97f, 0.97f)),
+        .drive = _mm_set1_ps(clamp_finite(input_drive, 0.25f, 8.0f)),
+        .mix = _mm_set1_ps(clamp_finite(mix, 0.0f, 1.0f)),
+    };
+}
+
+// One sample of both lines; x is the input pair, the draws this sample's noise and sines.
+__m128 run_pair(RingWalk& l, RingWalk& r, PairMemories& m, const PairGains& g, __m128 x,
+                __m128 draw, __m128 sine, bool toned) {
+    const __m128 a = pair(l.newer_sample(), r.newer_sample());
+    const __m128 b = pair(l.older_sample(), r.older_sample());
+    const __m128 s = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), g.fraction));
+
+    m.read1 = _mm_add_ps(m.read1, _mm_mul_ps(_mm_sub_ps(s, m.read1), g.read_tone1));
+    m.read2 = _mm_add_ps(m.read2, _mm_mul_ps(_mm_sub_ps(m.read1, m.read2), g.read_tone2));
+    const __m128 y = _mm_add_ps(_mm_mul_ps(g.dc, m.dc_y1), _mm_sub_ps(m.read2, m.dc_x1));
+    m.dc_x1 = m.read2;
+    m.dc_y1 = y;
+
+    __m128 wet = _mm_add_ps(y, _mm_mul_ps(_mm_mul_ps(g.noise, draw), g.level));
+    if (toned) {
+        wet = _mm_add_ps(wet, _mm_mul_ps(g.tone_level, sine));
+    }
+
+    m.feedback = _mm_add_ps(m.feedback, _mm_mul_ps(_mm_sub_ps(wet, m.feedback), g.feedback_tone));
+    const __m128 one_and_half = _mm_set1_ps(1.5f);
+    const __m128 fed_back =
+        _mm_div_ps(fast_tanh_pair(_mm_mul_ps(one_and_half, m.feedback)), one_and_half);
+    m.input = _mm_add_ps(m.input, _mm_mul_ps(_mm_sub_ps(x, m.input), g.input_tone));
+
+    const __m128 written =
+        fast_tanh_pair(_mm_add_ps(_mm_mul_ps(fed_back, g.feedback), _mm_mul_ps(g.drive, m.input)));
+    l.write_and_advance(left_of(written));
+    r.write_and_advance(right_of(written));
+
+    return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(wet, x), g.mix));
+}
+
+} // namespace
+
 void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
                               std::uint32_t count, float time, float feedback, float mix,
                               float input_drive, float noise, float tone) {
@@ -143,29 +335,28 @@ void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left,
                 ? left.tuning
                 : tuning_for(right, t);
     }
-    for (std::uint32_t n = 0; n < count; ++n) {
-        advance_tone(left);
-        advance_tone(right);
-        float sine_l = 0.0f;
-        float sine_r = 0.0f;
-        if (tone != 0.0f) {
-            sine_l = tone_sine(left);
-            sine_r = right.tone_phase == left.tone_phase ? sine_l : tone_sine(right);
+    const PairGains g = pair_gains(left, right, feedback, mix, input_drive, noise, tone);
+    const bool toned = tone != 0.0f;
+    RingWalk walk_l(left.buffer, left.tuning.tap);
+    RingWalk walk_r(right.buffer, right.tuning.tap);
+    PairMemories m = load_memories(left, right);
+    PairDraws d;
+    for (std::uint32_t first = 0; first < count; first += PairDraws::capacity) {
+        const std::uint32_t n = std::min(PairDraws::capacity, count - first);
+        draw_for_pair(left, right, d, n, tone);
+        float* const out_l = in_left + first;
+        float* const out_r = in_right + first;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const __m128 out =
+                run_pair(walk_l, walk_r, m, g, pair(out_l[i], out_r[i]),
+                         pair(d.draw_l[i], d.draw_r[i]), pair(d.sine_l[i], d.sine_r[i]), toned);
+            out_l[i] = left_of(out);
+            out_r[i] = right_of(out);
         }
-        // Lines built together carry one noise sequence: a single draw then serves both.
-        const bool same_noise = right.noise_state == left.noise_state;
-        const float draw_l = bipolar_noise(left.noise_state);
-        float draw_r = draw_l;
-        if (same_noise) {
-            right.noise_state = left.noise_state;
-        } else {
-            draw_r = bipolar_noise(right.noise_state);
-        }
-        in_left[n] =
-            run_line(left, in_left[n], feedback, mix, input_drive, noise, draw_l, tone, sine_l);
-        in_right[n] =
-            run_line(right, in_right[n], feedback, mix, input_drive, noise, draw_r, tone, sine_r);
     }
+    store_memories(left, right, m);
+    left.buffer.index = walk_l.index;
+    right.buffer.index = walk_r.index;
 }
 
 } // namespace tamsel

@@ -110,19 +110,16 @@ void run_filter_span(EffectsChain& chain, float* left, float* right, std::uint32
     chain.filter_l.mode = s.fxfilter_mode;
     const float k = refresh_svf_pair_gains(chain.filter_l, s.fxfilter_cutoff, s.fxfilter_res,
                                            chain.sample_rate);
-    for (std::uint32_t n = 0; n < count; ++n) {
-        const StereoSample wet =
-            run_svf_pair(chain.filter_l, chain.filter_r, {left[n], right[n]}, k);
-        mix_in(left + n, right + n, &wet.left, &wet.right, 1, m);
-    }
+    run_svf_pair_span(chain.filter_l, chain.filter_r, left, right, count, k, m);
 }
 
-// The one-sample step of the effect's sweep, for the chorus and the flanger.
-void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s) {
+// The steps of `samples` samples of the effect's sweep, for the chorus and the flanger.
+void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s,
+                      std::uint32_t samples) {
     if (kind == EffectKind::Chorus) {
-        advance_sweep(chain.chorus, s.chorus_rate, chain.sample_rate);
+        advance_sweep(chain.chorus, s.chorus_rate, chain.sample_rate, samples);
     } else if (kind == EffectKind::Flanger) {
-        advance_sweep(chain.flanger, s.flanger_rate, chain.sample_rate);
+        advance_sweep(chain.flanger, s.flanger_rate, chain.sample_rate, samples);
     }
 }
 
@@ -135,7 +132,7 @@ void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s)
         chain.silent[effect_index(kind)] = false;
         return false;
     }
-    advance_sweep_of(chain, kind, s);
+    advance_sweep_of(chain, kind, s, 1);
     signal = {0.0f, 0.0f};
     return true;
 }
@@ -151,8 +148,8 @@ void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s)
         for (; n < count && left[n] == 0.0f && right[n] == 0.0f; ++n) {
             left[n] = 0.0f;
             right[n] = 0.0f;
-            advance_sweep_of(chain, kind, s);
         }
+        advance_sweep_of(chain, kind, s, n);
     }
     if (n < count) {
         chain.silent[effect_index(kind)] = false;
@@ -371,9 +368,7 @@ bool effects_at_rest(const EffectsChain& chain, const FxSettings& settings) {
 void pass_silence(EffectsChain& chain, const FxSettings& settings, std::uint32_t samples) {
     for (EffectKind kind : {EffectKind::Chorus, EffectKind::Flanger}) {
         if (chain.active[effect_index(kind)]) {
-            for (std::uint32_t n = 0; n < samples; ++n) {
-                advance_sweep_of(chain, kind, settings);
-            }
+            advance_sweep_of(chain, kind, settings, samples);
         }
     }
 }

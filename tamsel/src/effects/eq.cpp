@@ -2,9 +2,11 @@
 
 #include "tamsel/src/effects/finite_math.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <emmintrin.h>
 #include <optional>
-#include <xmmintrin.h>
 
 namespace tamsel {
 
@@ -49,9 +51,9 @@ BiquadCoefficients normalised(float b0, float b1, float b2, float a0, float a1, 
     return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
-// One stage over a span: lane 0 left, lane 1 right, each lane the scalar transposed form's
-// operations in their order.
-void filter_span(EqStage& stage, float* left, float* right, std::uint32_t count) {
+// One stage over a span of interleaved stereo samples: lane 0 left, lane 1 right, each lane the
+// scalar transposed form's operations in their order.
+void filter_span(EqStage& stage, float* stereo, std::uint32_t count) {
     const BiquadCoefficients& c = stage.coefficients;
     const __m128 b0 = _mm_set1_ps(c.b0);
     const __m128 b1 = _mm_set1_ps(c.b1);
@@ -61,12 +63,12 @@ void filter_span(EqStage& stage, float* left, float* right, std::uint32_t count)
     __m128 s1 = _mm_setr_ps(stage.left.s1, stage.right.s1, 0.0f, 0.0f);
     __m128 s2 = _mm_setr_ps(stage.left.s2, stage.right.s2, 0.0f, 0.0f);
     for (std::uint32_t n = 0; n < count; ++n) {
-        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + n), _mm_load_ss(right + n));
+        auto* const pair = reinterpret_cast<__m64*>(stereo + 2 * n);
+        const __m128 x = _mm_loadl_pi(_mm_setzero_ps(), pair);
         const __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), s1);
         s1 = settle_to_zero(_mm_add_ps(_mm_sub_ps(_mm_mul_ps(b1, x), _mm_mul_ps(a1, y)), s2));
         s2 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, y)));
-        _mm_store_ss(left + n, y);
-        _mm_store_ss(right + n, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        _mm_storel_pi(pair, y);
     }
     const auto lane = [](__m128 v, std::size_t i) {
         alignas(16) float lanes[4];
@@ -75,6 +77,52 @@ void filter_span(EqStage& stage, float* left, float* right, std::uint32_t count)
     };
     stage.left = {lane(s1, 0), lane(s2, 0)};
     stage.right = {lane(s1, 1), lane(s2, 1)};
+}
+
+// Two stages in turn over a span, a in lanes 0 and 1 and b in lanes 2 and 3 of one vector: b
+// takes each sample one step after a gave it. Each lane does filter_span's operations.
+void filter_pair_span(EqStage& a, EqStage& b, float* stereo, std::uint32_t count) {
+    const BiquadCoefficients& p = a.coefficients;
+    const BiquadCoefficients& q = b.coefficients;
+    const __m128 b0 = _mm_setr_ps(p.b0, p.b0, q.b0, q.b0);
+    const __m128 b1 = _mm_setr_ps(p.b1, p.b1, q.b1, q.b1);
+    const __m128 b2 = _mm_setr_ps(p.b2, p.b2, q.b2, q.b2);
+    const __m128 a1 = _mm_setr_ps(p.a1, p.a1, q.a1, q.a1);
+    const __m128 a2 = _mm_setr_ps(p.a2, p.a2, q.a2, q.a2);
+    __m128 s1 = _mm_setr_ps(a.left.s1, a.right.s1, b.left.s1, b.right.s1);
+    __m128 s2 = _mm_setr_ps(a.left.s2, a.right.s2, b.left.s2, b.right.s2);
+    const auto step = [&](__m128 x, __m128 keep) {
+        const __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), s1);
+        const __m128 next1 =
+            settle_to_zero(_mm_add_ps(_mm_sub_ps(_mm_mul_ps(b1, x), _mm_mul_ps(a1, y)), s2));
+        const __m128 next2 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, y)));
+        // Lanes set in keep stay as they were: a stage with no sample this step.
+        s1 = _mm_or_ps(_mm_and_ps(keep, s1), _mm_andnot_ps(keep, next1));
+        s2 = _mm_or_ps(_mm_and_ps(keep, s2), _mm_andnot_ps(keep, next2));
+        return y;
+    };
+    const auto pair_at = [&](std::uint32_t n) { return reinterpret_cast<__m64*>(stereo + 2 * n); };
+    const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    const __m128 none = _mm_setzero_ps();
+    const __m128 upper = _mm_movelh_ps(none, all);
+    const __m128 lower = _mm_movelh_ps(all, none);
+    // b waits for a's first sample, then each step feeds it a's last output.
+    __m128 y = step(_mm_loadl_pi(none, pair_at(0)), upper);
+    for (std::uint32_t n = 1; n < count; ++n) {
+        y = step(_mm_movelh_ps(_mm_loadl_pi(none, pair_at(n)), y), none);
+        _mm_storeh_pi(pair_at(n - 1), y);
+    }
+    y = step(_mm_movelh_ps(none, y), lower);
+    _mm_storeh_pi(pair_at(count - 1), y);
+    const auto lane = [](__m128 v, std::size_t i) {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, v);
+        return lanes[i];
+    };
+    a.left = {lane(s1, 0), lane(s2, 0)};
+    a.right = {lane(s1, 1), lane(s2, 1)};
+    b.left = {lane(s1, 2), lane(s2, 2)};
+    b.right = {lane(s1, 3), lane(s2, 3)};
 }
 
 } // namespace
@@ -153,11 +201,40 @@ void process_eq_block(EqState& state, const EqSettings& settings, float* left, f
     if (!state.initialised || !(state.cached == settings)) {
         update_eq_stages(state, settings);
     }
+    // With no stage present the signal passes as it is.
+    if (std::none_of(state.stages.begin(), state.stages.end(),
+                     [](const EqStage& stage) { return stage.active; })) {
+        return;
+    }
     // A stage needs only its own memories and the stage before it, so stage by stage over the
-    // span gives what sample by sample gives.
-    for (EqStage& stage : state.stages) {
-        if (stage.active) {
-            filter_span(stage, left, right, count);
+    // span gives what sample by sample gives. The channels are interleaved once for all stages.
+    constexpr std::uint32_t chunk = 64;
+    alignas(16) std::array<float, 2 * chunk> stereo;
+    for (std::uint32_t first = 0; first < count; first += chunk) {
+        const std::uint32_t n = std::min(chunk, count - first);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            stereo[2 * i] = left[first + i];
+            stereo[2 * i + 1] = right[first + i];
+        }
+        // Two stages share a vector; an odd one out runs alone.
+        EqStage* waiting = nullptr;
+        for (EqStage& stage : state.stages) {
+            if (!stage.active) {
+                continue;
+            }
+            if (waiting == nullptr) {
+                waiting = &stage;
+                continue;
+            }
+            filter_pair_span(*waiting, stage, stereo.data(), n);
+            waiting = nullptr;
+        }
+        if (waiting != nullptr) {
+            filter_span(*waiting, stereo.data(), n);
+        }
+        for (std::uint32_t i = 0; i < n; ++i) {
+            left[first + i] = stereo[2 * i];
+            right[first + i] = stereo[2 * i + 1];
         }
     }
 }

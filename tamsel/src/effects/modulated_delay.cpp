@@ -12,10 +12,14 @@ namespace {
 
 constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
 
+bool inside_cycle(float p) {
+    return p > 0.0f && p < 1.0f;
+}
+
 float advance_phase(float& phase, float rate, float sample_rate) {
     const float p = phase + rate / sample_rate;
     // Inside (0, 1) p - floor(p) is p itself; only the rest pays for the rounding.
-    phase = p > 0.0f && p < 1.0f ? p : p - std::floor(p);
+    phase = inside_cycle(p) ? p : p - std::floor(p);
     return phase;
 }
 
@@ -33,8 +37,31 @@ void reset_modulated_delay(ModulatedDelay& effect) {
     effect.phase = 0.0f;
 }
 
-void advance_sweep(ModulatedDelay& effect, float rate, float sample_rate) {
-    advance_phase(effect.phase, rate, sample_rate);
+void advance_sweep(ModulatedDelay& effect, float rate, float sample_rate, std::uint32_t samples) {
+    const float step = rate / sample_rate;
+    float phase = effect.phase;
+    // The phase moves one way only, so when the first and the last of a run of steps land inside
+    // the cycle, so does every step between: none of them needs the rounding.
+    constexpr std::uint32_t run = 8;
+    std::uint32_t n = 0;
+    for (; n + run <= samples; n += run) {
+        float p = phase + step;
+        const float first = p;
+        for (std::uint32_t i = 1; i < run; ++i) {
+            p += step;
+        }
+        if (inside_cycle(first) && inside_cycle(p)) {
+            phase = p;
+            continue;
+        }
+        for (std::uint32_t i = 0; i < run; ++i) {
+            advance_phase(phase, rate, sample_rate);
+        }
+    }
+    for (; n < samples; ++n) {
+        advance_phase(phase, rate, sample_rate);
+    }
+    effect.phase = phase;
 }
 
 StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_right, float rate,

@@ -33,7 +33,8 @@ void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, s
                            float rate, float depth_ms, float delay_ms, float feedback,
                            float sample_rate);
 
-// The sweep's step of one sample: all that a silent sample changes while the rings are silent.
-void advance_sweep(ModulatedDelay& effect, float rate, float sample_rate);
+// The sweep's steps of `samples` samples: all that silent samples change while the rings are
+// silent.
+void advance_sweep(ModulatedDelay& effect, float rate, float sample_rate, std::uint32_t samples);
 
 } // namespace tamsel

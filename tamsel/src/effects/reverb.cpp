@@ -38,46 +38,123 @@ std::array<float, reverb_comb_count> spread(std::array<float, reverb_comb_count>
     return tunings;
 }
 
-// The four combs of a quad are independent, so their filter steps run as SSE2 vectors; the
-// sum stays in comb order.
-inline float run_combs(CombBank& combs, float x, float feedback, float damp) {
-    const __m128 keep = _mm_set1_ps(1.0f - damp);
-    const __m128 damping = _mm_set1_ps(damp);
-    const __m128 feedbacks = _mm_set1_ps(feedback);
-    const __m128 input = _mm_set1_ps(x);
-    float sum = 0.0f;
-    for (CombQuad& quad : combs) {
-        RingQuad& rings = quad.rings;
-        float* const data = rings.samples.data();
-        const std::array<std::int32_t, ring_quad_size>& at = rings.position;
-        const std::array<float, ring_quad_size> y{data[at[0]], data[at[1]], data[at[2]],
-                                                  data[at[3]]};
-        const __m128 stores = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(y.data()), keep),
-                                         _mm_mul_ps(_mm_loadu_ps(quad.stores.data()), damping));
-        _mm_storeu_ps(quad.stores.data(), stores);
-        std::array<float, ring_quad_size> written;
-        _mm_storeu_ps(written.data(), _mm_add_ps(input, _mm_mul_ps(stores, feedbacks)));
-        for (std::size_t i = 0; i < ring_quad_size; ++i) {
-            data[at[i]] = written[i];
-        }
-        rings.advance();
-        for (float v : y) {
-            sum += v;
-        }
-    }
-    return sum;
+// The reverb works through a span in chunks of at most this many samples.
+constexpr std::uint32_t chunk = 64;
+
+struct CombGains {
+    __m128 keep;
+    __m128 damping;
+    __m128 feedback;
+};
+
+// One sample of a quad's four combs, one per lane: the store filtered from the ring's output y,
+// and what goes back into the ring.
+inline __m128 comb_step(__m128 y, __m128& stores, float x, const CombGains& g) {
+    stores = _mm_add_ps(_mm_mul_ps(y, g.keep), _mm_mul_ps(stores, g.damping));
+    return _mm_add_ps(_mm_set1_ps(x), _mm_mul_ps(stores, g.feedback));
 }
 
-float run_allpasses(AllpassBank& rings, float s) {
-    float* const data = rings.samples.data();
-    for (std::size_t i = 0; i < ring_quad_size; ++i) {
-        float& slot = data[rings.position[i]];
-        const float b = slot;
-        slot = s + 0.5f * b;
-        s = b - s;
+// A run of samples before any of the quad's rings wraps: each ring's slots for the run follow
+// one another, and none of them is read again within it, so the run's outputs can all be read
+// before any is written. Four samples at a time go in as one vector per comb, are turned into
+// one vector per sample for the filters, and go back out per comb; the sums stay in comb order.
+void run_comb_run(const std::array<float*, ring_quad_size>& at, const float* x, float* sum,
+                  std::uint32_t run, __m128& stores, const CombGains& g) {
+    std::uint32_t n = 0;
+    for (; n + 4 <= run; n += 4) {
+        __m128 c0 = _mm_loadu_ps(at[0] + n);
+        __m128 c1 = _mm_loadu_ps(at[1] + n);
+        __m128 c2 = _mm_loadu_ps(at[2] + n);
+        __m128 c3 = _mm_loadu_ps(at[3] + n);
+        const __m128 s = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(sum + n), c0), c1);
+        _mm_storeu_ps(sum + n, _mm_add_ps(_mm_add_ps(s, c2), c3));
+        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+        c0 = comb_step(c0, stores, x[n], g);
+        c1 = comb_step(c1, stores, x[n + 1], g);
+        c2 = comb_step(c2, stores, x[n + 2], g);
+        c3 = comb_step(c3, stores, x[n + 3], g);
+        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+        _mm_storeu_ps(at[0] + n, c0);
+        _mm_storeu_ps(at[1] + n, c1);
+        _mm_storeu_ps(at[2] + n, c2);
+        _mm_storeu_ps(at[3] + n, c3);
     }
-    rings.advance();
-    return s;
+    for (; n < run; ++n) {
+        alignas(16) float y[ring_quad_size];
+        for (std::size_t i = 0; i < ring_quad_size; ++i) {
+            y[i] = at[i][n];
+            sum[n] += y[i];
+        }
+        alignas(16) float written[ring_quad_size];
+        _mm_store_ps(written, comb_step(_mm_load_ps(y), stores, x[n], g));
+        for (std::size_t i = 0; i < ring_quad_size; ++i) {
+            at[i][n] = written[i];
+        }
+    }
+}
+
+// The quad's outputs for `count` inputs x added to sum, its state kept in a register.
+void run_comb_quad(CombQuad& quad, const float* x, float* sum, std::uint32_t count,
+                   const CombGains& g) {
+    RingQuad& rings = quad.rings;
+    __m128 stores = _mm_loadu_ps(quad.stores.data());
+    for (std::uint32_t first = 0; first < count;) {
+        const std::uint32_t run = rings.run_before_wrap(count - first);
+        float* const data = rings.samples.data();
+        const std::array<float*, ring_quad_size> at{
+            data + rings.position[0], data + rings.position[1], data + rings.position[2],
+            data + rings.position[3]};
+        run_comb_run(at, x + first, sum + first, run, stores, g);
+        rings.advance(static_cast<std::int32_t>(run));
+        first += run;
+    }
+    _mm_storeu_ps(quad.stores.data(), stores);
+}
+
+// The allpasses in order over `count` samples in place. Within a run before a wrap no slot is
+// read twice, so each allpass can take the whole run before the next.
+void run_allpasses(AllpassBank& rings, float* s, std::uint32_t count) {
+    for (std::uint32_t first = 0; first < count;) {
+        const std::uint32_t run = rings.run_before_wrap(count - first);
+        float* const signal = s + first;
+        for (std::size_t i = 0; i < ring_quad_size; ++i) {
+            float* const slots = rings.samples.data() + rings.position[i];
+            for (std::uint32_t n = 0; n < run; ++n) {
+                const float b = slots[n];
+                slots[n] = signal[n] + 0.5f * b;
+                signal[n] = b - signal[n];
+            }
+        }
+        rings.advance(static_cast<std::int32_t>(run));
+        first += run;
+    }
+}
+
+// One channel's combs and allpasses over the inputs x.
+void run_channel(CombBank& combs, AllpassBank& allpasses, const float* x, float* out,
+                 std::uint32_t count, const CombGains& g) {
+    std::fill_n(out, count, 0.0f);
+    for (CombQuad& quad : combs) {
+        run_comb_quad(quad, x, out, count, g);
+    }
+    run_allpasses(allpasses, out, count);
+}
+
+// The reverb's input for `count` samples, through the pre-delay when it is set.
+void reverb_input(ReverbState& state, const float* left, const float* right, float* x,
+                  std::uint32_t count) {
+    for (std::uint32_t n = 0; n < count; ++n) {
+        x[n] = (left[n] + right[n]) * input_gain;
+    }
+    if (state.predelay_samples == 0) {
+        return;
+    }
+    SampleRing& ring = state.predelay;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        ring.samples[ring.index] = x[n];
+        x[n] = ring.behind(state.predelay_samples);
+        ring.advance();
+    }
 }
 
 } // namespace
@@ -132,24 +209,25 @@ StereoSample process_reverb(ReverbState& state, float in_left, float in_right, f
 
 void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
                           float size, float damp, float width) {
-    const float feedback = 0.28f * size + 0.7f;
     const float damping = 0.4f * damp;
+    const CombGains g{_mm_set1_ps(1.0f - damping), _mm_set1_ps(damping),
+                      _mm_set1_ps(0.28f * size + 0.7f)};
     const float wet1 = 0.5f * width + 0.5f;
     const float wet2 = 0.5f * (1.0f - width);
-    for (std::uint32_t n = 0; n < count; ++n) {
-        float x = (left[n] + right[n]) * input_gain;
-        if (state.predelay_samples != 0) {
-            SampleRing& ring = state.predelay;
-            ring.samples[ring.index] = x;
-            x = ring.behind(state.predelay_samples);
-            ring.advance();
+    for (std::uint32_t first = 0; first < count; first += chunk) {
+        const std::uint32_t n = std::min(chunk, count - first);
+        float* const out_l = left + first;
+        float* const out_r = right + first;
+        std::array<float, chunk> x;
+        std::array<float, chunk> l;
+        std::array<float, chunk> r;
+        reverb_input(state, out_l, out_r, x.data(), n);
+        run_channel(state.combs_l, state.allpasses_l, x.data(), l.data(), n, g);
+        run_channel(state.combs_r, state.allpasses_r, x.data(), r.data(), n, g);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            out_l[i] = wet1 * l[i] + wet2 * r[i];
+            out_r[i] = wet1 * r[i] + wet2 * l[i];
         }
-        const float l =
-            run_allpasses(state.allpasses_l, run_combs(state.combs_l, x, feedback, damping));
-        const float r =
-            run_allpasses(state.allpasses_r, run_combs(state.combs_r, x, feedback, damping));
-        left[n] = wet1 * l + wet2 * r;
-        right[n] = wet1 * r + wet2 * l;
     }
 }
 

@@ -41,9 +41,20 @@ struct RingQuad {
         position = start;
     }
 
-    void advance() {
+    // How many of the next `limit` steps (at least 1) every ring takes before one of them wraps:
+    // over that run each ring's positions follow one another in samples.
+    std::uint32_t run_before_wrap(std::uint32_t limit) const {
+        std::uint32_t run = limit;
+        for (std::size_t i = 0; i < ring_quad_size; ++i) {
+            run = std::min(run, static_cast<std::uint32_t>(end[i] - position[i]));
+        }
+        return run;
+    }
+
+    // Every ring moves on by `steps`, at most run_before_wrap's run.
+    void advance(std::int32_t steps) {
         auto* positions = reinterpret_cast<__m128i*>(position.data());
-        const __m128i next = _mm_add_epi32(_mm_loadu_si128(positions), _mm_set1_epi32(1));
+        const __m128i next = _mm_add_epi32(_mm_loadu_si128(positions), _mm_set1_epi32(steps));
         const __m128i wrap =
             _mm_cmpeq_epi32(next, _mm_loadu_si128(reinterpret_cast<const __m128i*>(end.data())));
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start.data()));

@@ -139,43 +139,75 @@ inline float refresh_svf_pair_gains(SvfState& left, float cutoff, float resonanc
     return svf_detail::refresh_gains(left, cutoff, resonance, sample_rate);
 }
 
+namespace svf_lanes {
+
+// The gains of `left` and the damping k in every lane.
+struct PairGains {
+    __m128 k;
+    __m128 a1;
+    __m128 a2;
+    __m128 a3;
+};
+
+inline PairGains pair_gains(const SvfState& left, float damping) {
+    return {_mm_set1_ps(damping), _mm_set1_ps(left.a1), _mm_set1_ps(left.a2), _mm_set1_ps(left.a3)};
+}
+
+// The memories, with a channel whose memories are not finite (a fault upstream) restarted from
+// rest as restart_if_broken does.
+inline __m128 checked_memories(SvfState& left, SvfState& right, __m128 memories) {
+    if (all_finite(memories)) [[likely]] {
+        return memories;
+    }
+    store_memories(left, right, memories);
+    svf_detail::restart_if_broken(left);
+    svf_detail::restart_if_broken(right);
+    return load_memories(left, right);
+}
+
+// One sample of both channels, each lane doing exactly integrate's operations: the memories
+// move on, and the output is in the response `mode` picks as process_svf does.
+inline __m128 step_pair(__m128& memories, __m128 in, const PairGains& g, std::uint8_t mode) {
+    const __m128 ic1 = _mm_shuffle_ps(memories, memories, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 ic2 = _mm_shuffle_ps(memories, memories, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 t = _mm_sub_ps(in, ic2);
+    const __m128 bp = _mm_add_ps(_mm_mul_ps(g.a1, ic1), _mm_mul_ps(g.a2, t));
+    const __m128 lp = _mm_add_ps(_mm_add_ps(ic2, _mm_mul_ps(g.a2, ic1)), _mm_mul_ps(g.a3, t));
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 next_ic1 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(two, bp), ic1));
+    const __m128 next_ic2 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(two, lp), ic2));
+    memories = _mm_unpacklo_ps(next_ic1, next_ic2);
+    switch (mode) {
+    case 1:
+        return _mm_sub_ps(_mm_sub_ps(in, _mm_mul_ps(g.k, bp)), lp);
+    case 2:
+        return bp;
+    case 3:
+        return _mm_sub_ps(in, _mm_mul_ps(g.k, bp));
+    default:
+        return lp;
+    }
+}
+
+} // namespace svf_lanes
+
 // Both channels of a stereo filter through the gains and mode of `left` (right's own are left
 // untouched), k and the gains as refresh_svf_pair_gains left them: the same samples as
 // process_svf on each, with the mode switch run once and the filter itself on both channels at
 // once.
 inline StereoSample run_svf_pair(SvfState& left, SvfState& right, StereoSample x, float damping) {
     using namespace svf_lanes;
-    __m128 memories = load_memories(left, right);
-    if (!all_finite(memories)) {
-        svf_detail::restart_if_broken(left);
-        svf_detail::restart_if_broken(right);
-        memories = load_memories(left, right);
-    }
-    const __m128 k = _mm_set1_ps(damping);
-    const __m128 a1 = _mm_set1_ps(left.a1);
-    const __m128 a2 = _mm_set1_ps(left.a2);
-    const __m128 a3 = _mm_set1_ps(left.a3);
-    const __m128 ic1 = _mm_shuffle_ps(memories, memories, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 ic2 = _mm_shuffle_ps(memories, memories, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128 in = pair(x.left, x.right);
-    const __m128 t = _mm_sub_ps(in, ic2);
-    const __m128 bp = _mm_add_ps(_mm_mul_ps(a1, ic1), _mm_mul_ps(a2, t));
-    const __m128 lp = _mm_add_ps(_mm_add_ps(ic2, _mm_mul_ps(a2, ic1)), _mm_mul_ps(a3, t));
-    const __m128 two = _mm_set1_ps(2.0f);
-    const __m128 next_ic1 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(two, bp), ic1));
-    const __m128 next_ic2 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(two, lp), ic2));
-    store_memories(left, right, _mm_unpacklo_ps(next_ic1, next_ic2));
-    switch (left.mode) {
-    case 1:
-        return unpair(_mm_sub_ps(_mm_sub_ps(in, _mm_mul_ps(k, bp)), lp));
-    case 2:
-        return unpair(bp);
-    case 3:
-        return unpair(_mm_sub_ps(in, _mm_mul_ps(k, bp)));
-    default:
-        return unpair(lp);
-    }
+    __m128 memories = checked_memories(left, right, load_memories(left, right));
+    const __m128 out =
+        step_pair(memories, pair(x.left, x.right), pair_gains(left, damping), left.mode);
+    store_memories(left, right, memories);
+    return unpair(out);
 }
+
+// `count` stereo samples in place as run_svf_pair gives them, each then mixed into its dry
+// sample by m (x + (y - x)·m); the memories stay in a register through the span. Audio thread.
+void run_svf_pair_span(SvfState& left, SvfState& right, float* x_left, float* x_right,
+                       std::uint32_t count, float damping, float m);
 
 // Both channels of a stereo filter with one cutoff and resonance: the limits and the gain check
 // run once for both.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace tamsel {
@@ -173,6 +174,41 @@ TEST(DelayLine, PairRunsEachChannelAsASingleLine) {
             }
         }
         run_pair_against_singles(left, right, mono_l, mono_r);
+    }
+}
+
+// Spans of many lengths through the pair, at a rate low enough for the rings to wrap, with
+// inputs loud enough for the saturation to leave its series: each channel as a single line.
+TEST(DelayLine, PairSpansRunEachChannelAsASingleLine) {
+    const float rate = 400.0f;
+    DelayLine left = new_delay_line(rate);
+    DelayLine right = new_delay_line(rate);
+    right.noise_state = 7u;
+    DelayLine mono_l = left;
+    DelayLine mono_r = right;
+    std::vector<float> l;
+    std::vector<float> r;
+    for (std::uint32_t span = 1, done = 0; done < 4000; done += span, span = 1 + done % 97) {
+        const float time = span % 3 == 0 ? 0.3f : 1.7f;
+        const float tone = span % 2 == 0 ? 0.001f : 0.0f;
+        l.resize(span);
+        r.resize(span);
+        for (std::uint32_t n = 0; n < span; ++n) {
+            l[n] = std::sin(0.05f * static_cast<float>(done + n)) * (done < 2000 ? 0.9f : 0.01f);
+            r[n] = 0.5f * l[n];
+        }
+        std::vector<float> expected_l;
+        std::vector<float> expected_r;
+        for (std::uint32_t n = 0; n < span; ++n) {
+            expected_l.push_back(
+                process_delay_line(mono_l, l[n], time, 0.9f, 1.0f, 1.5f, 0.002f, tone));
+            expected_r.push_back(
+                process_delay_line(mono_r, r[n], time, 0.9f, 1.0f, 1.5f, 0.002f, tone));
+        }
+        process_delay_pair_block(left, right, l.data(), r.data(), span, time, 0.9f, 1.0f, 1.5f,
+                                 0.002f, tone);
+        ASSERT_EQ(l, expected_l) << done;
+        ASSERT_EQ(r, expected_r) << done;
     }
 }
 

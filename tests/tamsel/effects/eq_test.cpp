@@ -1,9 +1,13 @@
 #include "tamsel/src/effects/eq.hpp"
+#include "tamsel/src/effects/finite_math.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace tamsel {
 namespace {
@@ -135,6 +139,55 @@ TEST(Eq, StageKeepsItsMemoriesWhileItStaysPresent) {
     EXPECT_TRUE(peak.active);
     EXPECT_EQ(peak.left.s1, 0.0f);
     EXPECT_EQ(peak.right.s2, 0.0f);
+}
+
+// One channel of a stage, sample by sample: the transposed form the spans must give.
+float biquad(const BiquadCoefficients& c, BiquadMemory& m, float x) {
+    const float y = c.b0 * x + m.s1;
+    m.s1 = settle_to_zero(c.b1 * x - c.a1 * y + m.s2);
+    m.s2 = settle_to_zero(c.b2 * x - c.a2 * y);
+    return y;
+}
+
+// Spans of many lengths with one to five stages present, stages sharing vectors or not, each
+// channel through the present stages in order as the sample-by-sample form gives it.
+TEST(Eq, SpansGiveWhatTheStagesGiveSampleBySample) {
+    const EqSettings all = every_stage();
+    for (const std::size_t present : {1u, 2u, 3u, 5u}) {
+        EqSettings settings = default_eq_settings;
+        settings.eq_high_cut = present >= 1 ? all.eq_high_cut : settings.eq_high_cut;
+        settings.eq_low_cut = present >= 2 ? all.eq_low_cut : settings.eq_low_cut;
+        settings.eq_mid_gain = present >= 3 ? all.eq_mid_gain : settings.eq_mid_gain;
+        if (present == 5) {
+            settings = all;
+        }
+        EqState state = new_eq();
+        update_eq_stages(state, settings);
+        std::array<EqStage, eq_stage_count> reference = state.stages;
+        std::vector<float> left;
+        std::vector<float> right;
+        for (std::uint32_t span = 1, done = 0; done < 3000; done += span, span = 1 + done % 97) {
+            left.resize(span);
+            right.resize(span);
+            std::vector<float> expected_l(span);
+            std::vector<float> expected_r(span);
+            for (std::uint32_t n = 0; n < span; ++n) {
+                left[n] = std::sin(0.07f * static_cast<float>(done + n));
+                right[n] = done + n < 1500 ? -0.5f * left[n] : 0.0f;
+                expected_l[n] = left[n];
+                expected_r[n] = right[n];
+                for (EqStage& stage : reference) {
+                    if (stage.active) {
+                        expected_l[n] = biquad(stage.coefficients, stage.left, expected_l[n]);
+                        expected_r[n] = biquad(stage.coefficients, stage.right, expected_r[n]);
+                    }
+                }
+            }
+            process_eq_block(state, settings, left.data(), right.data(), span);
+            ASSERT_EQ(left, expected_l) << present << " stages at " << done;
+            ASSERT_EQ(right, expected_r) << present << " stages at " << done;
+        }
+    }
 }
 
 TEST(Eq, ResetRestartsFromZero) {

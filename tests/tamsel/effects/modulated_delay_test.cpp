@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 namespace tamsel {
 namespace {
 
@@ -35,6 +39,28 @@ TEST(ModulatedDelay, FlangerFeedsBack) {
     for (int i = 0; i < 13; ++i) {
         const float expected = i == 4 ? 1.0f : i == 8 ? 0.5f : i == 12 ? 0.25f : 0.0f;
         EXPECT_FLOAT_EQ(out[i], expected) << i;
+    }
+}
+
+// Many samples of the sweep at once land where as many single steps land, bit for bit: across
+// wraps, backwards, at steps near a whole cycle, standing still and from a NaN rate.
+TEST(ModulatedDelay, ASweepOverManySamplesStepsAsOneAtATime) {
+    const float rate = 48000.0f;
+    for (const float hz : {0.3f, 5.0f, -2.0f, 23000.0f, 47999.0f, 0.0f, std::nanf("")}) {
+        for (const float start : {0.0f, 0.5f, 0.9999f}) {
+            for (const std::uint32_t samples : {7u, 8u, 9u, 1000u}) {
+                ModulatedDelay many = new_modulated_delay(0.001f, rate);
+                ModulatedDelay single = many;
+                many.phase = single.phase = start;
+                advance_sweep(many, hz, rate, samples);
+                for (std::uint32_t n = 0; n < samples; ++n) {
+                    advance_sweep(single, hz, rate, 1);
+                }
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(many.phase),
+                          std::bit_cast<std::uint32_t>(single.phase))
+                    << hz << " Hz from " << start << " over " << samples;
+            }
+        }
     }
 }
 
