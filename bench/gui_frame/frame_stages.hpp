@@ -32,7 +32,8 @@ struct StageTimes {
     double view = 0, layout = 0, record_diff = 0, raster = 0, rects = 0, commands = 0;
 };
 
-// A view rebuilt, reconciled against the last one, laid out and recorded, as the runtime does.
+// A view rebuilt, reconciled against the last one, laid out and recorded, as the runtime does:
+// into the storage of the list the buffer let go of.
 template <class Msg> class TimedPasses {
 public:
     TimedPasses(std::function<pg::Element<Msg>()> view, pg::TextEngine& engine, pg::Size logical)
@@ -42,7 +43,7 @@ public:
     TimedPasses(const TimedPasses&) = delete; // the drop shell points into it
     TimedPasses& operator=(const TimedPasses&) = delete;
 
-    pg::DisplayList pass(StageTimes& t) {
+    pg::DisplayList pass(StageTimes& t, pg::DisplayList storage) {
         const auto t0 = Clock::now();
         pg::Element<Msg> next = view_();
         pg::DiffContext<Msg> cx{drops_, ids_};
@@ -51,7 +52,7 @@ public:
         const auto t1 = Clock::now();
         pg::Node node = root_.layout(tree_, engine_, pg::Limits::exact(logical_));
         const auto t2 = Clock::now();
-        pg::Renderer r(engine_);
+        pg::Renderer r(engine_, std::move(storage));
         root_.draw(tree_, r, pg::Style{}, pg::Layout(node), pg::Cursor::unavailable(),
                    {{0, 0}, logical_});
         pg::DisplayList list = r.take();

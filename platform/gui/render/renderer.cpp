@@ -43,17 +43,18 @@ Fnv& hash_radius(Fnv& h, const Radius& r) {
     return h.f(r.tl).f(r.tr).f(r.br).f(r.bl);
 }
 
-Background clean(const Background& background) {
-    if (const Color* c = std::get_if<Color>(&background))
-        return platform::gui::sanitize(*c);
-    Linear g = std::get<Linear>(background);
+void clean(Background& background) {
+    if (Color* c = std::get_if<Color>(&background)) {
+        *c = platform::gui::sanitize(*c);
+        return;
+    }
+    Linear& g = std::get<Linear>(background);
     for (uint8_t i = 0; i < g.count; ++i) {
         g.stops[i].offset = std::isnan(g.stops[i].offset)
                                 ? 0.0f
                                 : std::fmax(0.0f, std::fmin(1.0f, g.stops[i].offset));
         g.stops[i].color = platform::gui::sanitize(g.stops[i].color);
     }
-    return g;
 }
 
 } // namespace
@@ -88,8 +89,14 @@ void Renderer::fill_quad(const Quad& quad, const Background& background) {
         return;
     if (const Linear* g = std::get_if<Linear>(&background); g && !finite(g->angle))
         return;
-    QuadCommand cmd{q, clean(background)};
+    Command* command = append(clips_.back());
+    if (!command)
+        return;
+    QuadCommand& cmd = command->draw.emplace<QuadCommand>();
+    cmd.quad = q;
     cmd.quad.border.color = platform::gui::sanitize(q.border.color);
+    cmd.background = background;
+    clean(cmd.background);
 
     Fnv h;
     h.byte(0).rect(q.bounds).color(cmd.quad.border.color).f(q.border.width).byte(q.snap);
@@ -102,8 +109,7 @@ void Renderer::fill_quad(const Quad& quad, const Background& background) {
         for (uint8_t i = 0; i < g.count; ++i)
             h.f(g.stops[i].offset).color(g.stops[i].color);
     }
-    const Rect bounds = q.bounds.empty() ? Rect{} : q.bounds.expand(1);
-    record({std::move(cmd), clips_.back(), bounds, 0}, h.value());
+    seal(*command, q.bounds.empty() ? Rect{} : q.bounds.expand(1), h.value());
 }
 
 void Renderer::fill_text(const TextSpec& spec, Point anchor, Color color, const Rect& clip) {
@@ -111,17 +117,12 @@ void Renderer::fill_text(const TextSpec& spec, Point anchor, Color color, const 
     const Point at{anchor.x + t.x, anchor.y + t.y};
     if (!finite(at) || !finite(spec.size) || !(spec.size > 0) || !finite(spec.line_height))
         return;
-    TextCommand cmd{text_.shape(spec),
-                    spec.bounds,
-                    spec.line_height,
-                    spec.align_x,
-                    spec.align_y,
-                    at,
-                    platform::gui::sanitize(color)};
-    const Rect text_clip = finite_clip(moved(finite_clip(clip), t)).intersect(clips_.back());
-    const Rect bounds =
-        cmd.run->placed_bounds(at, spec.align_x, spec.align_y, spec.line_height).expand(1);
-
+    Command* command = append(finite_clip(moved(finite_clip(clip), t)).intersect(clips_.back()));
+    if (!command)
+        return;
+    const TextCommand& cmd = command->draw.emplace<TextCommand>(
+        text_.shape(spec), spec.bounds, spec.line_height, spec.align_x, spec.align_y, at,
+        platform::gui::sanitize(color));
     Fnv h;
     h.byte(1)
         .text(cmd.content())
@@ -129,7 +130,9 @@ void Renderer::fill_text(const TextSpec& spec, Point anchor, Color color, const 
         .byte(static_cast<uint8_t>(cmd.face().weight));
     h.f(cmd.size()).f(spec.line_height).byte(static_cast<uint8_t>(spec.align_x));
     h.byte(static_cast<uint8_t>(spec.align_y)).point(at).color(cmd.color);
-    record({std::move(cmd), text_clip, bounds, 0}, h.value());
+    seal(*command,
+         cmd.run->placed_bounds(at, spec.align_x, spec.align_y, spec.line_height).expand(1),
+         h.value());
 }
 
 void Renderer::draw_geometry(const Geometry& geometry, Point origin) {
@@ -137,14 +140,14 @@ void Renderer::draw_geometry(const Geometry& geometry, Point origin) {
     const Point at{origin.x + t.x, origin.y + t.y};
     if (!finite(at) || geometry.empty())
         return;
+    Command* command = append(clips_.back());
+    if (!command)
+        return;
+    command->draw.emplace<GeometryCommand>(geometry, at);
     const Rect b = geometry.bounds();
     Fnv h;
     h.byte(2).u64(geometry.hash()).point(at);
-    record({GeometryCommand{geometry, at},
-            clips_.back(),
-            {b.x + at.x, b.y + at.y, b.width, b.height},
-            0},
-           h.value());
+    seal(*command, {b.x + at.x, b.y + at.y, b.width, b.height}, h.value());
 }
 
 void Renderer::push_clip(const Rect& clip) {
@@ -180,15 +183,20 @@ void Renderer::end_group() {
         open_groups_.pop_back();
 }
 
-void Renderer::record(Command command, uint64_t hash) {
+Command* Renderer::append(const Rect& clip) {
     if (!translation_valid_.back())
-        return;
-    command.bounds = command.bounds.intersect(command.clip);
+        return nullptr;
+    Command& command = list_.commands.emplace_back();
+    command.clip = clip;
     command.group = open_groups_.back();
+    return &command;
+}
+
+void Renderer::seal(Command& command, const Rect& bounds, uint64_t hash) {
+    command.bounds = bounds.intersect(command.clip);
     Group& group = list_.groups[command.group];
     group.hash = Fnv().u64(group.hash).u64(hash).rect(command.clip).value();
     group.bounds = group.bounds.unite(command.bounds);
-    list_.commands.push_back(std::move(command));
 }
 
 } // namespace platform::gui

@@ -50,7 +50,9 @@ public:
 
 private:
     void start(DisplayList storage);
-    void record(Command command, uint64_t hash);
+    // Commands are built in place in the list: a copy of one costs more than filling it.
+    Command* append(const Rect& clip); // null under a non-finite translation
+    void seal(Command& command, const Rect& bounds, uint64_t hash);
 
     TextEngine& text_;
     DisplayList list_;
