@@ -145,6 +145,9 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
         const float freq = v.base_freq * octave_factor(at(ModTarget::Pitch)) * f.bend_factor;
         h.scan_left = scan_step(freq * f.detune_up, f.sample_rate, -f.tap_offset);
         h.scan_right = scan_step(freq * f.detune_down, f.sample_rate, f.tap_offset);
+        const float inc_l = std::fabs(h.scan_left.inc);
+        const float inc_r = std::fabs(h.scan_right.inc);
+        h.head_inc = inc_l > inc_r ? inc_l : inc_r;
     }
     if (follows(ModTarget::FilterCutoff)) {
         const float key_octaves = (static_cast<float>(v.key) - 60.0f) / 12.0f * f.filter_key_track;
@@ -251,14 +254,11 @@ bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
             read_scan_tap(v.tap_r, shape, h.scan_right, f.octave_mix)};
 }
 
-// Both heads share the shape, limited for the faster of them.
+// Both heads share the shape, limited for the faster of them (held with their steps).
 tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceValues& h,
                                 bool stepped, bool moved) {
-    const float inc_l = std::fabs(h.scan_left.inc);
-    const float inc_r = std::fabs(h.scan_right.inc);
-    const float inc = inc_l > inc_r ? inc_l : inc_r;
-    if (band_limits(inc)) {
-        return read_band_limited_heads(v, f, h, inc, stepped, moved);
+    if (band_limits(h.head_inc)) {
+        return read_band_limited_heads(v, f, h, h.head_inc, stepped, moved);
     }
     v.shape.inc = 0.0f;
     return {read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix),

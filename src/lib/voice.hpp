@@ -49,6 +49,7 @@ struct HeldVoiceValues {
     float drive_scale = 0.0f;      // 0.05 · drive depth
     ScanStep scan_left{};          // of the read heads
     ScanStep scan_right{};
+    float head_inc = 0.0f; // the faster head's |increment|, which the shape is limited for
     float cutoff = 0.0f;
     float resonance = 0.0f;
     float damping = 0.0f; // of the filter, whose gains follow cutoff and resonance
