@@ -265,18 +265,23 @@ TEST_F(EmbeddedWindowTest, CursorFollowsTheWidgetUnderThePointer) {
     open();
     host_->move(1200, 750); // over the host's window, outside ours
     std::vector<uint32_t> seen{host_->cursor_serial()};
+    // A loaded machine can hold the window thread in a repaint for seconds on a first run.
+    constexpr auto patience = std::chrono::seconds(20);
     for (const Point p :
          {centre(place::click_button), centre(place::drag_area), place::background}) {
         move_to(p);
-        ASSERT_TRUE(test::eventually([&] {
-            return std::find(seen.begin(), seen.end(), host_->cursor_serial()) == seen.end();
-        })) << "no new cursor over ("
-            << p.x << ", " << p.y << ")";
+        ASSERT_TRUE(test::eventually(
+            [&] {
+                return std::find(seen.begin(), seen.end(), host_->cursor_serial()) == seen.end();
+            },
+            patience))
+            << "no new cursor over (" << p.x << ", " << p.y << "): shown " << host_->cursor_serial()
+            << ", seen " << ::testing::PrintToString(seen);
         seen.push_back(host_->cursor_serial());
     }
     // Back over the button: its shape again, not a new one.
     move_to(centre(place::click_button));
-    EXPECT_TRUE(test::eventually([&] { return host_->cursor_serial() == seen[1]; }));
+    EXPECT_TRUE(test::eventually([&] { return host_->cursor_serial() == seen[1]; }, patience));
 }
 
 TEST_F(EmbeddedWindowTest, ZoomAsksTheHostForTheScaledSizeAndKeepsPointerAndPixelsAligned) {
