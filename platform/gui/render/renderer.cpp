@@ -121,8 +121,8 @@ void Renderer::fill_text(const TextSpec& spec, Point anchor, Color color, const 
     if (!command)
         return;
     const TextCommand& cmd = command->draw.emplace<TextCommand>(
-        text_.shape(spec), spec.bounds, spec.line_height, spec.align_x, spec.align_y, at,
-        platform::gui::sanitize(color));
+        TextCommand{text_.shape(spec), spec.bounds, spec.line_height, spec.align_x, spec.align_y,
+                    at, platform::gui::sanitize(color)});
     Fnv h;
     h.byte(1)
         .text(cmd.content())
@@ -143,7 +143,7 @@ void Renderer::draw_geometry(const Geometry& geometry, Point origin) {
     Command* command = append(clips_.back());
     if (!command)
         return;
-    command->draw.emplace<GeometryCommand>(geometry, at);
+    command->draw.emplace<GeometryCommand>(GeometryCommand{geometry, at});
     const Rect b = geometry.bounds();
     Fnv h;
     h.byte(2).u64(geometry.hash()).point(at);
