@@ -22,8 +22,11 @@ using namespace std::chrono_literals;
 using platform::gui::test::TestHost;
 
 constexpr std::uint32_t block = 256;
-constexpr std::size_t block_count = 360; // about 1.9 s at 48 kHz, played in real time
 constexpr double rate = 48000;
+// The audio plays in real time until the editing is over and this many blocks after it, so a
+// loaded machine that opens the editor late still has its edits inside the render.
+constexpr std::size_t tail_blocks = 40;
+constexpr std::size_t max_blocks = 4000; // about 21 s
 
 // A new note every eight blocks, so that edits to how notes start are heard.
 std::vector<ClapGuiHost::InEvent> notes_of(std::size_t b) {
@@ -38,15 +41,14 @@ struct Timed {
     HostEdit edit;
 };
 
-constexpr std::size_t sample_count = block_count * block;
-
-// Every sample of a render's left channel, with the first `placed.size()` value edits fed as host
-// events at their samples.
-std::vector<float> render(const std::vector<Timed>& sets, const std::vector<std::size_t>& placed) {
+// Every sample of a render of `block_count` blocks' left channel, with the first `placed.size()`
+// value edits fed as host events at their samples.
+std::vector<float> render(std::size_t block_count, const std::vector<Timed>& sets,
+                          const std::vector<std::size_t>& placed) {
     ClapGuiHost host;
     EXPECT_TRUE(host.activate(rate, block));
     std::vector<float> out;
-    out.reserve(sample_count);
+    out.reserve(block_count * block);
     for (std::size_t b = 0; b < block_count; ++b) {
         auto in = notes_of(b);
         for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -81,21 +83,25 @@ TEST(AudioWhileEditing, RenderMatchesTheEditsAppliedAtTheirBlocks) {
     ASSERT_TRUE(host.activate(rate, block));
 
     // Audio thread: blocks in real time; each output event is stamped with its block.
-    std::vector<std::vector<float>> played(block_count);
+    std::vector<std::vector<float>> played;
+    played.reserve(max_blocks);
     std::vector<Timed> sets;
-    std::atomic<std::size_t> blocks_done{0};
+    std::atomic<bool> editing_over{false};
     std::thread audio([&] {
         auto next = std::chrono::steady_clock::now();
         std::size_t seen = 0;
-        for (std::size_t b = 0; b < block_count; ++b) {
-            played[b] = host.process(block, notes_of(b));
+        std::size_t last = max_blocks;
+        for (std::size_t b = 0; b < last; ++b) {
+            if (last == max_blocks && editing_over) {
+                last = std::min(max_blocks, b + tail_blocks);
+            }
+            played.push_back(host.process(block, notes_of(b)));
             const auto edits = host.journal.edits();
             for (; seen < edits.size(); ++seen) {
                 if (edits[seen].kind == EditKind::Set) {
                     sets.push_back({b, edits[seen]});
                 }
             }
-            blocks_done = b + 1;
             next += std::chrono::microseconds(block * 1'000'000 / static_cast<int>(rate));
             std::this_thread::sleep_until(next);
         }
@@ -113,7 +119,11 @@ TEST(AudioWhileEditing, RenderMatchesTheEditsAppliedAtTheirBlocks) {
     }
     host.close(); // during the drag: its End must still reach the host
     x.release(1);
+    editing_over = true;
     audio.join();
+    const std::size_t block_count = played.size();
+    ASSERT_LT(block_count, max_blocks) << "the editing outlasted the render";
+    const std::size_t sample_count = block_count * block;
     EXPECT_EQ(x.errors_received(), 0);
     ASSERT_FALSE(sets.empty()) << "the drag sent no values";
     EXPECT_EQ(gesture_steps(host.journal.edits(), knob->param_id).back(), 'E');
@@ -129,10 +139,10 @@ TEST(AudioWhileEditing, RenderMatchesTheEditsAppliedAtTheirBlocks) {
         live.insert(live.end(), b.begin(), b.end());
     }
     // The edits are heard: without them the render differs.
-    ASSERT_LT(first_difference(render(sets, {}), live), sample_count);
+    ASSERT_LT(first_difference(render(block_count, sets, {}), live), sample_count);
     std::vector<std::size_t> placed;
     const std::function<bool()> place_next = [&] {
-        const std::size_t differs = first_difference(render(sets, placed), live);
+        const std::size_t differs = first_difference(render(block_count, sets, placed), live);
         const std::size_t i = placed.size();
         if (i == sets.size()) {
             return differs == sample_count;
