@@ -1,7 +1,8 @@
 // The speed scenarios through a built library's CLAP entry, as a host drives it. A figure is a
-// realtime factor: seconds of audio per second of processor time spent inside process calls, the
-// median of interleaved rounds. Given two libraries, every round runs both, one after the other,
-// so a drift of the machine reaches both alike; their ratio is B's factor over A's.
+// realtime factor: seconds of audio per second of processor time spent in runs of process calls
+// (the loop around them is all else the time holds), the median of interleaved rounds. Given two
+// libraries, every round runs both, one after the other, so a drift of the machine reaches both
+// alike; their ratio is B's factor over A's.
 //
 //   bench_speed [--full] [--rounds N] [--only NAME]... [--callgrind | --list] [LIB_A [LIB_B]]
 //
@@ -197,13 +198,15 @@ std::vector<double> render_round(std::vector<Instance>& instances, const Scenari
             for (std::size_t k = 0; k < instances.size(); ++k) {
                 const std::size_t i = (first + k) % instances.size();
                 host::ClapInstance& plugin = *instances[i].plugin;
+                // Timed per chunk, not per call: reading the thread's clock is a system call
+                // (about 1.4 µs on the VM), as much as an idle block costs.
+                const double before = thread_cpu_seconds();
                 for (std::uint64_t block = start; block < std::min(blocks, start + chunk);
                      ++block) {
                     const std::span<const host::HostEvent> events =
                         block == 0               ? std::span(c.on)
                         : block == release_block ? std::span(c.off)
                                                  : std::span<const host::HostEvent>();
-                    const double before = thread_cpu_seconds();
                     if (callgrind) {
                         VORLANE_TOGGLE_COLLECT();
                     }
@@ -211,8 +214,8 @@ std::vector<double> render_round(std::vector<Instance>& instances, const Scenari
                     if (callgrind) {
                         VORLANE_TOGGLE_COLLECT();
                     }
-                    seconds[i] += thread_cpu_seconds() - before;
                 }
+                seconds[i] += thread_cpu_seconds() - before;
             }
         }
         for (Instance& in : instances) {
