@@ -60,6 +60,15 @@ struct HeldVoiceValues {
     std::uint64_t sums_generation = 0;
 };
 
+// A voice's route inputs at its latest sample. The steady ones (from velocity on) are written
+// anew only at a note start, a full recompute, or when the frame's controllers get a new number;
+// the others every sample. Why: most samples move none of the steady ones.
+struct VoiceRouteInputs {
+    RouteInputs values{};
+    std::uint64_t controllers_serial = 0; // the frame's controllers_serial they were written at
+    bool steady_due = true;
+};
+
 // One of the eight voices. A default-constructed voice is idle, as the plug-in builds it.
 struct Voice {
     std::optional<float> kill_fade;         // choke gain, 1 → 0 in 3 ms
@@ -99,6 +108,7 @@ struct Voice {
     bool cancel_pending = false;
     std::uint8_t key = 0;
     VoiceChainCache chain_cache{};
+    VoiceRouteInputs route_inputs{};
     VoiceRouteSums route_sums{};
     HeldVoiceValues held{};
 };
