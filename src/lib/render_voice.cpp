@@ -66,10 +66,18 @@ bool advance_retrigger_crossfade(MassChain& c, float step) {
 // An LFO runs on when nothing hears it (no active route reads it), but its waveform is not
 // computed; the newest voice reads it only for publishing. Inline: the call would cost about what
 // the step does.
-inline LfoReading step_lfo(OscState& osc, float offset, float step, std::uint8_t shape, float time,
-                           float delay) {
-    const float phase = step_osc(osc, offset, step, shape);
+inline LfoReading step_lfo(OscState& osc, float offset, float step, std::uint8_t shape,
+                           std::uint32_t bound, float time, float delay) {
+    const float phase = step_osc(osc, offset, step, shape, bound);
     return {phase, osc.held, time, delay, shape};
+}
+
+void follow_lfo_bounds(HeldVoiceValues& h, const Voice& v, const SampleFrame& f) {
+    if (h.lfo_fields_serial != f.fields_serial) [[unlikely]] {
+        h.lfo1_bound = osc_unit_bound(v.lfo1_phase_offset, f.lfo1_step);
+        h.lfo2_bound = osc_unit_bound(v.lfo2_phase_offset, f.lfo2_step);
+        h.lfo_fields_serial = f.fields_serial;
+    }
 }
 
 float lfo_value(const LfoReading& r) {
@@ -355,10 +363,11 @@ namespace {
         v.released && v.env1.stage == EnvelopeStage::Idle && !v.pending_start;
     tick_envelope(v.env2, v.released, f.env2_steps);
 
+    follow_lfo_bounds(v.held, v, f);
     const LfoReading lfo1 = step_lfo(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape,
-                                     v.time_since_start, f.lfo1_delay);
+                                     v.held.lfo1_bound, v.time_since_start, f.lfo1_delay);
     const LfoReading lfo2 = step_lfo(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape,
-                                     v.time_since_start, f.lfo2_delay);
+                                     v.held.lfo2_bound, v.time_since_start, f.lfo2_delay);
     v.time_since_start += f.inv_sample_rate;
 
     const ActiveRoutes& routes = f.active_routes;

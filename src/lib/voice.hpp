@@ -58,6 +58,11 @@ struct HeldVoiceValues {
     std::uint64_t fields_serial = 0; // 0: nothing held (a note start clears it)
     std::uint64_t chain_serial = 0;
     std::uint64_t sums_generation = 0;
+    // osc_unit_bound of each LFO's offset and step. The LFOs step before the rest is followed,
+    // so these follow the fields' number on their own; until then they ask for the general step.
+    std::uint32_t lfo1_bound = ~0u;
+    std::uint32_t lfo2_bound = ~0u;
+    std::uint64_t lfo_fields_serial = 0;
 };
 
 // A voice's route inputs at its latest sample. The steady ones (from velocity on) are written
