@@ -127,7 +127,9 @@ struct ActiveRoutes {
     // sums while those inputs hold. The rest ("moving") it sums every sample, after them.
     std::array<std::uint8_t, kRouteCount> steady_entries{};
     std::size_t steady_count = 0;
-    std::array<std::uint8_t, kRouteCount> moving_entries{};
+    // Copies of the moving entries, which a voice reads every sample without going through an
+    // index.
+    std::array<Entry, kRouteCount> moving_entries{};
     // Per moving entry: the first moving one to its voice slot, which starts from the steady sum.
     std::array<bool, kRouteCount> moving_first{};
     std::size_t moving_count = 0;
@@ -196,7 +198,7 @@ inline const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs,
         refresh_steady_sums(sums, inputs, routes);
     }
     for (std::size_t k = 0; k < routes.moving_count; ++k) {
-        const ActiveRoutes::Entry& r = routes.entries[routes.moving_entries[k]];
+        const ActiveRoutes::Entry& r = routes.moving_entries[k];
         const VoiceTargets& from = routes.moving_first[k] ? sums.steady : sums.targets;
         sums.targets[r.voice_slot] = from[r.voice_slot] + route_value(inputs, r);
     }
