@@ -18,10 +18,14 @@ namespace vorlane {
 struct FilterGroup {
     static constexpr std::size_t kLanes = 8;
     // Null where no voice reached its filter this sample.
-    std::array<Voice*, kLanes> voices{};
-    alignas(32) std::array<float, kLanes> left{};
-    alignas(32) std::array<float, kLanes> right{};
-    alignas(32) std::array<float, kLanes> gain{};
+    std::array<Voice*, kLanes> voices;
+    alignas(32) std::array<float, kLanes> left;
+    alignas(32) std::array<float, kLanes> right;
+    alignas(32) std::array<float, kLanes> gain;
+
+    // Every lane cleared, in vector stores: for this size the compiler's own clearing is a string
+    // store, which costs more.
+    FilterGroup();
 };
 
 namespace filter_lanes_detail {
@@ -63,6 +67,19 @@ static_assert(sizeof(Lanes) / sizeof(float) == FilterGroup::kLanes);
 [[gnu::always_inline]] inline __m128 high_half(const Lanes& v) {
     return __builtin_shufflevector(v, v, 4, 5, 6, 7);
 }
+
+} // namespace filter_lanes_detail
+
+inline FilterGroup::FilterGroup() {
+    using filter_lanes_detail::Lanes;
+    using filter_lanes_detail::store_lanes;
+    voices.fill(nullptr);
+    store_lanes(left, Lanes{});
+    store_lanes(right, Lanes{});
+    store_lanes(gain, Lanes{});
+}
+
+namespace filter_lanes_detail {
 
 // Eight rows of four, as their four columns.
 struct Columns {

@@ -84,7 +84,7 @@ void classify(ActiveRoutes& out, std::uint8_t index) {
         out.steady_entries[out.steady_count++] = index;
     } else {
         out.moving_first[out.moving_count] = (out.moving_targets & voice_slot_targets(e)) == 0;
-        out.moving_entries[out.moving_count++] = index;
+        out.moving_entries[out.moving_count++] = e;
         out.moving_targets |= std::uint64_t{1} << e.target;
         out.moving_reach_chain |= reaches_chain(e.target);
     }

@@ -127,7 +127,9 @@ struct ActiveRoutes {
     // sums while those inputs hold. The rest ("moving") it sums every sample, after them.
     std::array<std::uint8_t, kRouteCount> steady_entries{};
     std::size_t steady_count = 0;
-    std::array<std::uint8_t, kRouteCount> moving_entries{};
+    // Copies of the moving entries, which a voice reads every sample without going through an
+    // index.
+    std::array<Entry, kRouteCount> moving_entries{};
     // Per moving entry: the first moving one to its voice slot, which starts from the steady sum.
     std::array<bool, kRouteCount> moving_first{};
     std::size_t moving_count = 0;
@@ -186,14 +188,17 @@ inline bool same_steady_inputs(const VoiceRouteSums& sums, const RouteInputs& in
 // A target's steady routes come first in its slot order, so starting from their kept sum and
 // adding the moving ones adds in the same order as summing all. Only the targets of moving routes
 // differ from the steady sums; the first moving route to each starts over from its steady sum.
-// Inline: every voice, every sample; the refresh, rare, is not.
+// `steady_may_differ` false: the steady inputs are those of the last call, which left them equal
+// to the kept ones. Inline: every voice, every sample; the refresh, rare, is not.
 inline const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs,
-                                                 const ActiveRoutes& routes, VoiceRouteSums& sums) {
-    if (sums.routes_serial != routes.serial || !same_steady_inputs(sums, inputs)) [[unlikely]] {
+                                                 const ActiveRoutes& routes, VoiceRouteSums& sums,
+                                                 bool steady_may_differ = true) {
+    if (sums.routes_serial != routes.serial ||
+        (steady_may_differ && !same_steady_inputs(sums, inputs))) [[unlikely]] {
         refresh_steady_sums(sums, inputs, routes);
     }
     for (std::size_t k = 0; k < routes.moving_count; ++k) {
-        const ActiveRoutes::Entry& r = routes.entries[routes.moving_entries[k]];
+        const ActiveRoutes::Entry& r = routes.moving_entries[k];
         const VoiceTargets& from = routes.moving_first[k] ? sums.steady : sums.targets;
         sums.targets[r.voice_slot] = from[r.voice_slot] + route_value(inputs, r);
     }

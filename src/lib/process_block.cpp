@@ -312,7 +312,6 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     // scope and the effects' sweeps catch up when the rest ends.
     bool resting = false;
     std::uint32_t rested = 0;
-    std::uint32_t rest_end = 0;
     float rest_output = 0.0f;
     tamsel::FxSettings rest_fx;
     EffectsPiece piece;
@@ -322,14 +321,17 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
                                    (rest_output + rest_output) * 0.5f, rested);
         resting = false;
     };
+    // No event is due before the next one's timing, so the events are asked again only then;
+    // a rest lasts at most until it.
+    std::uint32_t next_event = 0;
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
         bool moved = false;
-        // Resting, no event is due before the one looked up when the rest began.
-        if (!resting || n >= rest_end) {
+        if (n >= next_event) {
             while (const auto event = context.events.take_due(n)) {
                 carry_out(plugin, interpret_note_event(plugin.midi, *event));
                 moved = true;
             }
+            next_event = context.events.next_timing().value_or(buffers.frames);
         }
 
         if (plugin.full_recompute) [[unlikely]] {
@@ -347,7 +349,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             if (!moved) {
                 // Nothing moves before the next event but a set from another thread, which may
                 // as well land where the run ends.
-                const std::uint32_t end = std::max(n + 1, std::min(rest_end, buffers.frames));
+                const std::uint32_t end = std::max(n + 1, std::min(next_event, buffers.frames));
                 fill_output(output, n, end - n, rest_output);
                 rested += end - n;
                 n = end - 1;
@@ -388,7 +390,6 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             resting = plugin_at_rest(plugin, buffers, 1, rest_fx);
             rest_output = 0.0f * g;
             rested = 0;
-            rest_end = context.events.next_timing().value_or(buffers.frames);
         }
     }
     finish_piece(plugin, piece, output);

@@ -66,14 +66,44 @@ bool advance_retrigger_crossfade(MassChain& c, float step) {
 // An LFO runs on when nothing hears it (no active route reads it), but its waveform is not
 // computed; the newest voice reads it only for publishing. Inline: the call would cost about what
 // the step does.
-inline LfoReading step_lfo(OscState& osc, float offset, float step, std::uint8_t shape, float time,
-                           float delay) {
-    const float phase = step_osc(osc, offset, step, shape);
+inline LfoReading step_lfo(OscState& osc, float offset, float step, std::uint8_t shape,
+                           std::uint32_t bound, float time, float delay) {
+    const float phase = step_osc(osc, offset, step, shape, bound);
     return {phase, osc.held, time, delay, shape};
+}
+
+void follow_lfo_bounds(HeldVoiceValues& h, const Voice& v, const SampleFrame& f) {
+    if (h.lfo_fields_serial != f.fields_serial) [[unlikely]] {
+        h.lfo1_bound = osc_unit_bound(v.lfo1_phase_offset, f.lfo1_step);
+        h.lfo2_bound = osc_unit_bound(v.lfo2_phase_offset, f.lfo2_step);
+        h.lfo_fields_serial = f.fields_serial;
+    }
 }
 
 float lfo_value(const LfoReading& r) {
     return osc_shape_value(r.shape, r.phase, r.held) * lfo_delay_fade(r.time, true, r.delay);
+}
+
+// Brings v.route_inputs to this sample; true when it wrote the steady inputs anew.
+bool follow_route_inputs(Voice& v, const SampleFrame& f, const LfoReading& lfo1,
+                         const LfoReading& lfo2) {
+    VoiceRouteInputs& in = v.route_inputs;
+    RouteInputs& x = in.values;
+    const ActiveRoutes& routes = f.active_routes;
+    x[source_index(ModSource::Env1)] = v.env1.level;
+    x[source_index(ModSource::Env2)] = v.env2.level;
+    x[source_index(ModSource::Lfo1)] = routes.reads(ModSource::Lfo1) ? lfo_value(lfo1) : 0.0f;
+    x[source_index(ModSource::Lfo2)] = routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f;
+    if (!in.steady_due && in.controllers_serial == f.controllers_serial) [[likely]] {
+        return false;
+    }
+    x = route_inputs(SourceInputs{
+        x[source_index(ModSource::Env1)], x[source_index(ModSource::Env2)],
+        x[source_index(ModSource::Lfo1)], x[source_index(ModSource::Lfo2)], v.velocity, v.key,
+        f.midi_wheel, f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
+    in.controllers_serial = f.controllers_serial;
+    in.steady_due = false;
+    return true;
 }
 
 void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs, float level_comp) {
@@ -333,18 +363,17 @@ namespace {
         v.released && v.env1.stage == EnvelopeStage::Idle && !v.pending_start;
     tick_envelope(v.env2, v.released, f.env2_steps);
 
+    follow_lfo_bounds(v.held, v, f);
     const LfoReading lfo1 = step_lfo(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape,
-                                     v.time_since_start, f.lfo1_delay);
+                                     v.held.lfo1_bound, v.time_since_start, f.lfo1_delay);
     const LfoReading lfo2 = step_lfo(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape,
-                                     v.time_since_start, f.lfo2_delay);
+                                     v.held.lfo2_bound, v.time_since_start, f.lfo2_delay);
     v.time_since_start += f.inv_sample_rate;
 
     const ActiveRoutes& routes = f.active_routes;
-    const RouteInputs inputs = route_inputs(SourceInputs{
-        v.env1.level, v.env2.level, routes.reads(ModSource::Lfo1) ? lfo_value(lfo1) : 0.0f,
-        routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f, v.velocity, v.key, f.midi_wheel,
-        f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
-    const VoiceTargets& t = evaluate_voice_routes(inputs, routes, v.route_sums);
+    const bool steady_moved = follow_route_inputs(v, f, lfo1, lfo2);
+    const RouteInputs& inputs = v.route_inputs.values;
+    const VoiceTargets& t = evaluate_voice_routes(inputs, routes, v.route_sums, steady_moved);
     const float level = clamp_finite(t[target_index(ModTarget::Amp)], 0.0f, 4.0f);
     if (envelope_ended) {
         if (!(level > 0.0f)) {

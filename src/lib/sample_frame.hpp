@@ -69,6 +69,8 @@ struct SampleFrame {
     float midi_wheel = 0.0f;
     float midi_pressure = 0.0f;
     float midi_breath = 0.0f;
+    // Renewed whenever one of the four controllers above changes a bit.
+    std::uint64_t controllers_serial = 0;
     float bend_factor = 1.0f;
     float detune_up = 1.0f;
     float detune_down = 1.0f;
@@ -81,7 +83,7 @@ struct SampleFrame {
     // each time the chain fields are derived anew (share_chain_if_unmodulated); fields_serial
     // changes after every change of any block or parameter field, the chain's included
     // (number_frame_fields). Numbers are unique across all frames, and 0 means none yet. The
-    // per-sample fields (bend, controllers, excite) carry no number: voices read them afresh.
+    // other per-sample fields (bend factor, excite) carry no number: voices read them afresh.
     std::uint64_t chain_serial = 0;
     std::uint64_t fields_serial = 0;
 

@@ -1,9 +1,12 @@
 #include "src/lib/sample_frame_update.hpp"
 
 #include "src/lib/choice_index.hpp"
+#include "src/lib/serial_number.hpp"
 #include "tamsel/src/params/choices.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vorlane {
 
@@ -149,10 +152,15 @@ void follow_frame_playing(SampleFrame& f, const SynthParams& p, const MidiState&
     const float x = std::isfinite(excite_in) ? excite_in : 0.0f;
     excite_lowpass += (x - excite_lowpass) * f.excite_coefficient;
     f.excite = excite_lowpass * f.sidechain_input;
-    f.midi_bend = midi.bend;
-    f.midi_wheel = midi.wheel;
-    f.midi_pressure = midi.pressure;
-    f.midi_breath = midi.breath;
+    const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+    if (bits(midi.bend) != bits(f.midi_bend) || bits(midi.wheel) != bits(f.midi_wheel) ||
+        bits(midi.pressure) != bits(f.midi_pressure) || bits(midi.breath) != bits(f.midi_breath)) {
+        f.midi_bend = midi.bend;
+        f.midi_wheel = midi.wheel;
+        f.midi_pressure = midi.pressure;
+        f.midi_breath = midi.breath;
+        f.controllers_serial = next_serial_number();
+    }
 }
 
 float advance_sample_frame(SampleFrame& f, SynthParams& p, const MidiState& midi, float excite_in,

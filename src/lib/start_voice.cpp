@@ -89,6 +89,7 @@ void start_voice(Voice& v, const NoteStart& s) {
         clear_for_fresh_start(v, s);
     }
     v.note_random = 2.0f * note_hash(s.age, kRandomStream) - 1.0f;
+    v.route_inputs.steady_due = true;
 
     const TargetValues m = evaluate_routes(note_start_sources(v, s), s.routes);
     const float centre = wrap_unit(s.strike_pos + m[target_index(ModTarget::StrikePos)]);

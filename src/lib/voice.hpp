@@ -58,6 +58,20 @@ struct HeldVoiceValues {
     std::uint64_t fields_serial = 0; // 0: nothing held (a note start clears it)
     std::uint64_t chain_serial = 0;
     std::uint64_t sums_generation = 0;
+    // osc_unit_bound of each LFO's offset and step. The LFOs step before the rest is followed,
+    // so these follow the fields' number on their own; until then they ask for the general step.
+    std::uint32_t lfo1_bound = ~0u;
+    std::uint32_t lfo2_bound = ~0u;
+    std::uint64_t lfo_fields_serial = 0;
+};
+
+// A voice's route inputs at its latest sample. The steady ones (from velocity on) are written
+// anew only at a note start, a full recompute, or when the frame's controllers get a new number;
+// the others every sample. Why: most samples move none of the steady ones.
+struct VoiceRouteInputs {
+    RouteInputs values{};
+    std::uint64_t controllers_serial = 0; // the frame's controllers_serial they were written at
+    bool steady_due = true;
 };
 
 // One of the eight voices. A default-constructed voice is idle, as the plug-in builds it.
@@ -99,6 +113,7 @@ struct Voice {
     bool cancel_pending = false;
     std::uint8_t key = 0;
     VoiceChainCache chain_cache{};
+    VoiceRouteInputs route_inputs{};
     VoiceRouteSums route_sums{};
     HeldVoiceValues held{};
 };
