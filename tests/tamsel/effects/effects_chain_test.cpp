@@ -411,9 +411,11 @@ TEST(EffectsChain, PiecesGiveWhatSampleBySampleGives) {
         std::vector<float> right(count);
         std::vector<StereoSample> expected(count);
         for (std::uint32_t i = 0; i < count; ++i, ++n) {
-            // Sound and silence in turns long enough for the first effects to come to rest.
+            // Sound and silence in turns long enough for the first effects to come to rest; the
+            // silence has a -0 now and then.
             const bool noisy = n / 5000 % 2 == 1;
-            left[i] = noisy ? noise_sample(seed) : 0.0f;
+            const float quiet = n % 7 == 3 ? -0.0f : 0.0f;
+            left[i] = noisy ? noise_sample(seed) : quiet;
             right[i] = noisy ? noise_sample(seed) : 0.0f;
             expected[i] = process_effects(single, left[i], right[i], settings);
         }
