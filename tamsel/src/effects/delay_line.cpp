@@ -3,6 +3,7 @@
 #include "tamsel/src/effects/fast_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/effects/noise.hpp"
+#include "tamsel/src/effects/stereo_lanes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -136,19 +137,9 @@ StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample 
 
 namespace {
 
-// The pair works on both lines in the lanes of one vector: lane 0 left, lane 1 right, lanes 2
-// and 3 at 0. Each lane does exactly run_line's operations.
-__m128 pair(float left, float right) {
-    return _mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right));
-}
-
-float left_of(__m128 v) {
-    return _mm_cvtss_f32(v);
-}
-
-float right_of(__m128 v) {
-    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
-}
+// The pair works on both lines in the lanes of one vector, each lane doing exactly run_line's
+// operations.
+using namespace stereo_lanes;
 
 // fast_tanh in both lanes: the series on both at once while both are inside it.
 __m128 fast_tanh_pair(__m128 x) {

@@ -2,8 +2,12 @@
 
 #include "tamsel/src/effects/fast_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/effects/stereo_lanes.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace tamsel {
 
@@ -14,21 +18,6 @@ namespace {
 double log_cosh(double v) {
     const double a = std::fabs(v);
     return std::log1p(std::exp(-2.0 * a)) + a - 0.6931471805599453;
-}
-
-// First-order antiderivative anti-aliasing of tanh; reuses ln(cosh) of the previous input.
-float saturate(DistortionState& state, float u) {
-    const double log_cosh_u = log_cosh(u);
-    const float step = u - state.prev_driven;
-    float y;
-    if (std::fabs(step) > 0.001f) {
-        y = static_cast<float>((log_cosh_u - state.prev_log_cosh) / static_cast<double>(step));
-    } else {
-        y = fast_tanh(0.5f * (u + state.prev_driven));
-    }
-    state.prev_driven = u;
-    state.prev_log_cosh = log_cosh_u;
-    return y;
 }
 
 } // namespace
@@ -52,31 +41,110 @@ void follow_rate(DistortionState& state, float sample_rate) {
     }
 }
 
-// One sample with the tone and mix already limited to 0..1 and the coefficients up to date.
-inline float distort(DistortionState& state, float x, float drive, float tone, float mix) {
-    const float u = at_least(drive, 1.0f) * x;
-    const float y = saturate(state, u);
+// Both channels run in the lanes of one vector, each lane doing one channel's operations in
+// their order; only ln(cosh) is worked out per channel.
+using namespace stereo_lanes;
 
-    state.tone_state = (1.0f - state.tone_coef) * y + state.tone_coef * state.tone_state;
-    const float s = state.tone_state + tone * (y - state.tone_state);
+// The calls to ln(cosh) go a chunk ahead of the rest, which then keeps its state in registers.
+constexpr std::uint32_t chunk = 64;
+
+struct PairState {
+    __m128 tone_state;
+    __m128 prev_driven;
+    __m128 in_power;
+    __m128 out_power;
+    __m128 auto_gain;
+    __m128d prev_log_cosh;
+};
+
+PairState load_state(const DistortionState& l, const DistortionState& r) {
+    return {pair(l.tone_state, r.tone_state), pair(l.prev_driven, r.prev_driven),
+            pair(l.in_power, r.in_power),     pair(l.out_power, r.out_power),
+            pair(l.auto_gain, r.auto_gain),   _mm_setr_pd(l.prev_log_cosh, r.prev_log_cosh)};
+}
+
+void store_state(DistortionState& l, DistortionState& r, const PairState& p) {
+    l.tone_state = left_of(p.tone_state);
+    r.tone_state = right_of(p.tone_state);
+    l.prev_driven = left_of(p.prev_driven);
+    r.prev_driven = right_of(p.prev_driven);
+    l.in_power = left_of(p.in_power);
+    r.in_power = right_of(p.in_power);
+    l.out_power = left_of(p.out_power);
+    r.out_power = right_of(p.out_power);
+    l.auto_gain = left_of(p.auto_gain);
+    r.auto_gain = right_of(p.auto_gain);
+    _mm_storel_pd(&l.prev_log_cosh, p.prev_log_cosh);
+    _mm_storeh_pd(&r.prev_log_cosh, p.prev_log_cosh);
+}
+
+struct PairGains {
+    __m128 drive;
+    __m128 tone_coef;
+    __m128 follower_coef;
+    __m128 tone;
+    __m128 mix;
+};
+
+// First-order antiderivative anti-aliasing of tanh, from ln(cosh) of this input and the last.
+// Where a step is too small for the divided difference, tanh of the midpoint.
+__m128 saturate(PairState& p, __m128 u, __m128d log_cosh_u) {
+    const __m128 step = _mm_sub_ps(u, p.prev_driven);
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), step);
+    const int divided = _mm_movemask_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(0.001f)));
+    __m128 y =
+        _mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(log_cosh_u, p.prev_log_cosh), _mm_cvtps_pd(step)));
+    if ((divided & 3) != 3) {
+        const __m128 middle = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(u, p.prev_driven));
+        const float y_left = (divided & 1) != 0 ? left_of(y) : fast_tanh(left_of(middle));
+        const float y_right = (divided & 2) != 0 ? right_of(y) : fast_tanh(right_of(middle));
+        y = pair(y_left, y_right);
+    }
+    p.prev_driven = u;
+    p.prev_log_cosh = log_cosh_u;
+    return y;
+}
+
+// One sample of both channels with the tone and mix already limited to 0..1 and the
+// coefficients up to date.
+__m128 distort(PairState& p, __m128 x, __m128d log_cosh_u, const PairGains& g) {
+    const __m128 u = _mm_mul_ps(g.drive, x);
+    const __m128 y = saturate(p, u, log_cosh_u);
+
+    const __m128 one = _mm_set1_ps(1.0f);
+    p.tone_state = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, g.tone_coef), y),
+                              _mm_mul_ps(g.tone_coef, p.tone_state));
+    const __m128 s = _mm_add_ps(p.tone_state, _mm_mul_ps(g.tone, _mm_sub_ps(y, p.tone_state)));
 
     // Decaying by a factor (rather than by a flushed difference) lets silence reach exact zero.
-    const float keep = 1.0f - state.follower_coef;
-    state.in_power = state.in_power * keep + x * x * state.follower_coef;
-    state.out_power = state.out_power * keep + s * s * state.follower_coef;
-    if (state.in_power > 1e-10f && state.out_power > 1e-10f) {
-        state.auto_gain = clamp_finite(std::sqrt(state.in_power / state.out_power), 0.02f, 4.0f);
+    const __m128 keep = _mm_sub_ps(one, g.follower_coef);
+    p.in_power =
+        _mm_add_ps(_mm_mul_ps(p.in_power, keep), _mm_mul_ps(_mm_mul_ps(x, x), g.follower_coef));
+    p.out_power =
+        _mm_add_ps(_mm_mul_ps(p.out_power, keep), _mm_mul_ps(_mm_mul_ps(s, s), g.follower_coef));
+    const __m128 floor = _mm_set1_ps(1e-10f);
+    const __m128 heard =
+        _mm_and_ps(_mm_cmpgt_ps(p.in_power, floor), _mm_cmpgt_ps(p.out_power, floor));
+    if (_mm_movemask_ps(heard) != 0) {
+        // maxps and minps give their second operand for a NaN, as clamp_finite does.
+        const __m128 ratio = _mm_sqrt_ps(_mm_div_ps(p.in_power, p.out_power));
+        const __m128 gain = _mm_min_ps(_mm_max_ps(ratio, _mm_set1_ps(0.02f)), _mm_set1_ps(4.0f));
+        p.auto_gain = _mm_or_ps(_mm_and_ps(heard, gain), _mm_andnot_ps(heard, p.auto_gain));
     }
 
-    return x + (s * state.auto_gain - x) * mix;
+    return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(s, p.auto_gain), x), g.mix));
 }
 
 } // namespace
 
 float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
                          float sample_rate) {
-    follow_rate(state, sample_rate);
-    return distort(state, x, drive, clamp_finite(tone, 0.0f, 1.0f), clamp_finite(mix, 0.0f, 1.0f));
+    // A twin runs alongside in the other lane and is dropped.
+    DistortionState twin = state;
+    float y = x;
+    float twin_y = x;
+    process_distortion_pair_block(state, twin, &y, &twin_y, 1, drive, tone, mix, sample_rate);
+    return y;
 }
 
 void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
@@ -84,12 +152,28 @@ void process_distortion_pair_block(DistortionState& left, DistortionState& right
                                    float mix, float sample_rate) {
     follow_rate(left, sample_rate);
     follow_rate(right, sample_rate);
-    const float t = clamp_finite(tone, 0.0f, 1.0f);
-    const float m = clamp_finite(mix, 0.0f, 1.0f);
-    for (std::uint32_t n = 0; n < count; ++n) {
-        in_left[n] = distort(left, in_left[n], drive, t, m);
-        in_right[n] = distort(right, in_right[n], drive, t, m);
+    const float d = at_least(drive, 1.0f);
+    const PairGains g{_mm_set1_ps(d), pair(left.tone_coef, right.tone_coef),
+                      pair(left.follower_coef, right.follower_coef),
+                      _mm_set1_ps(clamp_finite(tone, 0.0f, 1.0f)),
+                      _mm_set1_ps(clamp_finite(mix, 0.0f, 1.0f))};
+    PairState p = load_state(left, right);
+    for (std::uint32_t first = 0; first < count; first += chunk) {
+        const std::uint32_t n = std::min(chunk, count - first);
+        float* const l = in_left + first;
+        float* const r = in_right + first;
+        std::array<double, 2 * chunk> log_cosh_u;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            log_cosh_u[2 * i] = log_cosh(d * l[i]);
+            log_cosh_u[2 * i + 1] = log_cosh(d * r[i]);
+        }
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const __m128 out = distort(p, pair(l[i], r[i]), _mm_loadu_pd(&log_cosh_u[2 * i]), g);
+            l[i] = left_of(out);
+            r[i] = right_of(out);
+        }
     }
+    store_state(left, right, p);
 }
 
 } // namespace tamsel

@@ -22,7 +22,7 @@ bool all_zero(std::initializer_list<double> values) {
 }
 
 bool ring_silent(const ModulatedDelay& d) {
-    return all_zero(d.left.samples) && all_zero(d.right.samples);
+    return all_zero(d.ring.samples);
 }
 
 bool reverb_silent(const ReverbState& r) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace tamsel {
 
@@ -137,6 +138,27 @@ void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s,
     return true;
 }
 
+// How many samples the span starts with that are zero on both sides, each written as +0: four
+// at a time while all four are, then one by one.
+std::uint32_t clear_silent_start(float* left, float* right, std::uint32_t count) {
+    const __m128 zero = _mm_setzero_ps();
+    std::uint32_t n = 0;
+    for (; n + 4 <= count; n += 4) {
+        const __m128 silent = _mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(left + n), zero),
+                                         _mm_cmpeq_ps(_mm_loadu_ps(right + n), zero));
+        if (_mm_movemask_ps(silent) != 0xf) {
+            break;
+        }
+        _mm_storeu_ps(left + n, zero);
+        _mm_storeu_ps(right + n, zero);
+    }
+    for (; n < count && left[n] == 0.0f && right[n] == 0.0f; ++n) {
+        left[n] = 0.0f;
+        right[n] = 0.0f;
+    }
+    return n;
+}
+
 // The silent input that starts a span of a steady effect passed over at once, each sample as
 // pass_over_silent passes it; how many samples that was. Out of line for the same reason.
 [[gnu::noinline]] std::uint32_t pass_over_silent_span(EffectsChain& chain, EffectKind kind,
@@ -145,10 +167,7 @@ void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s,
                                                       const FxSettings& s) {
     std::uint32_t n = 0;
     if (std::isfinite(m)) {
-        for (; n < count && left[n] == 0.0f && right[n] == 0.0f; ++n) {
-            left[n] = 0.0f;
-            right[n] = 0.0f;
-        }
+        n = clear_silent_start(left, right, count);
         advance_sweep_of(chain, kind, s, n);
     }
     if (n < count) {

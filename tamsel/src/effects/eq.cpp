@@ -51,6 +51,13 @@ BiquadCoefficients normalised(float b0, float b1, float b2, float a0, float a1, 
     return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
+// Lane i of v.
+float lane(__m128 v, std::size_t i) {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return lanes[i];
+}
+
 // One stage over a span of interleaved stereo samples: lane 0 left, lane 1 right, each lane the
 // scalar transposed form's operations in their order.
 void filter_span(EqStage& stage, float* stereo, std::uint32_t count) {
@@ -70,11 +77,6 @@ void filter_span(EqStage& stage, float* stereo, std::uint32_t count) {
         s2 = settle_to_zero(_mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, y)));
         _mm_storel_pi(pair, y);
     }
-    const auto lane = [](__m128 v, std::size_t i) {
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, v);
-        return lanes[i];
-    };
     stage.left = {lane(s1, 0), lane(s2, 0)};
     stage.right = {lane(s1, 1), lane(s2, 1)};
 }
@@ -114,11 +116,6 @@ void filter_pair_span(EqStage& a, EqStage& b, float* stereo, std::uint32_t count
     }
     y = step(_mm_movelh_ps(none, y), lower);
     _mm_storeh_pi(pair_at(count - 1), y);
-    const auto lane = [](__m128 v, std::size_t i) {
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, v);
-        return lanes[i];
-    };
     a.left = {lane(s1, 0), lane(s2, 0)};
     a.right = {lane(s1, 1), lane(s2, 1)};
     b.left = {lane(s1, 2), lane(s2, 2)};

@@ -28,12 +28,11 @@ float advance_phase(float& phase, float rate, float sample_rate) {
 ModulatedDelay new_modulated_delay(float seconds, float sample_rate) {
     const std::size_t length = std::max<std::size_t>(
         saturating_index(seconds * sample_rate, std::numeric_limits<std::size_t>::max()), 2);
-    return ModulatedDelay{SampleRing(length), SampleRing(length)};
+    return ModulatedDelay{StereoRing(length)};
 }
 
 void reset_modulated_delay(ModulatedDelay& effect) {
-    effect.left.clear();
-    effect.right.clear();
+    effect.ring.clear();
     effect.phase = 0.0f;
 }
 
@@ -75,21 +74,20 @@ void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std
                           float rate, float depth_ms, float delay_ms, float sample_rate) {
     const float centre = sample_rate * delay_ms / 1000.0f;
     const float depth = at_most(sample_rate * depth_ms / 1000.0f, at_least(centre - 1.0f, 0.0f));
-    const float longest = chorus.left.longest;
+    StereoRing& ring = chorus.ring;
+    const float longest = ring.longest;
     for (std::uint32_t n = 0; n < count; ++n) {
         // Written first, so delay 0 reads this very sample.
-        chorus.left.samples[chorus.left.index] = left[n];
-        chorus.left.advance();
-        chorus.right.samples[chorus.right.index] = right[n];
-        chorus.right.advance();
+        ring.write_and_advance({left[n], right[n]});
 
         const float p = advance_phase(chorus.phase, rate, sample_rate);
         // The right sweep is a quarter cycle ahead: its sine is the left one's cosine.
         const float angle = two_pi * p;
         const float delay_l = clamp_finite(std::sin(angle) * depth + centre, 0.0f, longest);
         const float delay_r = clamp_finite(std::cos(angle) * depth + centre, 0.0f, longest);
-        left[n] = chorus.left.read_delayed(delay_l);
-        right[n] = chorus.right.read_delayed(delay_r);
+        const StereoSample wet = ring.read_delayed(delay_l, delay_r);
+        left[n] = wet.left;
+        right[n] = wet.right;
     }
 }
 
@@ -106,7 +104,8 @@ void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, s
                            float sample_rate) {
     const float depth = sample_rate * depth_ms / 1000.0f;
     const float centre = sample_rate * delay_ms / 1000.0f;
-    const float longest = flanger.left.longest;
+    StereoRing& ring = flanger.ring;
+    const float longest = ring.longest;
     for (std::uint32_t n = 0; n < count; ++n) {
         const float p = advance_phase(flanger.phase, rate, sample_rate);
         // The right sweep is half a cycle ahead: the left one's sine negated.
@@ -115,14 +114,10 @@ void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, s
         const float delay_r = at_most(at_least(centre - sweep, 1.0f), longest);
 
         // Read before the write, so a delay x lands x + 1 samples behind this input.
-        const float wet_l = flanger.left.read_delayed(delay_l);
-        const float wet_r = flanger.right.read_delayed(delay_r);
-        flanger.left.samples[flanger.left.index] = left[n] + feedback * wet_l;
-        flanger.left.advance();
-        flanger.right.samples[flanger.right.index] = right[n] + feedback * wet_r;
-        flanger.right.advance();
-        left[n] = wet_l;
-        right[n] = wet_r;
+        const StereoSample wet = ring.read_delayed(delay_l, delay_r);
+        ring.write_and_advance({left[n] + feedback * wet.left, right[n] + feedback * wet.right});
+        left[n] = wet.left;
+        right[n] = wet.right;
     }
 }
 

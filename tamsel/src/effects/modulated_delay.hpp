@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tamsel/src/effects/sample_ring.hpp"
+#include "tamsel/src/effects/stereo_ring.hpp"
 #include "tamsel/src/effects/stereo_sample.hpp"
 
 #include <cstdint>
@@ -9,8 +9,7 @@ namespace tamsel {
 
 // A stereo pair of short rings swept by one LFO: the chorus (40 ms) and the flanger (30 ms).
 struct ModulatedDelay {
-    SampleRing left;
-    SampleRing right;
+    StereoRing ring;
     float phase = 0.0f;
 };
 

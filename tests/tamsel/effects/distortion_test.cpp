@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace tamsel {
 namespace {
@@ -75,6 +79,47 @@ TEST(Distortion, QuietInputKeepsLastGainAndGainStaysInRange) {
     hot.out_power = 1e6f;
     process_distortion(hot, 0.0f, 1.0f, 1.0f, 1.0f, rate);
     EXPECT_FLOAT_EQ(hot.auto_gain, 0.02f);
+}
+
+// Each channel of the stereo block is what it would be with any other signal beside it, in
+// pieces of any length: one side steps by less than the divided difference takes while the
+// other does not, or goes quiet below the level match while the other plays.
+TEST(Distortion, StereoChannelsRunApartInAnyPieces) {
+    constexpr std::size_t length = 3000;
+    std::vector<float> slow(length);
+    std::vector<float> busy(length);
+    std::uint32_t seed = 5;
+    for (std::size_t i = 0; i < length; ++i) {
+        // Creeping steps, then a rest of exact zeros, then a fast sine.
+        slow[i] = i < 1000 ? 1e-4f * static_cast<float>(i) : i < 2000 ? 0.0f : std::sin(0.3f * i);
+        seed = seed * 1664525u + 1013904223u;
+        busy[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    }
+    const auto run = [&](const std::vector<float>& a, const std::vector<float>& b,
+                         std::uint32_t piece) {
+        std::vector<float> l = a;
+        std::vector<float> r = b;
+        DistortionState left;
+        DistortionState right;
+        for (std::size_t first = 0; first < length; first += piece) {
+            const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(piece, length - first));
+            process_distortion_pair_block(left, right, l.data() + first, r.data() + first, n, 6.0f,
+                                          0.4f, 0.8f, rate);
+        }
+        return std::pair{l, r};
+    };
+    const auto [slow_busy_l, slow_busy_r] = run(slow, busy, 1);
+    const auto [busy_slow_l, busy_slow_r] = run(busy, slow, 1);
+    for (const std::uint32_t piece : {1u, 7u, 64u, 100u, 3000u}) {
+        const auto [l, r] = run(slow, busy, piece);
+        const auto [same_l, same_r] = run(slow, slow, piece);
+        for (std::size_t i = 0; i < length; ++i) {
+            ASSERT_EQ(l[i], busy_slow_r[i]) << piece << " at " << i;
+            ASSERT_EQ(r[i], busy_slow_l[i]) << piece << " at " << i;
+            ASSERT_EQ(l[i], slow_busy_l[i]) << piece << " at " << i;
+            ASSERT_EQ(same_r[i], slow_busy_l[i]) << piece << " at " << i;
+        }
+    }
 }
 
 } // namespace

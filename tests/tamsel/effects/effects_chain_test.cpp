@@ -139,7 +139,7 @@ TEST(EffectsChain, MixZeroStopsAtOnceAndKeepsTheState) {
         process_effects(chain, 0.5f, -0.5f, settings);
     }
     const DistortionState distortion = chain.dist_l;
-    const float chorus_sample = chain.chorus.left.samples[100];
+    const float chorus_sample = chain.chorus.ring.samples[100];
     settings.dist_mix = 0.0f;
     settings.chorus_mix = 0.0f;
     const StereoSample out = process_effects(chain, 0.5f, -0.5f, settings);
@@ -149,7 +149,7 @@ TEST(EffectsChain, MixZeroStopsAtOnceAndKeepsTheState) {
     // Neither run nor cleared.
     EXPECT_EQ(chain.dist_l.in_power, distortion.in_power);
     EXPECT_EQ(chain.dist_l.prev_driven, distortion.prev_driven);
-    EXPECT_EQ(chain.chorus.left.samples[100], chorus_sample);
+    EXPECT_EQ(chain.chorus.ring.samples[100], chorus_sample);
     EXPECT_TRUE(std::isfinite(out.left));
 }
 
@@ -216,15 +216,13 @@ TEST(EffectsChain, ResetClearsEveryEffectAndKeepsTheConfiguration) {
 
 // Visits every signal memory of the chain (coefficients, caches and gains are not memories).
 template <typename Visit> void for_each_memory(const EffectsChain& chain, Visit&& visit) {
-    auto ring = [&](const SampleRing& r) {
+    auto ring = [&](const auto& r) {
         for (float v : r.samples) {
             visit(v);
         }
     };
-    ring(chain.chorus.left);
-    ring(chain.chorus.right);
-    ring(chain.flanger.left);
-    ring(chain.flanger.right);
+    ring(chain.chorus.ring);
+    ring(chain.flanger.ring);
     for (const DelayLine* line : {&chain.delay_l, &chain.delay_r}) {
         ring(line->buffer);
         for (float v : {line->dc_x1, line->dc_y1, line->input_state, line->read_state1,
@@ -413,9 +411,11 @@ TEST(EffectsChain, PiecesGiveWhatSampleBySampleGives) {
         std::vector<float> right(count);
         std::vector<StereoSample> expected(count);
         for (std::uint32_t i = 0; i < count; ++i, ++n) {
-            // Sound and silence in turns long enough for the first effects to come to rest.
+            // Sound and silence in turns long enough for the first effects to come to rest; the
+            // silence has a -0 now and then.
             const bool noisy = n / 5000 % 2 == 1;
-            left[i] = noisy ? noise_sample(seed) : 0.0f;
+            const float quiet = n % 7 == 3 ? -0.0f : 0.0f;
+            left[i] = noisy ? noise_sample(seed) : quiet;
             right[i] = noisy ? noise_sample(seed) : 0.0f;
             expected[i] = process_effects(single, left[i], right[i], settings);
         }

@@ -10,9 +10,9 @@ namespace tamsel {
 namespace {
 
 TEST(ModulatedDelay, RingLengths) {
-    EXPECT_EQ(new_modulated_delay(0.04f, 44100.0f).left.size(), 1764u);
-    EXPECT_EQ(new_modulated_delay(0.03f, 48000.0f).right.size(), 1440u);
-    EXPECT_EQ(new_modulated_delay(0.03f, 10.0f).left.size(), 2u);
+    EXPECT_EQ(new_modulated_delay(0.04f, 44100.0f).ring.size(), 1764u);
+    EXPECT_EQ(new_modulated_delay(0.03f, 48000.0f).ring.size(), 1440u);
+    EXPECT_EQ(new_modulated_delay(0.03f, 10.0f).ring.size(), 2u);
 }
 
 // Delay 5 ms and depth 15 ms at 44.1 kHz: the depth is held to 219.5 samples (centre 220.5

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <xmmintrin.h>
+
+namespace tamsel::stereo_lanes {
+
+// A stereo pair in the lanes of one vector: lane 0 left, lane 1 right, lanes 2 and 3 at 0.
+inline __m128 pair(float left, float right) {
+    return _mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right));
+}
+
+inline float left_of(__m128 v) {
+    return _mm_cvtss_f32(v);
+}
+
+inline float right_of(__m128 v) {
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+
+} // namespace tamsel::stereo_lanes
