@@ -26,8 +26,8 @@ public:
     explicit Container(Element<Msg> content) { this->items_.push_back(std::move(content)); }
 
     VORLANE_GUI_SETTER(Container, padding, Padding, padding_ = value)
-    VORLANE_GUI_SETTER(Container, width, Length, width_ = value)
-    VORLANE_GUI_SETTER(Container, height, Length, height_ = value)
+    VORLANE_GUI_SETTER(Container, width, Length, (width_ = value, this->forget_lengths()))
+    VORLANE_GUI_SETTER(Container, height, Length, (height_ = value, this->forget_lengths()))
     VORLANE_GUI_SETTER(Container, max_width, float, max_width_ = value)
     VORLANE_GUI_SETTER(Container, max_height, float, max_height_ = value)
     VORLANE_GUI_SETTER(Container, align_x, Align, align_x_ = value)
@@ -39,7 +39,9 @@ public:
     const ContainerStyle& style() const { return style_; }
 
     Axes<Length> size() const override {
-        return inherit_lengths(width_, height_, children::hints<Msg>(this->items_));
+        return this->cached_lengths([&] {
+            return inherit_lengths(width_, height_, children::fill_hints<Msg>(this->items_, 1));
+        });
     }
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         const auto own = size();

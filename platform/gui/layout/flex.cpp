@@ -42,10 +42,10 @@ enum class Phase : uint8_t { Rigid, Fill, CrossFill };
 
 } // namespace
 
-Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length>> sizes,
+Node flex(const FlexParams& p, const Limits& limits, size_t n,
+          FunctionRef<Axes<Length>(size_t)> size_of,
           FunctionRef<Node(size_t, const Limits&)> layout_child) {
     const AxisView ax{p.axis};
-    const size_t n = sizes.size();
     const Limits own = limits.width(p.width).height(p.height).shrink(p.padding);
     const float spacing = n > 1 ? p.spacing * static_cast<float>(n - 1) : 0;
     float main_room = ax.main(own.max()) - spacing;
@@ -56,24 +56,22 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
                                 std::isinf(cross_room);
     float cross = squeezed_cross ? 0 : cross_room;
 
+    // Worked out again in each step rather than kept: a scratch array would cost an allocation.
+    const auto phase = [&](const Axes<Length>& size) {
+        const bool fills_main = ax.main(size).fills();
+        const bool fills_cross = ax.cross(size).fills();
+        if ((!fills_main || squeezed_main) && (!fills_cross || !squeezed_cross))
+            return Phase::Rigid;
+        return fills_main && !squeezed_main ? Phase::Fill : Phase::CrossFill;
+    };
     std::vector<Node> nodes(n);
-    std::vector<Phase> phase(n);
     uint32_t total_factor = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const bool fills_main = ax.main(sizes[i]).fills();
-        const bool fills_cross = ax.cross(sizes[i]).fills();
-        if ((!fills_main || squeezed_main) && (!fills_cross || !squeezed_cross)) {
-            phase[i] = Phase::Rigid;
-        } else if (fills_main && !squeezed_main) {
-            phase[i] = Phase::Fill;
-            total_factor += ax.main(sizes[i]).fill_factor();
-        } else {
-            phase[i] = Phase::CrossFill;
-        }
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (const Axes<Length> size = size_of(i); phase(size) == Phase::Fill)
+            total_factor += ax.main(size).fill_factor();
 
     for (size_t i = 0; i < n; ++i) {
-        if (phase[i] != Phase::Rigid)
+        if (phase(size_of(i)) != Phase::Rigid)
             continue;
         nodes[i] = layout_child(i, ax.limits(0, 0, main_room, cross_room, squeezed_main));
         main_room -= ax.main(nodes[i].size);
@@ -87,7 +85,7 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
     };
     float cross_fill_room = main_room;
     for (size_t i = 0; i < n; ++i) {
-        if (phase[i] != Phase::CrossFill)
+        if (phase(size_of(i)) != Phase::CrossFill)
             continue;
         nodes[i] = layout_cross_fill(i, cross_fill_room);
         cross_fill_room -= ax.main(nodes[i].size);
@@ -96,11 +94,12 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
 
     const float remaining = squeezed_main ? 0 : std::max(cross_fill_room, 0.0f);
     for (size_t i = 0; i < n; ++i) {
-        if (phase[i] != Phase::Fill)
+        const Axes<Length> size = size_of(i);
+        if (phase(size) != Phase::Fill)
             continue;
-        const float share = remaining * static_cast<float>(ax.main(sizes[i]).fill_factor()) /
+        const float share = remaining * static_cast<float>(ax.main(size).fill_factor()) /
                             static_cast<float>(total_factor);
-        const bool fills_cross = ax.cross(sizes[i]).fills();
+        const bool fills_cross = ax.cross(size).fills();
         const float max_cross = fills_cross && squeezed_cross ? cross : cross_room;
         nodes[i] = layout_child(i, ax.limits(share, 0, share, max_cross, false));
         cross = std::max(cross, ax.cross(nodes[i].size));
@@ -109,7 +108,7 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
     if (cross != cross_before_fill) {
         float room = main_room;
         for (size_t i = 0; i < n; ++i) {
-            if (phase[i] != Phase::CrossFill)
+            if (phase(size_of(i)) != Phase::CrossFill)
                 continue;
             nodes[i] = layout_cross_fill(i, room);
             room -= ax.main(nodes[i].size);
@@ -138,18 +137,10 @@ Node flex(const FlexParams& p, const Limits& limits, std::span<const Axes<Length
 }
 
 Axes<Length> inherit_lengths(std::optional<Length> width, std::optional<Length> height,
-                             std::span<const Axes<Length>> child_hints) {
-    const auto fills = [&](bool horizontal) {
-        return std::any_of(child_hints.begin(), child_hints.end(), [&](const Axes<Length>& h) {
-            return horizontal ? h.width.fills() : h.height.fills();
-        });
-    };
-    return {width         ? *width
-            : fills(true) ? Length::fill()
-                          : Length::shrink(),
-            height         ? *height
-            : fills(false) ? Length::fill()
-                           : Length::shrink()};
+                             Axes<bool> children_fill) {
+    const auto inherited = [](bool fills) { return fills ? Length::fill() : Length::shrink(); };
+    return {width ? *width : inherited(children_fill.width),
+            height ? *height : inherited(children_fill.height)};
 }
 
 } // namespace platform::gui

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <optional>
 
 namespace platform::gui {
 
@@ -21,13 +21,13 @@ struct FlexParams {
     Align cross_align = Align::Start;
 };
 
-// The one layout of rows and columns. `sizes` are the children's lengths; `layout_child(i, l)`
-// lays child i out within l.
-Node flex(const FlexParams&, const Limits&, std::span<const Axes<Length>> sizes,
+// The one layout of rows and columns over `n` children: `size_of(i)` gives child i's lengths,
+// `layout_child(i, l)` lays child i out within l.
+Node flex(const FlexParams&, const Limits&, size_t n, FunctionRef<Axes<Length>(size_t)> size_of,
           FunctionRef<Node(size_t, const Limits&)> layout_child);
 
 // Length inheritance: an axis without an explicit length fills when any child fills it.
 Axes<Length> inherit_lengths(std::optional<Length> width, std::optional<Length> height,
-                             std::span<const Axes<Length>> child_hints);
+                             Axes<bool> children_fill);
 
 } // namespace platform::gui

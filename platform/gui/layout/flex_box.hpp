@@ -17,17 +17,17 @@ public:
     explicit FlexBox(std::vector<Element<Msg>> children) { this->items_ = std::move(children); }
 
     FlexBox& push(Element<Msg> e) & {
-        this->items_.push_back(std::move(e));
+        this->push_item(std::move(e));
         return *this;
     }
     FlexBox&& push(Element<Msg> e) && {
-        this->items_.push_back(std::move(e));
+        this->push_item(std::move(e));
         return std::move(*this);
     }
     VORLANE_GUI_SETTER(FlexBox, spacing, float, spacing_ = value)
     VORLANE_GUI_SETTER(FlexBox, padding, Padding, padding_ = value)
-    VORLANE_GUI_SETTER(FlexBox, width, Length, width_ = value)
-    VORLANE_GUI_SETTER(FlexBox, height, Length, height_ = value)
+    VORLANE_GUI_SETTER(FlexBox, width, Length, (width_ = value, this->forget_lengths()))
+    VORLANE_GUI_SETTER(FlexBox, height, Length, (height_ = value, this->forget_lengths()))
     // The cross alignment: align_y for a row, align_x for a column.
     VORLANE_GUI_SETTER(FlexBox, align, Align, align_ = value)
     VORLANE_GUI_SETTER(FlexBox, align_y, Align, align_ = value)
@@ -37,15 +37,19 @@ public:
     size_t child_count() const { return this->items_.size(); }
 
     Axes<Length> size() const override {
-        return inherit_lengths(width_, height_, children::hints<Msg>(this->items_));
+        return this->cached_lengths([&] {
+            return inherit_lengths(width_, height_,
+                                   children::fill_hints<Msg>(this->items_, this->items_.size()));
+        });
     }
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         const auto own = size();
-        const auto sizes = children::sizes<Msg>(this->items_);
+        auto size_of = [&](size_t i) { return this->items_[i].widget().size(); };
         auto lay = [&](size_t i, const Limits& l) {
             return this->items_[i].layout(tree.children[i], text, l);
         };
-        return flex({A, own.width, own.height, padding_, spacing_, align_}, limits, sizes, lay);
+        return flex({A, own.width, own.height, padding_, spacing_, align_}, limits,
+                    this->items_.size(), size_of, lay);
     }
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {

@@ -20,20 +20,21 @@ public:
     Stack() : Parent<Msg>(true) {}
 
     Stack& push(Element<Msg> e) & {
-        this->items_.push_back(std::move(e));
+        this->push_item(std::move(e));
         return *this;
     }
     Stack&& push(Element<Msg> e) && {
-        this->items_.push_back(std::move(e));
+        this->push_item(std::move(e));
         return std::move(*this);
     }
-    VORLANE_GUI_SETTER(Stack, width, Length, width_ = value)
-    VORLANE_GUI_SETTER(Stack, height, Length, height_ = value)
+    VORLANE_GUI_SETTER(Stack, width, Length, (width_ = value, this->forget_lengths()))
+    VORLANE_GUI_SETTER(Stack, height, Length, (height_ = value, this->forget_lengths()))
 
     // Only the first layer sets the size, so only it can make the stack fill.
     Axes<Length> size() const override {
-        const auto hints = children::hints<Msg>(this->items_);
-        return inherit_lengths(width_, height_, std::span(hints).first(hints.empty() ? 0 : 1));
+        return this->cached_lengths([&] {
+            return inherit_lengths(width_, height_, children::fill_hints<Msg>(this->items_, 1));
+        });
     }
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         const auto own = size();

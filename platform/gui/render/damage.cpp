@@ -21,18 +21,23 @@ std::vector<Summary> summarise(const DisplayList& list) {
     out.reserve(list.groups.size());
     for (const Group& g : list.groups)
         out.push_back({g.id, g.hash, g.bounds});
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Summary& a, const Summary& b) { return a.id < b.id; });
-    std::vector<Summary> merged;
+    // Ids are handed out in tree order and groups recorded in it, so until a subtree is rebuilt
+    // the list is already sorted and the sort can be skipped.
+    const auto by_id = [](const Summary& a, const Summary& b) { return a.id < b.id; };
+    if (!std::is_sorted(out.begin(), out.end(), by_id))
+        std::stable_sort(out.begin(), out.end(), by_id);
+    size_t kept = 0;
     for (const Summary& s : out) {
-        if (!merged.empty() && merged.back().id == s.id) {
-            merged.back().hash = Fnv().u64(merged.back().hash).u64(s.hash).value();
-            merged.back().bounds = merged.back().bounds.unite(s.bounds);
+        if (kept > 0 && out[kept - 1].id == s.id) {
+            Summary& merged = out[kept - 1];
+            merged.hash = Fnv().u64(merged.hash).u64(s.hash).value();
+            merged.bounds = merged.bounds.unite(s.bounds);
         } else {
-            merged.push_back(s);
+            out[kept++] = s;
         }
     }
-    return merged;
+    out.resize(kept);
+    return out;
 }
 
 void add(std::vector<Rect>& out, const Rect& r) {

@@ -92,7 +92,7 @@ void Renderer::fill_quad(const Quad& quad, const Background& background) {
     Command* command = append(clips_.back());
     if (!command)
         return;
-    QuadCommand& cmd = command->draw.emplace<QuadCommand>();
+    QuadCommand& cmd = std::get<QuadCommand>(command->draw); // a fresh command holds a quad
     cmd.quad = q;
     cmd.quad.border.color = platform::gui::sanitize(q.border.color);
     cmd.background = background;

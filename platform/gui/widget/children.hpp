@@ -3,6 +3,7 @@
 #include "platform/gui/widget/element.hpp"
 #include "platform/gui/widget/overlay_group.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -22,21 +23,15 @@ template <class Msg> std::vector<Tree> trees(std::span<const Element<Msg>> items
     return out;
 }
 
-// Every child's lengths: `size()` for layout, `size_hint()` for inheritance.
-template <class Msg>
-std::vector<Axes<Length>> lengths(std::span<const Element<Msg>> items,
-                                  Axes<Length> (Widget<Msg>::*of)() const) {
-    std::vector<Axes<Length>> out;
-    out.reserve(items.size());
-    for (const auto& e : items)
-        out.push_back((e.widget().*of)());
-    return out;
-}
-template <class Msg> std::vector<Axes<Length>> sizes(std::span<const Element<Msg>> items) {
-    return lengths<Msg>(items, &Widget<Msg>::size);
-}
-template <class Msg> std::vector<Axes<Length>> hints(std::span<const Element<Msg>> items) {
-    return lengths<Msg>(items, &Widget<Msg>::size_hint);
+// Whether any of the first `count` children fills each axis, by `size_hint()` (inheritance).
+template <class Msg> Axes<bool> fill_hints(std::span<const Element<Msg>> items, size_t count) {
+    Axes<bool> fills{false, false};
+    for (size_t i = 0; i < std::min(count, items.size()); ++i) {
+        const Axes<Length> hint = items[i].widget().size_hint();
+        fills.width = fills.width || hint.width.fills();
+        fills.height = fills.height || hint.height.fills();
+    }
+    return fills;
 }
 
 // By position: the common prefix is reconciled, trees past the new count are dropped through

@@ -3,6 +3,7 @@
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/children.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace platform::gui {
@@ -51,8 +52,25 @@ protected:
 
     explicit Parent(bool topmost_first) : topmost_first_(topmost_first) {}
 
+    // Lengths that depend on the children, worked out once per element: every parent asks
+    // while laying out, so each level would otherwise walk its whole subtree again. Whatever
+    // changes the lengths or the children forgets them.
+    template <class F> Axes<Length> cached_lengths(F&& work_out) const {
+        if (!lengths_)
+            lengths_ = work_out();
+        return *lengths_;
+    }
+    void push_item(Element<Msg> e) {
+        items_.push_back(std::move(e));
+        lengths_.reset();
+    }
+    void forget_lengths() { lengths_.reset(); }
+
     std::vector<Element<Msg>> items_;
     bool topmost_first_ = false; // stacks: the top layer sees events first
+
+private:
+    mutable std::optional<Axes<Length>> lengths_;
 };
 
 } // namespace platform::gui

@@ -172,9 +172,13 @@ bool preset_matches_filter(const PresetFilter& filter, std::uint8_t index) {
     if ((filter.characters & ~tags) != 0) {
         return false;
     }
-    const std::string hay = haystack(index, tags);
     const std::string query = lower_case_for_ascii_match(filter.query);
-    for (const std::string_view piece : split_at_white_space(query)) {
+    const auto pieces = split_at_white_space(query);
+    if (pieces.empty()) {
+        return true; // nothing to look for: spare building every preset's text each frame
+    }
+    const std::string hay = haystack(index, tags);
+    for (const std::string_view piece : pieces) {
         if (hay.find(piece) == std::string::npos) {
             return false;
         }

@@ -40,6 +40,26 @@ TEST(Damage, GroupsThatChangedAppearOrVanishedDamageTheirBounds) {
     EXPECT_EQ(damaged_regions(before, recoloured).size(), 6u); // old and new bounds of each
 }
 
+// A rebuilt subtree gets newer ids than the siblings drawn after it, and an element may draw in
+// two parts: groups are matched by id whatever order the pass recorded them in.
+TEST(Damage, GroupsMatchByIdWhateverTheOrderTheyWereRecordedIn) {
+    TextEngine engine(test::geist_settings());
+    const DisplayList in_order = groups(
+        {{1, {0, 0, 10, 10}}, {1, {0, 20, 10, 10}}, {2, {20, 0, 10, 10}}, {3, {40, 0, 10, 10}}},
+        engine);
+    const DisplayList shuffled = groups(
+        {{3, {40, 0, 10, 10}}, {1, {0, 0, 10, 10}}, {2, {20, 0, 10, 10}}, {1, {0, 20, 10, 10}}},
+        engine);
+    EXPECT_TRUE(damaged_regions(in_order, shuffled).empty());
+    EXPECT_TRUE(damaged_regions(shuffled, in_order).empty());
+
+    const DisplayList moved = groups(
+        {{3, {40, 0, 10, 10}}, {1, {0, 0, 10, 10}}, {2, {20, 0, 10, 10}}, {1, {0, 25, 10, 10}}},
+        engine);
+    EXPECT_EQ(damaged_regions(in_order, moved),
+              (std::vector<Rect>{{-1, -1, 12, 32}, {-1, -1, 12, 37}})); // both parts of 1
+}
+
 TEST(Damage, PixelRectanglesAreInflatedMergedAndBounded) {
     struct Case {
         const char* name;

@@ -225,6 +225,31 @@ TEST(Limits, NormalisesAndResolvesPerAxis) {
     EXPECT_EQ(Limits({0, 0}, {10, 10}).shrink(Padding(8)).max(), (Size{0, 0}));
 }
 
+// Parents keep the lengths they inherit once asked for them: a child pushed or a length set
+// afterwards must still count.
+TEST(LengthInheritance, SeesChangesMadeAfterTheLengthsWereAskedFor) {
+    Row<Never> row;
+    row.push(box(10, 10));
+    EXPECT_TRUE(row.size().width.is_shrink());
+    row.push(fill_portion(1));
+    EXPECT_TRUE(row.size().width.fills());
+    row.width(Length::fixed(40));
+    EXPECT_EQ(row.size().width, Length::fixed(40));
+
+    Stack<Never> stack;
+    stack.push(box(10, 10));
+    EXPECT_TRUE(stack.size().height.is_shrink());
+    stack.push(separator()); // only the first layer counts
+    EXPECT_TRUE(stack.size().height.is_shrink());
+    stack.height(Length::fill());
+    EXPECT_TRUE(stack.size().height.fills());
+
+    Container<Never> container{E(separator())};
+    EXPECT_TRUE(container.size().height.fills());
+    container.height(Length::fixed(5));
+    EXPECT_EQ(container.size().height, Length::fixed(5));
+}
+
 // Reports a non-finite size, as a widget fed NaN might.
 class Broken final : public Widget<Never> {
 public:
