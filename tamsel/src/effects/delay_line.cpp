@@ -227,18 +227,12 @@ PairMemories load_memories(const DelayLine& l, const DelayLine& r) {
 }
 
 void store_memories(DelayLine& l, DelayLine& r, const PairMemories& m) {
-    l.read_state1 = left_of(m.read1);
-    r.read_state1 = right_of(m.read1);
-    l.read_state2 = left_of(m.read2);
-    r.read_state2 = right_of(m.read2);
-    l.dc_x1 = left_of(m.dc_x1);
-    r.dc_x1 = right_of(m.dc_x1);
-    l.dc_y1 = left_of(m.dc_y1);
-    r.dc_y1 = right_of(m.dc_y1);
-    l.feedback_state = left_of(m.feedback);
-    r.feedback_state = right_of(m.feedback);
-    l.input_state = left_of(m.input);
-    r.input_state = right_of(m.input);
+    split(m.read1, l.read_state1, r.read_state1);
+    split(m.read2, l.read_state2, r.read_state2);
+    split(m.dc_x1, l.dc_x1, r.dc_x1);
+    split(m.dc_y1, l.dc_y1, r.dc_y1);
+    split(m.feedback, l.feedback_state, r.feedback_state);
+    split(m.input, l.input_state, r.input_state);
 }
 
 // The settings and tunings of a span, in lanes: the tap's fraction, the one-pole coefficients

@@ -64,16 +64,11 @@ PairState load_state(const DistortionState& l, const DistortionState& r) {
 }
 
 void store_state(DistortionState& l, DistortionState& r, const PairState& p) {
-    l.tone_state = left_of(p.tone_state);
-    r.tone_state = right_of(p.tone_state);
-    l.prev_driven = left_of(p.prev_driven);
-    r.prev_driven = right_of(p.prev_driven);
-    l.in_power = left_of(p.in_power);
-    r.in_power = right_of(p.in_power);
-    l.out_power = left_of(p.out_power);
-    r.out_power = right_of(p.out_power);
-    l.auto_gain = left_of(p.auto_gain);
-    r.auto_gain = right_of(p.auto_gain);
+    split(p.tone_state, l.tone_state, r.tone_state);
+    split(p.prev_driven, l.prev_driven, r.prev_driven);
+    split(p.in_power, l.in_power, r.in_power);
+    split(p.out_power, l.out_power, r.out_power);
+    split(p.auto_gain, l.auto_gain, r.auto_gain);
     _mm_storel_pd(&l.prev_log_cosh, p.prev_log_cosh);
     _mm_storeh_pd(&r.prev_log_cosh, p.prev_log_cosh);
 }

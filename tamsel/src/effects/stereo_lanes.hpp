@@ -17,4 +17,9 @@ inline float right_of(__m128 v) {
     return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
+inline void split(__m128 v, float& left, float& right) {
+    left = left_of(v);
+    right = right_of(v);
+}
+
 } // namespace tamsel::stereo_lanes
