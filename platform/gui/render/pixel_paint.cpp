@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::gui {
@@ -171,6 +172,32 @@ public:
         return std::min(outer_ - std::sqrt(d2), 1.0) * thin_;
     }
     double thin() const { return thin_; }
+    // The columns of row y, within [x0, x1), that it may touch: the part of the segment within
+    // its reach of the row's centre, widened by that reach and a pixel to spare for rounding.
+    std::pair<int, int> row_span(int y, int x0, int x1) const {
+        const double py = y + 0.5 - y0_;
+        double lo = 0, hi = 0, grow = outer_;
+        if (dy_ == 0) {
+            if (!(std::fabs(py) < outer_))
+                return {x0, x0};
+            grow = std::sqrt(outer_ * outer_ - py * py);
+            lo = std::min(0.0, dx_);
+            hi = std::max(0.0, dx_);
+        } else {
+            double ta = (py - outer_) / dy_, tb = (py + outer_) / dy_;
+            if (ta > tb)
+                std::swap(ta, tb);
+            if (ta > 1 || tb < 0)
+                return {x0, x0};
+            ta = std::max(ta, 0.0);
+            tb = std::min(tb, 1.0);
+            lo = std::min(ta * dx_, tb * dx_);
+            hi = std::max(ta * dx_, tb * dx_);
+        }
+        const int from = static_cast<int>(std::floor(x0_ + lo - grow - 0.5)) - 1;
+        const int to = static_cast<int>(std::ceil(x0_ + hi + grow - 0.5)) + 2;
+        return {std::clamp(from, x0, x1), std::clamp(to, std::clamp(from, x0, x1), x1)};
+    }
     // The pixels it may touch.
     PixelBox reach() const {
         const double grow = outer_ + 1;
@@ -193,7 +220,8 @@ void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const P
     const Blend full(s.color, capsule.thin());
     for (int y = b.y0; y < b.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
-        for (int x = b.x0; x < b.x1; ++x) {
+        const auto [x0, x1] = capsule.row_span(y, b.x0, b.x1);
+        for (int x = x0; x < x1; ++x) {
             const double c = capsule.coverage(x + 0.5, y + 0.5);
             if (c >= capsule.thin())
                 full.over(row[x]);
@@ -251,11 +279,13 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
     std::vector<float> coverage(static_cast<size_t>(w) * (box.y1 - box.y0), 0.0f);
     for (const Capsule& capsule : capsules) {
         const PixelBox r = meet(capsule.reach(), box);
-        for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x) {
+        for (int y = r.y0; y < r.y1; ++y) {
+            const auto [x0, x1] = capsule.row_span(y, r.x0, r.x1);
+            for (int x = x0; x < x1; ++x) {
                 float& c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)];
                 c = std::max(c, static_cast<float>(capsule.coverage(x + 0.5, y + 0.5)));
             }
+        }
     }
     for (int y = box.y0; y < box.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
