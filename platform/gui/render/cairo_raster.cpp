@@ -6,6 +6,7 @@
 #include "platform/gui/text/font_face.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
@@ -365,13 +366,20 @@ struct CairoRaster::Impl {
                             paint_pixels(scratch, *line, c.clip, rects[i]);
                     continue;
                 }
-                if (!boxes_only(c) && !corners_clear(c, rects)) {
+                if (boxes_only(c)) {
+                    for (size_t i = 0; i < rects.size(); ++i)
+                        if (!c.bounds.intersect(areas[i]).empty() && clipper.use(c.clip, rects[i]))
+                            draw(cr, c);
+                    continue;
+                }
+                const auto corners = corner_squares(c);
+                if (!corners) {
                     if (clipper.use(c.clip, whole()))
                         draw(cr, c);
                     continue;
                 }
-                for (size_t i = 0; i < rects.size(); ++i)
-                    if (!c.bounds.intersect(areas[i]).empty() && clipper.use(c.clip, rects[i]))
+                for (const PixelRect& a : around_corners(*corners, c.bounds, rects, areas))
+                    if (clipper.use(c.clip, a))
                         draw(cr, c);
             }
         }
@@ -386,14 +394,13 @@ struct CairoRaster::Impl {
         return finish(cr) && drawn;
     }
 
-    // A snapped rounded quad is a pixel-aligned box away from its corners: where no damage
-    // meets a corner (the device pixels of its radius square, where all its curves lie), it too
-    // is cut to the damage, so a card behind one animated control costs that control's area, not
-    // the card's.
-    bool corners_clear(const Command& c, std::span<const PixelRect> rects) const {
+    // A snapped rounded quad is a pixel-aligned box away from its corners, the device pixels of
+    // its radius squares, where all its curves lie: cut anywhere else it comes out as when drawn
+    // whole, so a card behind one animated control costs that control's area, not the card's.
+    std::optional<std::array<PixelRect, 4>> corner_squares(const Command& c) const {
         const QuadCommand* q = std::get_if<QuadCommand>(&c.draw);
         if (!q || !q->quad.snap)
-            return false;
+            return std::nullopt;
         const Edges e = device_edges(q->quad.bounds, scale, true);
         const double half = std::min(e.r - e.l, e.b - e.t) / 2;
         const Radius& r = q->quad.border.radius;
@@ -403,18 +410,50 @@ struct CairoRaster::Impl {
                              static_cast<int>(bottom ? y - d : y), static_cast<int>(d),
                              static_cast<int>(d)};
         };
-        const PixelRect corners[4] = {
+        return std::array<PixelRect, 4>{
             corner(e.l, e.t, r.tl, false, false), corner(e.r, e.t, r.tr, true, false),
             corner(e.r, e.b, r.br, true, true), corner(e.l, e.b, r.bl, false, true)};
-        const auto meet = [](const PixelRect& a, const PixelRect& b) {
-            return b.width > 0 && a.x < b.x + b.width && b.x < a.x + a.width &&
-                   a.y < b.y + b.height && b.y < a.y + a.height;
-        };
-        for (const PixelRect& a : rects)
-            for (const PixelRect& k : corners)
-                if (meet(a, k))
-                    return false;
-        return true;
+    }
+
+    // The damage the quad meets, each rectangle grown over every corner it would cut, and
+    // those that then overlap joined, so that no pixel is drawn twice.
+    static std::vector<PixelRect> around_corners(const std::array<PixelRect, 4>& corners,
+                                                 const Rect& bounds,
+                                                 std::span<const PixelRect> rects,
+                                                 std::span<const Rect> areas) {
+        std::vector<PixelRect> out;
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (!bounds.intersect(areas[i]).empty())
+                out.push_back(rects[i]);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (PixelRect& a : out)
+                for (const PixelRect& k : corners)
+                    if (meet(a, k) && !(unite(a, k) == a)) {
+                        a = unite(a, k);
+                        changed = true;
+                    }
+            for (size_t i = 0; i < out.size() && !changed; ++i)
+                for (size_t j = i + 1; j < out.size() && !changed; ++j)
+                    if (meet(out[i], out[j])) {
+                        out[i] = unite(out[i], out[j]);
+                        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                        changed = true;
+                    }
+        }
+        return out;
+    }
+
+    static bool meet(const PixelRect& a, const PixelRect& b) {
+        return a.width > 0 && b.width > 0 && a.height > 0 && b.height > 0 && a.x < b.x + b.width &&
+               b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+
+    static PixelRect unite(const PixelRect& a, const PixelRect& b) {
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.width, b.x + b.width);
+        const int y1 = std::max(a.y + a.height, b.y + b.height);
+        return {x0, y0, x1 - x0, y1 - y0};
     }
 
     static bool boxes_only(const Command& c) {
