@@ -1,17 +1,20 @@
 #include "platform/gui/render/cairo_raster.hpp"
 
 #include "platform/gui/render/device_edges.hpp"
+#include "platform/gui/render/hash.hpp"
 #include "platform/gui/render/pixel_paint.hpp"
 #include "platform/gui/text/builtin_glyphs.hpp"
 #include "platform/gui/text/font_face.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 
 namespace platform::gui {
 
@@ -282,6 +285,8 @@ struct CairoRaster::Impl {
         const int stride = cairo_image_surface_get_stride(target);
         if constexpr (std::is_same_v<Shape, PixelShape>)
             paint_shape(data, stride, shape, box);
+        else if constexpr (std::is_same_v<Shape, PixelBody>)
+            paint_body(data, stride, shape, box);
         else
             paint_polyline(data, stride, shape, box);
         cairo_surface_mark_dirty_rectangle(target, box.x0, box.y0, box.x1 - box.x0,
@@ -365,13 +370,34 @@ struct CairoRaster::Impl {
                             paint_pixels(scratch, *line, c.clip, rects[i]);
                     continue;
                 }
-                if (!boxes_only(c) && !corners_clear(c, rects)) {
+                if (const auto body = pixel_body(c, scale); body && keepable(c, *body, rects)) {
+                    if (paint_corners_kept(c, *body)) {
+                        for (size_t i = 0; i < rects.size(); ++i)
+                            if (!c.bounds.intersect(areas[i]).empty())
+                                paint_pixels(scratch, *body, c.clip, rects[i]);
+                        continue;
+                    }
+                    // Drawn whole, as in a full repaint, for its corners to be kept.
+                    keep_corners(c, *body, &CornerMemo::before);
+                    if (clipper.use(c.clip, whole()))
+                        draw(cr, c);
+                    keep_corners(c, *body, &CornerMemo::after);
+                    continue;
+                }
+                if (boxes_only(c)) {
+                    for (size_t i = 0; i < rects.size(); ++i)
+                        if (!c.bounds.intersect(areas[i]).empty() && clipper.use(c.clip, rects[i]))
+                            draw(cr, c);
+                    continue;
+                }
+                const auto corners = corner_rects(c);
+                if (!corners) {
                     if (clipper.use(c.clip, whole()))
                         draw(cr, c);
                     continue;
                 }
-                for (size_t i = 0; i < rects.size(); ++i)
-                    if (!c.bounds.intersect(areas[i]).empty() && clipper.use(c.clip, rects[i]))
+                for (const PixelRect& a : around_corners(*corners, c.bounds, rects, areas))
+                    if (clipper.use(c.clip, a))
                         draw(cr, c);
             }
         }
@@ -386,35 +412,158 @@ struct CairoRaster::Impl {
         return finish(cr) && drawn;
     }
 
-    // A snapped rounded quad is a pixel-aligned box away from its corners: where no damage
-    // meets a corner (the device pixels of its radius square, where all its curves lie), it too
-    // is cut to the damage, so a card behind one animated control costs that control's area, not
-    // the card's.
-    bool corners_clear(const Command& c, std::span<const PixelRect> rects) const {
+    // A snapped rounded quad is a pixel-aligned box away from its corners, where all its curves
+    // lie: cut anywhere else it comes out as when drawn whole, so a card behind one animated
+    // control costs that control's area, not the card's.
+    std::optional<std::array<PixelRect, 4>> corner_rects(const Command& c) const {
         const QuadCommand* q = std::get_if<QuadCommand>(&c.draw);
         if (!q || !q->quad.snap)
-            return false;
-        const Edges e = device_edges(q->quad.bounds, scale, true);
-        const double half = std::min(e.r - e.l, e.b - e.t) / 2;
-        const Radius& r = q->quad.border.radius;
-        const auto corner = [&](double x, double y, float radius, bool right, bool bottom) {
-            const double d = std::ceil(std::clamp(static_cast<double>(radius) * scale, 0.0, half));
-            return PixelRect{static_cast<int>(right ? x - d : x),
-                             static_cast<int>(bottom ? y - d : y), static_cast<int>(d),
-                             static_cast<int>(d)};
+            return std::nullopt;
+        std::array<PixelRect, 4> out;
+        const auto squares = corner_squares(q->quad, scale);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = rect_of(squares[i]);
+        return out;
+    }
+
+    // What cairo made of a quad's corner over the pixels it found there. Cairo's cost for a
+    // rounded quad hardly depends on the area it draws, so a corner cut out of a panel costs as
+    // much as the panel; the pixels under a panel's corners rarely change between frames.
+    struct CornerMemo {
+        Quad quad;
+        Background background;
+        Rect clip;
+        PixelBox corner;
+        std::vector<uint32_t> before, after;
+    };
+    std::unordered_map<uint64_t, CornerMemo> corners;
+    std::vector<uint32_t> found;
+
+    void read(const PixelBox& k, std::vector<uint32_t>& out) const {
+        out.clear();
+        const unsigned char* data = cairo_image_surface_get_data(scratch);
+        const int stride = cairo_image_surface_get_stride(scratch);
+        for (int y = k.y0; y < k.y1; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t{y} * stride);
+            out.insert(out.end(), row + k.x0, row + k.x1);
+        }
+    }
+
+    void write(const PixelBox& k, const std::vector<uint32_t>& pixels) {
+        unsigned char* data = cairo_image_surface_get_data(scratch);
+        const int stride = cairo_image_surface_get_stride(scratch);
+        const int w = k.x1 - k.x0;
+        for (int y = k.y0; y < k.y1; ++y)
+            std::memcpy(data + ptrdiff_t{y} * stride + ptrdiff_t{k.x0} * 4,
+                        pixels.data() + ptrdiff_t{y - k.y0} * w, static_cast<size_t>(w) * 4);
+        cairo_surface_mark_dirty_rectangle(scratch, k.x0, k.y0, w, k.y1 - k.y0);
+    }
+
+    // Corners are kept when they are small and lie wholly inside the quad's clip and inside one
+    // damage rectangle, where what lies under them was painted this frame.
+    bool keepable(const Command& c, const PixelBody& body, std::span<const PixelRect> rects) const {
+        constexpr int largest = 32 * 32;
+        const auto inside = [&](const PixelBox& k) {
+            return std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) {
+                return k.x0 >= r.x && k.y0 >= r.y && k.x1 <= r.x + r.width &&
+                       k.y1 <= r.y + r.height;
+            });
         };
-        const PixelRect corners[4] = {
-            corner(e.l, e.t, r.tl, false, false), corner(e.r, e.t, r.tr, true, false),
-            corner(e.r, e.b, r.br, true, true), corner(e.l, e.b, r.bl, false, true)};
-        const auto meet = [](const PixelRect& a, const PixelRect& b) {
-            return b.width > 0 && a.x < b.x + b.width && b.x < a.x + a.width &&
-                   a.y < b.y + b.height && b.y < a.y + a.height;
-        };
-        for (const PixelRect& a : rects)
-            for (const PixelRect& k : corners)
-                if (meet(a, k))
-                    return false;
+        return std::all_of(body.corners.begin(), body.corners.end(), [&](const PixelBox& k) {
+            const auto cut = this->cut(c.clip, rect_of(k));
+            return k.empty() ||
+                   (cut && cut->l == k.x0 && cut->t == k.y0 && cut->r == k.x1 && cut->b == k.y1 &&
+                    inside(k) && (k.x1 - k.x0) * (k.y1 - k.y0) <= largest);
+        });
+    }
+
+    static uint64_t corner_key(const Command& c, const PixelBox& k) {
+        return Fnv()
+            .rect(std::get<QuadCommand>(c.draw).quad.bounds)
+            .rect(c.clip)
+            .u64(static_cast<uint64_t>(static_cast<uint32_t>(k.x0)) << 32 |
+                 static_cast<uint32_t>(k.y0))
+            .value();
+    }
+
+    // True when every corner of the quad lies over the pixels it was last drawn over, and has
+    // been painted as cairo painted it then.
+    bool paint_corners_kept(const Command& c, const PixelBody& body) {
+        const auto& [quad, background] = std::get<QuadCommand>(c.draw);
+        cairo_surface_flush(scratch);
+        for (const PixelBox& k : body.corners) {
+            if (k.empty())
+                continue;
+            read(k, found);
+            const auto it = corners.find(corner_key(c, k));
+            if (it == corners.end() || !(it->second.quad == quad) ||
+                !(it->second.background == background) || !(it->second.clip == c.clip) ||
+                it->second.corner.x0 != k.x0 || it->second.corner.y0 != k.y0 ||
+                it->second.before != found)
+                return false;
+        }
+        for (const PixelBox& k : body.corners)
+            if (!k.empty())
+                write(k, corners.find(corner_key(c, k))->second.after);
         return true;
+    }
+
+    void keep_corners(const Command& c, const PixelBody& body,
+                      std::vector<uint32_t> CornerMemo::*pixels) {
+        if (pixels == &CornerMemo::before && corners.size() >= 256)
+            corners.clear();
+        cairo_surface_flush(scratch);
+        for (const PixelBox& k : body.corners) {
+            if (k.empty())
+                continue;
+            CornerMemo& memo = corners[corner_key(c, k)];
+            const auto& [quad, background] = std::get<QuadCommand>(c.draw);
+            memo = {quad, background, c.clip, k, std::move(memo.before), std::move(memo.after)};
+            read(k, memo.*pixels);
+        }
+    }
+
+    static PixelRect rect_of(const PixelBox& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+
+    // The damage the quad meets, each rectangle grown over every corner it would cut, and
+    // those that then overlap joined, so that no pixel is drawn twice.
+    static std::vector<PixelRect> around_corners(const std::array<PixelRect, 4>& corners,
+                                                 const Rect& bounds,
+                                                 std::span<const PixelRect> rects,
+                                                 std::span<const Rect> areas) {
+        std::vector<PixelRect> out;
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (!bounds.intersect(areas[i]).empty())
+                out.push_back(rects[i]);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (PixelRect& a : out)
+                for (const PixelRect& k : corners)
+                    if (meet(a, k) && !(unite(a, k) == a)) {
+                        a = unite(a, k);
+                        changed = true;
+                    }
+            for (size_t i = 0; i < out.size() && !changed; ++i)
+                for (size_t j = i + 1; j < out.size() && !changed; ++j)
+                    if (meet(out[i], out[j])) {
+                        out[i] = unite(out[i], out[j]);
+                        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                        changed = true;
+                    }
+        }
+        return out;
+    }
+
+    static bool meet(const PixelRect& a, const PixelRect& b) {
+        return a.width > 0 && b.width > 0 && a.height > 0 && b.height > 0 && a.x < b.x + b.width &&
+               b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+
+    static PixelRect unite(const PixelRect& a, const PixelRect& b) {
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.width, b.x + b.width);
+        const int y1 = std::max(a.y + a.height, b.y + b.height);
+        return {x0, y0, x1 - x0, y1 - y0};
     }
 
     static bool boxes_only(const Command& c) {

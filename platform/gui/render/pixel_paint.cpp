@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::gui {
@@ -171,6 +172,32 @@ public:
         return std::min(outer_ - std::sqrt(d2), 1.0) * thin_;
     }
     double thin() const { return thin_; }
+    // The columns of row y, within [x0, x1), that it may touch: the part of the segment within
+    // its reach of the row's centre, widened by that reach and a pixel to spare for rounding.
+    std::pair<int, int> row_span(int y, int x0, int x1) const {
+        const double py = y + 0.5 - y0_;
+        double lo = 0, hi = 0, grow = outer_;
+        if (dy_ == 0) {
+            if (!(std::fabs(py) < outer_))
+                return {x0, x0};
+            grow = std::sqrt(outer_ * outer_ - py * py);
+            lo = std::min(0.0, dx_);
+            hi = std::max(0.0, dx_);
+        } else {
+            double ta = (py - outer_) / dy_, tb = (py + outer_) / dy_;
+            if (ta > tb)
+                std::swap(ta, tb);
+            if (ta > 1 || tb < 0)
+                return {x0, x0};
+            ta = std::max(ta, 0.0);
+            tb = std::min(tb, 1.0);
+            lo = std::min(ta * dx_, tb * dx_);
+            hi = std::max(ta * dx_, tb * dx_);
+        }
+        const int from = static_cast<int>(std::floor(x0_ + lo - grow - 0.5)) - 1;
+        const int to = static_cast<int>(std::ceil(x0_ + hi + grow - 0.5)) + 2;
+        return {std::clamp(from, x0, x1), std::clamp(to, std::clamp(from, x0, x1), x1)};
+    }
     // The pixels it may touch.
     PixelBox reach() const {
         const double grow = outer_ + 1;
@@ -193,7 +220,8 @@ void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const P
     const Blend full(s.color, capsule.thin());
     for (int y = b.y0; y < b.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
-        for (int x = b.x0; x < b.x1; ++x) {
+        const auto [x0, x1] = capsule.row_span(y, b.x0, b.x1);
+        for (int x = x0; x < x1; ++x) {
             const double c = capsule.coverage(x + 0.5, y + 0.5);
             if (c >= capsule.thin())
                 full.over(row[x]);
@@ -251,17 +279,116 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
     std::vector<float> coverage(static_cast<size_t>(w) * (box.y1 - box.y0), 0.0f);
     for (const Capsule& capsule : capsules) {
         const PixelBox r = meet(capsule.reach(), box);
-        for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x) {
+        for (int y = r.y0; y < r.y1; ++y) {
+            const auto [x0, x1] = capsule.row_span(y, r.x0, r.x1);
+            for (int x = x0; x < x1; ++x) {
                 float& c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)];
                 c = std::max(c, static_cast<float>(capsule.coverage(x + 0.5, y + 0.5)));
             }
+        }
     }
     for (int y = box.y0; y < box.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
         for (int x = box.x0; x < box.x1; ++x)
             if (const float c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)]; c > 0)
                 Blend(line.color, c).over(row[x]);
+    }
+}
+
+std::array<PixelBox, 4> corner_squares(const Quad& quad, float scale) {
+    const Edges e = device_edges(quad.bounds, scale, true);
+    const double half = std::min(e.r - e.l, e.b - e.t) / 2;
+    const Radius& r = quad.border.radius;
+    const auto corner = [&](double x, double y, float radius, bool right, bool bottom) {
+        const int d =
+            static_cast<int>(std::ceil(std::clamp(static_cast<double>(radius) * scale, 0.0, half)));
+        const int x0 = static_cast<int>(right ? x - d : x),
+                  y0 = static_cast<int>(bottom ? y - d : y);
+        return PixelBox{x0, y0, x0 + d, y0 + d};
+    };
+    return {corner(e.l, e.t, r.tl, false, false), corner(e.r, e.t, r.tr, true, false),
+            corner(e.r, e.b, r.br, true, true), corner(e.l, e.b, r.bl, false, true)};
+}
+
+namespace {
+
+// Cairo's opaque pixel for a colour: each channel rounded to 16 bits, then its high byte.
+std::optional<uint32_t> opaque_pixel(Color c) {
+    if (!(c.a >= 1))
+        return std::nullopt;
+    const auto channel = [](float v) {
+        return static_cast<uint32_t>(static_cast<double>(unit(v)) * 65535.0 + 0.5) >> 8;
+    };
+    return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+}
+
+bool in_rows(const PixelBox& b, int y) {
+    return !b.empty() && y >= b.y0 && y < b.y1;
+}
+
+} // namespace
+
+std::optional<PixelBody> pixel_body(const Command& command, float scale) {
+    const QuadCommand* q = std::get_if<QuadCommand>(&command.draw);
+    if (!q || !q->quad.snap || !(q->quad.bounds.width > 0) || !(q->quad.bounds.height > 0))
+        return std::nullopt;
+    const Color* color = std::get_if<Color>(&q->background);
+    const auto fill = color ? opaque_pixel(*color) : std::nullopt;
+    if (!fill)
+        return std::nullopt;
+    // The border as cairo's quads draw it.
+    const Edges e = device_edges(q->quad.bounds, scale, true);
+    const double half = std::min(e.r - e.l, e.b - e.t) / 2;
+    double width = std::clamp(q->quad.border.width * static_cast<double>(scale), 0.0, half);
+    if (width > 0)
+        width = std::clamp(std::floor(width + 0.5), 1.0, std::max(half, 1.0));
+    const bool bordered = width > 0 && q->quad.border.color.a > 0;
+    const auto edge = bordered ? opaque_pixel(q->quad.border.color) : fill;
+    // Far off the surface the pixels would not fit an int; cairo clips those.
+    constexpr double far = 1 << 24;
+    if (!edge || width != std::floor(width) || std::fabs(e.l) > far || std::fabs(e.t) > far ||
+        std::fabs(e.r) > far || std::fabs(e.b) > far)
+        return std::nullopt;
+    PixelBody body{{static_cast<int>(e.l), static_cast<int>(e.t), static_cast<int>(e.r),
+                    static_cast<int>(e.b)},
+                   bordered ? static_cast<int>(width) : 0,
+                   *fill,
+                   *edge,
+                   corner_squares(q->quad, scale)};
+    const auto& k = body.corners;
+    const auto w = [](const PixelBox& b) { return b.x1 - b.x0; };
+    const int across = body.box.x1 - body.box.x0, down = body.box.y1 - body.box.y0;
+    if (w(k[0]) + w(k[1]) > across || w(k[3]) + w(k[2]) > across || w(k[0]) + w(k[3]) > down ||
+        w(k[1]) + w(k[2]) > down)
+        return std::nullopt;
+    return body;
+}
+
+void paint_body(unsigned char* data, int stride, const PixelBody& body, const PixelBox& clip) {
+    const PixelBox& b = body.box;
+    const auto& k = body.corners;
+    for (int y = std::max(b.y0, clip.y0); y < std::min(b.y1, clip.y1); ++y) {
+        int x0 = b.x0, x1 = b.x1;
+        for (const PixelBox& left : {k[0], k[3]})
+            if (in_rows(left, y))
+                x0 = left.x1;
+        for (const PixelBox& right : {k[1], k[2]})
+            if (in_rows(right, y))
+                x1 = right.x0;
+        x0 = std::max(x0, clip.x0);
+        x1 = std::min(x1, clip.x1);
+        if (x1 <= x0)
+            continue;
+        uint32_t* row = row_of(data, stride, y);
+        if (y < b.y0 + body.border || y >= b.y1 - body.border) {
+            std::fill(row + x0, row + x1, body.edge);
+            continue;
+        }
+        const int inner0 = std::clamp(b.x0 + body.border, x0, x1);
+        const int inner1 = std::clamp(b.x1 - body.border, inner0, x1);
+        std::fill(row + x0, row + inner0, body.edge);
+        std::fill(row + inner0, row + inner1, body.fill);
+        std::fill(row + inner1, row + x1, body.edge);
     }
 }
 

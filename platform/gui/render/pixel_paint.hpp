@@ -2,6 +2,7 @@
 
 #include "platform/gui/render/display_list.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -43,5 +44,21 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
                     const PixelBox& clip);
 
 void paint_shape(unsigned char* data, int stride, const PixelShape& shape, const PixelBox& clip);
+
+// The device pixels of a snapped quad's radius squares (top left, top right, bottom right,
+// bottom left), where all its curves lie; empty for a square corner.
+std::array<PixelBox, 4> corner_squares(const Quad& quad, float scale);
+
+// A snapped rounded quad with an opaque fill and an opaque border or none, away from its corners:
+// there every pixel is wholly inside or outside, so it takes the fill's or the border's colour
+// exactly as cairo writes it. The corners, which must not overlap, are left to cairo.
+struct PixelBody {
+    PixelBox box;
+    int border = 0; // whole pixels
+    uint32_t fill = 0, edge = 0;
+    std::array<PixelBox, 4> corners;
+};
+std::optional<PixelBody> pixel_body(const Command& command, float scale);
+void paint_body(unsigned char* data, int stride, const PixelBody& body, const PixelBox& clip);
 
 } // namespace platform::gui

@@ -191,6 +191,44 @@ TEST(Damage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     }
 }
 
+// An opaque rounded panel is painted apart from its corners, and a corner over unchanged pixels
+// is reused: the corners must follow what lies under them.
+TEST(Damage, APanelsCornersFollowWhatLiesUnderThem) {
+    TextEngine engine(test::geist_settings());
+    struct Step {
+        Color backdrop;
+        float dot;
+    };
+    const Step steps[] = {{{0.2f, 0.3f, 0.4f, 1}, 40},
+                          {{0.2f, 0.3f, 0.4f, 1}, 52.5f},
+                          {{0.7f, 0.1f, 0.3f, 1}, 52.5f},
+                          {{0.7f, 0.1f, 0.3f, 1}, 18.25f}};
+    const auto record = [&](const Step& s) {
+        Renderer r(engine);
+        r.begin_group(1);
+        r.fill_quad({{0, 0, 200, 140}}, s.backdrop);
+        r.end_group();
+        r.begin_group(2);
+        r.fill_quad({{10.3f, 12, 150, 90}, {Color::rgb8(36, 40, 45), 1, Radius(8)}},
+                    Color::rgb8(14, 15, 17));
+        r.end_group();
+        r.begin_group(3);
+        r.fill_quad({{s.dot, 20, 6, 6}, {Color{}, 0, Radius(3)}}, Color{1, 1, 1, 0.8f});
+        r.end_group();
+        return r.take();
+    };
+    for (float scale : {1.0f, 1.25f, 2.0f}) {
+        const Size logical{400, 300};
+        BackBuffer buffer(static_cast<int>(std::lround(logical.width * scale)),
+                          static_cast<int>(std::lround(logical.height * scale)), scale);
+        for (const Step& step : steps) {
+            buffer.draw(record(step));
+            ASSERT_EQ(buffer.raster().image(), render_image(buffer.current(), logical, scale))
+                << "dot at " << step.dot << " at " << scale;
+        }
+    }
+}
+
 // A bounds error smaller than the merged damage hides from the test above; this one holds every
 // command to its bounds.
 TEST(Damage, EveryCommandInksOnlyInsideItsBounds) {
