@@ -264,24 +264,30 @@ TEST_F(EmbeddedWindowTest, ControlReleasedWhileAnotherWindowHadTheFocusIsSeen) {
 TEST_F(EmbeddedWindowTest, CursorFollowsTheWidgetUnderThePointer) {
     open();
     host_->move(1200, 750); // over the host's window, outside ours
-    std::vector<uint32_t> seen{host_->cursor_serial()};
-    // A loaded machine can hold the window thread in a repaint for seconds on a first run.
+    const uint32_t host_cursor = host_->cursor_serial();
+    // The server shows the window's cursor as the pointer enters, before the window has seen
+    // where it is: wait for each widget's own cursor, not merely a new one.
     constexpr auto patience = std::chrono::seconds(20);
-    for (const Point p :
-         {centre(place::click_button), centre(place::drag_area), place::background}) {
-        move_to(p);
-        ASSERT_TRUE(test::eventually(
-            [&] {
-                return std::find(seen.begin(), seen.end(), host_->cursor_serial()) == seen.end();
-            },
-            patience))
-            << "no new cursor over (" << p.x << ", " << p.y << "): shown " << host_->cursor_serial()
-            << ", seen " << ::testing::PrintToString(seen);
-        seen.push_back(host_->cursor_serial());
-    }
-    // Back over the button: its shape again, not a new one.
+    const auto settles_on = [&](const char* where, auto&& wanted) {
+        const bool settled =
+            test::eventually([&] { return wanted(host_->cursor_serial()); }, patience);
+        EXPECT_TRUE(settled) << "no fitting cursor over the " << where << ": shown "
+                             << host_->cursor_serial();
+        return host_->cursor_serial();
+    };
+    move_to(place::background);
+    const uint32_t arrow = settles_on("background", [&](uint32_t c) { return c != host_cursor; });
     move_to(centre(place::click_button));
-    EXPECT_TRUE(test::eventually([&] { return host_->cursor_serial() == seen[1]; }, patience));
+    const uint32_t hand =
+        settles_on("button", [&](uint32_t c) { return c != host_cursor && c != arrow; });
+    move_to(centre(place::drag_area));
+    settles_on("drag area",
+               [&](uint32_t c) { return c != host_cursor && c != arrow && c != hand; });
+    // Back over each: its shape again, not a new one.
+    move_to(place::background);
+    settles_on("background again", [&](uint32_t c) { return c == arrow; });
+    move_to(centre(place::click_button));
+    settles_on("button again", [&](uint32_t c) { return c == hand; });
 }
 
 TEST_F(EmbeddedWindowTest, ZoomAsksTheHostForTheScaledSizeAndKeepsPointerAndPixelsAligned) {
