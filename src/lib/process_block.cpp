@@ -60,6 +60,11 @@ void reset_sound(SynthPlugin& plugin) {
     plugin.dc_x1_left = plugin.dc_y1_left = plugin.dc_x1_right = plugin.dc_y1_right = 0.0f;
 }
 
+bool any_voice_active(const SynthPlugin& plugin) {
+    return std::any_of(plugin.voices.begin(), plugin.voices.end(),
+                       [](const Voice& v) { return v.active; });
+}
+
 void find_newest_voice(const SynthPlugin& plugin, SampleFrame& frame) {
     frame.any_active = false;
     frame.newest_age = 0;
@@ -260,14 +265,9 @@ bool excite_silent_from(const ProcessBuffers& buffers, std::uint32_t first) {
 // excite filter and expression rest, the excite input stays silent and the effects rest.
 bool plugin_at_rest(const SynthPlugin& plugin, const ProcessBuffers& buffers, std::uint32_t next,
                     const tamsel::FxSettings& fx) {
-    for (const Voice& v : plugin.voices) {
-        if (v.active) {
-            return false;
-        }
-    }
-    return plugin.dc_x1_left == 0.0f && plugin.dc_y1_left == 0.0f && plugin.dc_x1_right == 0.0f &&
-           plugin.dc_y1_right == 0.0f && plugin.excite_lowpass == 0.0f &&
-           plugin.smoothed_expression == plugin.midi.expression &&
+    return !any_voice_active(plugin) && plugin.dc_x1_left == 0.0f && plugin.dc_y1_left == 0.0f &&
+           plugin.dc_x1_right == 0.0f && plugin.dc_y1_right == 0.0f &&
+           plugin.excite_lowpass == 0.0f && plugin.smoothed_expression == plugin.midi.expression &&
            tamsel::effects_at_rest(plugin.effects, fx) && excite_silent_from(buffers, next);
 }
 
@@ -324,6 +324,8 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     // No event is due before the next one's timing, so the events are asked again only then;
     // a rest lasts at most until it.
     std::uint32_t next_event = 0;
+    // With no voice sounding, rendering the voices adds nothing: only an event starts one.
+    bool sounding = frame.any_active;
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
         bool moved = false;
         if (n >= next_event) {
@@ -332,6 +334,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
                 moved = true;
             }
             next_event = context.events.next_timing().value_or(buffers.frames);
+            sounding = sounding || (moved && any_voice_active(plugin));
         }
 
         if (plugin.full_recompute) [[unlikely]] {
@@ -363,7 +366,9 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         mix.left = 0.0f;
         mix.right = 0.0f;
         mix.newest_rendered = false;
-        render_voices(plugin.voices, frame, mix);
+        if (sounding) {
+            render_voices(plugin.voices, frame, mix);
+        }
 
         const float left = dc_block(kMixScale * mix.left, plugin.dc_x1_left, plugin.dc_y1_left,
                                     plugin.dc_coefficient);
@@ -376,6 +381,8 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
 
         if (piece.count > 0 && (fx_moved || piece.count == EffectsPiece::capacity)) {
             finish_piece(plugin, piece, output);
+            // The last voice's end is noticed a piece later at most.
+            sounding = any_voice_active(plugin);
         }
         if (sample.fx_routes_active) {
             add_to_piece(piece, n, routed_fx_settings(plugin, frame, sample, mix), left, right, g);
