@@ -229,13 +229,15 @@ void add_to_piece(EffectsPiece& piece, std::uint32_t n, const tamsel::FxSettings
 void finish_piece(SynthPlugin& plugin, EffectsPiece& piece, const OutputChannels& output) {
     tamsel::process_effects_block(plugin.effects, piece.left.data(), piece.right.data(),
                                   piece.count, piece.fx);
+    std::array<float, EffectsPiece::capacity> scope;
     for (std::uint32_t i = 0; i < piece.count; ++i) {
         const float left = piece.left[i] * piece.gain[i];
         const float right = piece.right[i] * piece.gain[i];
-        tamsel::push_scope_sample(*plugin.editor_channels.audio_to_editor.osc_buffer,
-                                  (left + right) * 0.5f);
+        scope[i] = (left + right) * 0.5f;
         write_output(output, piece.first + i, left, right);
     }
+    tamsel::push_scope_block(*plugin.editor_channels.audio_to_editor.osc_buffer, scope.data(),
+                             piece.count);
     piece.count = 0;
 }
 

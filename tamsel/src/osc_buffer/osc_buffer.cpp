@@ -64,8 +64,14 @@ void push_to(OscBuffer& buffer, ScopeCursor& c, float x) {
 } // namespace
 
 void push_scope_sample(OscBuffer& buffer, float x) {
+    push_scope_block(buffer, &x, 1);
+}
+
+void push_scope_block(OscBuffer& buffer, const float* x, std::uint32_t count) {
     ScopeCursor c = load_cursor(buffer);
-    push_to(buffer, c, x);
+    for (std::uint32_t n = 0; n < count; ++n) {
+        push_to(buffer, c, x[n]);
+    }
     store_cursor(buffer, c);
 }
 

@@ -26,6 +26,9 @@ std::shared_ptr<OscBuffer> new_osc_buffer();
 // Audio thread, once per output sample: stores x and moves the window to the latest rising edge
 // through 0.01 once a whole window after it is written.
 void push_scope_sample(OscBuffer& buffer, float x);
+// `count` samples in turn, as that many calls would push them; the cursor is read and written
+// once.
+void push_scope_block(OscBuffer& buffer, const float* x, std::uint32_t count);
 // The same sample `count` times over, as that many calls would push it.
 void push_scope_samples(OscBuffer& buffer, float x, std::uint32_t count);
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace tamsel {
 namespace {
@@ -56,6 +58,17 @@ TEST(OscBuffer, TriggerCompletesAcrossTheRingWrap) {
     EXPECT_EQ(window[1023], 0.3f);
 }
 
+void expect_same_scope(const OscBuffer& a, const OscBuffer& b) {
+    EXPECT_EQ(read_scope_window(a), read_scope_window(b));
+    EXPECT_EQ(a.write_index.load(), b.write_index.load());
+    EXPECT_EQ(a.display_start.load(), b.display_start.load());
+    EXPECT_EQ(a.pending_trigger.load(), b.pending_trigger.load());
+    EXPECT_EQ(a.last_sample.load(), b.last_sample.load());
+    for (std::size_t i = 0; i < kScopeRingLength; ++i) {
+        ASSERT_EQ(a.samples[i].load(), b.samples[i].load()) << i;
+    }
+}
+
 // A run of one value pushed at once leaves the ring, window and trigger search as the same run
 // pushed sample by sample: with an edge armed before it, across the wrap, and on silence.
 TEST(OscBuffer, ARunPushedAtOnceIsThatManyPushes) {
@@ -73,16 +86,29 @@ TEST(OscBuffer, ARunPushedAtOnceIsThatManyPushes) {
                     push_scope_sample(*one_by_one, value);
                 }
                 push_scope_samples(*at_once, value, run);
-                EXPECT_EQ(read_scope_window(*at_once), read_scope_window(*one_by_one)) << value;
-                EXPECT_EQ(at_once->write_index.load(), one_by_one->write_index.load()) << value;
-                EXPECT_EQ(at_once->display_start.load(), one_by_one->display_start.load())
-                    << value << " " << lead << " " << run;
-                EXPECT_EQ(at_once->pending_trigger.load(), one_by_one->pending_trigger.load());
-                EXPECT_EQ(at_once->last_sample.load(), one_by_one->last_sample.load());
-                for (std::size_t i = 0; i < kScopeRingLength; ++i) {
-                    ASSERT_EQ(at_once->samples[i].load(), one_by_one->samples[i].load()) << i;
-                }
+                expect_same_scope(*at_once, *one_by_one);
             }
+        }
+    }
+}
+
+// Blocks of samples pushed at once leave what the same samples pushed one by one leave: edges
+// armed and completed inside a block and across the ring's wrap.
+TEST(OscBuffer, ABlockPushedAtOnceIsItsSamplesInTurn) {
+    std::vector<float> signal(9000);
+    for (std::size_t k = 0; k < signal.size(); ++k) {
+        signal[k] = k % 617 < 40 ? -0.2f : 0.01f * static_cast<float>(k % 53);
+    }
+    for (const std::uint32_t block : {1u, 31u, 32u, 700u}) {
+        const auto one_by_one = new_osc_buffer();
+        const auto in_blocks = new_osc_buffer();
+        for (std::uint32_t first = 0; first < signal.size(); first += block) {
+            const auto count = std::min<std::uint32_t>(block, signal.size() - first);
+            for (std::uint32_t k = first; k < first + count; ++k) {
+                push_scope_sample(*one_by_one, signal[k]);
+            }
+            push_scope_block(*in_blocks, signal.data() + first, count);
+            expect_same_scope(*in_blocks, *one_by_one);
         }
     }
 }
