@@ -362,8 +362,11 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             }
             end_rest();
         }
-        follow_frame_playing(frame, params, plugin.midi, excite_input(buffers, n),
-                             plugin.excite_lowpass);
+        // Only the block's start, an event or a set moves bend and the controllers.
+        if (moved || n == 0) {
+            follow_frame_controllers(frame, params, plugin.midi);
+        }
+        follow_frame_excite(frame, excite_input(buffers, n), plugin.excite_lowpass);
 
         mix.left = 0.0f;
         mix.right = 0.0f;

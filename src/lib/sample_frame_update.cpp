@@ -141,17 +141,13 @@ void step_frame_params(SampleFrame& f, SynthParams& p, ParamGroups due) {
     }
 }
 
-void follow_frame_playing(SampleFrame& f, const SynthParams& p, const MidiState& midi,
-                          float excite_in, float& excite_lowpass) {
+void follow_frame_controllers(SampleFrame& f, const SynthParams& p, const MidiState& midi) {
     const std::int32_t bend_range = p.bend_range.value();
     if (midi.bend != f.bend_seen || bend_range != f.bend_range_seen) {
         f.bend_seen = midi.bend;
         f.bend_range_seen = bend_range;
         f.bend_factor = std::exp2(static_cast<float>(bend_range) * midi.bend / 12.0f);
     }
-    const float x = std::isfinite(excite_in) ? excite_in : 0.0f;
-    excite_lowpass += (x - excite_lowpass) * f.excite_coefficient;
-    f.excite = excite_lowpass * f.sidechain_input;
     const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
     if (bits(midi.bend) != bits(f.midi_bend) || bits(midi.wheel) != bits(f.midi_wheel) ||
         bits(midi.pressure) != bits(f.midi_pressure) || bits(midi.breath) != bits(f.midi_breath)) {
@@ -161,6 +157,18 @@ void follow_frame_playing(SampleFrame& f, const SynthParams& p, const MidiState&
         f.midi_breath = midi.breath;
         f.controllers_serial = next_serial_number();
     }
+}
+
+void follow_frame_excite(SampleFrame& f, float excite_in, float& excite_lowpass) {
+    const float x = std::isfinite(excite_in) ? excite_in : 0.0f;
+    excite_lowpass += (x - excite_lowpass) * f.excite_coefficient;
+    f.excite = excite_lowpass * f.sidechain_input;
+}
+
+void follow_frame_playing(SampleFrame& f, const SynthParams& p, const MidiState& midi,
+                          float excite_in, float& excite_lowpass) {
+    follow_frame_controllers(f, p, midi);
+    follow_frame_excite(f, excite_in, excite_lowpass);
 }
 
 float advance_sample_frame(SampleFrame& f, SynthParams& p, const MidiState& midi, float excite_in,

@@ -15,9 +15,15 @@ namespace vorlane {
 // no route reaches it. Fields of groups not due keep their values.
 void step_frame_params(SampleFrame& frame, SynthParams& params, ParamGroups due);
 
-// Bend, the controllers and the excite low-pass (its state lives in the plug-in record).
-// `excite_in` is this sample's mean of the excite bus (0 without one); a non-finite sample counts
-// as 0 so it cannot latch the filter.
+// Bend and the controllers: changes nothing until an event or the bend range moves them.
+void follow_frame_controllers(SampleFrame& frame, const SynthParams& params, const MidiState& midi);
+
+// The excite low-pass, once a sample (its state lives in the plug-in record). `excite_in` is
+// this sample's mean of the excite bus (0 without one); a non-finite sample counts as 0 so it
+// cannot latch the filter.
+void follow_frame_excite(SampleFrame& frame, float excite_in, float& excite_lowpass);
+
+// Both of the above.
 void follow_frame_playing(SampleFrame& frame, const SynthParams& params, const MidiState& midi,
                           float excite_in, float& excite_lowpass);
 
