@@ -306,11 +306,10 @@ __m128 run_pair(RingWalk& l, RingWalk& r, PairMemories& m, const PairGains& g, _
     return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(wet, x), g.mix));
 }
 
-} // namespace
-
-void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
-                              std::uint32_t count, float time, float feedback, float mix,
-                              float input_drive, float noise, float tone) {
+template <typename Out>
+void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
+                      std::uint32_t count, float time, float feedback, float mix, float input_drive,
+                      float noise, float tone, Out out) {
     const float t = limited_time(time);
     follow_time(left, t);
     if (t != right.tuning.time) {
@@ -332,16 +331,33 @@ void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left,
         float* const out_l = in_left + first;
         float* const out_r = in_right + first;
         for (std::uint32_t i = 0; i < n; ++i) {
-            const __m128 out =
-                run_pair(walk_l, walk_r, m, g, pair(out_l[i], out_r[i]),
-                         pair(d.draw_l[i], d.draw_r[i]), pair(d.sine_l[i], d.sine_r[i]), toned);
-            out_l[i] = left_of(out);
-            out_r[i] = right_of(out);
+            const __m128 x = pair(out_l[i], out_r[i]);
+            const __m128 y =
+                out(x, run_pair(walk_l, walk_r, m, g, x, pair(d.draw_l[i], d.draw_r[i]),
+                                pair(d.sine_l[i], d.sine_r[i]), toned));
+            out_l[i] = left_of(y);
+            out_r[i] = right_of(y);
         }
     }
     store_memories(left, right, m);
     left.buffer.index = walk_l.index;
     right.buffer.index = walk_r.index;
+}
+
+} // namespace
+
+void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
+                              std::uint32_t count, float time, float feedback, float mix,
+                              float input_drive, float noise, float tone, WetOnly wet) {
+    delay_pair_block(left, right, in_left, in_right, count, time, feedback, mix, input_drive, noise,
+                     tone, wet);
+}
+
+void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
+                              std::uint32_t count, float time, float feedback, float mix,
+                              float input_drive, float noise, float tone, WetMixed chain_mix) {
+    delay_pair_block(left, right, in_left, in_right, count, time, feedback, mix, input_drive, noise,
+                     tone, chain_mix);
 }
 
 } // namespace tamsel

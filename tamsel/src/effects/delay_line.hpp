@@ -2,6 +2,7 @@
 
 #include "tamsel/src/effects/sample_ring.hpp"
 #include "tamsel/src/effects/stereo_sample.hpp"
+#include "tamsel/src/effects/wet_mix.hpp"
 
 #include <array>
 #include <cstdint>
@@ -58,6 +59,10 @@ StereoSample process_delay_pair(DelayLine& left, DelayLine& right, StereoSample 
 // turn. Audio thread; never allocates.
 void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
                               std::uint32_t count, float time, float feedback, float mix,
-                              float input_drive, float noise, float tone);
+                              float input_drive, float noise, float tone, WetOnly wet = {});
+// The same, each output then mixed into its input as `chain_mix` mixes it.
+void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
+                              std::uint32_t count, float time, float feedback, float mix,
+                              float input_drive, float noise, float tone, WetMixed chain_mix);
 
 } // namespace tamsel

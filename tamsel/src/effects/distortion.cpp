@@ -130,21 +130,10 @@ __m128 distort(PairState& p, __m128 x, __m128d log_cosh_u, const PairGains& g) {
     return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(s, p.auto_gain), x), g.mix));
 }
 
-} // namespace
-
-float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
-                         float sample_rate) {
-    // A twin runs alongside in the other lane and is dropped.
-    DistortionState twin = state;
-    float y = x;
-    float twin_y = x;
-    process_distortion_pair_block(state, twin, &y, &twin_y, 1, drive, tone, mix, sample_rate);
-    return y;
-}
-
-void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
-                                   float* in_right, std::uint32_t count, float drive, float tone,
-                                   float mix, float sample_rate) {
+template <typename Out>
+void distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
+                           float* in_right, std::uint32_t count, float drive, float tone, float mix,
+                           float sample_rate, Out out) {
     follow_rate(left, sample_rate);
     follow_rate(right, sample_rate);
     const float d = at_least(drive, 1.0f);
@@ -163,12 +152,39 @@ void process_distortion_pair_block(DistortionState& left, DistortionState& right
             log_cosh_u[2 * i + 1] = log_cosh(d * r[i]);
         }
         for (std::uint32_t i = 0; i < n; ++i) {
-            const __m128 out = distort(p, pair(l[i], r[i]), _mm_loadu_pd(&log_cosh_u[2 * i]), g);
-            l[i] = left_of(out);
-            r[i] = right_of(out);
+            const __m128 x = pair(l[i], r[i]);
+            const __m128 y = out(x, distort(p, x, _mm_loadu_pd(&log_cosh_u[2 * i]), g));
+            l[i] = left_of(y);
+            r[i] = right_of(y);
         }
     }
     store_state(left, right, p);
+}
+
+} // namespace
+
+float process_distortion(DistortionState& state, float x, float drive, float tone, float mix,
+                         float sample_rate) {
+    // A twin runs alongside in the other lane and is dropped.
+    DistortionState twin = state;
+    float y = x;
+    float twin_y = x;
+    process_distortion_pair_block(state, twin, &y, &twin_y, 1, drive, tone, mix, sample_rate);
+    return y;
+}
+
+void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
+                                   float* in_right, std::uint32_t count, float drive, float tone,
+                                   float mix, float sample_rate, WetOnly wet) {
+    distortion_pair_block(left, right, in_left, in_right, count, drive, tone, mix, sample_rate,
+                          wet);
+}
+
+void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
+                                   float* in_right, std::uint32_t count, float drive, float tone,
+                                   float mix, float sample_rate, WetMixed chain_mix) {
+    distortion_pair_block(left, right, in_left, in_right, count, drive, tone, mix, sample_rate,
+                          chain_mix);
 }
 
 } // namespace tamsel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tamsel/src/effects/wet_mix.hpp"
+
 #include <cstdint>
 
 namespace tamsel {
@@ -29,6 +31,10 @@ float process_distortion(DistortionState& state, float x, float drive, float ton
 // Audio thread; never allocates.
 void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
                                    float* in_right, std::uint32_t count, float drive, float tone,
-                                   float mix, float sample_rate);
+                                   float mix, float sample_rate, WetOnly wet = {});
+// The same, each output then mixed into its input as `chain_mix` mixes it.
+void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
+                                   float* in_right, std::uint32_t count, float drive, float tone,
+                                   float mix, float sample_rate, WetMixed chain_mix);
 
 } // namespace tamsel

@@ -33,77 +33,82 @@ StereoSample run_filter(EffectsChain& chain, StereoSample dry, const FxSettings&
 using EffectSpanRunner = void (*)(EffectsChain&, float*, float*, std::uint32_t, const FxSettings&,
                                   float m);
 
-// The dry signal moved towards the wet one by m, as the chain mixes at full gain.
-void mix_in(float* left, float* right, const float* wet_left, const float* wet_right,
-            std::uint32_t count, float m) {
-    for (std::uint32_t n = 0; n < count; ++n) {
-        left[n] = left[n] + (wet_left[n] - left[n]) * m;
-        right[n] = right[n] + (wet_right[n] - right[n]) * m;
-    }
-}
-
-// An effect that turns a span of samples into its wet signal in place.
-using WetSpan = void (*)(EffectsChain&, float*, float*, std::uint32_t, const FxSettings&);
+// An effect over a span of samples in place, each written as `out` gives it: WetOnly or
+// WetMixed. Each effect is one struct whose run takes either.
+template <typename Effect>
+concept WetEffect = requires(EffectsChain& chain, float* x, const FxSettings& s) {
+    Effect::run(chain, x, x, 1u, s, WetOnly{});
+    Effect::run(chain, x, x, 1u, s, WetMixed{});
+};
 
 // One sample of such an effect, for the samples that fade or start it.
-template <WetSpan wet>
+template <WetEffect Effect>
 StereoSample one_sample(EffectsChain& chain, StereoSample dry, const FxSettings& s) {
-    wet(chain, &dry.left, &dry.right, 1, s);
+    Effect::run(chain, &dry.left, &dry.right, 1, s, WetOnly{});
     return dry;
 }
 
-// The wet signal chunk by chunk into a copy, then mixed in.
-template <WetSpan wet>
+// A steady span, each wet sample mixed in as the effect writes it.
+template <WetEffect Effect>
 void run_wet_span(EffectsChain& chain, float* left, float* right, std::uint32_t count,
                   const FxSettings& s, float m) {
-    constexpr std::uint32_t chunk = 64;
-    std::array<float, chunk> wet_left;
-    std::array<float, chunk> wet_right;
-    for (std::uint32_t first = 0; first < count; first += chunk) {
-        const std::uint32_t n = std::min(chunk, count - first);
-        std::copy_n(left + first, n, wet_left.data());
-        std::copy_n(right + first, n, wet_right.data());
-        wet(chain, wet_left.data(), wet_right.data(), n, s);
-        mix_in(left + first, right + first, wet_left.data(), wet_right.data(), n, m);
-    }
+    Effect::run(chain, left, right, count, s, WetMixed{m});
 }
 
 // Fixed tape character: input drive, noise floor and tone.
-void delay_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
-               const FxSettings& s) {
-    const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
-    process_delay_pair_block(chain.delay_l, chain.delay_r, left, right, count, s.delay_time,
-                             feedback, 1.0f, 1.5f, 0.002f, 0.001f);
-}
+struct DelayWet {
+    template <typename Out>
+    static void run(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                    const FxSettings& s, Out out) {
+        const float feedback = clamp_finite(s.delay_feedback, 0.0f, 0.95f);
+        process_delay_pair_block(chain.delay_l, chain.delay_r, left, right, count, s.delay_time,
+                                 feedback, 1.0f, 1.5f, 0.002f, 0.001f, out);
+    }
+};
 
-void distortion_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
-                    const FxSettings& s) {
-    process_distortion_pair_block(chain.dist_l, chain.dist_r, left, right, count, s.dist_drive,
-                                  s.dist_tone, s.dist_mix, chain.sample_rate);
-}
+struct DistortionWet {
+    template <typename Out>
+    static void run(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                    const FxSettings& s, Out out) {
+        process_distortion_pair_block(chain.dist_l, chain.dist_r, left, right, count, s.dist_drive,
+                                      s.dist_tone, s.dist_mix, chain.sample_rate, out);
+    }
+};
 
-void eq_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
-            const FxSettings& s) {
-    process_eq_block(chain.eq, eq_settings(s), left, right, count);
-}
+struct EqWet {
+    template <typename Out>
+    static void run(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                    const FxSettings& s, Out out) {
+        process_eq_block(chain.eq, eq_settings(s), left, right, count, out);
+    }
+};
 
-void chorus_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
-                const FxSettings& s) {
-    process_chorus_block(chain.chorus, left, right, count, s.chorus_rate, s.chorus_depth,
-                         s.chorus_delay, chain.sample_rate);
-}
+struct ChorusWet {
+    template <typename Out>
+    static void run(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                    const FxSettings& s, Out out) {
+        process_chorus_block(chain.chorus, left, right, count, s.chorus_rate, s.chorus_depth,
+                             s.chorus_delay, chain.sample_rate, out);
+    }
+};
 
-void flanger_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
-                 const FxSettings& s) {
-    process_flanger_block(chain.flanger, left, right, count, s.flanger_rate, s.flanger_depth,
-                          s.flanger_delay, s.flanger_feedback, chain.sample_rate);
-}
+struct FlangerWet {
+    template <typename Out>
+    static void run(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                    const FxSettings& s, Out out) {
+        process_flanger_block(chain.flanger, left, right, count, s.flanger_rate, s.flanger_depth,
+                              s.flanger_delay, s.flanger_feedback, chain.sample_rate, out);
+    }
+};
 
-void reverb_wet(EffectsChain& chain, float* left, float* right, std::uint32_t count,
-                const FxSettings& s) {
-    process_reverb_block(chain.reverb, left, right, count, s.reverb_size, s.reverb_damp,
-                         s.reverb_width);
-}
+struct ReverbWet {
+    template <typename Out>
+    static void run(EffectsChain& chain, float* left, float* right, std::uint32_t count,
+                    const FxSettings& s, Out out) {
+        process_reverb_block(chain.reverb, left, right, count, s.reverb_size, s.reverb_damp,
+                             s.reverb_width, out);
+    }
+};
 
 // The filter's gains follow from settings that hold through the span.
 void run_filter_span(EffectsChain& chain, float* left, float* right, std::uint32_t count,
@@ -273,8 +278,8 @@ void run_effect_block(EffectsChain& chain, EffectKind kind, float* left, float* 
     }
 }
 
-template <WetSpan wet>
-constexpr auto wet_effect_block = run_effect_block<one_sample<wet>, run_wet_span<wet>>;
+template <WetEffect Effect>
+constexpr auto wet_effect_block = run_effect_block<one_sample<Effect>, run_wet_span<Effect>>;
 
 using EffectBlockRunner = void (*)(EffectsChain&, EffectKind, float*, float*, std::uint32_t,
                                    const FxSettings&);
@@ -282,12 +287,12 @@ using EffectBlockRunner = void (*)(EffectsChain&, EffectKind, float*, float*, st
 // By effect id.
 constexpr std::array<EffectBlockRunner, effect_count> block_runners{
     run_effect_block<run_filter, run_filter_span>,
-    wet_effect_block<distortion_wet>,
-    wet_effect_block<chorus_wet>,
-    wet_effect_block<flanger_wet>,
-    wet_effect_block<delay_wet>,
-    wet_effect_block<reverb_wet>,
-    wet_effect_block<eq_wet>,
+    wet_effect_block<DistortionWet>,
+    wet_effect_block<ChorusWet>,
+    wet_effect_block<FlangerWet>,
+    wet_effect_block<DelayWet>,
+    wet_effect_block<ReverbWet>,
+    wet_effect_block<EqWet>,
 };
 
 } // namespace

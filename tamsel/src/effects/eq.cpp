@@ -189,8 +189,45 @@ void process_eq(EqState& state, const EqSettings& settings, float& left, float& 
     process_eq_block(state, settings, &left, &right, 1);
 }
 
-void process_eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
-                      std::uint32_t count) {
+namespace {
+
+// The channels interleaved for the stages, four samples at a time.
+void interleave(const float* left, const float* right, float* stereo, std::uint32_t count) {
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 l = _mm_loadu_ps(left + i);
+        const __m128 r = _mm_loadu_ps(right + i);
+        _mm_store_ps(stereo + 2 * i, _mm_unpacklo_ps(l, r));
+        _mm_store_ps(stereo + 2 * i + 4, _mm_unpackhi_ps(l, r));
+    }
+    for (; i < count; ++i) {
+        stereo[2 * i] = left[i];
+        stereo[2 * i + 1] = right[i];
+    }
+}
+
+// The filtered interleaved samples split back into their channels, four at a time, each written
+// over its input as `out` gives it.
+template <typename Out>
+void write_out(const float* stereo, float* left, float* right, std::uint32_t count, Out out) {
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 a = _mm_load_ps(stereo + 2 * i);
+        const __m128 b = _mm_load_ps(stereo + 2 * i + 4);
+        const __m128 wet_left = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 wet_right = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_ps(left + i, out(_mm_loadu_ps(left + i), wet_left));
+        _mm_storeu_ps(right + i, out(_mm_loadu_ps(right + i), wet_right));
+    }
+    for (; i < count; ++i) {
+        left[i] = out(left[i], stereo[2 * i]);
+        right[i] = out(right[i], stereo[2 * i + 1]);
+    }
+}
+
+template <typename Out>
+void eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
+              std::uint32_t count, Out out) {
     if (count == 0) {
         return;
     }
@@ -198,9 +235,13 @@ void process_eq_block(EqState& state, const EqSettings& settings, float* left, f
     if (!state.initialised || !(state.cached == settings)) {
         update_eq_stages(state, settings);
     }
-    // With no stage present the signal passes as it is.
+    // With no stage present the signal passes as it is, which mixes into itself.
     if (std::none_of(state.stages.begin(), state.stages.end(),
                      [](const EqStage& stage) { return stage.active; })) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            left[i] = out(left[i], left[i]);
+            right[i] = out(right[i], right[i]);
+        }
         return;
     }
     // A stage needs only its own memories and the stage before it, so stage by stage over the
@@ -209,10 +250,7 @@ void process_eq_block(EqState& state, const EqSettings& settings, float* left, f
     alignas(16) std::array<float, 2 * chunk> stereo;
     for (std::uint32_t first = 0; first < count; first += chunk) {
         const std::uint32_t n = std::min(chunk, count - first);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            stereo[2 * i] = left[first + i];
-            stereo[2 * i + 1] = right[first + i];
-        }
+        interleave(left + first, right + first, stereo.data(), n);
         // Two stages share a vector; an odd one out runs alone.
         EqStage* waiting = nullptr;
         for (EqStage& stage : state.stages) {
@@ -229,11 +267,20 @@ void process_eq_block(EqState& state, const EqSettings& settings, float* left, f
         if (waiting != nullptr) {
             filter_span(*waiting, stereo.data(), n);
         }
-        for (std::uint32_t i = 0; i < n; ++i) {
-            left[first + i] = stereo[2 * i];
-            right[first + i] = stereo[2 * i + 1];
-        }
+        write_out(stereo.data(), left + first, right + first, n, out);
     }
+}
+
+} // namespace
+
+void process_eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
+                      std::uint32_t count, WetOnly wet) {
+    eq_block(state, settings, left, right, count, wet);
+}
+
+void process_eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
+                      std::uint32_t count, WetMixed mix) {
+    eq_block(state, settings, left, right, count, mix);
 }
 
 float eq_response_db(const EqSettings& settings, float freq, float sample_rate) {

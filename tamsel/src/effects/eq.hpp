@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tamsel/src/effects/wet_mix.hpp"
 #include "tamsel/src/params/fx_settings.hpp"
 
 #include <array>
@@ -64,7 +65,10 @@ void process_eq(EqState& state, const EqSettings& settings, float& left, float& 
 // turn: each stage runs over the whole span, both channels in the lanes of one vector.
 // Audio thread; never allocates.
 void process_eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
-                      std::uint32_t count);
+                      std::uint32_t count, WetOnly wet = {});
+// The same, each filtered sample mixed into its input as `mix` mixes it.
+void process_eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
+                      std::uint32_t count, WetMixed mix);
 
 // Magnitude response in dB of the stages these settings switch on; pure, any thread.
 float eq_response_db(const EqSettings& settings, float freq, float sample_rate);

@@ -70,8 +70,11 @@ StereoSample process_chorus(ModulatedDelay& chorus, float in_left, float in_righ
     return x;
 }
 
-void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
-                          float rate, float depth_ms, float delay_ms, float sample_rate) {
+namespace {
+
+template <typename Out>
+void chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
+                  float rate, float depth_ms, float delay_ms, float sample_rate, Out out) {
     const float centre = sample_rate * delay_ms / 1000.0f;
     const float depth = at_most(sample_rate * depth_ms / 1000.0f, at_least(centre - 1.0f, 0.0f));
     StereoRing& ring = chorus.ring;
@@ -86,9 +89,23 @@ void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std
         const float delay_l = clamp_finite(std::sin(angle) * depth + centre, 0.0f, longest);
         const float delay_r = clamp_finite(std::cos(angle) * depth + centre, 0.0f, longest);
         const StereoSample wet = ring.read_delayed(delay_l, delay_r);
-        left[n] = wet.left;
-        right[n] = wet.right;
+        left[n] = out(left[n], wet.left);
+        right[n] = out(right[n], wet.right);
     }
+}
+
+} // namespace
+
+void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
+                          float rate, float depth_ms, float delay_ms, float sample_rate,
+                          WetOnly wet) {
+    chorus_block(chorus, left, right, count, rate, depth_ms, delay_ms, sample_rate, wet);
+}
+
+void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
+                          float rate, float depth_ms, float delay_ms, float sample_rate,
+                          WetMixed mix) {
+    chorus_block(chorus, left, right, count, rate, depth_ms, delay_ms, sample_rate, mix);
 }
 
 StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_right, float rate,
@@ -99,9 +116,12 @@ StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_ri
     return x;
 }
 
-void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
-                           float rate, float depth_ms, float delay_ms, float feedback,
-                           float sample_rate) {
+namespace {
+
+template <typename Out>
+void flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
+                   float rate, float depth_ms, float delay_ms, float feedback, float sample_rate,
+                   Out out) {
     const float depth = sample_rate * depth_ms / 1000.0f;
     const float centre = sample_rate * delay_ms / 1000.0f;
     StereoRing& ring = flanger.ring;
@@ -116,9 +136,25 @@ void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, s
         // Read before the write, so a delay x lands x + 1 samples behind this input.
         const StereoSample wet = ring.read_delayed(delay_l, delay_r);
         ring.write_and_advance({left[n] + feedback * wet.left, right[n] + feedback * wet.right});
-        left[n] = wet.left;
-        right[n] = wet.right;
+        left[n] = out(left[n], wet.left);
+        right[n] = out(right[n], wet.right);
     }
+}
+
+} // namespace
+
+void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
+                           float rate, float depth_ms, float delay_ms, float feedback,
+                           float sample_rate, WetOnly wet) {
+    flanger_block(flanger, left, right, count, rate, depth_ms, delay_ms, feedback, sample_rate,
+                  wet);
+}
+
+void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
+                           float rate, float depth_ms, float delay_ms, float feedback,
+                           float sample_rate, WetMixed mix) {
+    flanger_block(flanger, left, right, count, rate, depth_ms, delay_ms, feedback, sample_rate,
+                  mix);
 }
 
 } // namespace tamsel

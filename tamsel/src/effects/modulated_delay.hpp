@@ -2,6 +2,7 @@
 
 #include "tamsel/src/effects/stereo_ring.hpp"
 #include "tamsel/src/effects/stereo_sample.hpp"
+#include "tamsel/src/effects/wet_mix.hpp"
 
 #include <cstdint>
 
@@ -27,10 +28,18 @@ StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_ri
 // `count` stereo samples turned in place into their wet signal under one setting, the same as
 // the one-sample calls on each in turn.
 void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
-                          float rate, float depth_ms, float delay_ms, float sample_rate);
+                          float rate, float depth_ms, float delay_ms, float sample_rate,
+                          WetOnly wet = {});
 void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
                            float rate, float depth_ms, float delay_ms, float feedback,
-                           float sample_rate);
+                           float sample_rate, WetOnly wet = {});
+// The same, each wet sample mixed into its dry one as `mix` mixes it.
+void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
+                          float rate, float depth_ms, float delay_ms, float sample_rate,
+                          WetMixed mix);
+void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
+                           float rate, float depth_ms, float delay_ms, float feedback,
+                           float sample_rate, WetMixed mix);
 
 // The sweep's steps of `samples` samples: all that silent samples change while the rings are
 // silent.

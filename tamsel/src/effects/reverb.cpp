@@ -207,8 +207,11 @@ StereoSample process_reverb(ReverbState& state, float in_left, float in_right, f
     return out;
 }
 
-void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
-                          float size, float damp, float width) {
+namespace {
+
+template <typename Out>
+void reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count, float size,
+                  float damp, float width, Out out) {
     const float damping = 0.4f * damp;
     const CombGains g{_mm_set1_ps(1.0f - damping), _mm_set1_ps(damping),
                       _mm_set1_ps(0.28f * size + 0.7f)};
@@ -225,10 +228,22 @@ void process_reverb_block(ReverbState& state, float* left, float* right, std::ui
         run_channel(state.combs_l, state.allpasses_l, x.data(), l.data(), n, g);
         run_channel(state.combs_r, state.allpasses_r, x.data(), r.data(), n, g);
         for (std::uint32_t i = 0; i < n; ++i) {
-            out_l[i] = wet1 * l[i] + wet2 * r[i];
-            out_r[i] = wet1 * r[i] + wet2 * l[i];
+            out_l[i] = out(out_l[i], wet1 * l[i] + wet2 * r[i]);
+            out_r[i] = out(out_r[i], wet1 * r[i] + wet2 * l[i]);
         }
     }
+}
+
+} // namespace
+
+void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
+                          float size, float damp, float width, WetOnly wet) {
+    reverb_block(state, left, right, count, size, damp, width, wet);
+}
+
+void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
+                          float size, float damp, float width, WetMixed mix) {
+    reverb_block(state, left, right, count, size, damp, width, mix);
 }
 
 } // namespace tamsel

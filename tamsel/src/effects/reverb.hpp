@@ -3,6 +3,7 @@
 #include "tamsel/src/effects/ring_quad.hpp"
 #include "tamsel/src/effects/sample_ring.hpp"
 #include "tamsel/src/effects/stereo_sample.hpp"
+#include "tamsel/src/effects/wet_mix.hpp"
 
 #include <array>
 #include <cstddef>
@@ -53,6 +54,9 @@ StereoSample process_reverb(ReverbState& state, float in_left, float in_right, f
 // `count` stereo samples turned in place into their wet signal under one setting, the same as
 // process_reverb on each in turn. Audio thread; never allocates.
 void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
-                          float size, float damp, float width);
+                          float size, float damp, float width, WetOnly wet = {});
+// The same, each wet sample mixed into its dry one as `mix` mixes it.
+void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
+                          float size, float damp, float width, WetMixed mix);
 
 } // namespace tamsel
