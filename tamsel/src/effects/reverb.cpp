@@ -149,11 +149,22 @@ void reverb_input(ReverbState& state, const float* left, const float* right, flo
     if (state.predelay_samples == 0) {
         return;
     }
+    // The write and read positions wrap only between runs, so each run is one plain loop.
     SampleRing& ring = state.predelay;
-    for (std::uint32_t n = 0; n < count; ++n) {
-        ring.samples[ring.index] = x[n];
-        x[n] = ring.behind(state.predelay_samples);
-        ring.advance();
+    const std::size_t size = ring.size();
+    for (std::uint32_t first = 0; first < count;) {
+        const std::size_t read = ring_position_behind(ring.index, state.predelay_samples, size);
+        const std::size_t run =
+            std::min({std::size_t{count - first}, size - ring.index, size - read});
+        float* const written = ring.samples.data() + ring.index;
+        const float* const delayed = ring.samples.data() + read;
+        for (std::size_t n = 0; n < run; ++n) {
+            const float y = delayed[n];
+            written[n] = x[first + n];
+            x[first + n] = y;
+        }
+        ring.index = ring.index + run == size ? 0 : ring.index + run;
+        first += static_cast<std::uint32_t>(run);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace tamsel {
@@ -74,6 +76,38 @@ TEST(Reverb, PredelayShiftsTheResponse) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         ASSERT_EQ(b[i + 2400].left, a[i].left) << i;
         ASSERT_EQ(b[i + 2400].right, a[i].right) << i;
+    }
+}
+
+// Spans give what sample by sample gives, with pre-delays from one sample to the whole ring and
+// across the ring's wrap.
+TEST(Reverb, SpansThroughThePredelayGiveWhatSampleBySampleGives) {
+    for (const float seconds : {1.0f / 48000.0f, 3.0f / 48000.0f, 0.02f, 0.25f}) {
+        ReverbState whole = new_reverb(48000.0f);
+        set_reverb_predelay(whole, seconds);
+        ReverbState single = whole;
+        std::uint32_t seed = 5;
+        std::vector<float> left(15000);
+        std::vector<float> right(left.size());
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            left[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+            right[i] = i % 3 == 0 ? 0.25f : -left[i];
+        }
+        std::vector<StereoSample> expected;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            expected.push_back(process_reverb(single, left[i], right[i], 0.6f, 0.5f, 0.8f));
+        }
+        for (std::size_t first = 0, span = 1; first < left.size();
+             first += span, span = span % 64 + 7) {
+            const auto n = static_cast<std::uint32_t>(std::min(span, left.size() - first));
+            process_reverb_block(whole, left.data() + first, right.data() + first, n, 0.6f, 0.5f,
+                                 0.8f);
+        }
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            ASSERT_EQ(left[i], expected[i].left) << seconds << " " << i;
+            ASSERT_EQ(right[i], expected[i].right) << seconds << " " << i;
+        }
     }
 }
 
