@@ -12,10 +12,6 @@ Point Rect::center() const {
     return {x + width / 2, y + height / 2};
 }
 
-Rect Rect::expand(float amount) const {
-    return {x - amount, y - amount, width + 2 * amount, height + 2 * amount};
-}
-
 Rect Rect::shrink(const Padding& p) const {
     return {x + p.left, y + p.top, std::max(0.0f, width - p.horizontal()),
             std::max(0.0f, height - p.vertical())};

@@ -81,7 +81,9 @@ struct Rect {
         return {left, top, std::max(right(), other.right()) - left,
                 std::max(bottom(), other.bottom()) - top};
     }
-    Rect expand(float amount) const;
+    Rect expand(float amount) const {
+        return {x - amount, y - amount, width + 2 * amount, height + 2 * amount};
+    }
     Rect shrink(const Padding& padding) const;
     bool operator==(const Rect&) const = default;
 };

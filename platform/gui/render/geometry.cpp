@@ -10,10 +10,6 @@ namespace platform::gui {
 
 namespace {
 
-float unit(float v) {
-    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-}
-
 // cairo's default miter limit: a miter reaches at most this many half widths from its point.
 constexpr float miter_limit = 10;
 
@@ -44,10 +40,6 @@ bool usable(const Stroke& s) {
 }
 
 } // namespace
-
-Color sanitize(Color c) {
-    return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
-}
 
 struct Geometry::Data {
     std::vector<GeometryOp> ops;

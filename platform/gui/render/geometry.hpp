@@ -80,7 +80,11 @@ private:
     uint32_t builds_ = 0;
 };
 
-// Clamps each component to 0..1; NaN reads as 0.
-Color sanitize(Color c);
+// Clamps each component to 0..1; NaN reads as 0. Inline: recording calls it for every command.
+inline Color sanitize(Color c) {
+    // Every comparison with NaN is false, so NaN falls to 0.
+    const auto unit = [](float v) { return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f; };
+    return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
+}
 
 } // namespace platform::gui

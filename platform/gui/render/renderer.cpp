@@ -79,28 +79,25 @@ void Renderer::start(DisplayList storage) {
     list_.groups.assign(1, {});
     clips_.assign(1, unbounded_clip());
     translations_.assign(1, {});
-    translation_valid_.assign(1, true);
     open_groups_.assign(1, 0);
 }
 
 void Renderer::fill_quad(const Quad& quad, const Background& background) {
-    const Quad q{moved(quad.bounds, translations_.back()), quad.border, quad.snap};
-    if (!finite(q.bounds) || !finite(q.border.width) || !finite(q.border.radius))
+    const Offset& t = translations_.back();
+    const Rect bounds = moved(quad.bounds, t.sum);
+    if (!t.valid || !finite(bounds) || !finite(quad.border.width) || !finite(quad.border.radius))
         return;
     if (const Linear* g = std::get_if<Linear>(&background); g && !finite(g->angle))
         return;
-    Command* command = append(clips_.back());
-    if (!command)
-        return;
-    QuadCommand& cmd = std::get<QuadCommand>(command->draw); // a fresh command holds a quad
-    cmd.quad = q;
-    cmd.quad.border.color = platform::gui::sanitize(q.border.color);
-    cmd.background = background;
+    Border border = quad.border;
+    border.color = platform::gui::sanitize(border.color);
+    Command& command = append(clips_.back(), QuadCommand{{bounds, border, quad.snap}, background});
+    QuadCommand& cmd = std::get<QuadCommand>(command.draw);
     clean(cmd.background);
 
     Fnv h;
-    h.byte(0).rect(q.bounds).color(cmd.quad.border.color).f(q.border.width).byte(q.snap);
-    hash_radius(h, q.border.radius);
+    h.byte(0).rect(bounds).color(border.color).f(border.width).byte(quad.snap);
+    hash_radius(h, border.radius);
     if (const Color* c = std::get_if<Color>(&cmd.background)) {
         h.byte(0).color(*c);
     } else {
@@ -109,20 +106,20 @@ void Renderer::fill_quad(const Quad& quad, const Background& background) {
         for (uint8_t i = 0; i < g.count; ++i)
             h.f(g.stops[i].offset).color(g.stops[i].color);
     }
-    seal(*command, q.bounds.empty() ? Rect{} : q.bounds.expand(1), h.value());
+    seal(command, bounds.empty() ? Rect{} : bounds.expand(1), h.value());
 }
 
 void Renderer::fill_text(const TextSpec& spec, Point anchor, Color color, const Rect& clip) {
-    const Vector t = translations_.back();
-    const Point at{anchor.x + t.x, anchor.y + t.y};
-    if (!finite(at) || !finite(spec.size) || !(spec.size > 0) || !finite(spec.line_height))
+    const Offset& t = translations_.back();
+    const Point at = anchor + t.sum;
+    if (!t.valid || !finite(at) || !finite(spec.size) || !(spec.size > 0) ||
+        !finite(spec.line_height))
         return;
-    Command* command = append(finite_clip(moved(finite_clip(clip), t)).intersect(clips_.back()));
-    if (!command)
-        return;
-    const TextCommand& cmd = command->draw.emplace<TextCommand>(
-        TextCommand{text_.shape(spec), spec.bounds, spec.line_height, spec.align_x, spec.align_y,
-                    at, platform::gui::sanitize(color)});
+    Command& command =
+        append(finite_clip(moved(finite_clip(clip), t.sum)).intersect(clips_.back()),
+               TextCommand{text_.shape(spec), spec.bounds, spec.line_height, spec.align_x,
+                           spec.align_y, at, platform::gui::sanitize(color)});
+    const TextCommand& cmd = std::get<TextCommand>(command.draw);
     Fnv h;
     h.byte(1)
         .text(cmd.content())
@@ -130,29 +127,26 @@ void Renderer::fill_text(const TextSpec& spec, Point anchor, Color color, const 
         .byte(static_cast<uint8_t>(cmd.face().weight));
     h.f(cmd.size()).f(spec.line_height).byte(static_cast<uint8_t>(spec.align_x));
     h.byte(static_cast<uint8_t>(spec.align_y)).point(at).color(cmd.color);
-    seal(*command,
+    seal(command,
          cmd.run->placed_bounds(at, spec.align_x, spec.align_y, spec.line_height).expand(1),
          h.value());
 }
 
 void Renderer::draw_geometry(const Geometry& geometry, Point origin) {
-    const Vector t = translations_.back();
-    const Point at{origin.x + t.x, origin.y + t.y};
-    if (!finite(at) || geometry.empty())
+    const Offset& t = translations_.back();
+    const Point at = origin + t.sum;
+    if (!t.valid || !finite(at) || geometry.empty())
         return;
-    Command* command = append(clips_.back());
-    if (!command)
-        return;
-    command->draw.emplace<GeometryCommand>(GeometryCommand{geometry, at});
+    Command& command = append(clips_.back(), GeometryCommand{geometry, at});
     const Rect b = geometry.bounds();
     Fnv h;
     h.byte(2).u64(geometry.hash()).point(at);
-    seal(*command, {b.x + at.x, b.y + at.y, b.width, b.height}, h.value());
+    seal(command, {b.x + at.x, b.y + at.y, b.width, b.height}, h.value());
 }
 
 void Renderer::push_clip(const Rect& clip) {
     clips_.push_back(
-        finite_clip(moved(finite_clip(clip), translations_.back())).intersect(clips_.back()));
+        finite_clip(moved(finite_clip(clip), translations_.back().sum)).intersect(clips_.back()));
 }
 
 void Renderer::pop_clip() {
@@ -161,16 +155,15 @@ void Renderer::pop_clip() {
 }
 
 void Renderer::push_translation(Vector offset) {
-    const Vector sum{translations_.back().x + offset.x, translations_.back().y + offset.y};
-    translation_valid_.push_back(translation_valid_.back() && finite(sum.x) && finite(sum.y));
-    translations_.push_back(translation_valid_.back() ? sum : translations_.back());
+    const Offset& t = translations_.back();
+    const Vector sum = t.sum + offset;
+    const bool valid = t.valid && finite(sum.x) && finite(sum.y);
+    translations_.push_back({valid ? sum : t.sum, valid});
 }
 
 void Renderer::pop_translation() {
-    if (translations_.size() > 1) {
+    if (translations_.size() > 1)
         translations_.pop_back();
-        translation_valid_.pop_back();
-    }
 }
 
 void Renderer::begin_group(GroupId id) {
@@ -181,15 +174,6 @@ void Renderer::begin_group(GroupId id) {
 void Renderer::end_group() {
     if (open_groups_.size() > 1)
         open_groups_.pop_back();
-}
-
-Command* Renderer::append(const Rect& clip) {
-    if (!translation_valid_.back())
-        return nullptr;
-    Command& command = list_.commands.emplace_back();
-    command.clip = clip;
-    command.group = open_groups_.back();
-    return &command;
 }
 
 void Renderer::seal(Command& command, const Rect& bounds, uint64_t hash) {

@@ -8,6 +8,7 @@
 #include "platform/gui/text/text_engine.hpp"
 #include "platform/gui/text/text_spec.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace platform::gui {
@@ -49,16 +50,24 @@ public:
     DisplayList take(); // ends the pass; the renderer starts a fresh list
 
 private:
+    struct Offset {
+        Vector sum; // the running sum of the open translations
+        bool valid = true;
+    };
+
     void start(DisplayList storage);
-    // Commands are built in place in the list: a copy of one costs more than filling it.
-    Command* append(const Rect& clip); // null under a non-finite translation
+    // Built in place from its drawing: value-initialising a command and then filling it would
+    // write every byte twice.
+    template <class Draw> Command& append(const Rect& clip, Draw&& draw) {
+        return list_.commands.emplace_back(std::forward<Draw>(draw), clip, Rect{},
+                                           open_groups_.back());
+    }
     void seal(Command& command, const Rect& bounds, uint64_t hash);
 
     TextEngine& text_;
     DisplayList list_;
     std::vector<Rect> clips_;
-    std::vector<Vector> translations_; // running sums
-    std::vector<bool> translation_valid_;
+    std::vector<Offset> translations_;
     std::vector<uint32_t> open_groups_;
 };
 
