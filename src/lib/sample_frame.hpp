@@ -36,6 +36,7 @@ struct SampleFrame {
     float synced_drive_rate_hz = 0.0f; // used when drive_synced
     bool drive_synced = false;
     ScanOrder scan_order = build_scan_order(0, 1);
+    ScanOrderWords scan_order_words = scan_order_words_of(scan_order); // the same, widened
     std::uint64_t newest_age = 0;
     bool any_active = false;
 
