@@ -21,7 +21,8 @@ namespace head_lanes_detail {
 
 // Where the lanes read: the displacements before the latest chain steps (from `prev`) and after
 // them (from `cur`), at the point `r` between them, in floats from the first voice's chain; in
-// the frame's order or, where `in_order` is set, in scan order already (a shape).
+// the frame's order or, where `in_order` is set, in scan order already (a shape). Null `order`:
+// every lane reads in scan order, and the lanes skip the order's loads.
 struct LaneSource {
     const float* prev_base;
     const float* cur_base;
@@ -35,9 +36,12 @@ struct LaneSource {
 // value_at, scan position n (0..63) of each lane.
 template <class Ops>
 [[gnu::always_inline]] inline void value_at(const LaneSource& s, const LaneBits& n, Lanes& out) {
-    LaneBits ordered;
-    Ops::gather(s.order, n, ordered);
-    const LaneBits m = s.in_order ? n : ordered;
+    LaneBits m = n;
+    if (s.order) {
+        LaneBits ordered;
+        Ops::gather(s.order, n, ordered);
+        m = s.in_order ? n : ordered;
+    }
     Lanes prev;
     Lanes cur;
     Ops::gather(s.prev_base, s.prev + m, prev);
@@ -97,47 +101,59 @@ template <class Ops>
     }
 }
 
-// A ScanStep per lane.
-struct LaneStep {
-    Lanes inc;
-    Lanes off;
-    Lanes cubic;
-    Lanes octave_cubic;
-};
+// A ScanStep per lane, its fields in order: inc, off, cubic, octave_cubic.
+using LaneStep = filter_lanes_detail::Columns;
 
 // One head of each lane: read_scan_tap.
 template <class Ops>
 [[gnu::always_inline]] inline void read_tap(const LaneSource& s, const LaneStep& step,
                                             float octave_mix, Lanes& main, Lanes& octave,
                                             Lanes& out) {
-    main += step.inc;
+    const Lanes& inc = step.c0;
+    const Lanes& off = step.c1;
+    main += inc;
     wrap_phases<Ops>(main);
-    read_at<Ops>(s, main + step.off, step.cubic, out);
+    read_at<Ops>(s, main + off, step.c2, out);
     if (!(octave_mix > 0.0f)) {
         return;
     }
-    octave += 0.5f * step.inc;
+    octave += 0.5f * inc;
     wrap_phases<Ops>(octave);
     Lanes below;
-    read_at<Ops>(s, octave + step.off, step.octave_cubic, below);
+    read_at<Ops>(s, octave + off, step.c3, below);
     out += octave_mix * below;
 }
 
-// Loads a float field of each lane's voice (`voice`: where it starts from the first one, in
-// floats); `field` is the first voice's.
-template <class Ops>
+// A float field of each lane's voice (`voice`: where it starts from the first one, in floats);
+// `field` is the first voice's. Element by element, as each voice's sample has just stored them
+// one by one.
 [[gnu::always_inline]] inline void load_field(const float& field, const LaneBits& voice,
                                               Lanes& out) {
-    Ops::gather(&field, voice, out);
+    BaselineLaneOps::gather(&field, voice, out);
 }
 
-template <class Ops>
-[[gnu::always_inline]] inline void load_step(const ScanStep& first, const LaneBits& voice,
-                                             LaneStep& out) {
-    load_field<Ops>(first.inc, voice, out.inc);
-    load_field<Ops>(first.off, voice, out.off);
-    load_field<Ops>(first.cubic, voice, out.cubic);
-    load_field<Ops>(first.octave_cubic, voice, out.octave_cubic);
+static_assert(sizeof(ScanStep) == 4 * sizeof(float));
+static_assert(offsetof(HeldVoiceValues, scan_right) ==
+              offsetof(HeldVoiceValues, scan_left) + sizeof(ScanStep));
+
+// The voices' phases and head steps as lanes: a vector load per voice and step, turned into
+// columns, cost less than a gather per field. Lanes past the group's voices take the first one.
+[[gnu::always_inline]] inline void load_heads(std::span<Voice> voices,
+                                              filter_lanes_detail::Columns& phases,
+                                              filter_lanes_detail::Columns& left,
+                                              filter_lanes_detail::Columns& right) {
+    __m128 tap_rows[kLaneCount];
+    __m128 left_rows[kLaneCount];
+    __m128 right_rows[kLaneCount];
+    for (std::size_t i = 0; i < kLaneCount; ++i) {
+        const Voice& v = voices[i < voices.size() ? i : 0];
+        tap_rows[i] = _mm_setr_ps(v.tap_l.main, v.tap_l.octave, v.tap_r.main, v.tap_r.octave);
+        left_rows[i] = _mm_loadu_ps(&v.held.scan_left.inc);
+        right_rows[i] = _mm_loadu_ps(&v.held.scan_right.inc);
+    }
+    filter_lanes_detail::transpose(tap_rows, phases);
+    filter_lanes_detail::transpose(left_rows, left);
+    filter_lanes_detail::transpose(right_rows, right);
 }
 
 } // namespace head_lanes_detail
@@ -158,28 +174,32 @@ template <class Ops>
         lane < static_cast<std::int32_t>(voices.size()) ? lane * kStride : LaneBits{};
     const Voice& first = voices.front();
     Lanes shape_inc;
-    load_field<Ops>(first.shape.inc, voice, shape_inc);
-    LaneSource s{first.chain.prev_pos.data(), first.chain.pos.data(), f.scan_order_words.data(),
-                 voice, voice, shape_inc != 0.0f, {}};
+    load_field(first.shape.inc, voice, shape_inc);
+    LaneSource s{first.chain.prev_pos.data(),
+                 first.chain.pos.data(),
+                 f.scan_order_words.data(),
+                 voice,
+                 voice,
+                 shape_inc != 0.0f,
+                 {}};
+    if (f.scan_order_identity || Ops::mask_bits(s.in_order) == kAllLanes) {
+        s.order = nullptr;
+    }
     // Where the first voice's shape lies from its chain; the same in every voice.
     const auto shape_prev = static_cast<std::int32_t>(first.shape.prev.data() - s.prev_base);
     const auto shape_cur = static_cast<std::int32_t>(first.shape.cur.data() - s.cur_base);
     s.prev += s.in_order ? LaneBits{} + shape_prev : LaneBits{};
     s.cur += s.in_order ? LaneBits{} + shape_cur : LaneBits{};
-    load_field<Ops>(first.chain.step_phase, voice, s.r);
+    load_field(first.chain.step_phase, voice, s.r);
 
-    Lanes main_l;
-    Lanes main_r;
-    Lanes octave_l;
-    Lanes octave_r;
-    load_field<Ops>(first.tap_l.main, voice, main_l);
-    load_field<Ops>(first.tap_r.main, voice, main_r);
-    load_field<Ops>(first.tap_l.octave, voice, octave_l);
-    load_field<Ops>(first.tap_r.octave, voice, octave_r);
-    LaneStep step_l;
-    LaneStep step_r;
-    load_step<Ops>(first.held.scan_left, voice, step_l);
-    load_step<Ops>(first.held.scan_right, voice, step_r);
+    filter_lanes_detail::Columns phases;
+    filter_lanes_detail::Columns step_l;
+    filter_lanes_detail::Columns step_r;
+    load_heads(voices, phases, step_l, step_r);
+    Lanes& main_l = phases.c0;
+    Lanes& octave_l = phases.c1;
+    Lanes& main_r = phases.c2;
+    Lanes& octave_r = phases.c3;
     Lanes left;
     Lanes right;
     read_tap<Ops>(s, step_l, f.octave_mix, main_l, octave_l, left);

@@ -17,9 +17,11 @@ inline constexpr std::size_t kLaneCount = sizeof(Lanes) / sizeof(float);
 struct BaselineLaneOps {
     template <class T, class V>
     [[gnu::always_inline]] static void gather(const T* base, const LaneBits& index, V& out) {
+        V loaded{};
         for (std::size_t i = 0; i < kLaneCount; ++i) {
-            out[i] = base[index[i]];
+            loaded[i] = base[index[i]];
         }
+        out = loaded;
     }
     [[gnu::always_inline]] static unsigned mask_bits(const LaneBits& mask) {
         const auto low = __builtin_shufflevector(mask, mask, 0, 1, 2, 3);
