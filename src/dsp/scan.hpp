@@ -14,6 +14,17 @@ namespace vorlane {
 // Entry n is the mass read at scan position n; always a permutation of 0..63.
 using ScanOrder = std::array<std::uint8_t, kMassCount>;
 
+// A scan order as 32-bit entries, which vector lanes load from.
+using ScanOrderWords = std::array<std::int32_t, kMassCount>;
+
+inline ScanOrderWords scan_order_words_of(const ScanOrder& order) {
+    ScanOrderWords words{};
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        words[n] = order[n];
+    }
+    return words;
+}
+
 // A read head: the main phase and the octave-down phase, scan positions in [0, 64).
 struct TapPhases {
     float main = 0.0f;
@@ -69,6 +80,26 @@ inline float value_at(const ShapeSource& s, std::size_t n) {
     return s.prev[n] + (s.cur[n] - s.prev[n]) * s.r;
 }
 
+// Between two points y1 and y2, f of the way, by a straight line; for a float or a vector of
+// lanes (whose values come back through `out`: a vector returned by value would change the
+// baseline build's ABI).
+template <class T>
+[[gnu::always_inline]] inline void line_between(const T& y1, const T& y2, const T& f, T& out) {
+    out = (1.0f - f) * y1 + f * y2;
+}
+
+// `line` (between y1 and y2) blended for a share `cubic` with the Catmull-Rom cubic through y0
+// to y3.
+template <class T>
+[[gnu::always_inline]] inline void blend_cubic(const T& y0, const T& y1, const T& y2, const T& y3,
+                                               const T& f, const T& cubic, T& line) {
+    const T c1 = 0.5f * (y2 - y0);
+    const T c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+    const T c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+    const T curve = ((c3 * f + c2) * f + c1) * f + y1;
+    line = line + cubic * (curve - line);
+}
+
 // The source between scan positions k and k + 1 (the last wraps to the first), f of the way:
 // by a straight line, blended for a share `cubic` with the Catmull-Rom cubic through the points
 // around them. A straight line images every harmonic k of the 64 points at (64m ± k)·f0 with
@@ -78,29 +109,36 @@ template <class Source>
 inline float interpolate_at(const Source& s, std::size_t k, float f, float cubic) {
     const float y1 = value_at(s, k);
     const float y2 = value_at(s, k + 1);
-    const float line = (1.0f - f) * y1 + f * y2;
+    float line;
+    line_between(y1, y2, f, line);
     if (!(cubic > 0.0f)) {
         return line;
     }
-    const float y0 = value_at(s, k + kMassCount - 1);
-    const float y3 = value_at(s, k + 2);
-    const float c1 = 0.5f * (y2 - y0);
-    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
-    const float curve = ((c3 * f + c2) * f + c1) * f + y1;
-    return line + cubic * (curve - line);
+    blend_cubic(value_at(s, k + kMassCount - 1), y1, y2, value_at(s, k + 2), f, cubic, line);
+    return line;
 }
 
-template <class Source> inline float read_source_at(const Source& s, float position, float cubic) {
+// Where a head reads: between scan positions k (0..63) and k + 1, f of the way.
+struct TapPoint {
+    std::size_t k;
+    float f;
+};
+
+inline TapPoint tap_point(float position) {
     const float q = wrap_scan_position(position);
     // A wrapped position is never below -1, so below 64 truncation gives the saturating index.
     if (q < 64.0f) {
         const int k = static_cast<int>(q);
-        return interpolate_at(s, static_cast<std::size_t>(k), q - static_cast<float>(k), cubic);
+        return {static_cast<std::size_t>(k), q - static_cast<float>(k)};
     }
     // 64 reads from the first mass on; NaN from index 0 (and stays NaN).
     const std::size_t k = tamsel::saturating_index(q, kMassCount);
-    return interpolate_at(s, k % kMassCount, q - static_cast<float>(k), cubic);
+    return {k % kMassCount, q - static_cast<float>(k)};
+}
+
+template <class Source> inline float read_source_at(const Source& s, float position, float cubic) {
+    const TapPoint p = tap_point(position);
+    return interpolate_at(s, p.k, p.f, cubic);
 }
 
 // Heads read by the cubic not at all up to an increment of 0.7 masses per sample (below key 72

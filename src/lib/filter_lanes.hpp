@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/lib/lane_ops.hpp"
 #include "src/lib/render_voice.hpp"
 #include "src/lib/voice.hpp"
 #include "tamsel/src/effects/svf.hpp"
@@ -19,6 +20,8 @@ struct FilterGroup {
     static constexpr std::size_t kLanes = 8;
     // Null where no voice reached its filter this sample.
     std::array<Voice*, kLanes> voices;
+    alignas(32) std::array<std::int32_t, kLanes> rendered; // all bits set where voices[i] is
+    alignas(32) std::array<float, kLanes> level;           // what the heads' reading is scaled by
     alignas(32) std::array<float, kLanes> left;
     alignas(32) std::array<float, kLanes> right;
     alignas(32) std::array<float, kLanes> gain;
@@ -41,10 +44,7 @@ static_assert(offsetof(HeldVoiceValues, pan_right) ==
               offsetof(HeldVoiceValues, pan_left) + sizeof(float));
 static_assert(offsetof(HeldVoiceValues, pan_right) + 2 * sizeof(float) <= sizeof(HeldVoiceValues));
 
-// One AVX2 register, or two in the baseline build.
-using Lanes = float __attribute__((vector_size(32)));
-using LaneBits = std::int32_t __attribute__((vector_size(32)));
-static_assert(sizeof(Lanes) / sizeof(float) == FilterGroup::kLanes);
+static_assert(kLaneCount == FilterGroup::kLanes);
 
 [[gnu::always_inline]] inline void load_lanes(const std::array<float, FilterGroup::kLanes>& a,
                                               Lanes& v) {
@@ -71,9 +71,10 @@ static_assert(sizeof(Lanes) / sizeof(float) == FilterGroup::kLanes);
 } // namespace filter_lanes_detail
 
 inline FilterGroup::FilterGroup() {
-    using filter_lanes_detail::Lanes;
     using filter_lanes_detail::store_lanes;
     voices.fill(nullptr);
+    std::memset(rendered.data(), 0, sizeof rendered);
+    store_lanes(level, Lanes{});
     store_lanes(left, Lanes{});
     store_lanes(right, Lanes{});
     store_lanes(gain, Lanes{});

@@ -3,6 +3,7 @@
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/simd_path.hpp"
 #include "src/lib/filter_lanes.hpp"
+#include "src/lib/head_lanes.hpp"
 #include "src/lib/start_voice.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
@@ -271,28 +272,18 @@ bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t
 }
 
 // What the heads read near and past where harmonics would fold back: the voice's shape brought
-// up to date for increment `inc`. The octave head reads it too, limited for the main head: at
-// half the rate it reads the 64 points half as often, and its images between them fold back
-// long before its own harmonics reach half the sample rate. Out of line: the top keys' reading
-// stays out of the way of the common one.
-[[gnu::noinline]] tamsel::StereoSample read_band_limited_heads(Voice& v, const SampleFrame& f,
-                                                               const HeldVoiceValues& h, float inc,
-                                                               bool stepped, bool moved) {
-    follow_band_limited_shape(v.shape, v.chain, f.scan_order, inc, v.age, stepped, moved);
-    const scan_detail::ShapeSource shape{v.shape.prev, v.shape.cur, v.chain.step_phase};
-    return {read_scan_tap(v.tap_l, shape, h.scan_left, f.octave_mix),
-            read_scan_tap(v.tap_r, shape, h.scan_right, f.octave_mix)};
-}
-
-// Both heads share the shape, limited for the faster of them (held with their steps).
-tamsel::StereoSample read_heads(Voice& v, const SampleFrame& f, const HeldVoiceValues& h,
-                                bool stepped, bool moved) {
+// up to date for the faster head's increment (held with their steps), else the chain itself. The
+// octave head reads it too, limited for the main head: at half the rate it reads the 64 points
+// half as often, and its images between them fold back long before its own harmonics reach half
+// the sample rate.
+void follow_head_source(Voice& v, const SampleFrame& f, const HeldVoiceValues& h, bool stepped,
+                        bool moved) {
     if (band_limits(h.head_inc)) {
-        return read_band_limited_heads(v, f, h, h.head_inc, stepped, moved);
+        follow_band_limited_shape(v.shape, v.chain, f.scan_order, h.head_inc, v.age, stepped,
+                                  moved);
+    } else {
+        v.shape.inc = 0.0f;
     }
-    v.shape.inc = 0.0f;
-    return {read_scan_tap(v.tap_l, v.chain, f.scan_order, h.scan_left, f.octave_mix),
-            read_scan_tap(v.tap_r, v.chain, f.scan_order, h.scan_right, f.octave_mix)};
 }
 
 void keep_for_publishing(PendingPublish& p, const RouteInputs& inputs, const ActiveRoutes& routes,
@@ -336,7 +327,7 @@ const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
 
 namespace {
 
-// All of a voice's sample up to its filter; false when the voice ended before it.
+// All of a voice's sample up to its heads' reading; false when the voice ended before it.
 [[gnu::always_inline]] inline bool render_voice_on(Voice& v, const SampleFrame& f, VoiceMix& mix,
                                                    FilterGroup& group, std::size_t lane) {
     float g = 1.0f;
@@ -403,17 +394,18 @@ namespace {
 
     const bool moved = advance_retrigger_crossfade(v.chain, f.retrigger_step);
     const bool stepped = step_chain_for_sample(v, f, t, h.chain.scan_step, drive);
-    const tamsel::StereoSample heads = read_heads(v, f, h, stepped, moved);
+    follow_head_source(v, f, h, stepped, moved);
 
     group.voices[lane] = &v;
-    group.left[lane] = level * heads.left;
-    group.right[lane] = level * heads.right;
+    group.rendered[lane] = -1;
+    group.level[lane] = level;
     group.gain[lane] = g;
     return true;
 }
 
-// The voices in groups of eight (all of the plug-in's): each voice's sample up to its filter,
-// then the group's filters side by side, added into the mix in voice order.
+// The voices in groups of eight (all of the plug-in's): each voice's sample up to its heads, then
+// the group's heads and filters side by side, added into the mix in voice order.
+template <class LaneOps>
 [[gnu::always_inline]] inline void render_voices_on(std::span<Voice> voices, const SampleFrame& f,
                                                     VoiceMix& mix) {
     for (std::size_t first = 0; first < voices.size(); first += FilterGroup::kLanes) {
@@ -427,6 +419,7 @@ namespace {
             }
         }
         if (any) {
+            read_head_group<LaneOps>(group, voices.subspan(first, count), f);
             run_filter_group(group, f.filter_mode, mix);
         }
     }
@@ -435,11 +428,11 @@ namespace {
 // The two builds of the voices; flattened, so each holds its own build of what it calls here.
 [[gnu::flatten]] void render_voices_sse2(std::span<Voice> voices, const SampleFrame& f,
                                          VoiceMix& mix) {
-    render_voices_on(voices, f, mix);
+    render_voices_on<BaselineLaneOps>(voices, f, mix);
 }
 [[gnu::target("avx2,fma"), gnu::flatten]] void
 render_voices_avx2(std::span<Voice> voices, const SampleFrame& f, VoiceMix& mix) {
-    render_voices_on(voices, f, mix);
+    render_voices_on<Avx2LaneOps>(voices, f, mix);
 }
 
 } // namespace

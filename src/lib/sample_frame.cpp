@@ -29,6 +29,8 @@ void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<doubl
     f.synced_drive_rate_hz =
         f.drive_synced ? f.beats_per_second / tamsel::sync_beats_per_cycle[drive_sync] : 0.0f;
     f.scan_order = scan_order_for_choices(scan_path, scan_stride);
+    f.scan_order_words = scan_order_words_of(f.scan_order);
+    f.scan_order_identity = f.scan_order == kIdentityScanOrder;
     number_frame_fields(f);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/dsp/band_limited_shape.hpp"
 #include "src/dsp/chain_settings.hpp"
 #include "src/dsp/scalar_math.hpp"
 #include "src/dsp/scan.hpp"
@@ -36,6 +37,8 @@ struct SampleFrame {
     float synced_drive_rate_hz = 0.0f; // used when drive_synced
     bool drive_synced = false;
     ScanOrder scan_order = build_scan_order(0, 1);
+    ScanOrderWords scan_order_words = scan_order_words_of(scan_order); // the same, widened
+    bool scan_order_identity = scan_order == kIdentityScanOrder;       // 0, 1, .., 63
     std::uint64_t newest_age = 0;
     bool any_active = false;
 

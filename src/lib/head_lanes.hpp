@@ -1,0 +1,227 @@
+#pragma once
+
+#include "src/dsp/scan.hpp"
+#include "src/lib/filter_lanes.hpp"
+#include "src/lib/lane_ops.hpp"
+#include "src/lib/sample_frame.hpp"
+#include "src/lib/voice.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace vorlane {
+
+// A group's read heads side by side, one vector lane per voice: each lane does exactly what
+// read_scan_tap does for its voice's heads, reading the chain in the frame's order or, where the
+// voice band-limits, its shape. Inline: it is built into each build of the voices, `Ops` being
+// that build's.
+namespace head_lanes_detail {
+
+// Where the lanes read: the displacements before the latest chain steps (from `prev`) and after
+// them (from `cur`), at the point `r` between them, in floats from the first voice's chain; in
+// the frame's order or, where `in_order` is set, in scan order already (a shape). Null `order`:
+// every lane reads in scan order, and the lanes skip the order's loads.
+struct LaneSource {
+    const float* prev_base;
+    const float* cur_base;
+    const std::int32_t* order;
+    LaneBits prev;
+    LaneBits cur;
+    LaneBits in_order;
+    Lanes r;
+};
+
+// value_at, scan position n (0..63) of each lane.
+template <class Ops>
+[[gnu::always_inline]] inline void value_at(const LaneSource& s, const LaneBits& n, Lanes& out) {
+    LaneBits m = n;
+    if (s.order) {
+        LaneBits ordered;
+        Ops::gather(s.order, n, ordered);
+        m = s.in_order ? n : ordered;
+    }
+    Lanes prev;
+    Lanes cur;
+    Ops::gather(s.prev_base, s.prev + m, prev);
+    Ops::gather(s.cur_base, s.cur + m, cur);
+    out = prev + (cur - prev) * s.r;
+}
+
+// Each lane's tap_point; lanes outside [0, 64) are worked out one by one.
+template <class Ops>
+[[gnu::always_inline]] inline void tap_points(const Lanes& position, LaneBits& k, Lanes& f) {
+    const LaneBits inside = (position >= 0.0f) & (position < 64.0f);
+    k = __builtin_convertvector(inside ? position : Lanes{}, LaneBits);
+    f = position - __builtin_convertvector(k, Lanes);
+    if (Ops::mask_bits(inside) != kAllLanes) [[unlikely]] {
+        for (std::size_t i = 0; i < kLaneCount; ++i) {
+            if (!inside[i]) {
+                const scan_detail::TapPoint p = scan_detail::tap_point(position[i]);
+                k[i] = static_cast<std::int32_t>(p.k);
+                f[i] = p.f;
+            }
+        }
+    }
+}
+
+// scan_detail::wrap_phase of each lane; lanes outside [0, 64) one by one.
+template <class Ops> [[gnu::always_inline]] inline void wrap_phases(Lanes& p) {
+    const LaneBits inside = (p >= 0.0f) & (p < 64.0f);
+    if (Ops::mask_bits(inside) != kAllLanes) [[unlikely]] {
+        for (std::size_t i = 0; i < kLaneCount; ++i) {
+            p[i] = scan_detail::wrap_phase(p[i]);
+        }
+    }
+}
+
+// read_source_at of each lane.
+template <class Ops>
+[[gnu::always_inline]] inline void read_at(const LaneSource& s, const Lanes& position,
+                                           const Lanes& cubic, Lanes& out) {
+    constexpr std::int32_t kLast = kMassCount - 1;
+    LaneBits k;
+    Lanes f;
+    tap_points<Ops>(position, k, f);
+    Lanes y1;
+    Lanes y2;
+    value_at<Ops>(s, k, y1);
+    value_at<Ops>(s, (k + 1) & kLast, y2);
+    scan_detail::line_between(y1, y2, f, out);
+    const LaneBits curved = cubic > 0.0f;
+    if (Ops::mask_bits(curved) != 0) {
+        Lanes y0;
+        Lanes y3;
+        value_at<Ops>(s, (k + kLast) & kLast, y0);
+        value_at<Ops>(s, (k + 2) & kLast, y3);
+        Lanes blended = out;
+        scan_detail::blend_cubic(y0, y1, y2, y3, f, cubic, blended);
+        out = curved ? blended : out;
+    }
+}
+
+// A ScanStep per lane, its fields in order: inc, off, cubic, octave_cubic.
+using LaneStep = filter_lanes_detail::Columns;
+
+// One head of each lane: read_scan_tap.
+template <class Ops>
+[[gnu::always_inline]] inline void read_tap(const LaneSource& s, const LaneStep& step,
+                                            float octave_mix, Lanes& main, Lanes& octave,
+                                            Lanes& out) {
+    const Lanes& inc = step.c0;
+    const Lanes& off = step.c1;
+    main += inc;
+    wrap_phases<Ops>(main);
+    read_at<Ops>(s, main + off, step.c2, out);
+    if (!(octave_mix > 0.0f)) {
+        return;
+    }
+    octave += 0.5f * inc;
+    wrap_phases<Ops>(octave);
+    Lanes below;
+    read_at<Ops>(s, octave + off, step.c3, below);
+    out += octave_mix * below;
+}
+
+// A float field of each lane's voice (`voice`: where it starts from the first one, in floats);
+// `field` is the first voice's. Element by element, as each voice's sample has just stored them
+// one by one.
+[[gnu::always_inline]] inline void load_field(const float& field, const LaneBits& voice,
+                                              Lanes& out) {
+    BaselineLaneOps::gather(&field, voice, out);
+}
+
+static_assert(sizeof(ScanStep) == 4 * sizeof(float));
+static_assert(offsetof(HeldVoiceValues, scan_right) ==
+              offsetof(HeldVoiceValues, scan_left) + sizeof(ScanStep));
+
+// The voices' phases and head steps as lanes: a vector load per voice and step, turned into
+// columns, cost less than a gather per field. Lanes past the group's voices take the first one.
+[[gnu::always_inline]] inline void load_heads(std::span<Voice> voices,
+                                              filter_lanes_detail::Columns& phases,
+                                              filter_lanes_detail::Columns& left,
+                                              filter_lanes_detail::Columns& right) {
+    __m128 tap_rows[kLaneCount];
+    __m128 left_rows[kLaneCount];
+    __m128 right_rows[kLaneCount];
+    for (std::size_t i = 0; i < kLaneCount; ++i) {
+        const Voice& v = voices[i < voices.size() ? i : 0];
+        tap_rows[i] = _mm_setr_ps(v.tap_l.main, v.tap_l.octave, v.tap_r.main, v.tap_r.octave);
+        left_rows[i] = _mm_loadu_ps(&v.held.scan_left.inc);
+        right_rows[i] = _mm_loadu_ps(&v.held.scan_right.inc);
+    }
+    filter_lanes_detail::transpose(tap_rows, phases);
+    filter_lanes_detail::transpose(left_rows, left);
+    filter_lanes_detail::transpose(right_rows, right);
+}
+
+} // namespace head_lanes_detail
+
+// The heads of the group's voices (`voices`, lane by lane from the first) into the group's left
+// and right, scaled by their levels; the band-limited voices' shapes are up to date.
+template <class Ops>
+[[gnu::always_inline]] inline void read_head_group(FilterGroup& group, std::span<Voice> voices,
+                                                   const SampleFrame& f) {
+    using namespace head_lanes_detail;
+    using filter_lanes_detail::load_lanes;
+    using filter_lanes_detail::store_lanes;
+    static_assert(sizeof(Voice) % sizeof(float) == 0);
+    constexpr auto kStride = static_cast<std::int32_t>(sizeof(Voice) / sizeof(float));
+    const LaneBits lane{0, 1, 2, 3, 4, 5, 6, 7};
+    // Lanes past the group's voices read the first one, and are dropped.
+    const LaneBits voice =
+        lane < static_cast<std::int32_t>(voices.size()) ? lane * kStride : LaneBits{};
+    const Voice& first = voices.front();
+    Lanes shape_inc;
+    load_field(first.shape.inc, voice, shape_inc);
+    LaneSource s{first.chain.prev_pos.data(),
+                 first.chain.pos.data(),
+                 f.scan_order_words.data(),
+                 voice,
+                 voice,
+                 shape_inc != 0.0f,
+                 {}};
+    if (f.scan_order_identity || Ops::mask_bits(s.in_order) == kAllLanes) {
+        s.order = nullptr;
+    }
+    // Where the first voice's shape lies from its chain; the same in every voice.
+    const auto shape_prev = static_cast<std::int32_t>(first.shape.prev.data() - s.prev_base);
+    const auto shape_cur = static_cast<std::int32_t>(first.shape.cur.data() - s.cur_base);
+    s.prev += s.in_order ? LaneBits{} + shape_prev : LaneBits{};
+    s.cur += s.in_order ? LaneBits{} + shape_cur : LaneBits{};
+    load_field(first.chain.step_phase, voice, s.r);
+
+    filter_lanes_detail::Columns phases;
+    filter_lanes_detail::Columns step_l;
+    filter_lanes_detail::Columns step_r;
+    load_heads(voices, phases, step_l, step_r);
+    Lanes& main_l = phases.c0;
+    Lanes& octave_l = phases.c1;
+    Lanes& main_r = phases.c2;
+    Lanes& octave_r = phases.c3;
+    Lanes left;
+    Lanes right;
+    read_tap<Ops>(s, step_l, f.octave_mix, main_l, octave_l, left);
+    read_tap<Ops>(s, step_r, f.octave_mix, main_r, octave_r, right);
+
+    Lanes level;
+    LaneBits rendered;
+    load_lanes(group.level, level);
+    std::memcpy(&rendered, group.rendered.data(), sizeof rendered);
+    store_lanes(group.left, rendered ? level * left : Lanes{});
+    store_lanes(group.right, rendered ? level * right : Lanes{});
+    const bool octaves = f.octave_mix > 0.0f;
+    for (std::size_t i = 0; i < kLaneCount; ++i) {
+        if (Voice* v = group.voices[i]) {
+            v->tap_l.main = main_l[i];
+            v->tap_r.main = main_r[i];
+            if (octaves) {
+                v->tap_l.octave = octave_l[i];
+                v->tap_r.octave = octave_r[i];
+            }
+        }
+    }
+}
+
+} // namespace vorlane
