@@ -140,8 +140,15 @@ void paint_box(unsigned char* data, int stride, const PixelShape& s, const Pixel
         paint_part(y);
     const std::optional<Blend> whole_left = left ? edge(b.x0, 1) : std::nullopt;
     const std::optional<Blend> whole_right = right ? edge(last, 1) : std::nullopt;
-    for (int y = whole0; y < whole1; ++y)
-        paint_row(y, full, whole_left, whole_right);
+    if (b.x1 - b.x0 == 1) {
+        // A column, as the displays' fades draw by the hundred: one blend down its whole rows.
+        if (const std::optional<Blend> down = left ? whole_left : full)
+            for (int y = whole0; y < whole1; ++y)
+                down->over(row_of(data, stride, y)[b.x0]);
+    } else {
+        for (int y = whole0; y < whole1; ++y)
+            paint_row(y, full, whole_left, whole_right);
+    }
     for (int y = whole1; y < b.y1; ++y)
         paint_part(y);
 }
