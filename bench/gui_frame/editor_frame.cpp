@@ -81,6 +81,7 @@ void BM_EditorFrame(benchmark::State& bench) {
 BENCHMARK(BM_EditorFrame)
     ->ArgNames({"page", "mode"})
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->Apply(bench_stages::frames_from_environment)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -105,6 +106,13 @@ inline void report_stages(benchmark::State& bench, const StageTimes& t, double e
     bench.counters["commands"] = t.commands / n;
     bench.counters["core_pct_60hz"] =
         (extra + t.view + t.layout + t.record_diff + t.raster) / n * 60 / 1e6 * 100;
+}
+
+// VORLANE_BENCH_FRAMES fixes the frames of every run, so that two builds under callgrind count
+// the instructions of the same frames.
+inline void frames_from_environment(benchmark::internal::Benchmark* b) {
+    if (const char* frames = std::getenv("VORLANE_BENCH_FRAMES"))
+        b->Iterations(std::atoll(frames));
 }
 
 } // namespace bench_stages

@@ -45,6 +45,7 @@ BENCHMARK(BM_Frame)
     ->Args({200, 0})
     ->Args({200, 1})
     ->Args({200, 2})
+    ->Apply(bench_stages::frames_from_environment)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The built library's editor, opened through its real CLAP entry in our own host under a
 // private Xvfb: open to first frame on screen, then the CPU of the window thread over a stretch
 // with nothing changing and over a stretch while the instrument plays (notes, the scope and the
-// redraw flag moving every block). Seconds per stretch: VORLANE_BENCH_SECONDS (default 10).
+// redraw flag moving every block). Seconds per stretch: VORLANE_BENCH_SECONDS (default 10);
+// VORLANE_BENCH_LIBRARY names another build of the library, for A/B.
 #include "bench/gui_frame/thread_time.hpp"
 #include "tests/host/gui/clap_gui_host.hpp"
 #include "tests/support/x_test_host.hpp"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -33,7 +35,8 @@ void BM_PluginWindow(benchmark::State& bench) {
     }
     for (auto _ : bench) {
         platform::gui::test::TestHost x(1600, 1000);
-        ClapGuiHost host;
+        const char* library = std::getenv("VORLANE_BENCH_LIBRARY");
+        ClapGuiHost host(library ? library : VORLANE_LIBRARY);
         constexpr std::uint32_t block = 256;
         host.activate(48000, block);
         const auto before = threads();

@@ -370,7 +370,16 @@ struct CairoRaster::Impl {
                             paint_pixels(scratch, *line, c.clip, rects[i]);
                     continue;
                 }
-                if (const auto body = pixel_body(c, scale); body && keepable(c, *body, rects)) {
+                const auto body = pixel_body(c, scale);
+                if (body && clear_of_arcs(*body, c.bounds, rects, areas)) {
+                    PixelBody filled = *body;
+                    filled.corners = {};
+                    for (size_t i = 0; i < rects.size(); ++i)
+                        if (!c.bounds.intersect(areas[i]).empty())
+                            paint_pixels(scratch, filled, c.clip, rects[i]);
+                    continue;
+                }
+                if (body && keepable(c, *body, rects)) {
                     if (paint_corners_kept(c, *body)) {
                         for (size_t i = 0; i < rects.size(); ++i)
                             if (!c.bounds.intersect(areas[i]).empty())
@@ -457,6 +466,19 @@ struct CairoRaster::Impl {
             std::memcpy(data + ptrdiff_t{y} * stride + ptrdiff_t{k.x0} * 4,
                         pixels.data() + ptrdiff_t{y - k.y0} * w, static_cast<size_t>(w) * 4);
         cairo_surface_mark_dirty_rectangle(scratch, k.x0, k.y0, w, k.y1 - k.y0);
+    }
+
+    // A panel behind an animated display is met away from its corners, or only where they are
+    // fill: painted as pixels there, it costs cairo nothing.
+    static bool clear_of_arcs(const PixelBody& body, const Rect& bounds,
+                              std::span<const PixelRect> rects, std::span<const Rect> areas) {
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const PixelRect& r = rects[i];
+            if (!bounds.intersect(areas[i]).empty() &&
+                !gui::clear_of_arcs(body, {r.x, r.y, r.x + r.width, r.y + r.height}))
+                return false;
+        }
+        return true;
     }
 
     // Corners are kept when they are small and lie wholly inside the quad's clip and inside one

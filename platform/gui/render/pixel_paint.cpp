@@ -140,8 +140,15 @@ void paint_box(unsigned char* data, int stride, const PixelShape& s, const Pixel
         paint_part(y);
     const std::optional<Blend> whole_left = left ? edge(b.x0, 1) : std::nullopt;
     const std::optional<Blend> whole_right = right ? edge(last, 1) : std::nullopt;
-    for (int y = whole0; y < whole1; ++y)
-        paint_row(y, full, whole_left, whole_right);
+    if (b.x1 - b.x0 == 1) {
+        // A column, as the displays' fades draw by the hundred: one blend down its whole rows.
+        if (const std::optional<Blend> down = left ? whole_left : full)
+            for (int y = whole0; y < whole1; ++y)
+                down->over(row_of(data, stride, y)[b.x0]);
+    } else {
+        for (int y = whole0; y < whole1; ++y)
+            paint_row(y, full, whole_left, whole_right);
+    }
     for (int y = whole1; y < b.y1; ++y)
         paint_part(y);
 }
@@ -349,12 +356,21 @@ std::optional<PixelBody> pixel_body(const Command& command, float scale) {
     if (!edge || width != std::floor(width) || std::fabs(e.l) > far || std::fabs(e.t) > far ||
         std::fabs(e.r) > far || std::fabs(e.b) > far)
         return std::nullopt;
+    const Radius& r = q->quad.border.radius;
+    const auto arc = [&](double x, double y, float radius, bool right, bool bottom) {
+        const double d = std::clamp(radius * static_cast<double>(scale), 0.0, half);
+        // The border's inner arc shares the centre; a pixel's margin covers the flattening.
+        const double inside = bordered ? std::max(d - width, 0.0) : d;
+        return CornerArc{right ? x - d : x + d, bottom ? y - d : y + d, inside - 1};
+    };
     PixelBody body{{static_cast<int>(e.l), static_cast<int>(e.t), static_cast<int>(e.r),
                     static_cast<int>(e.b)},
                    bordered ? static_cast<int>(width) : 0,
                    *fill,
                    *edge,
-                   corner_squares(q->quad, scale)};
+                   corner_squares(q->quad, scale),
+                   {arc(e.l, e.t, r.tl, false, false), arc(e.r, e.t, r.tr, true, false),
+                    arc(e.r, e.b, r.br, true, true), arc(e.l, e.b, r.bl, false, true)}};
     const auto& k = body.corners;
     const auto w = [](const PixelBox& b) { return b.x1 - b.x0; };
     const int across = body.box.x1 - body.box.x0, down = body.box.y1 - body.box.y0;
@@ -390,6 +406,20 @@ void paint_body(unsigned char* data, int stride, const PixelBody& body, const Pi
         std::fill(row + inner0, row + inner1, body.fill);
         std::fill(row + inner1, row + x1, body.edge);
     }
+}
+
+bool clear_of_arcs(const PixelBody& body, const PixelBox& box) {
+    for (size_t i = 0; i < body.corners.size(); ++i) {
+        const PixelBox in = meet(body.corners[i], box);
+        if (in.empty())
+            continue;
+        const CornerArc& a = body.arcs[i];
+        const double dx = std::max(std::fabs(in.x0 - a.x), std::fabs(in.x1 - a.x));
+        const double dy = std::max(std::fabs(in.y0 - a.y), std::fabs(in.y1 - a.y));
+        if (!(a.solid > 0) || dx * dx + dy * dy > a.solid * a.solid)
+            return false;
+    }
+    return true;
 }
 
 std::optional<PixelShape> pixel_shape(const Command& command, float scale) {

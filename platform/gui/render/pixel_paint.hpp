@@ -49,6 +49,12 @@ void paint_shape(unsigned char* data, int stride, const PixelShape& shape, const
 // bottom left), where all its curves lie; empty for a square corner.
 std::array<PixelBox, 4> corner_squares(const Quad& quad, float scale);
 
+// Where a corner's arcs lie: within `solid` of the centre the corner is fill only, a pixel clear of
+// the arcs cairo flattens and anti-aliases.
+struct CornerArc {
+    double x = 0, y = 0, solid = 0;
+};
+
 // A snapped rounded quad with an opaque fill and an opaque border or none, away from its corners:
 // there every pixel is wholly inside or outside, so it takes the fill's or the border's colour
 // exactly as cairo writes it. The corners, which must not overlap, are left to cairo.
@@ -57,8 +63,12 @@ struct PixelBody {
     int border = 0; // whole pixels
     uint32_t fill = 0, edge = 0;
     std::array<PixelBox, 4> corners;
+    std::array<CornerArc, 4> arcs;
 };
 std::optional<PixelBody> pixel_body(const Command& command, float scale);
 void paint_body(unsigned char* data, int stride, const PixelBody& body, const PixelBox& clip);
+// True when what of the box lies in the corners lies wholly inside their arcs, where it takes the
+// fill: painted with its corners as fill there, the body comes out as cairo draws the quad.
+bool clear_of_arcs(const PixelBody& body, const PixelBox& box);
 
 } // namespace platform::gui

@@ -27,8 +27,8 @@ const void* ClapGuiHost::extension(const clap::Host* host, const char* id) {
     return nullptr;
 }
 
-ClapGuiHost::ClapGuiHost() {
-    auto opened = host::ClapLibrary::open(VORLANE_LIBRARY);
+ClapGuiHost::ClapGuiHost(const char* library) {
+    auto opened = host::ClapLibrary::open(library);
     if (const auto error = testing::error_of(opened)) {
         throw std::runtime_error(*error);
     }

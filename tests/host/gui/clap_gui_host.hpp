@@ -11,7 +11,8 @@ namespace vorlane::e2e {
 
 class ClapGuiHost final : public GuiHost {
 public:
-    ClapGuiHost();
+    // The library this build made, unless another is named.
+    explicit ClapGuiHost(const char* library = VORLANE_LIBRARY);
     ~ClapGuiHost() override;
 
     bool open(std::uint32_t parent) override;

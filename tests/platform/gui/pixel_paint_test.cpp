@@ -119,5 +119,30 @@ TEST(PixelPaint, OnlySimpleSmallShapesArePaintedHere) {
     EXPECT_FALSE(pixel_shape(quad({{1, 1, 10, 10}}, gradient), 1));
 }
 
+// Inside a corner, within its inner arc less a pixel, a panel is fill; anywhere nearer the rim is
+// cairo's.
+TEST(PixelPaint, APanelIsClearOfItsArcsOnlyWellInsideThem) {
+    const Command panel{
+        QuadCommand{{{10, 10, 100, 60}, {Color{0.5f, 0.5f, 0.5f, 1}, 1, Radius(12)}}, white},
+        {0, 0, 200, 200},
+        {},
+        0};
+    const auto body = pixel_body(panel, 1);
+    ASSERT_TRUE(body);
+    const struct {
+        PixelBox box;
+        bool clear;
+    } cases[] = {
+        {{30, 30, 60, 50}, true},  // away from the corners
+        {{18, 18, 24, 24}, true},  // the inner part of the top-left corner
+        {{96, 58, 101, 62}, true}, // and of the bottom-right one
+        {{10, 10, 14, 14}, false}, // on the curve
+        {{12, 20, 16, 22}, false}, // within a pixel of the border's inner arc
+        {{0, 0, 200, 200}, false}, // everything
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clear_of_arcs(*body, c.box), c.clear) << c.box.x0 << "," << c.box.y0;
+}
+
 } // namespace
 } // namespace platform::gui
