@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace platform::gui {
 
@@ -48,7 +49,8 @@ struct Geometry::Data {
     uint64_t hash = Fnv().value();
 };
 
-Geometry::Geometry() : data_(std::make_shared<const Data>()) {}
+Geometry::Geometry() : Geometry(std::make_shared<const Data>()) {}
+Geometry::Geometry(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
 const std::vector<GeometryOp>& Geometry::ops() const {
     return data_->ops;
@@ -68,17 +70,17 @@ uint64_t Geometry::hash() const {
 
 Frame::Frame(Size size) : size_(size) {}
 
-void Frame::fill(const Path& path, Color color, FillRule rule) {
+void Frame::fill(Path path, Color color, FillRule rule) {
     if (!path.empty())
-        ops_.push_back(FillOp{path, sanitize(color), rule});
+        ops_.push_back(FillOp{std::move(path), sanitize(color), rule});
 }
 
-void Frame::stroke(const Path& path, const Stroke& stroke) {
+void Frame::stroke(Path path, const Stroke& stroke) {
     if (path.empty() || !usable(stroke))
         return;
     Stroke clean = stroke;
     clean.color = sanitize(stroke.color);
-    ops_.push_back(StrokeOp{path, clean});
+    ops_.push_back(StrokeOp{std::move(path), clean});
 }
 
 Geometry Frame::into_geometry() && {
@@ -112,9 +114,7 @@ Geometry Frame::into_geometry() && {
     data->hash = h.value();
     data->frame_size = size_;
     data->ops = std::move(ops_);
-    Geometry g;
-    g.data_ = std::move(data);
-    return g;
+    return Geometry(std::move(data));
 }
 
 } // namespace platform::gui

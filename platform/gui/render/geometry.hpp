@@ -37,6 +37,7 @@ public:
 
 private:
     friend class Frame;
+    explicit Geometry(std::shared_ptr<const Data> data);
     std::shared_ptr<const Data> data_;
 };
 
@@ -46,8 +47,9 @@ class Frame {
 public:
     explicit Frame(Size size);
     Size size() const { return size_; }
-    void fill(const Path& path, Color color, FillRule rule = FillRule::NonZero);
-    void stroke(const Path& path, const Stroke& stroke);
+    // By value: a path built for the call moves in without a copy.
+    void fill(Path path, Color color, FillRule rule = FillRule::NonZero);
+    void stroke(Path path, const Stroke& stroke);
     Geometry into_geometry() &&;
 
 private:

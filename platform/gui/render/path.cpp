@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace platform::gui {
 
@@ -56,6 +57,11 @@ Path::Builder& Path::Builder::close() {
     return *this;
 }
 
+Path::Builder& Path::Builder::reserve(std::size_t segments) {
+    segments_.reserve(segments);
+    return *this;
+}
+
 Path Path::Builder::build() && {
     Path path;
     path.segments_ = std::move(segments_);
@@ -80,12 +86,15 @@ Rect Path::bounds() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Path Path::translated(Vector offset) const {
-    Path out = *this;
-    for (auto& s : out.segments_)
+Path Path::translated(Vector offset) const& {
+    return Path(*this).translated(offset);
+}
+
+Path Path::translated(Vector offset) && {
+    for (auto& s : segments_)
         if (s.kind != PathSegment::Kind::Close)
             s.point = s.point + offset;
-    return out;
+    return std::move(*this);
 }
 
 uint64_t Path::hash() const {

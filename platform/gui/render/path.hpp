@@ -2,6 +2,7 @@
 
 #include "platform/gui/core/geometry.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
         Builder& arc(Point center, float radius, float start, float end);
         Builder& circle(Point center, float radius);
         Builder& close();
+        // Room for this many segments: a builder that knows its size allocates once.
+        Builder& reserve(std::size_t segments);
         Path build() &&;
 
     private:
@@ -40,7 +43,8 @@ public:
     // From the segments; an arc counts as centre +- radius. Zero-sized for a single point.
     Rect bounds() const;
     uint64_t hash() const;
-    Path translated(Vector offset) const;
+    Path translated(Vector offset) const&;
+    Path translated(Vector offset) &&; // moves the segments in place, no copy
     bool operator==(const Path& other) const { return segments_ == other.segments_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace velmik {
@@ -73,11 +74,10 @@ Path arc_path_from_top(float cx, float cy, float radius, float a, float b) {
 
 namespace {
 
-PlacedGeometry stroked_in_frame(const Path& path, const Rect& path_bounds, Color color,
-                                float width) {
+PlacedGeometry stroked_in_frame(Path path, const Rect& path_bounds, Color color, float width) {
     const Point origin{path_bounds.x - width, path_bounds.y - width};
     pg::Frame frame({path_bounds.width + 2 * width, path_bounds.height + 2 * width});
-    frame.stroke(path.translated({-origin.x, -origin.y}),
+    frame.stroke(std::move(path).translated({-origin.x, -origin.y}),
                  {color, width, pg::LineCap::Round, pg::LineJoin::Round, std::nullopt});
     return {std::move(frame).into_geometry(), origin};
 }
@@ -86,7 +86,7 @@ PlacedGeometry stroked_in_frame(const Path& path, const Rect& path_bounds, Color
 PlacedGeometry stroked_points(std::span<const Point> points, Color color, float width) {
     Path::Builder path;
     BoundsGatherer bounds;
-    path.move_to(points[0]);
+    path.reserve(points.size()).move_to(points[0]);
     bounds.add(points[0]);
     for (const Point& p : points.subspan(1)) {
         path.line_to(p);
