@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace vorlane::e2e {
@@ -117,6 +118,14 @@ TEST(AudioWhileEditing, RenderMatchesTheEditsAppliedAtTheirBlocks) {
         x.sync();
         std::this_thread::sleep_for(15ms);
     }
+    // A loaded machine's window thread can lag the injected pointer: close only once the drag
+    // has reached the host, so the close comes during the drag and not before the press was seen.
+    platform::gui::test::eventually(
+        [&] {
+            const std::string steps = gesture_steps(host.journal.edits(), knob->param_id);
+            return steps.find('S') != std::string::npos;
+        },
+        10s);
     host.close(); // during the drag: its End must still reach the host
     x.release(1);
     editing_over = true;
