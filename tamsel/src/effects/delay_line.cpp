@@ -148,7 +148,9 @@ __m128 fast_tanh_pair(__m128 x) {
     if ((inside & 3) != 3) {
         return pair(fast_tanh(left_of(x)), fast_tanh(right_of(x)));
     }
-    return fast_tanh_series(x);
+    // The coefficients in the pair's lanes alone: GCC reads such a vector straight from memory,
+    // where one in every lane costs it a load and a shuffle each sample.
+    return fast_tanh_series(x, [](float c) { return pair(c, c); });
 }
 
 // A line's ring through a span: where it writes and where its tap reads, kept in registers.
