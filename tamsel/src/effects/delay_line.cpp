@@ -148,7 +148,9 @@ __m128 fast_tanh_pair(__m128 x) {
     if ((inside & 3) != 3) {
         return pair(fast_tanh(left_of(x)), fast_tanh(right_of(x)));
     }
-    return fast_tanh_series(x);
+    // The coefficients in the pair's lanes alone: GCC reads such a vector straight from memory,
+    // where one in every lane costs it a load and a shuffle each sample.
+    return fast_tanh_series(x, [](float c) { return pair(c, c); });
 }
 
 // A line's ring through a span: where it writes and where its tap reads, kept in registers.
@@ -160,18 +162,38 @@ struct RingWalk {
 
     explicit RingWalk(SampleRing& ring, SampleRing::Tap tap)
         : samples(ring.samples.data()), size(ring.size()), index(ring.index),
-          newer(ring.index >= tap.behind ? ring.index - tap.behind
-                                         : ring.index + ring.size() - tap.behind) {}
+          newer(ring_position_behind(ring.index, tap.behind, ring.size())) {}
 
-    // The two samples the tap interpolates between, as SampleRing::read takes them.
-    float newer_sample() const { return samples[newer]; }
-    float older_sample() const { return samples[newer == 0 ? size - 1 : newer - 1]; }
-
-    void write_and_advance(float value) {
-        samples[index] = value;
-        index = index + 1 == size ? 0 : index + 1;
-        newer = newer + 1 == size ? 0 : newer + 1;
+    // How many of the next `limit` steps write, and read the two samples the tap interpolates
+    // between (as SampleRing::read takes them), at positions that follow one another.
+    std::size_t run_before_wrap(std::size_t limit) const {
+        const std::size_t read_run = newer == 0 ? 1 : size - newer;
+        return std::min({limit, size - index, read_run});
     }
+
+    float* written() const { return samples + index; }
+    const float* newer_samples() const { return samples + newer; }
+    const float* older_samples() const { return samples + ring_position_before(newer, size); }
+
+    // Moves on by a run that run_before_wrap allowed.
+    void advance(std::size_t run) {
+        index = index + run == size ? 0 : index + run;
+        newer = newer + run == size ? 0 : newer + run;
+    }
+};
+
+// Both lines' positions through one run between wraps.
+struct PairRun {
+    float* written_l;
+    float* written_r;
+    const float* newer_l;
+    const float* newer_r;
+    const float* older_l;
+    const float* older_r;
+
+    PairRun(const RingWalk& l, const RingWalk& r)
+        : written_l(l.written()), written_r(r.written()), newer_l(l.newer_samples()),
+          newer_r(r.newer_samples()), older_l(l.older_samples()), older_r(r.older_samples()) {}
 };
 
 // What the pair's samples take besides the signal: the noise draws and tone sines, which
@@ -275,10 +297,10 @@ PairGains pair_gains(const DelayLine& l, const DelayLine& r, float feedback, flo
 }
 
 // One sample of both lines; x is the input pair, the draws this sample's noise and sines.
-__m128 run_pair(RingWalk& l, RingWalk& r, PairMemories& m, const PairGains& g, __m128 x,
+__m128 run_pair(const PairRun& run, std::size_t i, PairMemories& m, const PairGains& g, __m128 x,
                 __m128 draw, __m128 sine, bool toned) {
-    const __m128 a = pair(l.newer_sample(), r.newer_sample());
-    const __m128 b = pair(l.older_sample(), r.older_sample());
+    const __m128 a = pair(run.newer_l[i], run.newer_r[i]);
+    const __m128 b = pair(run.older_l[i], run.older_r[i]);
     const __m128 s = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), g.fraction));
 
     m.read1 = _mm_add_ps(m.read1, _mm_mul_ps(_mm_sub_ps(s, m.read1), g.read_tone1));
@@ -300,8 +322,7 @@ __m128 run_pair(RingWalk& l, RingWalk& r, PairMemories& m, const PairGains& g, _
 
     const __m128 written =
         fast_tanh_pair(_mm_add_ps(_mm_mul_ps(fed_back, g.feedback), _mm_mul_ps(g.drive, m.input)));
-    l.write_and_advance(left_of(written));
-    r.write_and_advance(right_of(written));
+    split(written, run.written_l[i], run.written_r[i]);
 
     return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(wet, x), g.mix));
 }
@@ -328,15 +349,24 @@ void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* 
     for (std::uint32_t first = 0; first < count; first += PairDraws::capacity) {
         const std::uint32_t n = std::min(PairDraws::capacity, count - first);
         draw_for_pair(left, right, d, n, tone);
-        float* const out_l = in_left + first;
-        float* const out_r = in_right + first;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const __m128 x = pair(out_l[i], out_r[i]);
-            const __m128 y =
-                out(x, run_pair(walk_l, walk_r, m, g, x, pair(d.draw_l[i], d.draw_r[i]),
-                                pair(d.sine_l[i], d.sine_r[i]), toned));
-            out_l[i] = left_of(y);
-            out_r[i] = right_of(y);
+        // The positions wrap only between runs, so each run is one plain loop.
+        for (std::uint32_t done = 0; done < n;) {
+            const std::size_t run =
+                walk_r.run_before_wrap(walk_l.run_before_wrap(std::size_t{n - done}));
+            const PairRun positions(walk_l, walk_r);
+            float* const out_l = in_left + first + done;
+            float* const out_r = in_right + first + done;
+            for (std::size_t i = 0; i < run; ++i) {
+                const __m128 x = pair(out_l[i], out_r[i]);
+                const std::size_t k = done + i;
+                const __m128 y =
+                    out(x, run_pair(positions, i, m, g, x, pair(d.draw_l[k], d.draw_r[k]),
+                                    pair(d.sine_l[k], d.sine_r[k]), toned));
+                split(y, out_l[i], out_r[i]);
+            }
+            walk_l.advance(run);
+            walk_r.advance(run);
+            done += static_cast<std::uint32_t>(run);
         }
     }
     store_memories(left, right, m);

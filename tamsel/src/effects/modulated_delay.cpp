@@ -1,16 +1,25 @@
 #include "tamsel/src/effects/modulated_delay.hpp"
 
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/effects/stereo_lanes.hpp"
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <xmmintrin.h>
 
 namespace tamsel {
 
 namespace {
 
 constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
+
+using namespace stereo_lanes;
+
+// In each lane, as clamp_finite: a NaN gives the lower bound.
+__m128 limited(__m128 value, __m128 low, __m128 high) {
+    return _mm_min_ps(_mm_max_ps(value, low), high);
+}
 
 bool inside_cycle(float p) {
     return p > 0.0f && p < 1.0f;
@@ -78,19 +87,21 @@ void chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32
     const float centre = sample_rate * delay_ms / 1000.0f;
     const float depth = at_most(sample_rate * depth_ms / 1000.0f, at_least(centre - 1.0f, 0.0f));
     StereoRing& ring = chorus.ring;
-    const float longest = ring.longest;
+    const __m128 lanes_depth = _mm_set1_ps(depth);
+    const __m128 lanes_centre = _mm_set1_ps(centre);
+    const __m128 longest = _mm_set1_ps(ring.longest);
     for (std::uint32_t n = 0; n < count; ++n) {
+        const __m128 x = pair(left[n], right[n]);
         // Written first, so delay 0 reads this very sample.
-        ring.write_and_advance({left[n], right[n]});
+        ring.write_and_advance(x);
 
         const float p = advance_phase(chorus.phase, rate, sample_rate);
         // The right sweep is a quarter cycle ahead: its sine is the left one's cosine.
         const float angle = two_pi * p;
-        const float delay_l = clamp_finite(std::sin(angle) * depth + centre, 0.0f, longest);
-        const float delay_r = clamp_finite(std::cos(angle) * depth + centre, 0.0f, longest);
-        const StereoSample wet = ring.read_delayed(delay_l, delay_r);
-        left[n] = out(left[n], wet.left);
-        right[n] = out(right[n], wet.right);
+        const __m128 sweep = pair(std::sin(angle), std::cos(angle));
+        const __m128 delay = limited(_mm_add_ps(_mm_mul_ps(sweep, lanes_depth), lanes_centre),
+                                     _mm_setzero_ps(), longest);
+        split(out(x, ring.read_delayed(delay)), left[n], right[n]);
     }
 }
 
@@ -125,19 +136,21 @@ void flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint
     const float depth = sample_rate * depth_ms / 1000.0f;
     const float centre = sample_rate * delay_ms / 1000.0f;
     StereoRing& ring = flanger.ring;
-    const float longest = ring.longest;
+    const __m128 lanes_centre = _mm_set1_ps(centre);
+    const __m128 lanes_feedback = _mm_set1_ps(feedback);
+    const __m128 longest = _mm_set1_ps(ring.longest);
     for (std::uint32_t n = 0; n < count; ++n) {
         const float p = advance_phase(flanger.phase, rate, sample_rate);
         // The right sweep is half a cycle ahead: the left one's sine negated.
         const float sweep = std::sin(two_pi * p) * depth;
-        const float delay_l = at_most(at_least(centre + sweep, 1.0f), longest);
-        const float delay_r = at_most(at_least(centre - sweep, 1.0f), longest);
+        const __m128 delay =
+            limited(_mm_add_ps(lanes_centre, pair(sweep, -sweep)), _mm_set1_ps(1.0f), longest);
 
         // Read before the write, so a delay x lands x + 1 samples behind this input.
-        const StereoSample wet = ring.read_delayed(delay_l, delay_r);
-        ring.write_and_advance({left[n] + feedback * wet.left, right[n] + feedback * wet.right});
-        left[n] = out(left[n], wet.left);
-        right[n] = out(right[n], wet.right);
+        const __m128 x = pair(left[n], right[n]);
+        const __m128 wet = ring.read_delayed(delay);
+        ring.write_and_advance(_mm_add_ps(x, _mm_mul_ps(lanes_feedback, wet)));
+        split(out(x, wet), left[n], right[n]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -177,8 +178,9 @@ TEST(DelayLine, PairRunsEachChannelAsASingleLine) {
     }
 }
 
-// Spans of many lengths through the pair, at a rate low enough for the rings to wrap, with
-// inputs loud enough for the saturation to leave its series: each channel as a single line.
+// Spans of many lengths through the pair, at a rate low enough for the rings to wrap (under
+// every span length's edge, up to a tap as long as the ring), with inputs loud enough for the
+// saturation to leave its series: each channel as a single line.
 TEST(DelayLine, PairSpansRunEachChannelAsASingleLine) {
     const float rate = 400.0f;
     DelayLine left = new_delay_line(rate);
@@ -189,7 +191,7 @@ TEST(DelayLine, PairSpansRunEachChannelAsASingleLine) {
     std::vector<float> l;
     std::vector<float> r;
     for (std::uint32_t span = 1, done = 0; done < 4000; done += span, span = 1 + done % 97) {
-        const float time = span % 3 == 0 ? 0.3f : 1.7f;
+        const float time = std::array{0.3f, 1.7f, 2.5f}[span % 3];
         const float tone = span % 2 == 0 ? 0.001f : 0.0f;
         l.resize(span);
         r.resize(span);

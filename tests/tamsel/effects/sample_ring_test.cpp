@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace tamsel {
@@ -32,25 +34,33 @@ TEST(SampleRing, TapSaturatesAtTheRingEnds) {
     EXPECT_TRUE(std::isnan(nan.fraction));
 }
 
-// Each channel of a stereo ring reads as a ring of its own would, across the wrap and at both
-// ends of the delay range.
+// Each channel of a stereo ring reads as a ring of its own would, across the wrap, at both ends
+// of the delay range and beyond them, bit for bit.
 TEST(StereoRing, EachChannelReadsAsItsOwnRing) {
+    using namespace stereo_lanes;
+    constexpr float inf = std::numeric_limits<float>::infinity();
     constexpr std::size_t length = 5;
     StereoRing stereo(length);
     SampleRing left(length);
     SampleRing right(length);
     for (int step = 0; step < 12; ++step) {
-        const StereoSample frame{0.25f * static_cast<float>(step), -1.0f / (1.0f + step)};
-        stereo.write_and_advance(frame);
-        left.samples[left.index] = frame.left;
+        const float frame_l = 0.25f * static_cast<float>(step);
+        const float frame_r = -1.0f / (1.0f + static_cast<float>(step));
+        stereo.write_and_advance(pair(frame_l, frame_r));
+        left.samples[left.index] = frame_l;
         left.advance();
-        right.samples[right.index] = frame.right;
+        right.samples[right.index] = frame_r;
         right.advance();
-        for (const float delay : {0.0f, 0.5f, 1.75f, 3.25f, 4.0f, 9.0f}) {
+        for (const float delay :
+             {0.0f, 0.5f, 1.75f, 3.25f, 4.0f, 9.0f, -0.5f, -inf, inf, std::nanf("")}) {
             const float other = 4.0f - delay;
-            const StereoSample read = stereo.read_delayed(delay, other);
-            EXPECT_EQ(read.left, left.read_delayed(delay)) << step << " " << delay;
-            EXPECT_EQ(read.right, right.read_delayed(other)) << step << " " << delay;
+            const __m128 read = stereo.read_delayed(pair(delay, other));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(left_of(read)),
+                      std::bit_cast<std::uint32_t>(left.read_delayed(delay)))
+                << step << " " << delay;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(right_of(read)),
+                      std::bit_cast<std::uint32_t>(right.read_delayed(other)))
+                << step << " " << delay;
         }
     }
 }
