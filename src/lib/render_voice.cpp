@@ -116,6 +116,15 @@ void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs,
     cache.valid = true;
 }
 
+// Equal chain inputs but for the scan rate and the drive position, which the settings take as
+// they are: a step puts this sample's in place of the cached ones, and a route that moves only
+// them leaves the rest cached.
+bool same_but_rate_and_position(ChainParamValues a, const ChainParamValues& b) {
+    a.scan_rate = b.scan_rate;
+    a.drive_pos = b.drive_pos;
+    return a == b;
+}
+
 // Level compensation reads only these of the chain inputs (through tension, stiffness, mass and
 // drive width).
 bool compensation_current(const VoiceChainCache& c, const ModulatedChainParams& m,
@@ -262,10 +271,12 @@ ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& 
     } else {
         const ChainParamValues inputs = voice_chain_inputs(f, t);
         VoiceChainCache& cache = v.chain_cache;
-        if (!cache.valid || !(inputs == cache.inputs)) {
+        if (!cache.valid || !same_but_rate_and_position(inputs, cache.inputs)) {
             refresh_chain_cache(cache, inputs, f.level_comp);
         }
         s = cache.settings;
+        s.scan_rate = inputs.scan_rate;
+        s.drive_pos = scale_drive_pos(inputs.drive_pos);
     }
     s.bow_pressure =
         0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;
