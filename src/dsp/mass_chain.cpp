@@ -73,9 +73,17 @@ float raised_cosine(float a) {
     return 0.5f * (1.0f + std::cos(3.14159265f * a));
 }
 
-float mass_window(float centre, float width, int mass_index) {
-    const float a = window_coord(centre, width, mass_index).a;
+namespace {
+
+// The window's value at coordinate a: 0 from a = 1 on.
+float window_at(float a) {
     return a < 1.0f ? raised_cosine(a) : 0.0f;
+}
+
+} // namespace
+
+float mass_window(float centre, float width, int mass_index) {
+    return window_at(window_coord(centre, width, mass_index).a);
 }
 
 namespace {
@@ -225,8 +233,14 @@ void step_masses(MassChain& c, const ChainSettings& s, float drive) {
 }
 
 [[gnu::always_inline]] inline void compute_drive_window(MassChain& chain, const ChainSettings& s) {
+    // The coordinates in a loop of their own, which vectorises: an LFO on the drive position
+    // moves the window at every step, and only the masses inside it need a cosine.
+    MassArray a;
     for (int i = 0; i < kMassCount; ++i) {
-        chain.drive_window[i] = mass_window(s.drive_pos, s.drive_width, i);
+        a[i] = window_coord(s.drive_pos, s.drive_width, i).a;
+    }
+    for (int i = 0; i < kMassCount; ++i) {
+        chain.drive_window[i] = window_at(a[i]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vorlane {
@@ -115,6 +116,15 @@ void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs,
     cache.valid = true;
 }
 
+// Equal chain inputs but for the scan rate and the drive position, which the settings take as
+// they are: a step puts this sample's in place of the cached ones, and a route that moves only
+// them leaves the rest cached.
+bool same_but_rate_and_position(ChainParamValues a, const ChainParamValues& b) {
+    a.scan_rate = b.scan_rate;
+    a.drive_pos = b.drive_pos;
+    return a == b;
+}
+
 // Level compensation reads only these of the chain inputs (through tension, stiffness, mass and
 // drive width).
 bool compensation_current(const VoiceChainCache& c, const ModulatedChainParams& m,
@@ -154,6 +164,21 @@ constexpr std::uint64_t kHeldTargets =
     target_bit(ModTarget::DriveRate) | target_bit(ModTarget::DriveDepth) |
     target_bit(ModTarget::Pitch) | target_bit(ModTarget::FilterCutoff) |
     target_bit(ModTarget::FilterResonance) | target_bit(ModTarget::Pan);
+static_assert(kHeldTargets >> kVoiceTargetSlots == 0, "every held target is a voice slot");
+
+// The targets in `which` whose values in `t` differ in a bit from the held ones; the held ones
+// take the new values.
+std::uint64_t changed_targets(VoiceTargets& held, const VoiceTargets& t, std::uint64_t which) {
+    std::uint64_t changed = 0;
+    for (std::uint64_t rest = which; rest != 0; rest &= rest - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(rest));
+        if (std::bit_cast<std::uint32_t>(t[i]) != std::bit_cast<std::uint32_t>(held[i])) {
+            held[i] = t[i];
+            changed |= std::uint64_t{1} << i;
+        }
+    }
+    return changed;
+}
 
 // Works out the held values of the targets in `which` (bits as in ActiveRoutes::moving_targets).
 void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, const VoiceTargets& t,
@@ -219,6 +244,7 @@ void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
             hold_chain_values(v, f, t);
         }
         follow_held_targets(h, v, f, t, kHeldTargets);
+        h.targets = t;
         h.fields_serial = f.fields_serial;
         h.chain_serial = f.chain_serial;
         h.sums_generation = v.route_sums.generation;
@@ -226,8 +252,12 @@ void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
         if (routes.moving_reach_chain) {
             hold_chain_values(v, f, t);
         }
-        if ((routes.moving_targets & kHeldTargets) != 0) {
-            follow_held_targets(h, v, f, t, routes.moving_targets);
+        const std::uint64_t moving = routes.moving_targets & kHeldTargets;
+        if (moving != 0) {
+            const std::uint64_t changed = changed_targets(h.targets, t, moving);
+            if (changed != 0) {
+                follow_held_targets(h, v, f, t, changed);
+            }
         }
     }
 }
@@ -241,10 +271,12 @@ ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& 
     } else {
         const ChainParamValues inputs = voice_chain_inputs(f, t);
         VoiceChainCache& cache = v.chain_cache;
-        if (!cache.valid || !(inputs == cache.inputs)) {
+        if (!cache.valid || !same_but_rate_and_position(inputs, cache.inputs)) {
             refresh_chain_cache(cache, inputs, f.level_comp);
         }
         s = cache.settings;
+        s.scan_rate = inputs.scan_rate;
+        s.drive_pos = scale_drive_pos(inputs.drive_pos);
     }
     s.bow_pressure =
         0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;

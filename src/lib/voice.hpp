@@ -55,6 +55,10 @@ struct HeldVoiceValues {
     float damping = 0.0f; // of the filter, whose gains follow cutoff and resonance
     float pan_left = 1.0f;
     float pan_right = 1.0f;
+    // The targets the values above were worked out from; between two full follows a moving
+    // route's target is followed only when its value changes a bit (an envelope at its sustain
+    // holds it still).
+    VoiceTargets targets{};
     std::uint64_t fields_serial = 0; // 0: nothing held (a note start clears it)
     std::uint64_t chain_serial = 0;
     std::uint64_t sums_generation = 0;
