@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,6 +42,12 @@ struct GeometryCommand {
 
 // Everything in window coordinates (logical px); bounds are what the command may touch, clipped.
 struct Command {
+    // A constructor, not an aggregate, so a list can build a command in place: clang 14 cannot
+    // build an aggregate from parentheses.
+    template <class Draw>
+    Command(Draw&& d, const Rect& c, const Rect& b, uint32_t g)
+        : draw(std::forward<Draw>(d)), clip(c), bounds(b), group(g) {}
+
     std::variant<QuadCommand, TextCommand, GeometryCommand> draw;
     Rect clip;
     Rect bounds;
