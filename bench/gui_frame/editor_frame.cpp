@@ -2,7 +2,8 @@
 // the frame tick's update with view + reconcile (view_us), layout, record + diff, raster.
 // Modes: 1 only the live parts change (scope, string views, modulation rings, lit keys) and are
 // painted where they changed; 0 the same frame painted whole; 2 nothing changed, so the tick
-// only compares the inputs' fingerprint and runs no pass.
+// only compares the inputs' fingerprint and runs no pass. VORLANE_BENCH_FRAME_GAP_MS=15 pauses
+// between frames as a window does.
 #include "bench/gui_frame/frame_stages.hpp"
 #include "src/editor/editor_program.hpp"
 #include "src/editor/editor_update.hpp"
@@ -64,6 +65,7 @@ void BM_EditorFrame(benchmark::State& bench) {
         if (mode != 2) {
             bench.PauseTiming();
             runner.render(800); // one 60 Hz frame of audio at 48 kHz
+            bench_stages::gap_between_frames();
             bench.ResumeTiming();
         }
         const auto f0 = bench_stages::Clock::now();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,17 @@ inline void report_stages(benchmark::State& bench, const StageTimes& t, double e
 inline void frames_from_environment(benchmark::internal::Benchmark* b) {
     if (const char* frames = std::getenv("VORLANE_BENCH_FRAMES"))
         b->Iterations(std::atoll(frames));
+}
+
+// VORLANE_BENCH_FRAME_GAP_MS sleeps that long between frames, as a window does between its ticks:
+// the pass then starts on cold caches, which costs a frame far more than back-to-back passes do.
+inline void gap_between_frames() {
+    static const long gap = [] {
+        const char* ms = std::getenv("VORLANE_BENCH_FRAME_GAP_MS");
+        return ms ? std::atol(ms) : 0L;
+    }();
+    if (gap > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(gap));
 }
 
 } // namespace bench_stages
