@@ -1,8 +1,7 @@
 #include "tamsel/src/effects/distortion.hpp"
 
-#include "tamsel/src/effects/fast_tanh.hpp"
+#include "tamsel/src/effects/antialiased_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
-#include "tamsel/src/effects/log_cosh_slope.hpp"
 #include "tamsel/src/effects/stereo_lanes.hpp"
 
 #include <algorithm>
@@ -34,8 +33,8 @@ void follow_rate(DistortionState& state, float sample_rate) {
 // their order.
 using namespace stereo_lanes;
 
-// The curve's slopes go a chunk ahead of the rest, four samples of a channel at a time; the rest
-// then keeps its state in registers.
+// The curve goes a chunk ahead of the rest, four samples of a channel at a time; the rest then
+// keeps its state in registers.
 constexpr std::uint32_t chunk = 64;
 
 struct PairState {
@@ -61,36 +60,15 @@ void store_state(DistortionState& l, DistortionState& r, const PairState& p) {
 }
 
 struct PairGains {
-    __m128 drive;
     __m128 tone_coef;
     __m128 follower_coef;
     __m128 tone;
     __m128 mix;
 };
 
-// First-order antiderivative anti-aliasing of tanh: the slope of ln(cosh) from the last input
-// to this one, worked out ahead. Where a step is too small for that, tanh of the midpoint.
-__m128 saturate(PairState& p, __m128 u, __m128 slope) {
-    const __m128 step = _mm_sub_ps(u, p.prev_driven);
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), step);
-    const int divided = _mm_movemask_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(0.001f)));
-    __m128 y = slope;
-    if ((divided & 3) != 3) {
-        const __m128 middle = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(u, p.prev_driven));
-        const float y_left = (divided & 1) != 0 ? left_of(y) : fast_tanh(left_of(middle));
-        const float y_right = (divided & 2) != 0 ? right_of(y) : fast_tanh(right_of(middle));
-        y = pair(y_left, y_right);
-    }
-    p.prev_driven = u;
-    return y;
-}
-
-// One sample of both channels with the tone and mix already limited to 0..1 and the
-// coefficients up to date.
-__m128 distort(PairState& p, __m128 x, __m128 slope, const PairGains& g) {
-    const __m128 u = _mm_mul_ps(g.drive, x);
-    const __m128 y = saturate(p, u, slope);
-
+// One sample of both channels from its input x and the curve y of its driven input, with the
+// tone and mix already limited to 0..1 and the coefficients up to date.
+__m128 distort(PairState& p, __m128 x, __m128 y, const PairGains& g) {
     const __m128 one = _mm_set1_ps(1.0f);
     p.tone_state = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, g.tone_coef), y),
                               _mm_mul_ps(g.tone_coef, p.tone_state));
@@ -115,13 +93,13 @@ __m128 distort(PairState& p, __m128 x, __m128 slope, const PairGains& g) {
     return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(s, p.auto_gain), x), g.mix));
 }
 
-// The curve's slope into each of n samples of one channel (its driven input the drive times x),
-// from the driven input before them. The lanes past n hold no number.
-struct ChannelSlopes {
-    std::array<float, chunk> slope;
+// The anti-aliased curve of each of n samples of one channel (its driven input the drive
+// times x), the first step from the driven input before them. The lanes past n hold no number.
+struct ChannelCurve {
+    std::array<float, chunk> y;
 };
 
-ChannelSlopes slopes(float prev_driven, const float* x, std::uint32_t n, float drive) {
+ChannelCurve curve(float prev_driven, const float* x, std::uint32_t n, float drive) {
     std::array<float, chunk + 4> driven;
     driven[0] = prev_driven;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -129,8 +107,8 @@ ChannelSlopes slopes(float prev_driven, const float* x, std::uint32_t n, float d
     }
     // The last group of four reads up to three past the end.
     std::fill_n(&driven[n + 1], 3, 0.0f);
-    ChannelSlopes out;
-    log_cosh_slopes(driven.data(), out.slope.data(), (n + 3) & ~3u);
+    ChannelCurve out;
+    antialiased_tanh(driven.data(), out.y.data(), (n + 3) & ~3u);
     return out;
 }
 
@@ -141,21 +119,20 @@ void distortion_pair_block(DistortionState& left, DistortionState& right, float*
     follow_rate(left, sample_rate);
     follow_rate(right, sample_rate);
     const float d = at_least(drive, 1.0f);
-    const PairGains g{_mm_set1_ps(d), pair(left.tone_coef, right.tone_coef),
-                      pair(left.follower_coef, right.follower_coef),
-                      _mm_set1_ps(clamp_finite(tone, 0.0f, 1.0f)),
-                      _mm_set1_ps(clamp_finite(mix, 0.0f, 1.0f))};
+    const PairGains g{
+        pair(left.tone_coef, right.tone_coef), pair(left.follower_coef, right.follower_coef),
+        _mm_set1_ps(clamp_finite(tone, 0.0f, 1.0f)), _mm_set1_ps(clamp_finite(mix, 0.0f, 1.0f))};
     PairState p = load_state(left, right);
     for (std::uint32_t first = 0; first < count; first += chunk) {
         const std::uint32_t n = std::min(chunk, count - first);
         float* const l = in_left + first;
         float* const r = in_right + first;
-        const ChannelSlopes slopes_left = slopes(left_of(p.prev_driven), l, n, d);
-        const ChannelSlopes slopes_right = slopes(right_of(p.prev_driven), r, n, d);
+        const ChannelCurve curve_left = curve(left_of(p.prev_driven), l, n, d);
+        const ChannelCurve curve_right = curve(right_of(p.prev_driven), r, n, d);
+        p.prev_driven = pair(d * l[n - 1], d * r[n - 1]);
         for (std::uint32_t i = 0; i < n; ++i) {
             const __m128 x = pair(l[i], r[i]);
-            const __m128 y =
-                out(x, distort(p, x, pair(slopes_left.slope[i], slopes_right.slope[i]), g));
+            const __m128 y = out(x, distort(p, x, pair(curve_left.y[i], curve_right.y[i]), g));
             l[i] = left_of(y);
             r[i] = right_of(y);
         }

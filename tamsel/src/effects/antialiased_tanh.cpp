@@ -1,4 +1,4 @@
-#include "tamsel/src/effects/log_cosh_slope.hpp"
+#include "tamsel/src/effects/antialiased_tanh.hpp"
 
 #include <emmintrin.h>
 #include <initializer_list>
@@ -95,11 +95,30 @@ __m128 log_cosh_slope(__m128 u, __m128 prev) {
     return _mm_xor_ps(_mm_mul_ps(slope, ratio), flip);
 }
 
+// tanh in each lane as e/(2 + e) with e = e^2|x| − 1, which keeps its precision near 0.
+__m128 tanh_of(__m128 x) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 magnitude = _mm_andnot_ps(sign, x);
+    const __m128 rise = expm1_of(expm1_parts(_mm_add_ps(magnitude, magnitude)));
+    const __m128 t = _mm_div_ps(rise, _mm_add_ps(_mm_set1_ps(2.0f), rise));
+    return _mm_or_ps(t, _mm_and_ps(x, sign));
+}
+
 } // namespace
 
-void log_cosh_slopes(const float* v, float* slope, std::uint32_t count) {
+void antialiased_tanh(const float* v, float* y, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; i += 4) {
-        _mm_storeu_ps(slope + i, log_cosh_slope(_mm_loadu_ps(v + i + 1), _mm_loadu_ps(v + i)));
+        const __m128 u = _mm_loadu_ps(v + i + 1);
+        const __m128 prev = _mm_loadu_ps(v + i);
+        __m128 out = log_cosh_slope(u, prev);
+        const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(u, prev));
+        const __m128 small = _mm_cmpngt_ps(magnitude, _mm_set1_ps(0.001f));
+        // Steps too small for the divided difference take tanh of their midpoint.
+        if (_mm_movemask_ps(small) != 0) {
+            const __m128 middle = tanh_of(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(u, prev)));
+            out = select(small, middle, out);
+        }
+        _mm_storeu_ps(y + i, out);
     }
 }
 
