@@ -1,6 +1,7 @@
 #include "tools/host/audio_data.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace vorlane::host {
 
@@ -26,6 +27,22 @@ AudioStats measure(const AudioData& audio) {
     if (finite > 0)
         stats.rms = std::sqrt(sum_of_squares / static_cast<double>(finite));
     return stats;
+}
+
+std::optional<double> peak_difference(const AudioData& a, const AudioData& b) {
+    if (a.channels.size() != b.channels.size() || a.frames() != b.frames())
+        return std::nullopt;
+    double peak = 0;
+    for (std::size_t c = 0; c < a.channels.size(); ++c) {
+        for (std::size_t i = 0; i < a.frames(); ++i) {
+            const double difference = std::fabs(static_cast<double>(a.channels[c][i]) -
+                                                static_cast<double>(b.channels[c][i]));
+            if (!std::isfinite(difference))
+                return std::numeric_limits<double>::infinity();
+            peak = difference > peak ? difference : peak;
+        }
+    }
+    return peak;
 }
 
 } // namespace vorlane::host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vorlane::host {
@@ -21,5 +22,9 @@ struct AudioStats {
 };
 
 AudioStats measure(const AudioData& audio);
+
+// The largest |a - b| over every sample of every channel, infinite where either side is not
+// finite; none when the two differ in channel count or length.
+std::optional<double> peak_difference(const AudioData& a, const AudioData& b);
 
 } // namespace vorlane::host

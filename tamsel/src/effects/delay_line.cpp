@@ -51,15 +51,16 @@ void follow_time(DelayLine& line, float t) {
     }
 }
 
-void advance_tone(DelayLine& line) {
-    line.tone_phase += line.tuning.tone_step;
-    while (line.tone_phase >= 1.0f) {
-        line.tone_phase -= 1.0f;
+float advanced_phase(float phase, float step) {
+    phase += step;
+    while (phase >= 1.0f) {
+        phase -= 1.0f;
     }
+    return phase;
 }
 
-float tone_sine(const DelayLine& line) {
-    return std::sin(two_pi * line.tone_phase);
+float phase_sine(float phase) {
+    return std::sin(two_pi * phase);
 }
 
 // One sample of a line whose tuning, tone oscillator and noise are already up to date: draw
@@ -121,8 +122,8 @@ void reset_delay_line(DelayLine& line) {
 float process_delay_line(DelayLine& line, float x, float time, float feedback, float mix,
                          float input_drive, float noise, float tone) {
     follow_time(line, limited_time(time));
-    advance_tone(line);
-    const float sine = tone != 0.0f ? tone_sine(line) : 0.0f;
+    line.tone_phase = advanced_phase(line.tone_phase, line.tuning.tone_step);
+    const float sine = tone != 0.0f ? phase_sine(line.tone_phase) : 0.0f;
     const float draw = bipolar_noise(line.noise_state);
     return run_line(line, x, feedback, mix, input_drive, noise, draw, tone, sine);
 }
@@ -171,6 +172,10 @@ struct RingWalk {
         return std::min({limit, size - index, read_run});
     }
 
+    // Whether the tap's newer sample lies elsewhere than the one written: only the longest
+    // delay reads where it writes, and its older sample is then written a step before the read.
+    bool reads_apart() const { return newer != index; }
+
     float* written() const { return samples + index; }
     const float* newer_samples() const { return samples + newer; }
     const float* older_samples() const { return samples + ring_position_before(newer, size); }
@@ -197,36 +202,56 @@ struct PairRun {
 };
 
 // What the pair's samples take besides the signal: the noise draws and tone sines, which
-// follow from the lines' own sequences alone.
+// follow from the lines' own sequences alone. Left and right lie side by side, so that a
+// sample's pair is one load.
 struct PairDraws {
     static constexpr std::uint32_t capacity = 64;
-    std::array<float, capacity> draw_l;
-    std::array<float, capacity> draw_r;
-    std::array<float, capacity> sine_l;
-    std::array<float, capacity> sine_r;
+    std::array<float, 2 * capacity> draw;
+    std::array<float, 2 * capacity> sine;
 };
 
+// The pair at n of sides laid out left, right, left, right.
+__m128 pair_of_sides(const float* sides, std::size_t n) {
+    return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(sides + 2 * n));
+}
+
+// The phases and noise states stay in registers through the loop: the draws are floats, so
+// each store to them would otherwise make the compiler reload the lines' fields.
 void draw_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_t count,
                    float tone) {
+    float phase_l = left.tone_phase;
+    float phase_r = right.tone_phase;
+    const float step_l = left.tuning.tone_step;
+    const float step_r = right.tuning.tone_step;
+    std::uint32_t noise_l = left.noise_state;
+    std::uint32_t noise_r = right.noise_state;
     for (std::uint32_t n = 0; n < count; ++n) {
-        advance_tone(left);
-        advance_tone(right);
-        d.sine_l[n] = 0.0f;
-        d.sine_r[n] = 0.0f;
+        phase_l = advanced_phase(phase_l, step_l);
+        phase_r = advanced_phase(phase_r, step_r);
+        float& sine_l = d.sine[2 * n];
+        float& sine_r = d.sine[2 * n + 1];
+        sine_l = 0.0f;
+        sine_r = 0.0f;
         if (tone != 0.0f) {
-            d.sine_l[n] = tone_sine(left);
-            d.sine_r[n] = right.tone_phase == left.tone_phase ? d.sine_l[n] : tone_sine(right);
+            sine_l = phase_sine(phase_l);
+            sine_r = phase_r == phase_l ? sine_l : phase_sine(phase_r);
         }
         // Lines built together carry one noise sequence: a single draw then serves both.
-        const bool same_noise = right.noise_state == left.noise_state;
-        d.draw_l[n] = bipolar_noise(left.noise_state);
-        d.draw_r[n] = d.draw_l[n];
+        const bool same_noise = noise_r == noise_l;
+        float& draw_l = d.draw[2 * n];
+        float& draw_r = d.draw[2 * n + 1];
+        draw_l = bipolar_noise(noise_l);
+        draw_r = draw_l;
         if (same_noise) {
-            right.noise_state = left.noise_state;
+            noise_r = noise_l;
         } else {
-            d.draw_r[n] = bipolar_noise(right.noise_state);
+            draw_r = bipolar_noise(noise_r);
         }
     }
+    left.tone_phase = phase_l;
+    right.tone_phase = phase_r;
+    left.noise_state = noise_l;
+    right.noise_state = noise_r;
 }
 
 // Both lines' filter memories, one vector each.
@@ -296,11 +321,10 @@ PairGains pair_gains(const DelayLine& l, const DelayLine& r, float feedback, flo
     };
 }
 
-// One sample of both lines; x is the input pair, the draws this sample's noise and sines.
+// One sample of both lines; x is the input pair, a and b the newer and older samples the taps
+// read, the draws this sample's noise and sines.
 __m128 run_pair(const PairRun& run, std::size_t i, PairMemories& m, const PairGains& g, __m128 x,
-                __m128 draw, __m128 sine, bool toned) {
-    const __m128 a = pair(run.newer_l[i], run.newer_r[i]);
-    const __m128 b = pair(run.older_l[i], run.older_r[i]);
+                __m128 a, __m128 b, __m128 draw, __m128 sine, bool toned) {
     const __m128 s = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), g.fraction));
 
     m.read1 = _mm_add_ps(m.read1, _mm_mul_ps(_mm_sub_ps(s, m.read1), g.read_tone1));
@@ -325,6 +349,34 @@ __m128 run_pair(const PairRun& run, std::size_t i, PairMemories& m, const PairGa
     split(written, run.written_l[i], run.written_r[i]);
 
     return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(wet, x), g.mix));
+}
+
+// A run's signal in place and its draws, sides interleaved.
+struct PairSpan {
+    float* out_l;
+    float* out_r;
+    const float* draws;
+    const float* sines;
+    std::size_t count;
+};
+
+// Both lines through one run between wraps. Where carried, each older sample is the newer one
+// of the step before, kept from it rather than read again.
+template <typename Out>
+void run_pair_span(const PairRun& at, const PairSpan& span, PairMemories& m, const PairGains& g,
+                   Out out, bool toned, bool carried) {
+    __m128 older = pair(at.older_l[0], at.older_r[0]);
+    for (std::size_t i = 0; i < span.count; ++i) {
+        const __m128 x = pair(span.out_l[i], span.out_r[i]);
+        const __m128 newer = pair(at.newer_l[i], at.newer_r[i]);
+        if (!carried) {
+            older = pair(at.older_l[i], at.older_r[i]);
+        }
+        const __m128 y = out(x, run_pair(at, i, m, g, x, newer, older, pair_of_sides(span.draws, i),
+                                         pair_of_sides(span.sines, i), toned));
+        split(y, span.out_l[i], span.out_r[i]);
+        older = newer;
+    }
 }
 
 template <typename Out>
@@ -354,16 +406,12 @@ void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* 
             const std::size_t run =
                 walk_r.run_before_wrap(walk_l.run_before_wrap(std::size_t{n - done}));
             const PairRun positions(walk_l, walk_r);
-            float* const out_l = in_left + first + done;
-            float* const out_r = in_right + first + done;
-            for (std::size_t i = 0; i < run; ++i) {
-                const __m128 x = pair(out_l[i], out_r[i]);
-                const std::size_t k = done + i;
-                const __m128 y =
-                    out(x, run_pair(positions, i, m, g, x, pair(d.draw_l[k], d.draw_r[k]),
-                                    pair(d.sine_l[k], d.sine_r[k]), toned));
-                split(y, out_l[i], out_r[i]);
-            }
+            const PairSpan span{in_left + first + done, in_right + first + done, &d.draw[2 * done],
+                                &d.sine[2 * done], run};
+            // Unless the tap reads where the step writes, its older sample is the newer one of
+            // the step before.
+            const bool carried = walk_l.reads_apart() && walk_r.reads_apart();
+            run_pair_span(positions, span, m, g, out, toned, carried);
             walk_l.advance(run);
             walk_r.advance(run);
             done += static_cast<std::uint32_t>(run);

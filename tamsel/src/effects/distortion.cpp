@@ -1,6 +1,6 @@
 #include "tamsel/src/effects/distortion.hpp"
 
-#include "tamsel/src/effects/fast_tanh.hpp"
+#include "tamsel/src/effects/antialiased_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/effects/stereo_lanes.hpp"
 
@@ -11,21 +11,9 @@
 
 namespace tamsel {
 
-namespace {
-
-// ln(cosh v) in a form that cannot overflow; double keeps the divided difference accurate
-// when consecutive inputs are close.
-double log_cosh(double v) {
-    const double a = std::fabs(v);
-    return std::log1p(std::exp(-2.0 * a)) + a - 0.6931471805599453;
-}
-
-} // namespace
-
 void reset_distortion(DistortionState& state) {
     state.tone_state = 0.0f;
     state.prev_driven = 0.0f;
-    state.prev_log_cosh = 0.0;
     state.in_power = 0.0f;
     state.out_power = 0.0f;
     state.auto_gain = 1.0f;
@@ -42,10 +30,11 @@ void follow_rate(DistortionState& state, float sample_rate) {
 }
 
 // Both channels run in the lanes of one vector, each lane doing one channel's operations in
-// their order; only ln(cosh) is worked out per channel.
+// their order.
 using namespace stereo_lanes;
 
-// The calls to ln(cosh) go a chunk ahead of the rest, which then keeps its state in registers.
+// The curve goes a chunk ahead of the rest, four samples of a channel at a time; the rest then
+// keeps its state in registers.
 constexpr std::uint32_t chunk = 64;
 
 struct PairState {
@@ -54,13 +43,12 @@ struct PairState {
     __m128 in_power;
     __m128 out_power;
     __m128 auto_gain;
-    __m128d prev_log_cosh;
 };
 
 PairState load_state(const DistortionState& l, const DistortionState& r) {
     return {pair(l.tone_state, r.tone_state), pair(l.prev_driven, r.prev_driven),
-            pair(l.in_power, r.in_power),     pair(l.out_power, r.out_power),
-            pair(l.auto_gain, r.auto_gain),   _mm_setr_pd(l.prev_log_cosh, r.prev_log_cosh)};
+            pair(l.in_power, r.in_power), pair(l.out_power, r.out_power),
+            pair(l.auto_gain, r.auto_gain)};
 }
 
 void store_state(DistortionState& l, DistortionState& r, const PairState& p) {
@@ -69,43 +57,18 @@ void store_state(DistortionState& l, DistortionState& r, const PairState& p) {
     split(p.in_power, l.in_power, r.in_power);
     split(p.out_power, l.out_power, r.out_power);
     split(p.auto_gain, l.auto_gain, r.auto_gain);
-    _mm_storel_pd(&l.prev_log_cosh, p.prev_log_cosh);
-    _mm_storeh_pd(&r.prev_log_cosh, p.prev_log_cosh);
 }
 
 struct PairGains {
-    __m128 drive;
     __m128 tone_coef;
     __m128 follower_coef;
     __m128 tone;
     __m128 mix;
 };
 
-// First-order antiderivative anti-aliasing of tanh, from ln(cosh) of this input and the last.
-// Where a step is too small for the divided difference, tanh of the midpoint.
-__m128 saturate(PairState& p, __m128 u, __m128d log_cosh_u) {
-    const __m128 step = _mm_sub_ps(u, p.prev_driven);
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), step);
-    const int divided = _mm_movemask_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(0.001f)));
-    __m128 y =
-        _mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(log_cosh_u, p.prev_log_cosh), _mm_cvtps_pd(step)));
-    if ((divided & 3) != 3) {
-        const __m128 middle = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(u, p.prev_driven));
-        const float y_left = (divided & 1) != 0 ? left_of(y) : fast_tanh(left_of(middle));
-        const float y_right = (divided & 2) != 0 ? right_of(y) : fast_tanh(right_of(middle));
-        y = pair(y_left, y_right);
-    }
-    p.prev_driven = u;
-    p.prev_log_cosh = log_cosh_u;
-    return y;
-}
-
-// One sample of both channels with the tone and mix already limited to 0..1 and the
-// coefficients up to date.
-__m128 distort(PairState& p, __m128 x, __m128d log_cosh_u, const PairGains& g) {
-    const __m128 u = _mm_mul_ps(g.drive, x);
-    const __m128 y = saturate(p, u, log_cosh_u);
-
+// One sample of both channels from its input x and the curve y of its driven input, with the
+// tone and mix already limited to 0..1 and the coefficients up to date.
+__m128 distort(PairState& p, __m128 x, __m128 y, const PairGains& g) {
     const __m128 one = _mm_set1_ps(1.0f);
     p.tone_state = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, g.tone_coef), y),
                               _mm_mul_ps(g.tone_coef, p.tone_state));
@@ -130,6 +93,25 @@ __m128 distort(PairState& p, __m128 x, __m128d log_cosh_u, const PairGains& g) {
     return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(s, p.auto_gain), x), g.mix));
 }
 
+// The anti-aliased curve of each of n samples of one channel (its driven input the drive
+// times x), the first step from the driven input before them. The lanes past n hold no number.
+struct ChannelCurve {
+    std::array<float, chunk> y;
+};
+
+ChannelCurve curve(float prev_driven, const float* x, std::uint32_t n, float drive) {
+    std::array<float, chunk + 4> driven;
+    driven[0] = prev_driven;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        driven[i + 1] = drive * x[i];
+    }
+    // The last group of four reads up to three past the end.
+    std::fill_n(&driven[n + 1], 3, 0.0f);
+    ChannelCurve out;
+    antialiased_tanh(driven.data(), out.y.data(), (n + 3) & ~3u);
+    return out;
+}
+
 template <typename Out>
 void distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
                            float* in_right, std::uint32_t count, float drive, float tone, float mix,
@@ -137,23 +119,20 @@ void distortion_pair_block(DistortionState& left, DistortionState& right, float*
     follow_rate(left, sample_rate);
     follow_rate(right, sample_rate);
     const float d = at_least(drive, 1.0f);
-    const PairGains g{_mm_set1_ps(d), pair(left.tone_coef, right.tone_coef),
-                      pair(left.follower_coef, right.follower_coef),
-                      _mm_set1_ps(clamp_finite(tone, 0.0f, 1.0f)),
-                      _mm_set1_ps(clamp_finite(mix, 0.0f, 1.0f))};
+    const PairGains g{
+        pair(left.tone_coef, right.tone_coef), pair(left.follower_coef, right.follower_coef),
+        _mm_set1_ps(clamp_finite(tone, 0.0f, 1.0f)), _mm_set1_ps(clamp_finite(mix, 0.0f, 1.0f))};
     PairState p = load_state(left, right);
     for (std::uint32_t first = 0; first < count; first += chunk) {
         const std::uint32_t n = std::min(chunk, count - first);
         float* const l = in_left + first;
         float* const r = in_right + first;
-        std::array<double, 2 * chunk> log_cosh_u;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            log_cosh_u[2 * i] = log_cosh(d * l[i]);
-            log_cosh_u[2 * i + 1] = log_cosh(d * r[i]);
-        }
+        const ChannelCurve curve_left = curve(left_of(p.prev_driven), l, n, d);
+        const ChannelCurve curve_right = curve(right_of(p.prev_driven), r, n, d);
+        p.prev_driven = pair(d * l[n - 1], d * r[n - 1]);
         for (std::uint32_t i = 0; i < n; ++i) {
             const __m128 x = pair(l[i], r[i]);
-            const __m128 y = out(x, distort(p, x, _mm_loadu_pd(&log_cosh_u[2 * i]), g));
+            const __m128 y = out(x, distort(p, x, pair(curve_left.y[i], curve_right.y[i]), g));
             l[i] = left_of(y);
             r[i] = right_of(y);
         }

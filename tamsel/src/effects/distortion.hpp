@@ -16,8 +16,6 @@ struct DistortionState {
     float out_power = 0.0f;
     float follower_coef = 0.0f;
     float auto_gain = 1.0f;
-    // ln(cosh(prev_driven)), kept so each sample evaluates the curve's antiderivative once.
-    double prev_log_cosh = 0.0;
 };
 
 // Clears the memories and the level match; the coefficients stay.

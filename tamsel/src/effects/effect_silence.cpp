@@ -46,7 +46,7 @@ bool reverb_silent(const ReverbState& r) {
 }
 
 bool distortion_silent(const DistortionState& d) {
-    return all_zero({d.tone_state, d.prev_driven, d.in_power, d.out_power, d.prev_log_cosh});
+    return all_zero({d.tone_state, d.prev_driven, d.in_power, d.out_power});
 }
 
 bool eq_silent(const EqState& eq) {

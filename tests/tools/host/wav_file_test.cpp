@@ -142,3 +142,20 @@ TEST(AudioStats, CountsWhatIsNotFiniteApart) {
     EXPECT_EQ(stats.subnormal, 1u);
     EXPECT_EQ(measure(AudioData{}).rms, 0.0);
 }
+
+TEST(PeakDifference, LargestGapAcrossChannelsAndNoneForOtherShapes) {
+    AudioData a;
+    a.channels = {{0.5f, -0.25f}, {0.0f, 1.0f}};
+    AudioData b = a;
+    EXPECT_EQ(peak_difference(a, b), 0.0);
+    b.channels[1][0] = -0.125f;
+    b.channels[0][1] = -0.3125f;
+    EXPECT_EQ(peak_difference(a, b), 0.125);
+    b.channels[1][1] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(peak_difference(a, b), std::numeric_limits<double>::infinity());
+    b = a;
+    b.channels[0].push_back(0.0f);
+    EXPECT_EQ(peak_difference(a, b), std::nullopt);
+    b.channels.pop_back();
+    EXPECT_EQ(peak_difference(a, b), std::nullopt);
+}
