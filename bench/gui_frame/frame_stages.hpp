@@ -4,6 +4,7 @@
 #include "platform/gui/render/cairo_raster.hpp"
 #include "platform/gui/render/damage.hpp"
 #include "platform/gui/render/renderer.hpp"
+#include "platform/gui/runtime/last_layout.hpp"
 #include "platform/gui/text/text_engine.hpp"
 #include "platform/gui/widget/element.hpp"
 #include "platform/gui/widget/shell.hpp"
@@ -34,8 +35,8 @@ struct StageTimes {
     double view = 0, layout = 0, record_diff = 0, raster = 0, rects = 0, commands = 0;
 };
 
-// A view rebuilt, reconciled against the last one, laid out and recorded, as the runtime does:
-// into the storage of the list the buffer let go of.
+// A view rebuilt, reconciled against the last one, laid out unless the last layout holds, and
+// recorded into the storage of the list the buffer let go of, as the runtime does.
 template <class Msg> class TimedPasses {
 public:
     TimedPasses(std::function<pg::Element<Msg>()> view, pg::TextEngine& engine, pg::Size logical)
@@ -52,10 +53,10 @@ public:
         pg::reconcile(tree_, next.widget(), &root_.widget(), cx);
         root_ = std::move(next);
         const auto t1 = Clock::now();
-        pg::Node node = root_.layout(tree_, engine_, pg::Limits::exact(logical_));
+        (void)layout_.update(root_, tree_, engine_, logical_);
         const auto t2 = Clock::now();
         pg::Renderer r(engine_, std::move(storage));
-        root_.draw(tree_, r, pg::Style{}, pg::Layout(node), pg::Cursor::unavailable(),
+        root_.draw(tree_, r, pg::Style{}, pg::Layout(layout_.node()), pg::Cursor::unavailable(),
                    {{0, 0}, logical_});
         pg::DisplayList list = r.take();
         const auto t3 = Clock::now();
@@ -76,6 +77,7 @@ private:
     std::vector<Msg> sink_;
     pg::Shell<Msg> drops_;
     pg::Tree tree_;
+    pg::LastLayout layout_;
 };
 
 // Paints the list where it differs from the buffer's last one, or whole.

@@ -25,14 +25,11 @@ struct KnobState {
 };
 
 // A knob as the editor draws one: a cached body, a value arc and a label.
-class Knob final : public pg::Widget<Never> {
+class Knob final : public pg::SizedLeaf<Never> {
 public:
     Knob(float value, std::string label) : value_(value), label_(std::move(label)) {}
     pg::Axes<pg::Length> size() const override {
         return {pg::Length::fixed(56), pg::Length::fixed(77)};
-    }
-    pg::Node layout(pg::Tree&, const pg::TextEngine&, const pg::Limits& l) override {
-        return pg::Node::leaf(l.resolve(size().width, size().height, {}));
     }
     pg::Tag tag() const override { return pg::Tag::of<KnobState>(); }
     std::any state() const override { return KnobState{}; }
@@ -66,14 +63,11 @@ private:
 };
 
 // A stateless display as wide as the page, drawn every pass from the animation phase.
-class Display : public pg::Widget<Never> {
+class Display : public pg::SizedLeaf<Never> {
 public:
     Display(float phase, float height) : phase_(phase), height_(height) {}
     pg::Axes<pg::Length> size() const override {
         return {pg::Length::fill(), pg::Length::fixed(height_)};
-    }
-    pg::Node layout(pg::Tree&, const pg::TextEngine&, const pg::Limits& l) override {
-        return pg::Node::leaf(l.resolve(size().width, size().height, {}));
     }
 
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 
 namespace vorlane {
 
@@ -8,15 +8,13 @@ namespace gui = platform::gui;
 
 // A display: a leaf of the requested lengths that keeps no state, handles no events and draws
 // what `Draw` makes of its record on every pass.
-template <class Msg, class Record, auto Draw> class DisplayWidget final : public gui::Widget<Msg> {
+template <class Msg, class Record, auto Draw>
+class DisplayWidget final : public gui::SizedLeaf<Msg> {
 public:
     DisplayWidget(gui::Length width, gui::Length height, Record record)
         : width_(width), height_(height), record_(std::move(record)) {}
 
     gui::Axes<gui::Length> size() const override { return {width_, height_}; }
-    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& l) override {
-        return gui::Node::leaf(l.resolve(width_, height_, {}));
-    }
     void draw(const gui::Tree&, gui::Renderer& r, const gui::Style&, gui::Layout layout,
               gui::Cursor, const gui::Rect&) const override {
         Draw(r, layout.bounds(), record_);

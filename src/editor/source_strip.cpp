@@ -5,6 +5,7 @@
 #include "platform/gui/widgets/button.hpp"
 #include "platform/gui/widgets/mouse_area.hpp"
 #include "platform/gui/widgets/tooltip.hpp"
+#include "src/editor/display_widget.hpp"
 #include "src/editor/layout_helpers.hpp"
 #include "src/editor/route_views.hpp"
 #include "src/editor/widget_styles.hpp"
@@ -37,11 +38,25 @@ gui::Element<ModPanelMessage> strip_button(std::string label, float padding_x,
         .on_press(std::move(message));
 }
 
-gui::Element<ModPanelMessage> fixed_box(float width, float height, gui::ContainerStyle style) {
-    return gui::Container<ModPanelMessage>(gui::Element<ModPanelMessage>())
-        .width(gui::Length::fixed(width))
-        .height(gui::Length::fixed(height))
-        .style(style);
+struct SourceMeterRecord {
+    std::uint8_t source;
+    float value;
+};
+
+// The chip, then the bar clipped to it.
+void draw_source_meter(gui::Renderer& r, const gui::Rect& bounds, const SourceMeterRecord& m) {
+    float gap = 0, bar = 16 * std::clamp(m.value, 0.0f, 1.0f);
+    if (velmik::is_two_way_source(m.source)) {
+        const float v = std::clamp(m.value, -1.0f, 1.0f);
+        gap = v >= 0 ? 8 : 8 + 8 * v;
+        bar = 8 * std::fabs(v);
+    }
+    gui::draw_container_background(r, bounds, chip_style_r2());
+    r.push_clip(bounds);
+    gui::draw_container_background(
+        r, {bounds.x + std::fmax(gap, 0.0f), bounds.y, std::fmax(bar, 0.0f), 4},
+        tinted_panel_style(source_colour(m.source)));
+    r.pop_clip();
 }
 
 gui::Row<ModPanelMessage> strip_row() {
@@ -119,21 +134,11 @@ std::string list_source_targets_text(const velmik::ModRouteTable& snapshot, std:
     return text;
 }
 
+// Drawn from the value rather than laid out from it: the value moves every frame, and lengths
+// that move would lay the whole window out again each time.
 gui::Element<ModPanelMessage> build_source_meter(std::uint8_t source, float value) {
-    float gap = 0, bar = 16 * std::clamp(value, 0.0f, 1.0f);
-    if (velmik::is_two_way_source(source)) {
-        const float v = std::clamp(value, -1.0f, 1.0f);
-        gap = v >= 0 ? 8 : 8 + 8 * v;
-        bar = 8 * std::fabs(v);
-    }
-    auto inside = gui::Row<ModPanelMessage>()
-                      .push(gui::Space(gui::Length::fixed(gap), gui::Length::fill()))
-                      .push(fixed_box(bar, 4, tinted_panel_style(source_colour(source))));
-    return gui::Container<ModPanelMessage>(std::move(inside))
-        .width(gui::Length::fixed(16))
-        .height(gui::Length::fixed(4))
-        .clip(true)
-        .style(chip_style_r2());
+    return DisplayWidget<ModPanelMessage, SourceMeterRecord, draw_source_meter>(
+        gui::Length::fixed(16), gui::Length::fixed(4), {source, value});
 }
 
 gui::Row<ModPanelMessage>& build_source_group(const std::optional<std::vector<float>>& values,

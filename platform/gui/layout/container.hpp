@@ -51,6 +51,11 @@ public:
         return container_layout(limits, own.width, own.height, max_width_, max_height_, padding_,
                                 align_x_, align_y_, lay);
     }
+    void hash_layout(const Tree& tree, LayoutHash& h) const override {
+        h.length(width_).length(height_).number(max_width_).number(max_height_);
+        h.padding(padding_).align(align_x_).align(align_y_);
+        this->hash_children(tree, h, 1);
+    }
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
         draw_container_background(r, l.bounds(), style_);

@@ -51,6 +51,10 @@ public:
         return flex({A, own.width, own.height, padding_, spacing_, align_}, limits,
                     this->items_.size(), size_of, lay);
     }
+    void hash_layout(const Tree& tree, LayoutHash& h) const override {
+        h.length(width_).length(height_).padding(padding_).number(spacing_).align(align_);
+        this->hash_children(tree, h, this->items_.size());
+    }
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
         this->draw_children(tree, r, s, l, c, vp, clip_);

@@ -43,6 +43,10 @@ public:
         };
         return stack_layout(limits, own.width, own.height, this->items_.size(), lay);
     }
+    void hash_layout(const Tree& tree, LayoutHash& h) const override {
+        h.length(width_).length(height_);
+        this->hash_children(tree, h, this->items_.size());
+    }
 
 private:
     std::optional<Length> width_, height_;
@@ -64,6 +68,10 @@ public:
         nodes.push_back(std::move(child));
         return Node::with_children(limits.resolve(Length::fill(), Length::fill(), {}),
                                    std::move(nodes));
+    }
+    void hash_layout(const Tree& tree, LayoutHash& h) const override {
+        h.number(at_.x).number(at_.y);
+        this->hash_children(tree, h, 1);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/runtime/any_runtime.hpp"
+#include "platform/gui/runtime/last_layout.hpp"
 #include "platform/gui/runtime/program.hpp"
 
 #include <chrono>
@@ -92,7 +93,8 @@ public:
     DisplayList record() override {
         Renderer renderer(text_, std::move(spare_));
         const Rect viewport{{0, 0}, logical_};
-        root_.draw(tree_, renderer, Style{}, Layout(node_), base_cursor(cursor_), viewport);
+        root_.draw(tree_, renderer, Style{}, Layout(layout_.node()), base_cursor(cursor_),
+                   viewport);
         if (overlay_)
             overlay_->draw_grouped(renderer, Style{}, Layout(overlay_node_), cursor_);
         return renderer.take();
@@ -104,7 +106,7 @@ public:
         if (overlay_ && overlay_->is_over(Layout(overlay_node_), cursor_))
             return overlay_->mouse_interaction(Layout(overlay_node_), cursor_);
         const Rect viewport{{0, 0}, logical_};
-        return root_.widget().mouse_interaction(tree_, Layout(node_), cursor_, viewport);
+        return root_.widget().mouse_interaction(tree_, Layout(layout_.node()), cursor_, viewport);
     }
 
     WindowWish wish() const override {
@@ -154,7 +156,8 @@ private:
                 return;
         }
         const Rect viewport{{0, 0}, logical_};
-        root_.widget().update(tree_, event, Layout(node_), base_cursor(cursor), shell, viewport);
+        root_.widget().update(tree_, event, Layout(layout_.node()), base_cursor(cursor), shell,
+                              viewport);
     }
 
     void absorb(const ShellFlags& flags) {
@@ -219,16 +222,14 @@ private:
     }
 
     bool relayout() {
-        Node next = root_.layout(tree_, text_, Limits::exact(logical_));
-        const bool changed = !(next == node_);
-        node_ = std::move(next);
+        const bool changed = layout_.update(root_, tree_, text_, logical_);
         collect_overlays();
         return changed;
     }
 
     // Overlays are collected in tree order; containers gather their children's into one group.
     void collect_overlays() {
-        overlay_ = root_.widget().overlay(tree_, Layout(node_), text_, {});
+        overlay_ = root_.widget().overlay(tree_, Layout(layout_.node()), text_, {});
         if (overlay_)
             overlay_node_ = overlay_->layout(text_, logical_);
     }
@@ -243,10 +244,10 @@ private:
                 const auto& request = std::get<1>(step);
                 if (request.id) {
                     FocusOperation op(*request.id);
-                    root_.widget().operate(tree_, Layout(node_), op);
+                    root_.widget().operate(tree_, Layout(layout_.node()), op);
                 } else {
                     UnfocusOperation op;
-                    root_.widget().operate(tree_, Layout(node_), op);
+                    root_.widget().operate(tree_, Layout(layout_.node()), op);
                 }
             }
         }
@@ -255,7 +256,7 @@ private:
 
     void refresh_focus() {
         AnyFocused any;
-        root_.widget().operate(tree_, Layout(node_), any);
+        root_.widget().operate(tree_, Layout(layout_.node()), any);
         text_focused_ = any.found;
     }
 
@@ -269,7 +270,7 @@ private:
     NodeIds ids_;
     Element<Msg> root_;
     Tree tree_;
-    Node node_;
+    LastLayout layout_;
     std::unique_ptr<Overlay<Msg>> overlay_;
     Node overlay_node_;
     Subscription<Msg> subscription_;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/gui/core/never.hpp"
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 
 namespace platform::gui {
 
@@ -19,12 +20,9 @@ void end_group(Renderer&);
 bool drawable(const Rect& bounds);
 void sanitise(Node&);
 
-template <class Msg> class Empty final : public Widget<Msg> {
+template <class Msg> class Empty final : public SizedLeaf<Msg> {
 public:
     Axes<Length> size() const override { return {Length::fixed(0), Length::fixed(0)}; }
-    Node layout(Tree&, const TextEngine&, const Limits& l) override {
-        return Node::leaf(l.resolve(Length::fixed(0), Length::fixed(0), {}));
-    }
     void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
 };
 } // namespace detail
@@ -75,6 +73,16 @@ public:
         Node node = widget_->layout(tree, text, limits);
         detail::sanitise(node);
         return node;
+    }
+
+    // The node and the widget's type go in too: a recreated node starts from a fresh state,
+    // and another widget may read the same inputs differently.
+    void hash_layout(const Tree& tree, LayoutHash& h) const {
+        if (h.opted_out())
+            return;
+        const Widget<Msg>& w = *widget_;
+        h.word(tree.id).word(reinterpret_cast<uintptr_t>(&typeid(w)));
+        w.hash_layout(tree, h);
     }
 
     void draw(const Tree& tree, Renderer& renderer, const Style& style, Layout layout,

@@ -47,6 +47,7 @@ public:
     Node layout(Tree& t, const TextEngine& text, const Limits& l) override {
         return child_.layout(t, text, l);
     }
+    void hash_layout(const Tree& t, LayoutHash& h) const override { child_.hash_layout(t, h); }
     void draw(const Tree& t, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
         child_.draw(t, r, s, l, c, vp);

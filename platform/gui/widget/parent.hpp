@@ -52,6 +52,13 @@ protected:
 
     explicit Parent(bool topmost_first) : topmost_first_(topmost_first) {}
 
+    // The first `count` children, those the layout reads.
+    void hash_children(const Tree& tree, LayoutHash& h, size_t count) const {
+        h.word(count);
+        for (size_t i = 0; i < count; ++i)
+            items_[i].hash_layout(tree.children[i], h);
+    }
+
     // Lengths that depend on the children, worked out once per element: every parent asks
     // while laying out, so each level would otherwise walk its whole subtree again. Whatever
     // changes the lengths or the children forgets them.

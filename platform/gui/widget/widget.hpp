@@ -5,6 +5,7 @@
 #include "platform/gui/core/node.hpp"
 #include "platform/gui/event/cursor.hpp"
 #include "platform/gui/event/event.hpp"
+#include "platform/gui/widget/layout_hash.hpp"
 #include "platform/gui/widget/operation.hpp"
 #include "platform/gui/widget/overlay.hpp"
 #include "platform/gui/widget/shell.hpp"
@@ -34,6 +35,9 @@ public:
     virtual Axes<Length> size() const = 0;
     virtual Axes<Length> size_hint() const { return size(); } // read by parents for inheritance
     virtual Node layout(Tree&, const TextEngine&, const Limits&) = 0;
+    // Folds what layout() and size() read besides the limits, children through their elements.
+    // Without it a tree is laid out on every pass.
+    virtual void hash_layout(const Tree&, LayoutHash& h) const { h.opt_out(); }
     virtual void draw(const Tree&, Renderer&, const Style&, Layout, Cursor,
                       const Rect& viewport) const = 0;
     virtual Tag tag() const { return Tag::stateless(); }

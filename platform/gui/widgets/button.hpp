@@ -55,6 +55,10 @@ public:
         return container_layout(limits, width_, height_, Limits::inf, Limits::inf, padding_,
                                 Align::Start, Align::Start, lay);
     }
+    void hash_layout(const Tree& tree, LayoutHash& h) const override {
+        h.padding(padding_).length(width_).length(height_);
+        this->hash_children(tree, h, 1);
+    }
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
         const ButtonStyle look =

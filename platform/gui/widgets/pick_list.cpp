@@ -81,6 +81,18 @@ Node layout_pick_list(const PickListLook& look, const TextEngine& text, const Li
     return Node::leaf(limits.resolve(look.width, Length::shrink(), intrinsic));
 }
 
+void hash_pick_list(const PickListLook& look, LayoutHash& h) {
+    h.length(look.width).padding(look.padding).number(look.text_size).font(look.font);
+    if (!look.width.is_shrink())
+        return; // the field's width is not its labels'
+    h.word(look.labels.size());
+    for (const auto& label : look.labels)
+        h.text(label);
+    h.word(look.selected_label.has_value())
+        .text(look.selected_label.value_or(""))
+        .text(look.placeholder);
+}
+
 void draw_pick_list(const PickListLook& look, const PickListState& state, Renderer& r,
                     const Rect& bounds, Cursor cursor) {
     const PickListStatus status = state.open               ? PickListStatus::Opened

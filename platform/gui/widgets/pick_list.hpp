@@ -66,6 +66,7 @@ struct PickListLook {
 inline constexpr size_t pick_list_menu_rows = 12; // rows shown before the menu scrolls
 
 Node layout_pick_list(const PickListLook&, const TextEngine&, const Limits&);
+void hash_pick_list(const PickListLook&, LayoutHash&);
 void draw_pick_list(const PickListLook&, const PickListState&, Renderer&, const Rect& bounds,
                     Cursor);
 // A press on the field opens the menu (an open menu takes every press itself).
@@ -116,6 +117,7 @@ public:
     Node layout(Tree&, const TextEngine& text, const Limits& limits) override {
         return layout_pick_list(look_, text, limits);
     }
+    void hash_layout(const Tree&, LayoutHash& h) const override { hash_pick_list(look_, h); }
     void draw(const Tree& tree, Renderer& r, const Style&, Layout l, Cursor c,
               const Rect&) const override {
         draw_pick_list(look_, tree.get<PickListState>(), r, l.bounds(), c);

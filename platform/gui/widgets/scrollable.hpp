@@ -44,6 +44,12 @@ public:
         };
         return scrollable_layout(tree.get<ScrollableState>(), width_, height_, limits, lay);
     }
+    // The heights the layout keeps in the state follow from these; the offset, clamped to them
+    // there, is clamped to them by every scroll too.
+    void hash_layout(const Tree& tree, LayoutHash& h) const override {
+        h.length(width_).length(height_);
+        this->hash_children(tree, h, 1);
+    }
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
         const auto& state = tree.get<ScrollableState>();

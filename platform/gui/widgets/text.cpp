@@ -19,6 +19,11 @@ Node Text::layout(Tree&, const TextEngine& engine, const Limits& limits) {
     return Node::leaf(limits.resolve(width_, height_, measured));
 }
 
+void Text::hash_layout(const Tree&, LayoutHash& h) const {
+    h.text(content_).number(size_).number(line_height_).font(font_);
+    h.align(align_x_).align(align_y_).length(width_).length(height_);
+}
+
 void Text::draw(const Tree&, Renderer& r, const Style& style, Layout layout, Cursor,
                 const Rect& viewport) const {
     const Rect b = layout.bounds();

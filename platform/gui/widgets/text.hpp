@@ -29,6 +29,7 @@ public:
 
     Axes<Length> size() const override { return {width_, height_}; }
     Node layout(Tree&, const TextEngine&, const Limits&) override;
+    void hash_layout(const Tree&, LayoutHash&) const override;
     void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override;
 
 private:

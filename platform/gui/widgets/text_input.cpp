@@ -279,6 +279,11 @@ Node layout_text_input(TextInputState& s, const TextInputLook& look, const TextE
     return Node::leaf(box);
 }
 
+void hash_text_input(const TextInputState& s, const TextInputLook& look, LayoutHash& h) {
+    h.text(look.value).word(look.enabled).padding(look.padding).number(look.size);
+    h.font(look.font).length(look.width).word(s.caret).word(s.focused);
+}
+
 void draw_text_input(const TextInputState& s, const TextInputLook& look, Renderer& r,
                      const Rect& bounds, Cursor cursor, const Rect& viewport) {
     const TextInputStatus status = !look.enabled            ? TextInputStatus::Disabled

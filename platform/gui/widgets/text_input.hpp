@@ -63,6 +63,8 @@ struct TextInputOutcome {
 // The caret and anchor back on the value's boundaries after the view changed it.
 void clamp_to_value(TextInputState&, const std::string& value);
 Node layout_text_input(TextInputState&, const TextInputLook&, const TextEngine&, const Limits&);
+// The layout also scrolls the caret into view and unfocuses a disabled field.
+void hash_text_input(const TextInputState&, const TextInputLook&, LayoutHash&);
 void draw_text_input(const TextInputState&, const TextInputLook&, Renderer&, const Rect& bounds,
                      Cursor, const Rect& viewport);
 TextInputOutcome update_text_input(TextInputState&, const TextInputLook&, const Event&,
@@ -97,6 +99,9 @@ public:
     }
     Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
         return layout_text_input(tree.get<TextInputState>(), look_, text, limits);
+    }
+    void hash_layout(const Tree& tree, LayoutHash& h) const override {
+        hash_text_input(tree.get<TextInputState>(), look_, h);
     }
     void draw(const Tree& tree, Renderer& r, const Style&, Layout l, Cursor c,
               const Rect& vp) const override {

@@ -19,6 +19,9 @@ public:
         nodes.push_back(std::move(content));
         return Node::with_children(size, std::move(nodes));
     }
+    void hash_layout(const Tree& tree, LayoutHash& h) const override {
+        this->hash_children(tree, h, 1);
+    }
 
 protected:
     explicit Wrapper(Element<Msg> content) { this->items_.push_back(std::move(content)); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 #include "platform/plugin/toggle_parameter.hpp"
 #include "velmik/src/widgets/palette.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
@@ -16,7 +16,7 @@ struct EffectToggleState {
 
 // A rack row's 30 x 18 on/off switch: a press flips what it shows, the parameter's current value,
 // as one Begin, Set, End group. Window thread.
-class EffectToggle final : public gui::Widget<ParamEdit> {
+class EffectToggle final : public gui::SizedLeaf<ParamEdit> {
 public:
     EffectToggle(ToggleParameter& param, gui::Color accent) : param(&param), accent(accent) {}
 
@@ -28,9 +28,6 @@ public:
 
     gui::Axes<gui::Length> size() const override {
         return {gui::Length::fixed(extent.width), gui::Length::fixed(extent.height)};
-    }
-    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& l) override {
-        return gui::Node::leaf(l.resolve(size().width, size().height, {}));
     }
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gui/core/never.hpp"
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ namespace velmik {
 namespace gui = platform::gui;
 
 // Shared by the three: a leaf of the stored lengths that draws itself.
-class FxDisplay : public gui::Widget<gui::Never> {
+class FxDisplay : public gui::SizedLeaf<gui::Never> {
 public:
     FxDisplay(gui::Length width, gui::Length height, gui::Color colour)
         : width(width), height(height), colour(colour) {}
@@ -21,9 +21,6 @@ public:
     gui::Color colour;
 
     gui::Axes<gui::Length> size() const override { return {width, height}; }
-    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& l) override {
-        return gui::Node::leaf(l.resolve(width, height, {}));
-    }
     void draw(const gui::Tree&, gui::Renderer& r, const gui::Style&, gui::Layout l, gui::Cursor,
               const gui::Rect&) const override {
         draw_in(r, l.bounds());

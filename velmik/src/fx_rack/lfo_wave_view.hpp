@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gui/event/click.hpp"
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ struct LfoWaveViewState {
 
 // A few cycles of an LFO shape scaled by a depth; with a rate parameter, dragging sideways or the
 // wheel edits the rate, or the tempo division while synced, and a double click resets the rate.
-class LfoWaveView final : public gui::Widget<ParamEdit> {
+class LfoWaveView final : public gui::SizedLeaf<ParamEdit> {
 public:
     LfoWaveView(gui::Length width, gui::Length height, gui::Color colour);
 
@@ -43,9 +43,6 @@ public:
     std::optional<int32_t> synced_division() const;
 
     gui::Axes<gui::Length> size() const override { return {width, height}; }
-    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& l) override {
-        return gui::Node::leaf(l.resolve(width, height, {}));
-    }
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
     gui::Tag tag() const override { return gui::Tag::of<LfoWaveViewState>(); }

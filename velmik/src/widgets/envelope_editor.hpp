@@ -49,6 +49,9 @@ public:
 
     gui::Axes<gui::Length> size() const override;
     gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits&) override;
+    void hash_layout(const gui::Tree&, gui::LayoutHash& h) const override {
+        h.length(width).length(height).word(labels);
+    }
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
     gui::Tag tag() const override { return gui::Tag::of<EnvelopeEditorState>(); }

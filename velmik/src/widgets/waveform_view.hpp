@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gui/core/never.hpp"
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 #include "velmik/src/widgets/palette.hpp"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace gui = platform::gui;
 
 // A passive curve of sample values across a rounded panel, stretched over the width and scaled by
 // its own peak (never below `peak_floor`). Non-finite samples are skipped: the line breaks there.
-class WaveformView final : public gui::Widget<gui::Never> {
+class WaveformView final : public gui::SizedLeaf<gui::Never> {
 public:
     explicit WaveformView(std::vector<float> samples) : samples(std::move(samples)) {}
 
@@ -31,9 +31,6 @@ public:
     std::uint64_t divisions() const { return divisions_; }
 
     gui::Axes<gui::Length> size() const override { return {width, height}; }
-    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& l) override {
-        return gui::Node::leaf(l.resolve(width, height, {}));
-    }
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
 

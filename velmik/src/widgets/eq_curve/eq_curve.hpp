@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gui/event/click.hpp"
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 #include "tamsel/src/params/fx_params.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
 
@@ -26,7 +26,7 @@ struct EqHandle {
 using EqHandles = std::array<EqHandle, 5>;
 
 // The EQ's response over a log frequency axis, edited by dragging its section handles.
-class EqCurve final : public gui::Widget<ParamEdit> {
+class EqCurve final : public gui::SizedLeaf<ParamEdit> {
 public:
     EqCurve(tamsel::EqFxParams& params, gui::Color colour);
 
@@ -39,9 +39,6 @@ public:
     bool in_use(size_t handle) const;
 
     gui::Axes<gui::Length> size() const override { return {width, height}; }
-    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& l) override {
-        return gui::Node::leaf(l.resolve(width, height, {}));
-    }
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
     gui::Tag tag() const override { return gui::Tag::of<EqCurveState>(); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gui/render/quad.hpp"
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 #include "velmik/src/widgets/palette.hpp"
 
 #include <array>
@@ -72,7 +72,7 @@ KeyNotes update_piano_keyboard(const PianoKeys&, PianoKeyboardState&, const gui:
 KeyNotes release_piano_keyboard(PianoKeyboardState&);
 
 // Plays notes with the pointer; publishes the messages its closures build.
-template <class Msg> class PianoKeyboard final : public gui::Widget<Msg> {
+template <class Msg> class PianoKeyboard final : public gui::SizedLeaf<Msg> {
 public:
     using NoteMessage = std::function<Msg(uint8_t)>;
 
@@ -80,9 +80,6 @@ public:
     NoteMessage note_on, note_off;
 
     gui::Axes<gui::Length> size() const override { return {keys.width, keys.height}; }
-    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& l) override {
-        return gui::Node::leaf(l.resolve(keys.width, keys.height, {}));
-    }
     void draw(const gui::Tree& t, gui::Renderer& r, const gui::Style&, gui::Layout l, gui::Cursor c,
               const gui::Rect&) const override {
         keys.draw(t.get<PianoKeyboardState>(), r, l.bounds(), c);

@@ -61,11 +61,6 @@ gui::Axes<gui::Length> Knob::size() const {
     return {gui::Length::fixed(s.width), gui::Length::fixed(s.height)};
 }
 
-gui::Node Knob::layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& limits) {
-    const auto s = size();
-    return gui::Node::leaf(limits.resolve(s.width, s.height, {}));
-}
-
 void draw_knob_body(gui::Frame& frame, float d, const KnobArc& arc) {
     const gui::Point c{d / 2, d / 2};
     const float r_track = d / 2 - 3, r_body = d / 2 - 8.5f;

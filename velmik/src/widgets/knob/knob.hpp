@@ -3,7 +3,7 @@
 #include "platform/gui/event/click.hpp"
 #include "platform/gui/render/geometry.hpp"
 #include "platform/gui/text/font.hpp"
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 #include "platform/plugin/param_ref.hpp"
 #include "velmik/src/widgets/drag_position.hpp"
 #include "velmik/src/widgets/palette.hpp"
@@ -70,7 +70,7 @@ struct KnobState {
 
 // The rotary control of one float, integer or 13-option division parameter; its kind is the
 // kind of `param`. Drawing and layout in knob.cpp, gestures in knob_gestures.cpp.
-class Knob final : public gui::Widget<ParamEdit> {
+class Knob final : public gui::SizedLeaf<ParamEdit> {
 public:
     Knob(ParamRef param, std::optional<std::string> label, float diameter);
 
@@ -100,7 +100,6 @@ public:
     std::string value_text() const;
 
     gui::Axes<gui::Length> size() const override;
-    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits&) override;
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
     gui::Tag tag() const override { return gui::Tag::of<KnobState>(); }

@@ -65,11 +65,6 @@ gui::Axes<gui::Length> SegmentedControl::size() const {
     return {width, gui::Length::fixed(control_height())};
 }
 
-gui::Node SegmentedControl::layout(gui::Tree&, const gui::TextEngine&, const gui::Limits& l) {
-    const gui::Size s = l.resolve(width, gui::Length::fixed(control_height()), {});
-    return gui::Node::leaf(s);
-}
-
 void draw_shape_preview(gui::Renderer& r, const ShapeFunction& f, gui::Color colour, float cx,
                         float cy, float pw, float ph, ShapePreview* kept) {
     const float x0 = cx - pw / 2;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gui/text/font.hpp"
-#include "platform/gui/widget/widget.hpp"
+#include "platform/gui/widget/sized_leaf.hpp"
 #include "velmik/src/widgets/drawing.hpp"
 #include "velmik/src/widgets/palette.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
@@ -43,7 +43,7 @@ struct SegmentedState {
 
 // All options of a choice side by side, the current one highlighted; a press on another option
 // selects it as one Begin, Set, End group.
-class SegmentedControl final : public gui::Widget<ParamEdit> {
+class SegmentedControl final : public gui::SizedLeaf<ParamEdit> {
 public:
     SegmentedControl(ChoiceParameter& param, std::vector<SegmentOption> options);
 
@@ -64,7 +64,6 @@ public:
     unsigned current_option() const;
 
     gui::Axes<gui::Length> size() const override;
-    gui::Node layout(gui::Tree&, const gui::TextEngine&, const gui::Limits&) override;
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
     gui::Tag tag() const override { return gui::Tag::of<SegmentedState>(); }
