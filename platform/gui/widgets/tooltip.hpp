@@ -64,7 +64,7 @@ private:
 template <class Msg> class Tooltip final : public Wrapper<Msg> {
 public:
     Tooltip(Element<Msg> content, Element<Msg> tip, TooltipPosition position)
-        : Wrapper<Msg>(std::move(content)) {
+        : Wrapper<Msg>(std::move(content), 2) {
         this->items_.push_back(std::move(tip));
         placement_.position = position;
     }
