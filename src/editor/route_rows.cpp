@@ -73,8 +73,8 @@ gui::Element<ModPanelMessage> id_picker(std::vector<std::uint8_t> options, std::
 }
 
 gui::Element<ModPanelMessage> with_tip(gui::Element<ModPanelMessage> element, const char* tip) {
-    return gui::Tooltip<ModPanelMessage>(std::move(element), build_tooltip_bubble(tip),
-                                         gui::TooltipPosition::Top);
+    return gui::Tooltip<ModPanelMessage>(
+        std::move(element), [tip] { return build_tooltip_bubble(tip); }, gui::TooltipPosition::Top);
 }
 
 // One SetOnce turning the toggle the other way.
