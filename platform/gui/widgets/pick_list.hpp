@@ -90,6 +90,7 @@ public:
 
     PickList(std::vector<T> options, std::optional<T> selected, OnSelect on_select, Label label)
         : options_(std::move(options)), on_select_(std::move(on_select)) {
+        look_.labels.reserve(options_.size());
         for (const T& o : options_)
             look_.labels.push_back(label(o));
         if (selected) {
