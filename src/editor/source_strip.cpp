@@ -126,10 +126,10 @@ gui::Element<ModPanelMessage> build_source_meter(std::uint8_t source, float valu
         gap = v >= 0 ? 8 : 8 + 8 * v;
         bar = 8 * std::fabs(v);
     }
-    auto inside = gui::Row<ModPanelMessage>()
-                      .push(gui::Space(gui::Length::fixed(gap), gui::Length::fill()))
-                      .push(fixed_box(bar, 4, tinted_panel_style(source_colour(source))));
-    return gui::Container<ModPanelMessage>(std::move(inside))
+    // The padding sets the bar in by the gap.
+    return gui::Container<ModPanelMessage>(
+               fixed_box(bar, 4, tinted_panel_style(source_colour(source))))
+        .padding(gui::Padding(0, 0, 0, gap))
         .width(gui::Length::fixed(16))
         .height(gui::Length::fixed(4))
         .clip(true)
