@@ -86,6 +86,7 @@ gui::Element<EditorMessage> build_drive_rate_control(SynthParams& p, const Excit
 
 gui::Column<EditorMessage> build_excite_content(SynthParams& p, const ExciteCardParts& parts) {
     std::vector<gui::Element<EditorMessage>> strike;
+    strike.reserve(6);
     strike.push_back(parts.mod_knob(p.strike_pos, "Position", 6));
     strike.push_back(parts.mod_knob(p.strike_width, "Width", 7));
     strike.push_back(parts.mod_knob(p.strike_amount, "Strike", 8));
@@ -94,6 +95,7 @@ gui::Column<EditorMessage> build_excite_content(SynthParams& p, const ExciteCard
     strike.push_back(parts.mod_knob(p.bow_speed, "Speed", 19));
 
     std::vector<gui::Element<EditorMessage>> drive;
+    drive.reserve(6);
     drive.push_back(build_drive_rate_control(p, parts));
     drive.push_back(gui::Column<EditorMessage>()
                         .push(gui::Space(Length::shrink(), Length::fixed(6)))

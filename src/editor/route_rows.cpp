@@ -15,6 +15,8 @@
 #include "src/lib/mod_source_text.hpp"
 #include "velmik/src/widgets/param_slider.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -50,6 +52,7 @@ std::string target_name(std::uint8_t id) {
 
 std::vector<std::uint8_t> ids(std::uint8_t first, std::uint8_t last) {
     std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(std::max(last + 1 - first, 0)));
     for (unsigned id = first; id <= last; ++id)
         out.push_back(static_cast<std::uint8_t>(id));
     return out;
@@ -73,8 +76,8 @@ gui::Element<ModPanelMessage> id_picker(std::vector<std::uint8_t> options, std::
 }
 
 gui::Element<ModPanelMessage> with_tip(gui::Element<ModPanelMessage> element, const char* tip) {
-    return gui::Tooltip<ModPanelMessage>(std::move(element), build_tooltip_bubble(tip),
-                                         gui::TooltipPosition::Top);
+    return gui::Tooltip<ModPanelMessage>(
+        std::move(element), [tip] { return build_tooltip_bubble(tip); }, gui::TooltipPosition::Top);
 }
 
 // One SetOnce turning the toggle the other way.
@@ -177,6 +180,7 @@ gui::Column<ModPanelMessage> build_route_rows(gui::Column<ModPanelMessage> colum
 
 std::vector<std::uint8_t> list_target_options(std::uint8_t first, std::uint8_t last) {
     std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(std::max(last + 1 - first, 0)));
     for (unsigned id = first; id <= last; ++id)
         if (id >= velmik::first_target && id <= velmik::last_target)
             out.push_back(static_cast<std::uint8_t>(id));

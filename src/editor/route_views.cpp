@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace vorlane {
 
@@ -74,15 +75,17 @@ gui::Element<ModPanelMessage> build_route_tooltip(std::uint8_t dragged_source,
         entries.empty()) {
         return element;
     }
-    gui::Column<ModPanelMessage> lines;
-    lines.spacing(4);
-    for (const velmik::RouteEntry& e : entries)
-        lines.push(build_route_line(e));
-    if (hint)
-        lines.push(build_small_text(std::move(*hint), palette::subtle));
-    auto bubble = gui::Container<ModPanelMessage>(std::move(lines))
-                      .padding(gui::Padding(6, 8))
-                      .style(panel_style_r4b());
+    auto bubble = [routes = std::vector(entries.begin(), entries.end()), hint = std::move(hint)] {
+        gui::Column<ModPanelMessage> lines;
+        lines.spacing(4);
+        for (const velmik::RouteEntry& e : routes)
+            lines.push(build_route_line(e));
+        if (hint)
+            lines.push(build_small_text(*hint, palette::subtle));
+        return gui::Element<ModPanelMessage>(gui::Container<ModPanelMessage>(std::move(lines))
+                                                 .padding(gui::Padding(6, 8))
+                                                 .style(panel_style_r4b()));
+    };
     return gui::Tooltip<ModPanelMessage>(std::move(element), std::move(bubble),
                                          gui::TooltipPosition::Top);
 }

@@ -9,6 +9,8 @@
 #include "src/editor/widget_styles.hpp"
 #include "velmik/src/widgets/waveform_view.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,7 @@ gui::Text side_label(std::string_view label) {
 // The parameter's options by their display names; an index past them shows the first.
 gui::Element<EditorMessage> choice_pick_list(ChoiceParameter& param, float width) {
     std::vector<std::uint8_t> options;
+    options.reserve(static_cast<std::size_t>(std::max(param.option_count(), 0)));
     for (std::int32_t i = 0; i < param.option_count(); ++i)
         options.push_back(static_cast<std::uint8_t>(i));
     const std::int32_t current = param.value();

@@ -28,7 +28,8 @@ gui::Element<ModPanelMessage> build_source_chip(const velmik::ModRouteTable& sna
             .spacing(8)
             .align_y(gui::Align::Center)
             .push(gui::Tooltip<ModPanelMessage>(
-                std::move(area), build_tooltip_bubble("Drag onto a control, or click to arm"),
+                std::move(area),
+                [] { return build_tooltip_bubble("Drag onto a control, or click to arm"); },
                 gui::TooltipPosition::Top))
             .push(gui::Space(gui::Length::fill(), gui::Length::shrink()))
             .push(build_small_text(list_source_targets_text(snapshot, source), palette::subtle));

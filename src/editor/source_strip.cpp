@@ -159,9 +159,9 @@ gui::Row<ModPanelMessage>& build_source_group(const std::optional<std::vector<fl
                         .on_enter(mod_panel::SourceEntered{s})
                         .on_exit(mod_panel::SourceExited{s})
                         .interaction(gui::Interaction::Grab);
-        row.push(gui::Tooltip<ModPanelMessage>(std::move(area),
-                                               build_tooltip_bubble(source_name(s)),
-                                               gui::TooltipPosition::Top)
+        row.push(gui::Tooltip<ModPanelMessage>(
+                     std::move(area), [s] { return build_tooltip_bubble(source_name(s)); },
+                     gui::TooltipPosition::Top)
                      .gap(0));
     }
     return row;

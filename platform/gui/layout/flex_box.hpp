@@ -13,7 +13,9 @@ namespace platform::gui {
 // Rows and columns: children follow the main axis (flex); events go to them in order.
 template <class Msg, Axis A> class FlexBox final : public Parent<Msg> {
 public:
-    FlexBox() = default;
+    // Built by pushing one child at a time and most hold a handful: room for several up front
+    // spares the vector growing 1, 2, 4, 8 on every view pass.
+    FlexBox() { this->items_.reserve(8); }
     explicit FlexBox(std::vector<Element<Msg>> children) { this->items_ = std::move(children); }
 
     FlexBox& push(Element<Msg> e) & {

@@ -12,6 +12,7 @@
 namespace platform::gui {
 
 template <class From, class To> class Map;
+template <class W, class To> class Lifted;
 
 namespace detail {
 // Damage groups and sanitising live in element.cpp, so this header needs no renderer.
@@ -40,7 +41,7 @@ public:
         if constexpr (std::derived_from<Plain, Widget<Msg>>) {
             widget_ = std::make_unique<Plain>(std::forward<W>(widget));
         } else {
-            *this = Element<Never>(std::forward<W>(widget)).template map_into<Msg>();
+            widget_ = std::make_unique<Lifted<Plain, Msg>>(std::forward<W>(widget));
         }
     }
 

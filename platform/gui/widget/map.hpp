@@ -94,4 +94,65 @@ private:
     std::function<To(From&&)> wrap_;
 };
 
+// A message-free widget held in place by an element of another message type: what such an
+// element is made from, one allocation where a map over an Element<Never> takes two (views build
+// many texts and spaces a pass). Its mapping is never called. Like Map it is transparent for
+// state; unlike Map it opens the widget's own damage group, as it is the element's widget.
+template <class W, class To> class Lifted final : public Widget<To> {
+public:
+    template <class V> explicit Lifted(V&& inner) : inner_(std::forward<V>(inner)) {}
+
+    Axes<Length> size() const override { return inner_.size(); }
+    Axes<Length> size_hint() const override { return inner_.size_hint(); }
+    Node layout(Tree& t, const TextEngine& text, const Limits& l) override {
+        return inner_.layout(t, text, l);
+    }
+    void hash_layout(const Tree& t, LayoutHash& h) const override { inner_.hash_layout(t, h); }
+    void draw(const Tree& t, Renderer& r, const Style& s, Layout l, Cursor c,
+              const Rect& vp) const override {
+        inner_.draw(t, r, s, l, c, vp);
+    }
+    Tag tag() const override { return inner_.tag(); }
+    std::any state() const override { return inner_.state(); }
+    uint64_t key() const override { return inner_.key(); }
+    std::vector<Tree> children() const override { return inner_.children(); }
+
+    void diff(Tree& t, Widget<To>* previous, DiffContext<To>& cx) override {
+        auto* before = dynamic_cast<Lifted*>(previous);
+        auto drops = cx.drops.template mapped<Never>(unreachable());
+        DiffContext<Never> inner{drops, cx.ids};
+        inner_.diff(t, before ? &before->inner_ : nullptr, inner);
+    }
+    void update(Tree& t, const Event& e, Layout l, Cursor c, Shell<To>& shell,
+                const Rect& vp) override {
+        auto inner = shell.template mapped<Never>(unreachable());
+        inner_.update(t, e, l, c, inner, vp);
+    }
+    Interaction mouse_interaction(const Tree& t, Layout l, Cursor c,
+                                  const Rect& vp) const override {
+        return inner_.mouse_interaction(t, l, c, vp);
+    }
+    void operate(Tree& t, Layout l, Operation& op) override { inner_.operate(t, l, op); }
+    std::unique_ptr<Overlay<To>> overlay(Tree& t, Layout l, const TextEngine& text,
+                                         Vector translation) override {
+        auto inner = inner_.overlay(t, l, text, translation);
+        if (!inner)
+            return nullptr;
+        return std::make_unique<MappedOverlay<Never, To>>(std::move(inner), unreachable());
+    }
+    void dropped(Tree& t, Shell<To>& shell) override {
+        auto inner = shell.template mapped<Never>(unreachable());
+        inner_.dropped(t, inner);
+    }
+    bool transparent() const override { return inner_.transparent(); }
+
+private:
+    static const std::function<To(Never&&)>& unreachable() {
+        static const std::function<To(Never &&)> never = [](Never&&) -> To { std::terminate(); };
+        return never;
+    }
+
+    W inner_;
+};
+
 } // namespace platform::gui

@@ -90,11 +90,9 @@ public:
     using Label = std::function<std::string(const T&)>;
 
     PickList(std::vector<T> options, std::optional<T> selected, OnSelect on_select, Label label)
-        : options_(std::move(options)), on_select_(std::move(on_select)) {
-        for (const T& o : options_)
-            look_.labels.push_back(label(o));
+        : options_(std::move(options)), on_select_(std::move(on_select)), label_(std::move(label)) {
         if (selected) {
-            look_.selected_label = label(*selected);
+            look_.selected_label = label_(*selected);
             if constexpr (std::equality_comparable<T>) {
                 const auto at = std::find(options_.begin(), options_.end(), *selected);
                 if (at != options_.end())
@@ -115,6 +113,8 @@ public:
     std::any state() const override { return PickListState{}; }
     Axes<Length> size() const override { return {look_.width, Length::shrink()}; }
     Node layout(Tree&, const TextEngine& text, const Limits& limits) override {
+        if (look_.width.is_shrink())
+            label_options(); // the widest sets the width
         return layout_pick_list(look_, text, limits);
     }
     void hash_layout(const Tree&, LayoutHash& h) const override { hash_pick_list(look_, h); }
@@ -134,6 +134,7 @@ public:
         auto& state = tree.get<PickListState>();
         if (!state.open)
             return nullptr;
+        label_options();
         const Rect b = l.bounds();
         return std::make_unique<PickListMenu<T, Msg>>(*this, state,
                                                       Rect{b.position() + translation, b.size()});
@@ -142,8 +143,19 @@ public:
 private:
     friend class PickListMenu<T, Msg>;
 
+    // The options' labels, made when first needed: a closed list of fixed width, which most of a
+    // view's are, never shows them.
+    void label_options() {
+        if (look_.labels.size() == options_.size())
+            return;
+        look_.labels.reserve(options_.size());
+        for (const T& o : options_)
+            look_.labels.push_back(label_(o));
+    }
+
     std::vector<T> options_;
     OnSelect on_select_;
+    Label label_;
     PickListLook look_;
 };
 

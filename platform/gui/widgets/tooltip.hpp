@@ -4,6 +4,7 @@
 #include "platform/gui/widgets/wrapper.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform::gui {
@@ -60,12 +61,15 @@ private:
 };
 
 // A tip shown beside its content while the pointer rests on it: a non-interactive overlay,
-// centred on the content, moved back inside the window.
+// centred on the content, moved back inside the window. The tip is built only while it shows (a
+// view holds many tips, nearly all hidden): the state's change asks for a rebuild, and the
+// rebuilt tooltip builds its tip when it is reconciled.
 template <class Msg> class Tooltip final : public Wrapper<Msg> {
 public:
-    Tooltip(Element<Msg> content, Element<Msg> tip, TooltipPosition position)
-        : Wrapper<Msg>(std::move(content)) {
-        this->items_.push_back(std::move(tip));
+    using TipBuilder = std::function<Element<Msg>()>;
+
+    Tooltip(Element<Msg> content, TipBuilder tip, TooltipPosition position)
+        : Wrapper<Msg>(std::move(content), 2), tip_(std::move(tip)) {
         placement_.position = position;
     }
 
@@ -75,6 +79,12 @@ public:
 
     Tag tag() const override { return Tag::of<TooltipState>(); }
     std::any state() const override { return TooltipState{}; }
+    // The tip's tree is made, kept or dropped with the tip, as the second child.
+    void diff(Tree& tree, Widget<Msg>* previous, DiffContext<Msg>& cx) override {
+        if (tree.get<TooltipState>().shown && this->items_.size() == 1)
+            this->items_.push_back(tip_());
+        Wrapper<Msg>::diff(tree, previous, cx);
+    }
     void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
                 const Rect& vp) override {
         Wrapper<Msg>::update(tree, e, l, c, shell, vp);
@@ -87,7 +97,7 @@ public:
         if (auto inner = Wrapper<Msg>::overlay(tree, l, text, translation))
             found.push_back(std::move(inner));
         const auto& state = tree.get<TooltipState>();
-        if (state.shown) {
+        if (state.shown && this->items_.size() > 1) {
             const Rect b = l.bounds();
             found.push_back(std::make_unique<TooltipOverlay<Msg>>(
                 this->items_[1], tree.children[1], placement_,
@@ -97,6 +107,7 @@ public:
     }
 
 private:
+    TipBuilder tip_;
     TooltipPlacement placement_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/widget/parent.hpp"
 
+#include <cstddef>
 #include <vector>
 
 namespace platform::gui {
@@ -24,7 +25,11 @@ public:
     }
 
 protected:
-    explicit Wrapper(Element<Msg> content) { this->items_.push_back(std::move(content)); }
+    // `items`: room for the content and what a subclass adds after it, made once.
+    explicit Wrapper(Element<Msg> content, size_t items = 1) {
+        this->items_.reserve(items);
+        this->items_.push_back(std::move(content));
+    }
 };
 
 } // namespace platform::gui

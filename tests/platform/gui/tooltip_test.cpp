@@ -18,8 +18,9 @@ struct TipSetup {
 
 std::unique_ptr<test::Sim> tooltip_sim(const TipSetup& s) {
     return test::fake_sim([s] {
-        Tooltip<std::string> tip(Space(Length::fixed(40), Length::fixed(20)), text("tip"),
-                                 s.position);
+        Tooltip<std::string> tip(
+            Space(Length::fixed(40), Length::fixed(20)),
+            [] { return Element<std::string>(text("tip")); }, s.position);
         tip.padding(s.padding);
         if (s.gap)
             tip.gap(*s.gap);

@@ -122,8 +122,11 @@ TEST(WidgetLook, SearchFieldBorderCaretAndSelectionWhileFocused) {
 
 TEST(WidgetLook, TooltipBubbleAboveItsContent) {
     auto l = look([] {
-        auto bubble =
-            Container<std::string>(text("hint").size(11)).padding({4, 8}).style(panel_style_r4b());
+        auto bubble = [] {
+            return Element<std::string>(Container<std::string>(text("hint").size(11))
+                                            .padding({4, 8})
+                                            .style(panel_style_r4b()));
+        };
         return backdrop(Column<std::string>()
                             .padding({60, 0, 0, 0})
                             .push(Tooltip<std::string>(Space(Length::fixed(40), Length::fixed(20)),

@@ -54,6 +54,11 @@ std::vector<Color> ring_colours_of(const std::vector<RouteEntry>& entries, std::
     return colours;
 }
 
+// While a source is armed only its own routes count on the knobs.
+bool is_route_of_armed_source(const ModRoute& route, const ModPanelState& state) {
+    return state.armed_source == no_source || route.source == state.armed_source;
+}
+
 } // namespace
 
 std::pair<float, float> route_value_range(const ModRoute& route) {
@@ -69,16 +74,6 @@ std::pair<float, float> route_value_range(const ModRoute& route) {
     lower *= route.amount;
     upper *= route.amount;
     return {std::min(lower, upper), std::max(lower, upper)};
-}
-
-std::vector<ModRoute> collect_routes_of_armed_source(const ModRouteTable& snapshot,
-                                                     const ModPanelState& state) {
-    std::vector<ModRoute> routes;
-    for (const ModRoute& r : snapshot) {
-        if (state.armed_source == no_source || r.source == state.armed_source)
-            routes.push_back(r);
-    }
-    return routes;
 }
 
 float modulate_synth_value(std::uint8_t target, float x, float m) {
@@ -122,8 +117,8 @@ ModKnobRoutes fill_mod_knob(Knob& knob, const ModPanelState& state, ModMatrixPar
     knob.ring_colours.reset();
     float low_sum = 0.0f, high_sum = 0.0f;
     bool reached = false;
-    for (const ModRoute& r : collect_routes_of_armed_source(snapshot, state)) {
-        if (r.target != target)
+    for (const ModRoute& r : snapshot) {
+        if (r.target != target || !is_route_of_armed_source(r, state))
             continue;
         reached = true;
         const auto [lo, hi] = route_value_range(r);

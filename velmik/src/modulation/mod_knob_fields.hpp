@@ -17,10 +17,6 @@ using ModValueRule = platform::gui::FunctionRef<float(float x, float m)>;
 // The lowest and highest amount a route can add, in ascending order; a bypassed route adds none.
 std::pair<float, float> route_value_range(const ModRoute& route);
 
-// The armed source's routes while one is armed, else all 8 slots.
-std::vector<ModRoute> collect_routes_of_armed_source(const ModRouteTable& snapshot,
-                                                     const ModPanelState& state);
-
 // The synthesis targets' rule: cutoff and the rates move by octaves (4 per unit), the others add,
 // each clamped to its range.
 float modulate_synth_value(std::uint8_t target, float x, float m);
