@@ -33,6 +33,16 @@ inline float wrap_unit(float x) {
     return x >= 0.0f && x < 1.0f ? x : fraction_outside_unit(x);
 }
 
+// sin(2π·f) for f in [0, 1], within 2e-7, exactly 0 at 0 and 1/2 and ±1 at the quarter turns
+// (never beyond). Folded onto [-1/4, 1/4] with exact steps, then an odd polynomial fitted there;
+// the top term is moved off the fit so that a quarter turn rounds to 1.
+inline float sine_of_turns(float f) {
+    const float x = f <= 0.25f ? f : (f < 0.75f ? 0.5f - f : f - 1.0f);
+    const float x2 = x * x;
+    return x * (6.28318516f +
+                x2 * (-41.3416550f + x2 * (81.6010041f + x2 * (-76.5497823f + x2 * 39.54f))));
+}
+
 [[gnu::noinline]] inline float scan_position_by_floor(float x) {
     return x - 64.0f * std::floor(x / 64.0f);
 }

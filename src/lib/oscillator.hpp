@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 namespace vorlane {
@@ -26,7 +25,7 @@ inline float osc_shape_value(std::uint8_t shape, float f, float held) {
     using tamsel::LfoShape;
     // The default shape first, ahead of the jump table.
     if (shape == static_cast<std::uint8_t>(LfoShape::Sine)) {
-        return std::sin(6.2831855f * f);
+        return sine_of_turns(f);
     }
     switch (static_cast<LfoShape>(shape)) {
     case LfoShape::Triangle:
@@ -40,7 +39,7 @@ inline float osc_shape_value(std::uint8_t shape, float f, float held) {
     case LfoShape::SampleAndHold:
         return held;
     default:
-        return std::sin(6.2831855f * f);
+        return sine_of_turns(f);
     }
 }
 

@@ -56,6 +56,22 @@ TEST(ScalarMath, WrapScanPositionMatchesTheFloor) {
     }
 }
 
+// The turns a waveform's shape leans on come out exact; everywhere else, a stride through the
+// bit patterns of [0, 1) (tiny phases too) stays near the true sine and never beyond ±1.
+TEST(ScalarMath, SineOfTurnsIsExactAtTheQuartersAndCloseBetween) {
+    const float exact[][2] = {
+        {0.0f, 0.0f}, {0.25f, 1.0f}, {0.5f, 0.0f}, {0.75f, -1.0f}, {1.0f, 0.0f}};
+    for (const auto& [turns, sine] : exact) {
+        EXPECT_TRUE(same_float(sine_of_turns(turns), sine)) << turns;
+    }
+    for (std::uint32_t bits = 0; bits < std::bit_cast<std::uint32_t>(1.0f); bits += 4099) {
+        const float f = std::bit_cast<float>(bits);
+        const float y = sine_of_turns(f);
+        ASSERT_NEAR(y, std::sin(6.283185307179586 * f), 2.1e-7) << f;
+        ASSERT_LE(std::fabs(y), 1.0f) << f;
+    }
+}
+
 TEST(ScalarMath, CachedExp2IsAlwaysThePowerOfItsExponent) {
     CachedExp2 power;
     const float exponents[] = {0.5f, 0.5f, -0.0f, 0.0f, 3.0f, std::nanf(""), std::nanf(""), 3.0f};
