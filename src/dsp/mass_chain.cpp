@@ -1,5 +1,6 @@
 #include "src/dsp/mass_chain.hpp"
 
+#include "src/dsp/scalar_math.hpp"
 #include "src/dsp/simd_path.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
@@ -69,8 +70,10 @@ WindowCoord window_coord(float centre, float width, int mass_index) {
     return {std::fabs(d) / h, d / h};
 }
 
+// cos(π·a) = sin(2π·(1/4 - a/2)); the quarter-turn sine is exact at its ends, so the window is 1
+// at its centre and 0 at its edges.
 float raised_cosine(float a) {
-    return 0.5f * (1.0f + std::cos(3.14159265f * a));
+    return 0.5f * (1.0f + sine_of_quarter_turns(0.25f - 0.5f * a));
 }
 
 namespace {

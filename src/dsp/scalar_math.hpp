@@ -33,14 +33,18 @@ inline float wrap_unit(float x) {
     return x >= 0.0f && x < 1.0f ? x : fraction_outside_unit(x);
 }
 
-// sin(2π·f) for f in [0, 1], within 2e-7, exactly 0 at 0 and 1/2 and ±1 at the quarter turns
-// (never beyond). Folded onto [-1/4, 1/4] with exact steps, then an odd polynomial fitted there;
-// the top term is moved off the fit so that a quarter turn rounds to 1.
-inline float sine_of_turns(float f) {
-    const float x = f <= 0.25f ? f : (f < 0.75f ? 0.5f - f : f - 1.0f);
+// sin(2π·x) for x in [-1/4, 1/4], within 2e-7, exactly ±1 at the ends (never beyond): an odd
+// polynomial fitted there, its top term moved off the fit so that a quarter turn rounds to 1.
+inline float sine_of_quarter_turns(float x) {
     const float x2 = x * x;
     return x * (6.28318516f +
                 x2 * (-41.3416550f + x2 * (81.6010041f + x2 * (-76.5497823f + x2 * 39.54f))));
+}
+
+// sin(2π·f) for f in [0, 1], exactly 0 at 0 and 1/2 and ±1 at the quarter turns: folded onto
+// [-1/4, 1/4] with exact steps.
+inline float sine_of_turns(float f) {
+    return sine_of_quarter_turns(f <= 0.25f ? f : (f < 0.75f ? 0.5f - f : f - 1.0f));
 }
 
 [[gnu::noinline]] inline float scan_position_by_floor(float x) {
