@@ -4,6 +4,7 @@
 #include "platform/gui/widget/sized_leaf.hpp"
 
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -11,8 +12,8 @@
 
 namespace platform::gui {
 
-template <class From, class To> class Map;
-template <class W, class To> class Lifted;
+template <class Msg> class Element;
+template <class From, class To, class Held = Element<From>> class Map;
 
 namespace detail {
 // Damage groups and sanitising live in element.cpp, so this header needs no renderer.
@@ -41,7 +42,8 @@ public:
         if constexpr (std::derived_from<Plain, Widget<Msg>>) {
             widget_ = std::make_unique<Plain>(std::forward<W>(widget));
         } else {
-            widget_ = std::make_unique<Lifted<Plain, Msg>>(std::forward<W>(widget));
+            widget_ =
+                std::make_unique<Map<Never, Msg, Plain>>(std::forward<W>(widget), unreachable());
         }
     }
 
@@ -64,7 +66,8 @@ public:
 
     // A message-free element as an element of any message type; its mapping is never called.
     template <class To> Element<To> map_into() && requires std::is_same_v<Msg, Never> {
-        return std::move(*this).map([](Never&&) -> To { std::terminate(); });
+        return Element<To>(
+            std::make_unique<Map<Never, To>>(std::move(*this), Element<To>::unreachable()));
     }
 
     Widget<Msg>& widget() { return *widget_; }
@@ -100,6 +103,14 @@ public:
     }
 
 private:
+    template <class> friend class Element;
+
+    // The mapping of a message-free child, which publishes nothing.
+    static const std::function<Msg(Never&&)>& unreachable() {
+        static const std::function<Msg(Never &&)> never = [](Never&&) -> Msg { std::terminate(); };
+        return never;
+    }
+
     std::unique_ptr<Widget<Msg>> widget_;
 };
 

@@ -2,9 +2,9 @@
 
 #include "platform/gui/widget/element.hpp"
 
-#include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace platform::gui {
 
@@ -35,15 +35,17 @@ private:
     const std::function<To(From&&)>* wrap_;
 };
 
-// What Element::map builds. Transparent: its tag, key, state and children are its child's, so
-// wrapping or unwrapping an element in a map never resets its state.
-template <class From, class To> class Map final : public Widget<To> {
+// What Element::map builds, and what an element of another message type holds a message-free
+// widget in (Held is then the widget itself: one allocation where a map over an Element<Never>
+// takes two, and views build many texts and spaces a pass). Transparent: its tag, key, state and
+// children are its child's, so wrapping or unwrapping an element in a map never resets its state.
+template <class From, class To, class Held> class Map final : public Widget<To> {
 public:
-    Map(Element<From> child, std::function<To(From&&)> wrap)
+    Map(Held child, std::function<To(From&&)> wrap)
         : child_(std::move(child)), wrap_(std::move(wrap)) {}
 
-    Axes<Length> size() const override { return child_.widget().size(); }
-    Axes<Length> size_hint() const override { return child_.widget().size_hint(); }
+    Axes<Length> size() const override { return held().size(); }
+    Axes<Length> size_hint() const override { return held().size_hint(); }
     Node layout(Tree& t, const TextEngine& text, const Limits& l) override {
         return child_.layout(t, text, l);
     }
@@ -52,10 +54,10 @@ public:
               const Rect& vp) const override {
         child_.draw(t, r, s, l, c, vp);
     }
-    Tag tag() const override { return child_.widget().tag(); }
-    std::any state() const override { return child_.widget().state(); }
-    uint64_t key() const override { return child_.widget().key(); }
-    std::vector<Tree> children() const override { return child_.widget().children(); }
+    Tag tag() const override { return held().tag(); }
+    std::any state() const override { return held().state(); }
+    uint64_t key() const override { return held().key(); }
+    std::vector<Tree> children() const override { return held().children(); }
 
     void diff(Tree& t, Widget<To>* previous, DiffContext<To>& cx) override {
         auto* before = dynamic_cast<Map*>(previous);
@@ -63,96 +65,58 @@ public:
         const auto& wrap = before ? before->wrap_ : wrap_;
         auto drops = cx.drops.template mapped<From>(wrap);
         DiffContext<From> inner{drops, cx.ids};
-        child_.widget().diff(t, before ? &before->child_.widget() : nullptr, inner);
+        held().diff(t, before ? &before->held() : nullptr, inner);
     }
 
     void update(Tree& t, const Event& e, Layout l, Cursor c, Shell<To>& shell,
                 const Rect& vp) override {
         auto inner = shell.template mapped<From>(wrap_);
-        child_.widget().update(t, e, l, c, inner, vp);
+        held().update(t, e, l, c, inner, vp);
     }
     Interaction mouse_interaction(const Tree& t, Layout l, Cursor c,
                                   const Rect& vp) const override {
-        return child_.widget().mouse_interaction(t, l, c, vp);
+        return held().mouse_interaction(t, l, c, vp);
     }
-    void operate(Tree& t, Layout l, Operation& op) override { child_.widget().operate(t, l, op); }
+    void operate(Tree& t, Layout l, Operation& op) override { held().operate(t, l, op); }
     std::unique_ptr<Overlay<To>> overlay(Tree& t, Layout l, const TextEngine& text,
                                          Vector translation) override {
-        auto inner = child_.widget().overlay(t, l, text, translation);
+        auto inner = held().overlay(t, l, text, translation);
         if (!inner)
             return nullptr;
         return std::make_unique<MappedOverlay<From, To>>(std::move(inner), wrap_);
     }
     void dropped(Tree& t, Shell<To>& shell) override {
         auto inner = shell.template mapped<From>(wrap_);
-        child_.widget().dropped(t, inner);
+        held().dropped(t, inner);
     }
-    bool transparent() const override { return true; }
+    // An element opens its widget's damage group itself; a widget held in place leaves that to
+    // the element holding the map.
+    bool transparent() const override {
+        if constexpr (holds_element)
+            return true;
+        else
+            return child_.transparent();
+    }
 
 private:
-    Element<From> child_;
+    static constexpr bool holds_element = std::is_same_v<Held, Element<From>>;
+
+    // The widget held: the element's, or the widget itself.
+    auto& held() {
+        if constexpr (holds_element)
+            return child_.widget();
+        else
+            return child_;
+    }
+    const auto& held() const {
+        if constexpr (holds_element)
+            return child_.widget();
+        else
+            return child_;
+    }
+
+    Held child_;
     std::function<To(From&&)> wrap_;
-};
-
-// A message-free widget held in place by an element of another message type: what such an
-// element is made from, one allocation where a map over an Element<Never> takes two (views build
-// many texts and spaces a pass). Its mapping is never called. Like Map it is transparent for
-// state; unlike Map it opens the widget's own damage group, as it is the element's widget.
-template <class W, class To> class Lifted final : public Widget<To> {
-public:
-    template <class V> explicit Lifted(V&& inner) : inner_(std::forward<V>(inner)) {}
-
-    Axes<Length> size() const override { return inner_.size(); }
-    Axes<Length> size_hint() const override { return inner_.size_hint(); }
-    Node layout(Tree& t, const TextEngine& text, const Limits& l) override {
-        return inner_.layout(t, text, l);
-    }
-    void hash_layout(const Tree& t, LayoutHash& h) const override { inner_.hash_layout(t, h); }
-    void draw(const Tree& t, Renderer& r, const Style& s, Layout l, Cursor c,
-              const Rect& vp) const override {
-        inner_.draw(t, r, s, l, c, vp);
-    }
-    Tag tag() const override { return inner_.tag(); }
-    std::any state() const override { return inner_.state(); }
-    uint64_t key() const override { return inner_.key(); }
-    std::vector<Tree> children() const override { return inner_.children(); }
-
-    void diff(Tree& t, Widget<To>* previous, DiffContext<To>& cx) override {
-        auto* before = dynamic_cast<Lifted*>(previous);
-        auto drops = cx.drops.template mapped<Never>(unreachable());
-        DiffContext<Never> inner{drops, cx.ids};
-        inner_.diff(t, before ? &before->inner_ : nullptr, inner);
-    }
-    void update(Tree& t, const Event& e, Layout l, Cursor c, Shell<To>& shell,
-                const Rect& vp) override {
-        auto inner = shell.template mapped<Never>(unreachable());
-        inner_.update(t, e, l, c, inner, vp);
-    }
-    Interaction mouse_interaction(const Tree& t, Layout l, Cursor c,
-                                  const Rect& vp) const override {
-        return inner_.mouse_interaction(t, l, c, vp);
-    }
-    void operate(Tree& t, Layout l, Operation& op) override { inner_.operate(t, l, op); }
-    std::unique_ptr<Overlay<To>> overlay(Tree& t, Layout l, const TextEngine& text,
-                                         Vector translation) override {
-        auto inner = inner_.overlay(t, l, text, translation);
-        if (!inner)
-            return nullptr;
-        return std::make_unique<MappedOverlay<Never, To>>(std::move(inner), unreachable());
-    }
-    void dropped(Tree& t, Shell<To>& shell) override {
-        auto inner = shell.template mapped<Never>(unreachable());
-        inner_.dropped(t, inner);
-    }
-    bool transparent() const override { return inner_.transparent(); }
-
-private:
-    static const std::function<To(Never&&)>& unreachable() {
-        static const std::function<To(Never &&)> never = [](Never&&) -> To { std::terminate(); };
-        return never;
-    }
-
-    W inner_;
 };
 
 } // namespace platform::gui
