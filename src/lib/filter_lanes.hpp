@@ -204,13 +204,19 @@ inline __m128 load_held(const Voice& v) {
                            high_half(ic1_l), high_half(ic2_l), high_half(ic1_r), high_half(ic2_r)};
     _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
     _MM_TRANSPOSE4_PS(rows[4], rows[5], rows[6], rows[7]);
+    // The sums stay in registers: through `mix` each add would wait for the store of the one
+    // before, as the memories' stores might alias it.
+    float sum_l = mix.left;
+    float sum_r = mix.right;
     for (std::size_t i = 0; i < kLanes; ++i) {
         if (Voice* v = group.voices[i]) {
             tamsel::svf_lanes::store_memories(v->filter_l, v->filter_r, rows[i]);
-            mix.left += out_l[i];
-            mix.right += out_r[i];
+            sum_l += out_l[i];
+            sum_r += out_r[i];
         }
     }
+    mix.left = sum_l;
+    mix.right = sum_r;
 }
 
 } // namespace vorlane
