@@ -41,7 +41,7 @@ void render_voices(benchmark::State& state) {
             mix.left = 0.0f;
             mix.right = 0.0f;
             mix.newest_rendered = false;
-            render_voices(h.voices(), frame, mix);
+            render_voices(h.voices(), h.lanes(), frame, mix);
             benchmark::DoNotOptimize(mix.left);
         }
         settle_published(mix);

@@ -3,6 +3,7 @@
 #include "src/lib/lane_ops.hpp"
 #include "src/lib/render_voice.hpp"
 #include "src/lib/voice.hpp"
+#include "src/lib/voice_lanes.hpp"
 #include "tamsel/src/effects/svf.hpp"
 
 #include <array>
@@ -102,11 +103,6 @@ struct Columns {
     join(a3, b3, c.c3);
 }
 
-// Left ic1, left ic2, right ic1, right ic2.
-inline __m128 load_memories(const Voice& v) {
-    return tamsel::svf_lanes::load_memories(v.filter_l, v.filter_r);
-}
-
 // a1, a2, a3 of the gains both channels share; the last lane is unused.
 inline __m128 load_gains(const Voice& v) {
     return _mm_loadu_ps(&v.filter_l.a1);
@@ -160,31 +156,27 @@ inline __m128 load_held(const Voice& v) {
 } // namespace filter_lanes_detail
 
 // The group's voices through their filters (in `mode`, the frame's) and pans, added into `mix`
-// in lane order.
-[[gnu::always_inline]] inline void run_filter_group(FilterGroup& group, std::uint8_t mode,
-                                                    VoiceMix& mix) {
+// in lane order; the memories of the lanes with a voice in `group` go on in `lanes`.
+[[gnu::always_inline]] inline void run_filter_group(FilterGroup& group, VoiceLanes& lanes,
+                                                    std::uint8_t mode, VoiceMix& mix) {
     using namespace filter_lanes_detail;
     constexpr std::size_t kLanes = FilterGroup::kLanes;
-    __m128 memories[kLanes] = {};
     __m128 gains[kLanes] = {};
     __m128 held[kLanes] = {};
     for (std::size_t i = 0; i < kLanes; ++i) {
         if (const Voice* v = group.voices[i]) {
-            memories[i] = load_memories(*v);
             gains[i] = load_gains(*v);
             held[i] = load_held(*v);
         }
     }
-    Columns m;
     Columns a;
     Columns h;
-    transpose(memories, m);
     transpose(gains, a);
     transpose(held, h);
-    Lanes& ic1_l = m.c0;
-    Lanes& ic2_l = m.c1;
-    Lanes& ic1_r = m.c2;
-    Lanes& ic2_r = m.c3;
+    Lanes ic1_l = lanes.ic1_l;
+    Lanes ic2_l = lanes.ic2_l;
+    Lanes ic1_r = lanes.ic1_r;
+    Lanes ic2_r = lanes.ic2_r;
     restart_broken(ic1_l, ic2_l);
     restart_broken(ic1_r, ic2_r);
     Lanes in;
@@ -200,17 +192,17 @@ inline __m128 load_held(const Voice& v) {
     alignas(32) std::array<float, kLanes> out_r;
     store_lanes(out_l, h.c1 * left * gain);
     store_lanes(out_r, h.c2 * right * gain);
-    __m128 rows[kLanes] = {low_half(ic1_l),  low_half(ic2_l),  low_half(ic1_r),  low_half(ic2_r),
-                           high_half(ic1_l), high_half(ic2_l), high_half(ic1_r), high_half(ic2_r)};
-    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-    _MM_TRANSPOSE4_PS(rows[4], rows[5], rows[6], rows[7]);
-    // The sums stay in registers: through `mix` each add would wait for the store of the one
-    // before, as the memories' stores might alias it.
+    LaneBits rendered;
+    std::memcpy(&rendered, group.rendered.data(), sizeof rendered);
+    lanes.ic1_l = rendered ? ic1_l : lanes.ic1_l;
+    lanes.ic2_l = rendered ? ic2_l : lanes.ic2_l;
+    lanes.ic1_r = rendered ? ic1_r : lanes.ic1_r;
+    lanes.ic2_r = rendered ? ic2_r : lanes.ic2_r;
+    // In registers: through `mix` each add would wait for the store of the one before.
     float sum_l = mix.left;
     float sum_r = mix.right;
     for (std::size_t i = 0; i < kLanes; ++i) {
-        if (Voice* v = group.voices[i]) {
-            tamsel::svf_lanes::store_memories(v->filter_l, v->filter_r, rows[i]);
+        if (group.voices[i]) {
             sum_l += out_l[i];
             sum_r += out_r[i];
         }

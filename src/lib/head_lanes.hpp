@@ -136,22 +136,18 @@ static_assert(sizeof(ScanStep) == 4 * sizeof(float));
 static_assert(offsetof(HeldVoiceValues, scan_right) ==
               offsetof(HeldVoiceValues, scan_left) + sizeof(ScanStep));
 
-// The voices' phases and head steps as lanes: a vector load per voice and step, turned into
-// columns, cost less than a gather per field. Lanes past the group's voices take the first one.
-[[gnu::always_inline]] inline void load_heads(std::span<Voice> voices,
-                                              filter_lanes_detail::Columns& phases,
+// The voices' head steps as lanes: a vector load per voice and step, turned into columns, cost
+// less than a gather per field. Lanes past the group's voices take the first one.
+[[gnu::always_inline]] inline void load_steps(std::span<Voice> voices,
                                               filter_lanes_detail::Columns& left,
                                               filter_lanes_detail::Columns& right) {
-    __m128 tap_rows[kLaneCount];
     __m128 left_rows[kLaneCount];
     __m128 right_rows[kLaneCount];
     for (std::size_t i = 0; i < kLaneCount; ++i) {
         const Voice& v = voices[i < voices.size() ? i : 0];
-        tap_rows[i] = _mm_setr_ps(v.tap_l.main, v.tap_l.octave, v.tap_r.main, v.tap_r.octave);
         left_rows[i] = _mm_loadu_ps(&v.held.scan_left.inc);
         right_rows[i] = _mm_loadu_ps(&v.held.scan_right.inc);
     }
-    filter_lanes_detail::transpose(tap_rows, phases);
     filter_lanes_detail::transpose(left_rows, left);
     filter_lanes_detail::transpose(right_rows, right);
 }
@@ -159,10 +155,11 @@ static_assert(offsetof(HeldVoiceValues, scan_right) ==
 } // namespace head_lanes_detail
 
 // The heads of the group's voices (`voices`, lane by lane from the first) into the group's left
-// and right, scaled by their levels; the band-limited voices' shapes are up to date.
+// and right, scaled by their levels; the band-limited voices' shapes are up to date. The phases
+// of the lanes with a voice in `group` go on in `lanes`.
 template <class Ops>
-[[gnu::always_inline]] inline void read_head_group(FilterGroup& group, std::span<Voice> voices,
-                                                   const SampleFrame& f) {
+[[gnu::always_inline]] inline void read_head_group(FilterGroup& group, VoiceLanes& lanes,
+                                                   std::span<Voice> voices, const SampleFrame& f) {
     using namespace head_lanes_detail;
     using filter_lanes_detail::load_lanes;
     using filter_lanes_detail::store_lanes;
@@ -192,14 +189,13 @@ template <class Ops>
     s.cur += s.in_order ? LaneBits{} + shape_cur : LaneBits{};
     load_field(first.chain.step_phase, voice, s.r);
 
-    filter_lanes_detail::Columns phases;
     filter_lanes_detail::Columns step_l;
     filter_lanes_detail::Columns step_r;
-    load_heads(voices, phases, step_l, step_r);
-    Lanes& main_l = phases.c0;
-    Lanes& octave_l = phases.c1;
-    Lanes& main_r = phases.c2;
-    Lanes& octave_r = phases.c3;
+    load_steps(voices, step_l, step_r);
+    Lanes main_l = lanes.main_l;
+    Lanes octave_l = lanes.octave_l;
+    Lanes main_r = lanes.main_r;
+    Lanes octave_r = lanes.octave_r;
     Lanes left;
     Lanes right;
     read_tap<Ops>(s, step_l, f.octave_mix, main_l, octave_l, left);
@@ -211,16 +207,12 @@ template <class Ops>
     std::memcpy(&rendered, group.rendered.data(), sizeof rendered);
     store_lanes(group.left, rendered ? level * left : Lanes{});
     store_lanes(group.right, rendered ? level * right : Lanes{});
-    const bool octaves = f.octave_mix > 0.0f;
-    for (std::size_t i = 0; i < kLaneCount; ++i) {
-        if (Voice* v = group.voices[i]) {
-            v->tap_l.main = main_l[i];
-            v->tap_r.main = main_r[i];
-            if (octaves) {
-                v->tap_l.octave = octave_l[i];
-                v->tap_r.octave = octave_r[i];
-            }
-        }
+    lanes.main_l = rendered ? main_l : lanes.main_l;
+    lanes.main_r = rendered ? main_r : lanes.main_r;
+    // Without the octave the heads leave its phases as they are.
+    if (f.octave_mix > 0.0f) {
+        lanes.octave_l = rendered ? octave_l : lanes.octave_l;
+        lanes.octave_r = rendered ? octave_r : lanes.octave_r;
     }
 }
 

@@ -54,6 +54,7 @@ void reset_sound(SynthPlugin& plugin) {
         v.release_after_start = false;
         tamsel::reset_svf(v.filter_l);
         tamsel::reset_svf(v.filter_r);
+        v.lanes_stale = true;
     }
     tamsel::reset_effects_chain(plugin.effects);
     plugin.excite_lowpass = 0.0f;
@@ -372,7 +373,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         mix.right = 0.0f;
         mix.newest_rendered = false;
         if (sounding) {
-            render_voices(plugin.voices, frame, mix);
+            render_voices(plugin.voices, plugin.voice_lanes, frame, mix);
         }
 
         const float left = dc_block(kMixScale * mix.left, plugin.dc_x1_left, plugin.dc_y1_left,

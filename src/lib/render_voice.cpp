@@ -438,8 +438,9 @@ namespace {
 // The voices in groups of eight (all of the plug-in's): each voice's sample up to its heads, then
 // the group's heads and filters side by side, added into the mix in voice order.
 template <class LaneOps>
-[[gnu::always_inline]] inline void render_voices_on(std::span<Voice> voices, const SampleFrame& f,
-                                                    VoiceMix& mix) {
+[[gnu::always_inline]] inline void render_voices_on(std::span<Voice> voices,
+                                                    std::span<VoiceLanes> lanes,
+                                                    const SampleFrame& f, VoiceMix& mix) {
     for (std::size_t first = 0; first < voices.size(); first += FilterGroup::kLanes) {
         FilterGroup group;
         bool any = false;
@@ -451,29 +452,39 @@ template <class LaneOps>
             }
         }
         if (any) {
-            read_head_group<LaneOps>(group, voices.subspan(first, count), f);
-            run_filter_group(group, f.filter_mode, mix);
+            VoiceLanes& state = lanes[first / FilterGroup::kLanes];
+            for (std::size_t lane = 0; lane < count; ++lane) {
+                if (Voice* v = group.voices[lane]; v && v->lanes_stale) [[unlikely]] {
+                    take_voice_state(state, lane, *v);
+                    v->lanes_stale = false;
+                }
+            }
+            read_head_group<LaneOps>(group, state, voices.subspan(first, count), f);
+            run_filter_group(group, state, f.filter_mode, mix);
         }
     }
 }
 
 // The two builds of the voices; flattened, so each holds its own build of what it calls here.
-[[gnu::flatten]] void render_voices_sse2(std::span<Voice> voices, const SampleFrame& f,
-                                         VoiceMix& mix) {
-    render_voices_on<BaselineLaneOps>(voices, f, mix);
+[[gnu::flatten]] void render_voices_sse2(std::span<Voice> voices, std::span<VoiceLanes> lanes,
+                                         const SampleFrame& f, VoiceMix& mix) {
+    render_voices_on<BaselineLaneOps>(voices, lanes, f, mix);
 }
-[[gnu::target("avx2,fma"), gnu::flatten]] void
-render_voices_avx2(std::span<Voice> voices, const SampleFrame& f, VoiceMix& mix) {
-    render_voices_on<Avx2LaneOps>(voices, f, mix);
+[[gnu::target("avx2,fma"), gnu::flatten]] void render_voices_avx2(std::span<Voice> voices,
+                                                                  std::span<VoiceLanes> lanes,
+                                                                  const SampleFrame& f,
+                                                                  VoiceMix& mix) {
+    render_voices_on<Avx2LaneOps>(voices, lanes, f, mix);
 }
 
 } // namespace
 
-void render_voices(std::span<Voice> voices, const SampleFrame& f, VoiceMix& mix) {
+void render_voices(std::span<Voice> voices, std::span<VoiceLanes> lanes, const SampleFrame& f,
+                   VoiceMix& mix) {
     if (simd_path() == SimdPath::Avx2Fma) {
-        render_voices_avx2(voices, f, mix);
+        render_voices_avx2(voices, lanes, f, mix);
     } else {
-        render_voices_sse2(voices, f, mix);
+        render_voices_sse2(voices, lanes, f, mix);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "src/lib/mod_routes.hpp"
 #include "src/lib/sample_frame.hpp"
 #include "src/lib/voice.hpp"
+#include "src/lib/voice_lanes.hpp"
 
 #include <array>
 #include <cstdint>
@@ -49,6 +50,8 @@ const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes);
 // One sample of each active voice, in index order: fades, queued starts, envelopes, oscillators,
 // modulation, chain steps, read heads, level, filter and pan, added into `mix`. Audio thread; no
 // allocation.
-void render_voices(std::span<Voice> voices, const SampleFrame& frame, VoiceMix& mix);
+// `lanes` holds one VoiceLanes for each eight voices.
+void render_voices(std::span<Voice> voices, std::span<VoiceLanes> lanes, const SampleFrame& frame,
+                   VoiceMix& mix);
 
 } // namespace vorlane

@@ -32,6 +32,7 @@ void clear_for_fresh_start(Voice& v, const NoteStart& s) {
     v.tap_r = TapPhases{};
     tamsel::reset_svf(v.filter_l);
     tamsel::reset_svf(v.filter_r);
+    v.lanes_stale = true;
     v.env1 = {0.0f, EnvelopeStage::Attack};
     v.env2 = {0.0f, EnvelopeStage::Attack};
     v.drive_osc.phase = 0.0f;

@@ -45,6 +45,7 @@ void reset_synth_plugin(SynthPlugin& p) {
     for (Voice& v : p.voices) {
         tamsel::reset_svf(v.filter_l);
         tamsel::reset_svf(v.filter_r);
+        v.lanes_stale = true;
     }
     p.dc_x1_left = p.dc_y1_left = p.dc_x1_right = p.dc_y1_right = 0.0f;
     reset_midi_state(p.midi);

@@ -7,6 +7,7 @@
 #include "src/lib/editor_inputs.hpp"
 #include "src/lib/midi_state.hpp"
 #include "src/lib/voice.hpp"
+#include "src/lib/voice_lanes.hpp"
 #include "src/params/synth_params.hpp"
 #include "tamsel/src/effects/effects_chain.hpp"
 #include "tamsel/src/string_snapshot/string_snapshot.hpp"
@@ -27,6 +28,7 @@ inline constexpr std::uint8_t kNoPreset = 255;
 struct SynthPlugin {
     tamsel::EffectsChain effects;
     std::array<Voice, kVoiceCount> voices{};
+    std::array<VoiceLanes, (kVoiceCount + kLaneCount - 1) / kLaneCount> voice_lanes{};
     MidiState midi = new_midi_state();
     std::shared_ptr<SynthParams> params;
     EditorChannels editor_channels;

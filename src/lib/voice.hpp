@@ -87,6 +87,9 @@ struct Voice {
     MassChain chain{};
     EnvelopeState env1{};
     EnvelopeState env2{};
+    // The memories of these and the heads' phases below are what a start or a reset sets; while
+    // the voice sounds, its lane in VoiceLanes carries them on. Whatever sets them sets
+    // `lanes_stale`.
     tamsel::SvfState filter_l{};
     tamsel::SvfState filter_r{};
     CachedExp2 cutoff_factor{};
@@ -112,6 +115,7 @@ struct Voice {
     float strike_pos_shown = 0.25f;
     float strike_width_shown = 0.2f;
     float bow_gate = 0.0f;
+    bool lanes_stale = true;
     bool active = false;
     bool released = false;
     bool cancel_pending = false;

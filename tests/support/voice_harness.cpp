@@ -7,7 +7,8 @@
 namespace vorlane::testing {
 
 VoiceHarness::VoiceHarness(float sample_rate, std::size_t voice_count)
-    : sample_rate_(sample_rate), params_(new_synth_params()), voices_(voice_count) {
+    : sample_rate_(sample_rate), params_(new_synth_params()), voices_(voice_count),
+      lanes_((voice_count + kLaneCount - 1) / kLaneCount) {
     activate();
 }
 
@@ -45,7 +46,7 @@ VoiceMix VoiceHarness::render(bool per_voice_chain) {
         frame_.level_comp_shared = !(frame_.level_comp > 0.0f);
     }
     VoiceMix mix;
-    render_voices(voices_, frame_, mix);
+    render_voices(voices_, lanes_, frame_, mix);
     settle_published(mix);
     return mix;
 }

@@ -23,6 +23,7 @@ public:
     SampleFrame& frame() { return frame_; }
     Voice& voice(std::size_t i = 0) { return voices_[i]; }
     std::span<Voice> voices() { return voices_; }
+    std::span<VoiceLanes> lanes() { return lanes_; }
 
     // Call after changing parameters: smoothers jump to the new values, block fields refresh.
     void activate();
@@ -43,6 +44,7 @@ private:
     float excite_lowpass_ = 0.0f;
     std::uint64_t note_counter_ = 0;
     std::vector<Voice> voices_;
+    std::vector<VoiceLanes> lanes_;
 };
 
 } // namespace vorlane::testing

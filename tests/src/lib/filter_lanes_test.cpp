@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace vorlane {
 namespace {
+
+bool same_bits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // A voice's filter as the voice loop leaves it: gains for its own cutoff and resonance, a pan and
 // some history in its memories.
@@ -27,8 +33,8 @@ Voice filtered_voice(std::size_t index) {
 }
 
 // Every lane gives its voice what the stereo filter and the mix give it one voice at a time, for
-// each response, with lanes left empty, a voice that restarts from broken memories, and memories
-// carried across samples.
+// each response, with lanes left empty (whose memories wait unchanged), a voice that restarts
+// from broken memories, and memories carried across samples.
 TEST(FilterLanes, EachLaneFiltersItsVoiceAsThePairDoes) {
     for (std::uint8_t mode = 0; mode <= 3; ++mode) {
         std::array<Voice, FilterGroup::kLanes> lanes;
@@ -38,6 +44,10 @@ TEST(FilterLanes, EachLaneFiltersItsVoiceAsThePairDoes) {
         }
         lanes[2].filter_r.ic2 = alone[2].filter_r.ic2 = std::numeric_limits<float>::infinity();
         lanes[6].filter_l.ic1 = alone[6].filter_l.ic1 = std::numeric_limits<float>::quiet_NaN();
+        VoiceLanes state;
+        for (std::size_t i = 0; i < FilterGroup::kLanes; ++i) {
+            take_voice_state(state, i, lanes[i]);
+        }
         VoiceMix mix;
         float left = 0.0f;
         float right = 0.0f;
@@ -50,6 +60,7 @@ TEST(FilterLanes, EachLaneFiltersItsVoiceAsThePairDoes) {
                 const float x = std::sin(0.3f * static_cast<float>(n + 7 * static_cast<int>(i)));
                 const float g = 1.0f - 0.01f * static_cast<float>(n);
                 group.voices[i] = &lanes[i];
+                group.rendered[i] = -1;
                 group.left[i] = x;
                 group.right[i] = -0.5f * x;
                 group.gain[i] = g;
@@ -60,18 +71,18 @@ TEST(FilterLanes, EachLaneFiltersItsVoiceAsThePairDoes) {
                 left += v.held.pan_left * y.left * g;
                 right += v.held.pan_right * y.right * g;
             }
-            run_filter_group(group, mode, mix);
+            run_filter_group(group, state, mode, mix);
             ASSERT_EQ(mix.left, left) << "mode " << int(mode) << " at " << n;
             ASSERT_EQ(mix.right, right) << "mode " << int(mode) << " at " << n;
         }
         for (std::size_t i = 0; i < FilterGroup::kLanes; ++i) {
-            EXPECT_EQ(lanes[i].filter_l.ic1, alone[i].filter_l.ic1);
-            EXPECT_EQ(lanes[i].filter_l.ic2, alone[i].filter_l.ic2);
-            EXPECT_EQ(lanes[i].filter_r.ic1, alone[i].filter_r.ic1);
-            EXPECT_EQ(lanes[i].filter_r.ic2, alone[i].filter_r.ic2);
+            EXPECT_TRUE(same_bits(state.ic1_l[i], alone[i].filter_l.ic1)) << i;
+            EXPECT_TRUE(same_bits(state.ic2_l[i], alone[i].filter_l.ic2)) << i;
+            EXPECT_TRUE(same_bits(state.ic1_r[i], alone[i].filter_r.ic1)) << i;
+            EXPECT_TRUE(same_bits(state.ic2_r[i], alone[i].filter_r.ic2)) << i;
         }
-        EXPECT_TRUE(std::isfinite(lanes[2].filter_r.ic2));
-        EXPECT_TRUE(std::isfinite(lanes[6].filter_l.ic1));
+        EXPECT_TRUE(std::isfinite(state.ic2_r[2]));
+        EXPECT_TRUE(std::isfinite(state.ic1_l[6]));
     }
 }
 

@@ -446,7 +446,7 @@ TEST(Voice, HeldValuesFollowAControllerAndANoteBetweenFrameRebuilds) {
             }
             follow_frame_playing(held.frame(), held.params(), held.midi(), 0.0f, excite_lowpass);
             VoiceMix a;
-            render_voices(held.voices(), held.frame(), a);
+            render_voices(held.voices(), held.lanes(), held.frame(), a);
             const VoiceMix b = rebuilt.render();
             const auto target = target_index(targets[0]);
             ASSERT_EQ(a.left, b.left) << target << " at " << n;
