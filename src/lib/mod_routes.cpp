@@ -87,6 +87,7 @@ void classify(ActiveRoutes& out, std::uint8_t index) {
         out.moving_entries[out.moving_count++] = e;
         out.moving_targets |= std::uint64_t{1} << e.target;
         out.moving_reach_chain |= reaches_chain(e.target);
+        out.moving_plain &= e.via == kUnitSlot && e.scale == 1.0f && e.offset == 0.0f;
     }
 }
 

@@ -135,6 +135,8 @@ struct ActiveRoutes {
     std::size_t moving_count = 0;
     std::uint64_t moving_targets = 0; // bit per target a moving entry reaches
     bool moving_reach_chain = false;
+    // No moving entry has a via or a flip (or there is none).
+    bool moving_plain = true;
     // Every decode gets a number of its own (copies keep it), so a voice can tell the routes its
     // kept sums came from without comparing them.
     std::uint64_t serial = next_serial_number();
@@ -184,6 +186,20 @@ inline bool same_steady_inputs(const VoiceRouteSums& sums, const RouteInputs& in
     return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
 }
 
+// Adds each moving route to its target's sum, starting over from the steady sum at the first. A
+// plain route's value is amount·x: its unit via and its flip's x·1 + 0 change no bit but a zero's
+// sign, and a sum that starts at +0 never holds -0, so adding either zero gives the same.
+template <bool Plain>
+inline void add_moving_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
+                              VoiceRouteSums& sums) {
+    for (std::size_t k = 0; k < routes.moving_count; ++k) {
+        const ActiveRoutes::Entry& r = routes.moving_entries[k];
+        const VoiceTargets& from = routes.moving_first[k] ? sums.steady : sums.targets;
+        const float value = Plain ? r.amount * inputs[r.source] : route_value(inputs, r);
+        sums.targets[r.voice_slot] = from[r.voice_slot] + value;
+    }
+}
+
 // Brings `sums.targets` to this sample's sums of every route, for the targets a voice reads itself.
 // A target's steady routes come first in its slot order, so starting from their kept sum and
 // adding the moving ones adds in the same order as summing all. Only the targets of moving routes
@@ -197,10 +213,10 @@ inline const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs,
         (steady_may_differ && !same_steady_inputs(sums, inputs))) [[unlikely]] {
         refresh_steady_sums(sums, inputs, routes);
     }
-    for (std::size_t k = 0; k < routes.moving_count; ++k) {
-        const ActiveRoutes::Entry& r = routes.moving_entries[k];
-        const VoiceTargets& from = routes.moving_first[k] ? sums.steady : sums.targets;
-        sums.targets[r.voice_slot] = from[r.voice_slot] + route_value(inputs, r);
+    if (routes.moving_plain) {
+        add_moving_routes<true>(inputs, routes, sums);
+    } else {
+        add_moving_routes<false>(inputs, routes, sums);
     }
     return sums.targets;
 }

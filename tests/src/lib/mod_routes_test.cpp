@@ -137,6 +137,43 @@ TEST(EvaluateVoiceRoutes, KeptSumsFollowEveryChange) {
     }
 }
 
+// Moving routes without a via or flip add amount·x alone; with one of them among the moving ones
+// every route takes the whole formula. Either way each sum keeps its bits, zero signs included
+// (a -0 source, negative amounts).
+TEST(EvaluateVoiceRoutes, MovingRoutesGiveTheFullSumsBitForBit) {
+    const auto lfo2 = static_cast<std::uint8_t>(source_index(ModSource::Lfo2));
+    ModRouteTable plain{};
+    plain[0] = route(ModSource::Velocity, ModTarget::Amp, 0.25f);
+    plain[1] = route(ModSource::Env1, ModTarget::Amp, -0.5f);
+    plain[2] = route(ModSource::Lfo2, ModTarget::Pan, -1.0f);
+    plain[3] = route(ModSource::Lfo1, ModTarget::Pitch, 0.3f);
+    plain[4] = route(ModSource::Env2, ModTarget::Pitch, -0.7f);
+    ModRouteTable flipped = plain;
+    flipped[5] = route(ModSource::Lfo1, ModTarget::Pan, 0.5f, true);
+    ModRouteTable via = plain;
+    via[5] = route(ModSource::Env1, ModTarget::Pitch, 2.0f, false, lfo2);
+    SourceValues s{};
+    s[source_index(ModSource::Velocity)] = 0.8f;
+    s[source_index(ModSource::Env1)] = 0.6f;
+    s[source_index(ModSource::Env2)] = -0.0f;
+    s[source_index(ModSource::Lfo1)] = -0.35f;
+    s[source_index(ModSource::Lfo2)] = -0.0f;
+    for (const ModRouteTable& table : {plain, flipped, via}) {
+        const ActiveRoutes routes = active_routes(table);
+        VoiceRouteSums sums;
+        const VoiceTargets& got = evaluate_voice_routes(route_inputs(s), routes, sums);
+        const TargetValues all = evaluate_routes(s, routes);
+        for (std::size_t t = 0; t < kVoiceEffectSlot; ++t) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got[t]), std::bit_cast<std::uint32_t>(all[t]))
+                << "moving routes " << (routes.moving_plain ? "plain" : "general") << ", target "
+                << t;
+        }
+    }
+    EXPECT_TRUE(active_routes(plain).moving_plain);
+    EXPECT_FALSE(active_routes(flipped).moving_plain);
+    EXPECT_FALSE(active_routes(via).moving_plain);
+}
+
 // Key track comes from a table the compiler fills; it must hold what the processor computes.
 TEST(RouteInputs, KeyTrackOfEveryKeyAsComputed) {
     for (int key = 0; key < 256; ++key) {
