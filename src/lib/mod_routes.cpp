@@ -1,5 +1,6 @@
 #include "src/lib/mod_routes.hpp"
 
+#include <algorithm>
 #include <emmintrin.h>
 
 namespace vorlane {
@@ -83,8 +84,16 @@ void classify(ActiveRoutes& out, std::uint8_t index) {
     if (steady) {
         out.steady_entries[out.steady_count++] = index;
     } else {
-        out.moving_first[out.moving_count] = (out.moving_targets & voice_slot_targets(e)) == 0;
-        out.moving_entries[out.moving_count++] = e;
+        auto& moving = out.moving_entries;
+        if ((out.moving_targets & voice_slot_targets(e)) == 0) {
+            std::copy_backward(moving.begin() + out.moving_first_count,
+                               moving.begin() + out.moving_count,
+                               moving.begin() + out.moving_count + 1);
+            moving[out.moving_first_count++] = e;
+        } else {
+            moving[out.moving_count] = e;
+        }
+        ++out.moving_count;
         out.moving_targets |= std::uint64_t{1} << e.target;
         out.moving_reach_chain |= reaches_chain(e.target);
         out.moving_plain &= e.via == kUnitSlot && e.scale == 1.0f && e.offset == 0.0f;

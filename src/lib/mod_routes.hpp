@@ -128,10 +128,11 @@ struct ActiveRoutes {
     std::array<std::uint8_t, kRouteCount> steady_entries{};
     std::size_t steady_count = 0;
     // Copies of the moving entries, which a voice reads every sample without going through an
-    // index.
+    // index: first those that are the first moving one to their voice slot, which start over from
+    // the steady sum, then the others in slot order. Moved ahead, each first still comes before
+    // the other routes to its slot, and only routes to one slot add in an order.
     std::array<Entry, kRouteCount> moving_entries{};
-    // Per moving entry: the first moving one to its voice slot, which starts from the steady sum.
-    std::array<bool, kRouteCount> moving_first{};
+    std::size_t moving_first_count = 0;
     std::size_t moving_count = 0;
     std::uint64_t moving_targets = 0; // bit per target a moving entry reaches
     bool moving_reach_chain = false;
@@ -186,17 +187,25 @@ inline bool same_steady_inputs(const VoiceRouteSums& sums, const RouteInputs& in
     return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
 }
 
-// Adds each moving route to its target's sum, starting over from the steady sum at the first. A
-// plain route's value is amount·x: its unit via and its flip's x·1 + 0 change no bit but a zero's
-// sign, and a sum that starts at +0 never holds -0, so adding either zero gives the same.
+// A moving route's value. A plain one's is amount·x: its unit via and its flip's x·1 + 0 change
+// no bit but a zero's sign, and a sum that starts at +0 never holds -0, so adding either zero gives
+// the same.
+template <bool Plain>
+inline float moving_route_value(const RouteInputs& inputs, const ActiveRoutes::Entry& r) {
+    return Plain ? r.amount * inputs[r.source] : route_value(inputs, r);
+}
+
 template <bool Plain>
 inline void add_moving_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
                               VoiceRouteSums& sums) {
-    for (std::size_t k = 0; k < routes.moving_count; ++k) {
+    for (std::size_t k = 0; k < routes.moving_first_count; ++k) {
         const ActiveRoutes::Entry& r = routes.moving_entries[k];
-        const VoiceTargets& from = routes.moving_first[k] ? sums.steady : sums.targets;
-        const float value = Plain ? r.amount * inputs[r.source] : route_value(inputs, r);
-        sums.targets[r.voice_slot] = from[r.voice_slot] + value;
+        sums.targets[r.voice_slot] =
+            sums.steady[r.voice_slot] + moving_route_value<Plain>(inputs, r);
+    }
+    for (std::size_t k = routes.moving_first_count; k < routes.moving_count; ++k) {
+        const ActiveRoutes::Entry& r = routes.moving_entries[k];
+        sums.targets[r.voice_slot] += moving_route_value<Plain>(inputs, r);
     }
 }
 

@@ -138,8 +138,9 @@ TEST(EvaluateVoiceRoutes, KeptSumsFollowEveryChange) {
 }
 
 // Moving routes without a via or flip add amount·x alone; with one of them among the moving ones
-// every route takes the whole formula. Either way each sum keeps its bits, zero signs included
-// (a -0 source, negative amounts).
+// every route takes the whole formula. The first moving route to each target is summed ahead of
+// the others (here one after a second route to another target). Either way each sum keeps its
+// bits, zero signs included (a -0 source, negative amounts).
 TEST(EvaluateVoiceRoutes, MovingRoutesGiveTheFullSumsBitForBit) {
     const auto lfo2 = static_cast<std::uint8_t>(source_index(ModSource::Lfo2));
     ModRouteTable plain{};
@@ -148,10 +149,11 @@ TEST(EvaluateVoiceRoutes, MovingRoutesGiveTheFullSumsBitForBit) {
     plain[2] = route(ModSource::Lfo2, ModTarget::Pan, -1.0f);
     plain[3] = route(ModSource::Lfo1, ModTarget::Pitch, 0.3f);
     plain[4] = route(ModSource::Env2, ModTarget::Pitch, -0.7f);
+    plain[5] = route(ModSource::Env2, ModTarget::FilterCutoff, 0.9f);
     ModRouteTable flipped = plain;
-    flipped[5] = route(ModSource::Lfo1, ModTarget::Pan, 0.5f, true);
+    flipped[6] = route(ModSource::Lfo1, ModTarget::Pan, 0.5f, true);
     ModRouteTable via = plain;
-    via[5] = route(ModSource::Env1, ModTarget::Pitch, 2.0f, false, lfo2);
+    via[6] = route(ModSource::Env1, ModTarget::Pitch, 2.0f, false, lfo2);
     SourceValues s{};
     s[source_index(ModSource::Velocity)] = 0.8f;
     s[source_index(ModSource::Env1)] = 0.6f;
