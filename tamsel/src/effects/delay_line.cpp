@@ -212,7 +212,7 @@ struct PairDraws {
 
 // The pair at n of sides laid out left, right, left, right.
 __m128 pair_of_sides(const float* sides, std::size_t n) {
-    return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(sides + 2 * n));
+    return load_pair(sides + 2 * n);
 }
 
 // The phases and noise states stay in registers through the loop: the draws are floats, so

@@ -3,6 +3,8 @@
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/effects/stereo_lanes.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -30,6 +32,35 @@ float advance_phase(float& phase, float rate, float sample_rate) {
     // Inside (0, 1) p - floor(p) is p itself; only the rest pays for the rounding.
     phase = inside_cycle(p) ? p : p - std::floor(p);
     return phase;
+}
+
+// The sweep goes a chunk ahead of the ring: its calls to sin would otherwise make the compiler
+// reload the ring walk and the settings every sample.
+constexpr std::uint32_t chunk = 64;
+
+// The walk the chorus and the flanger share: each chunk's pairs of delays from the sweep's
+// phases by delay_at, then each sample through `step`, which reads and writes the ring and
+// gives the sample's output.
+template <typename DelayAt, typename Step>
+void swept_block(ModulatedDelay& effect, float* left, float* right, std::uint32_t count, float rate,
+                 float sample_rate, DelayAt delay_at, Step step) {
+    StereoRingWalk ring(effect.ring);
+    // Sides interleaved.
+    std::array<float, 2 * chunk> delays;
+    for (std::uint32_t first = 0; first < count; first += chunk) {
+        const std::uint32_t n = std::min(chunk, count - first);
+        float phase = effect.phase;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            store_pair(&delays[2 * i], delay_at(advance_phase(phase, rate, sample_rate)));
+        }
+        effect.phase = phase;
+        float* const l = left + first;
+        float* const r = right + first;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            split(step(ring, pair(l[i], r[i]), load_pair(&delays[2 * i])), l[i], r[i]);
+        }
+    }
+    ring.finish(effect.ring);
 }
 
 } // namespace
@@ -86,23 +117,22 @@ void chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32
                   float rate, float depth_ms, float delay_ms, float sample_rate, Out out) {
     const float centre = sample_rate * delay_ms / 1000.0f;
     const float depth = at_most(sample_rate * depth_ms / 1000.0f, at_least(centre - 1.0f, 0.0f));
-    StereoRing& ring = chorus.ring;
     const __m128 lanes_depth = _mm_set1_ps(depth);
     const __m128 lanes_centre = _mm_set1_ps(centre);
-    const __m128 longest = _mm_set1_ps(ring.longest);
-    for (std::uint32_t n = 0; n < count; ++n) {
-        const __m128 x = pair(left[n], right[n]);
-        // Written first, so delay 0 reads this very sample.
-        ring.write_and_advance(x);
-
-        const float p = advance_phase(chorus.phase, rate, sample_rate);
+    const __m128 longest = _mm_set1_ps(chorus.ring.longest);
+    const auto delay_at = [&](float p) {
         // The right sweep is a quarter cycle ahead: its sine is the left one's cosine.
         const float angle = two_pi * p;
         const __m128 sweep = pair(std::sin(angle), std::cos(angle));
-        const __m128 delay = limited(_mm_add_ps(_mm_mul_ps(sweep, lanes_depth), lanes_centre),
-                                     _mm_setzero_ps(), longest);
-        split(out(x, ring.read_delayed(delay)), left[n], right[n]);
-    }
+        return limited(_mm_add_ps(_mm_mul_ps(sweep, lanes_depth), lanes_centre), _mm_setzero_ps(),
+                       longest);
+    };
+    swept_block(chorus, left, right, count, rate, sample_rate, delay_at,
+                [&](StereoRingWalk& ring, __m128 x, __m128 delay) {
+                    // Written first, so delay 0 reads this very sample.
+                    ring.write_and_advance(x);
+                    return out(x, ring.read_delayed(delay));
+                });
 }
 
 } // namespace
@@ -135,23 +165,23 @@ void flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint
                    Out out) {
     const float depth = sample_rate * depth_ms / 1000.0f;
     const float centre = sample_rate * delay_ms / 1000.0f;
-    StereoRing& ring = flanger.ring;
     const __m128 lanes_centre = _mm_set1_ps(centre);
     const __m128 lanes_feedback = _mm_set1_ps(feedback);
-    const __m128 longest = _mm_set1_ps(ring.longest);
-    for (std::uint32_t n = 0; n < count; ++n) {
-        const float p = advance_phase(flanger.phase, rate, sample_rate);
-        // The right sweep is half a cycle ahead: the left one's sine negated.
-        const float sweep = std::sin(two_pi * p) * depth;
-        const __m128 delay =
-            limited(_mm_add_ps(lanes_centre, pair(sweep, -sweep)), _mm_set1_ps(1.0f), longest);
-
-        // Read before the write, so a delay x lands x + 1 samples behind this input.
-        const __m128 x = pair(left[n], right[n]);
-        const __m128 wet = ring.read_delayed(delay);
-        ring.write_and_advance(_mm_add_ps(x, _mm_mul_ps(lanes_feedback, wet)));
-        split(out(x, wet), left[n], right[n]);
-    }
+    const __m128 longest = _mm_set1_ps(flanger.ring.longest);
+    // The right sweep is half a cycle ahead: the left one's sine negated, the same product
+    // with the depth's sign flipped.
+    const __m128 depths = pair(depth, -depth);
+    const auto delay_at = [&](float p) {
+        const __m128 sweep = _mm_mul_ps(_mm_set1_ps(std::sin(two_pi * p)), depths);
+        return limited(_mm_add_ps(lanes_centre, sweep), _mm_set1_ps(1.0f), longest);
+    };
+    swept_block(flanger, left, right, count, rate, sample_rate, delay_at,
+                [&](StereoRingWalk& ring, __m128 x, __m128 delay) {
+                    // Read before the write, so a delay x lands x + 1 samples behind this input.
+                    const __m128 wet = ring.read_delayed(delay);
+                    ring.write_and_advance(_mm_add_ps(x, _mm_mul_ps(lanes_feedback, wet)));
+                    return out(x, wet);
+                });
 }
 
 } // namespace

@@ -22,4 +22,13 @@ inline void split(__m128 v, float& left, float& right) {
     right = right_of(v);
 }
 
+// A pair kept in memory side by side, left then right: one load or store.
+inline __m128 load_pair(const float* sides) {
+    return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(sides));
+}
+
+inline void store_pair(float* sides, __m128 v) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(sides), v);
+}
+
 } // namespace tamsel::stereo_lanes

@@ -41,12 +41,13 @@ TEST(StereoRing, EachChannelReadsAsItsOwnRing) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     constexpr std::size_t length = 5;
     StereoRing stereo(length);
+    StereoRingWalk walk(stereo);
     SampleRing left(length);
     SampleRing right(length);
     for (int step = 0; step < 12; ++step) {
         const float frame_l = 0.25f * static_cast<float>(step);
         const float frame_r = -1.0f / (1.0f + static_cast<float>(step));
-        stereo.write_and_advance(pair(frame_l, frame_r));
+        walk.write_and_advance(pair(frame_l, frame_r));
         left.samples[left.index] = frame_l;
         left.advance();
         right.samples[right.index] = frame_r;
@@ -54,7 +55,7 @@ TEST(StereoRing, EachChannelReadsAsItsOwnRing) {
         for (const float delay :
              {0.0f, 0.5f, 1.75f, 3.25f, 4.0f, 9.0f, -0.5f, -inf, inf, std::nanf("")}) {
             const float other = 4.0f - delay;
-            const __m128 read = stereo.read_delayed(pair(delay, other));
+            const __m128 read = walk.read_delayed(pair(delay, other));
             EXPECT_EQ(std::bit_cast<std::uint32_t>(left_of(read)),
                       std::bit_cast<std::uint32_t>(left.read_delayed(delay)))
                 << step << " " << delay;
