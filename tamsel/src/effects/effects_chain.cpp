@@ -199,6 +199,7 @@ bool step_gain(EffectsChain& chain, std::size_t id) {
 // An effect comes in at full level with a fresh state.
 void start_effect(EffectsChain& chain, EffectKind kind) {
     reset_effect(chain, kind);
+    chain.fresh[effect_index(kind)] = false;
     chain.active[effect_index(kind)] = true;
     chain.gains[effect_index(kind)] = 1.0f;
 }
@@ -317,6 +318,11 @@ EffectsChain new_effects_chain(float sample_rate) {
 }
 
 void reset_effect(EffectsChain& chain, EffectKind kind) {
+    // The delay's seconds of ring take as long to clear as blocks of sound take to render.
+    if (chain.fresh[effect_index(kind)]) {
+        return;
+    }
+    chain.fresh[effect_index(kind)] = true;
     chain.silent[effect_index(kind)] = kind != EffectKind::Delay;
     switch (kind) {
     case EffectKind::Filter:

@@ -35,6 +35,9 @@ struct EffectsChain {
     EffectFlags active{};
     // Every memory exactly zero: on a silent input the effect is passed over.
     EffectFlags silent{};
+    // Not run since reset_effect cleared it, so that clearing it again would change nothing. A
+    // new chain claims none, so that its first start clears whatever the buffers hold.
+    EffectFlags fresh{};
 };
 
 // Allocates every buffer; main thread, while no processing runs.
@@ -42,7 +45,8 @@ EffectsChain new_effects_chain(float sample_rate);
 
 // Audio thread. Clears every effect, gain and active flag; the order and switches stay.
 void reset_effects_chain(EffectsChain& chain);
-// Audio thread. Clears one effect's state, as when it is switched on.
+// Audio thread. Clears one effect's state, as when it is switched on; nothing to do while it is
+// fresh.
 void reset_effect(EffectsChain& chain, EffectKind kind);
 
 // Audio thread, once per block: the order, switches and reverb pre-delay (seconds).
