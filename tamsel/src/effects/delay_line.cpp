@@ -143,7 +143,7 @@ namespace {
 using namespace stereo_lanes;
 
 // fast_tanh in both lanes: the series on both at once while both are inside it.
-__m128 fast_tanh_pair(__m128 x) {
+[[gnu::always_inline]] inline __m128 fast_tanh_pair(__m128 x) {
     const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
     const int inside = _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(fast_tanh_series_end)));
     if ((inside & 3) != 3) {
@@ -323,8 +323,10 @@ PairGains pair_gains(const DelayLine& l, const DelayLine& r, float feedback, flo
 
 // One sample of both lines; x is the input pair, a and b the newer and older samples the taps
 // read, the draws this sample's noise and sines.
-__m128 run_pair(const PairRun& run, std::size_t i, PairMemories& m, const PairGains& g, __m128 x,
-                __m128 a, __m128 b, __m128 draw, __m128 sine, bool toned) {
+template <bool toned>
+[[gnu::always_inline]] inline __m128 run_pair(const PairRun& run, std::size_t i, PairMemories& m,
+                                              const PairGains& g, __m128 x, __m128 a, __m128 b,
+                                              __m128 draw, __m128 sine) {
     const __m128 s = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), g.fraction));
 
     m.read1 = _mm_add_ps(m.read1, _mm_mul_ps(_mm_sub_ps(s, m.read1), g.read_tone1));
@@ -361,10 +363,11 @@ struct PairSpan {
 };
 
 // Both lines through one run between wraps. Where carried, each older sample is the newer one
-// of the step before, kept from it rather than read again.
-template <typename Out>
+// of the step before, kept from it rather than read again. Both choices are made once a run,
+// as template arguments, so that the loop tests neither.
+template <bool toned, bool carried, typename Out>
 void run_pair_span(const PairRun& at, const PairSpan& span, PairMemories& m, const PairGains& g,
-                   Out out, bool toned, bool carried) {
+                   Out out) {
     __m128 older = pair(at.older_l[0], at.older_r[0]);
     for (std::size_t i = 0; i < span.count; ++i) {
         const __m128 x = pair(span.out_l[i], span.out_r[i]);
@@ -372,8 +375,9 @@ void run_pair_span(const PairRun& at, const PairSpan& span, PairMemories& m, con
         if (!carried) {
             older = pair(at.older_l[i], at.older_r[i]);
         }
-        const __m128 y = out(x, run_pair(at, i, m, g, x, newer, older, pair_of_sides(span.draws, i),
-                                         pair_of_sides(span.sines, i), toned));
+        const __m128 y =
+            out(x, run_pair<toned>(at, i, m, g, x, newer, older, pair_of_sides(span.draws, i),
+                                   pair_of_sides(span.sines, i)));
         split(y, span.out_l[i], span.out_r[i]);
         older = newer;
     }
@@ -411,7 +415,13 @@ void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* 
             // Unless the tap reads where the step writes, its older sample is the newer one of
             // the step before.
             const bool carried = walk_l.reads_apart() && walk_r.reads_apart();
-            run_pair_span(positions, span, m, g, out, toned, carried);
+            if (toned) {
+                carried ? run_pair_span<true, true>(positions, span, m, g, out)
+                        : run_pair_span<true, false>(positions, span, m, g, out);
+            } else {
+                carried ? run_pair_span<false, true>(positions, span, m, g, out)
+                        : run_pair_span<false, false>(positions, span, m, g, out);
+            }
             walk_l.advance(run);
             walk_r.advance(run);
             done += static_cast<std::uint32_t>(run);
