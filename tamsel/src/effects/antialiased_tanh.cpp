@@ -110,13 +110,21 @@ void antialiased_tanh(const float* v, float* y, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; i += 4) {
         const __m128 u = _mm_loadu_ps(v + i + 1);
         const __m128 prev = _mm_loadu_ps(v + i);
-        __m128 out = log_cosh_slope(u, prev);
         const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(u, prev));
         const __m128 small = _mm_cmpngt_ps(magnitude, _mm_set1_ps(0.001f));
-        // Steps too small for the divided difference take tanh of their midpoint.
-        if (_mm_movemask_ps(small) != 0) {
-            const __m128 middle = tanh_of(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(u, prev)));
-            out = select(small, middle, out);
+        // Steps too small for the divided difference take tanh of their midpoint; where all
+        // four are, the difference is not needed.
+        const int small_lanes = _mm_movemask_ps(small);
+        const auto middle = [&] {
+            return tanh_of(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(u, prev)));
+        };
+        if (small_lanes == 0xf) {
+            _mm_storeu_ps(y + i, middle());
+            continue;
+        }
+        __m128 out = log_cosh_slope(u, prev);
+        if (small_lanes != 0) {
+            out = select(small, middle(), out);
         }
         _mm_storeu_ps(y + i, out);
     }
