@@ -111,18 +111,37 @@ void run_comb_quad(CombQuad& quad, const float* x, float* sum, std::uint32_t cou
     _mm_storeu_ps(quad.stores.data(), stores);
 }
 
+// One allpass over the samples in the lanes of s, its ring's slots for them at `slots`.
+inline __m128 allpass_step(float* slots, __m128 s) {
+    const __m128 b = _mm_loadu_ps(slots);
+    _mm_storeu_ps(slots, _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(0.5f), b)));
+    return _mm_sub_ps(b, s);
+}
+
 // The allpasses in order over `count` samples in place. Within a run before a wrap no slot is
-// read twice, so each allpass can take the whole run before the next.
+// read twice, so each allpass can take samples before the one ahead of it has taken the next:
+// four samples go through all four at a time, the run's last few through each in turn.
 void run_allpasses(AllpassBank& rings, float* s, std::uint32_t count) {
     for (std::uint32_t first = 0; first < count;) {
         const std::uint32_t run = rings.run_before_wrap(count - first);
         float* const signal = s + first;
-        for (std::size_t i = 0; i < ring_quad_size; ++i) {
-            float* const slots = rings.samples.data() + rings.position[i];
-            for (std::uint32_t n = 0; n < run; ++n) {
-                const float b = slots[n];
-                slots[n] = signal[n] + 0.5f * b;
-                signal[n] = b - signal[n];
+        float* const data = rings.samples.data();
+        const std::array<float*, ring_quad_size> at{
+            data + rings.position[0], data + rings.position[1], data + rings.position[2],
+            data + rings.position[3]};
+        std::uint32_t n = 0;
+        for (; n + 4 <= run; n += 4) {
+            __m128 v = _mm_loadu_ps(signal + n);
+            for (float* slots : at) {
+                v = allpass_step(slots + n, v);
+            }
+            _mm_storeu_ps(signal + n, v);
+        }
+        for (float* slots : at) {
+            for (std::uint32_t i = n; i < run; ++i) {
+                const float b = slots[i];
+                slots[i] = signal[i] + 0.5f * b;
+                signal[i] = b - signal[i];
             }
         }
         rings.advance(static_cast<std::int32_t>(run));
