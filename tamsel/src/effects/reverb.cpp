@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #include <limits>
 #include <span>
+#include <tuple>
 
 namespace tamsel {
 
@@ -49,66 +50,95 @@ struct CombGains {
 
 // One sample of a quad's four combs, one per lane: the store filtered from the ring's output y,
 // and what goes back into the ring.
-inline __m128 comb_step(__m128 y, __m128& stores, float x, const CombGains& g) {
+inline __m128 comb_step(__m128 y, __m128& stores, __m128 x, const CombGains& g) {
     stores = _mm_add_ps(_mm_mul_ps(y, g.keep), _mm_mul_ps(stores, g.damping));
-    return _mm_add_ps(_mm_set1_ps(x), _mm_mul_ps(stores, g.feedback));
+    return _mm_add_ps(x, _mm_mul_ps(stores, g.feedback));
 }
 
-// A run of samples before any of the quad's rings wraps: each ring's slots for the run follow
+// Where each comb of a bank reads and writes next, quad by quad.
+using CombSlots = std::array<std::array<float*, ring_quad_size>, std::tuple_size_v<CombBank>>;
+// Each quad's stores, one per lane. (A std::array of __m128 would drop its alignment.)
+struct CombStores {
+    __m128 quad[std::tuple_size_v<CombBank>];
+};
+
+// A run of samples before any of the bank's rings wraps: each ring's slots for the run follow
 // one another, and none of them is read again within it, so the run's outputs can all be read
 // before any is written. Four samples at a time go in as one vector per comb, are turned into
-// one vector per sample for the filters, and go back out per comb; the sums stay in comb order.
-void run_comb_run(const std::array<float*, ring_quad_size>& at, const float* x, float* sum,
-                  std::uint32_t run, __m128& stores, const CombGains& g) {
+// one vector per sample for the filters, and go back out per comb; the sums, set here, stay in
+// comb order from 0.
+void run_comb_run(const CombSlots& at, const float* x, float* sum, std::uint32_t run,
+                  CombStores& stores, const CombGains& gains) {
+    // Kept apart from the rings, which the compiler would otherwise think the stores reach.
+    const CombGains g = gains;
     std::uint32_t n = 0;
     for (; n + 4 <= run; n += 4) {
-        __m128 c0 = _mm_loadu_ps(at[0] + n);
-        __m128 c1 = _mm_loadu_ps(at[1] + n);
-        __m128 c2 = _mm_loadu_ps(at[2] + n);
-        __m128 c3 = _mm_loadu_ps(at[3] + n);
-        const __m128 s = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(sum + n), c0), c1);
-        _mm_storeu_ps(sum + n, _mm_add_ps(_mm_add_ps(s, c2), c3));
-        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-        c0 = comb_step(c0, stores, x[n], g);
-        c1 = comb_step(c1, stores, x[n + 1], g);
-        c2 = comb_step(c2, stores, x[n + 2], g);
-        c3 = comb_step(c3, stores, x[n + 3], g);
-        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-        _mm_storeu_ps(at[0] + n, c0);
-        _mm_storeu_ps(at[1] + n, c1);
-        _mm_storeu_ps(at[2] + n, c2);
-        _mm_storeu_ps(at[3] + n, c3);
+        const __m128 xs[4] = {_mm_set1_ps(x[n]), _mm_set1_ps(x[n + 1]), _mm_set1_ps(x[n + 2]),
+                              _mm_set1_ps(x[n + 3])};
+        __m128 s = _mm_setzero_ps();
+        for (std::size_t q = 0; q < at.size(); ++q) {
+            __m128 c0 = _mm_loadu_ps(at[q][0] + n);
+            __m128 c1 = _mm_loadu_ps(at[q][1] + n);
+            __m128 c2 = _mm_loadu_ps(at[q][2] + n);
+            __m128 c3 = _mm_loadu_ps(at[q][3] + n);
+            s = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(s, c0), c1), c2), c3);
+            _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+            c0 = comb_step(c0, stores.quad[q], xs[0], g);
+            c1 = comb_step(c1, stores.quad[q], xs[1], g);
+            c2 = comb_step(c2, stores.quad[q], xs[2], g);
+            c3 = comb_step(c3, stores.quad[q], xs[3], g);
+            _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+            _mm_storeu_ps(at[q][0] + n, c0);
+            _mm_storeu_ps(at[q][1] + n, c1);
+            _mm_storeu_ps(at[q][2] + n, c2);
+            _mm_storeu_ps(at[q][3] + n, c3);
+        }
+        _mm_storeu_ps(sum + n, s);
     }
     for (; n < run; ++n) {
-        alignas(16) float y[ring_quad_size];
-        for (std::size_t i = 0; i < ring_quad_size; ++i) {
-            y[i] = at[i][n];
-            sum[n] += y[i];
+        float total = 0.0f;
+        for (std::size_t q = 0; q < at.size(); ++q) {
+            alignas(16) float y[ring_quad_size];
+            for (std::size_t i = 0; i < ring_quad_size; ++i) {
+                y[i] = at[q][i][n];
+                total += y[i];
+            }
+            alignas(16) float written[ring_quad_size];
+            _mm_store_ps(written, comb_step(_mm_load_ps(y), stores.quad[q], _mm_set1_ps(x[n]), g));
+            for (std::size_t i = 0; i < ring_quad_size; ++i) {
+                at[q][i][n] = written[i];
+            }
         }
-        alignas(16) float written[ring_quad_size];
-        _mm_store_ps(written, comb_step(_mm_load_ps(y), stores, x[n], g));
-        for (std::size_t i = 0; i < ring_quad_size; ++i) {
-            at[i][n] = written[i];
-        }
+        sum[n] = total;
     }
 }
 
-// The quad's outputs for `count` inputs x added to sum, its state kept in a register.
-void run_comb_quad(CombQuad& quad, const float* x, float* sum, std::uint32_t count,
+// The bank's outputs for `count` inputs x set in sum, its state kept in registers.
+void run_comb_bank(CombBank& bank, const float* x, float* sum, std::uint32_t count,
                    const CombGains& g) {
-    RingQuad& rings = quad.rings;
-    __m128 stores = _mm_loadu_ps(quad.stores.data());
+    CombStores stores;
+    for (std::size_t q = 0; q < bank.size(); ++q) {
+        stores.quad[q] = _mm_loadu_ps(bank[q].stores.data());
+    }
     for (std::uint32_t first = 0; first < count;) {
-        const std::uint32_t run = rings.run_before_wrap(count - first);
-        float* const data = rings.samples.data();
-        const std::array<float*, ring_quad_size> at{
-            data + rings.position[0], data + rings.position[1], data + rings.position[2],
-            data + rings.position[3]};
+        std::uint32_t run = count - first;
+        CombSlots at;
+        for (std::size_t q = 0; q < bank.size(); ++q) {
+            const RingQuad& rings = bank[q].rings;
+            run = rings.run_before_wrap(run);
+            for (std::size_t i = 0; i < ring_quad_size; ++i) {
+                at[q][i] = bank[q].rings.samples.data() + rings.position[i];
+            }
+        }
         run_comb_run(at, x + first, sum + first, run, stores, g);
-        rings.advance(static_cast<std::int32_t>(run));
+        for (CombQuad& quad : bank) {
+            quad.rings.advance(static_cast<std::int32_t>(run));
+        }
         first += run;
     }
-    _mm_storeu_ps(quad.stores.data(), stores);
+    for (std::size_t q = 0; q < bank.size(); ++q) {
+        _mm_storeu_ps(bank[q].stores.data(), stores.quad[q]);
+    }
 }
 
 // One allpass over the samples in the lanes of s, its ring's slots for them at `slots`.
@@ -152,10 +182,7 @@ void run_allpasses(AllpassBank& rings, float* s, std::uint32_t count) {
 // One channel's combs and allpasses over the inputs x.
 void run_channel(CombBank& combs, AllpassBank& allpasses, const float* x, float* out,
                  std::uint32_t count, const CombGains& g) {
-    std::fill_n(out, count, 0.0f);
-    for (CombQuad& quad : combs) {
-        run_comb_quad(quad, x, out, count, g);
-    }
+    run_comb_bank(combs, x, out, count, g);
     run_allpasses(allpasses, out, count);
 }
 
