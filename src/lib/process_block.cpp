@@ -242,16 +242,22 @@ void finish_piece(SynthPlugin& plugin, EffectsPiece& piece, const OutputChannels
     piece.count = 0;
 }
 
-bool excite_silent_from(const ProcessBuffers& buffers, std::uint32_t first) {
+// Whether the excite bus holds only zeros (of either sign) from `first` on, or there is none:
+// excite_input then gives +0 at each of those samples.
+bool excite_zero_from(const ProcessBuffers& buffers, std::uint32_t first) {
     if (buffers.aux_inputs.empty()) {
         return true;
     }
-    // A bus of exact zeros, the usual silent one, is told at once.
     const auto& channels = buffers.aux_inputs[0].channels;
-    if (std::all_of(channels.begin(), channels.end(), [&](const float* channel) {
-            return channel == nullptr ||
-                   platform::plugin::all_zero_samples(channel + first, buffers.frames - first);
-        })) {
+    return std::all_of(channels.begin(), channels.end(), [&](const float* channel) {
+        return channel == nullptr ||
+               platform::plugin::all_zero_samples(channel + first, buffers.frames - first);
+    });
+}
+
+bool excite_silent_from(const ProcessBuffers& buffers, std::uint32_t first) {
+    // A bus of exact zeros, the usual silent one, is told at once.
+    if (excite_zero_from(buffers, first)) {
         return true;
     }
     for (std::uint32_t n = first; n < buffers.frames; ++n) {
@@ -329,6 +335,8 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     std::uint32_t next_event = 0;
     // With no voice sounding, rendering the voices adds nothing: only an event starts one.
     bool sounding = frame.any_active;
+    // The usual excite bus, silent or absent, needs no mean per sample.
+    const bool excite_zero = excite_zero_from(buffers, 0);
     for (std::uint32_t n = 0; n < buffers.frames; ++n) {
         bool moved = false;
         if (n >= next_event) {
@@ -367,7 +375,8 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         if (moved || n == 0) {
             follow_frame_controllers(frame, params, plugin.midi);
         }
-        follow_frame_excite(frame, excite_input(buffers, n), plugin.excite_lowpass);
+        follow_frame_excite(frame, excite_zero ? 0.0f : excite_input(buffers, n),
+                            plugin.excite_lowpass);
 
         mix.left = 0.0f;
         mix.right = 0.0f;
