@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace vorlane {
 
@@ -231,7 +232,20 @@ void finish_piece(SynthPlugin& plugin, EffectsPiece& piece, const OutputChannels
     tamsel::process_effects_block(plugin.effects, piece.left.data(), piece.right.data(),
                                   piece.count, piece.fx);
     std::array<float, EffectsPiece::capacity> scope;
-    for (std::uint32_t i = 0; i < piece.count; ++i) {
+    std::uint32_t i = 0;
+    // Four at a time where both channels are there: the compiler cannot tell that the host's
+    // channels lie apart from the piece, so it would not.
+    if (output.left != nullptr && output.right != nullptr) {
+        for (; i + 4 <= piece.count; i += 4) {
+            const __m128 gain = _mm_loadu_ps(&piece.gain[i]);
+            const __m128 left = _mm_mul_ps(_mm_loadu_ps(&piece.left[i]), gain);
+            const __m128 right = _mm_mul_ps(_mm_loadu_ps(&piece.right[i]), gain);
+            _mm_storeu_ps(&scope[i], _mm_mul_ps(_mm_add_ps(left, right), _mm_set1_ps(0.5f)));
+            _mm_storeu_ps(output.left + piece.first + i, left);
+            _mm_storeu_ps(output.right + piece.first + i, right);
+        }
+    }
+    for (; i < piece.count; ++i) {
         const float left = piece.left[i] * piece.gain[i];
         const float right = piece.right[i] * piece.gain[i];
         scope[i] = (left + right) * 0.5f;
