@@ -39,8 +39,8 @@ float advance_phase(float& phase, float rate, float sample_rate) {
 constexpr std::uint32_t chunk = 64;
 
 // The walk the chorus and the flanger share: each chunk's pairs of delays from the sweep's
-// phases by delay_at, then each sample through `step`, which reads and writes the ring and
-// gives the sample's output.
+// phases by delay_at, which keeps them within the ring, then each sample through `step`, which
+// reads and writes the ring and gives the sample's output.
 template <typename DelayAt, typename Step>
 void swept_block(ModulatedDelay& effect, float* left, float* right, std::uint32_t count, float rate,
                  float sample_rate, DelayAt delay_at, Step step) {
@@ -131,7 +131,7 @@ void chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32
                 [&](StereoRingWalk& ring, __m128 x, __m128 delay) {
                     // Written first, so delay 0 reads this very sample.
                     ring.write_and_advance(x);
-                    return out(x, ring.read_delayed(delay));
+                    return out(x, ring.read_within(delay));
                 });
 }
 
@@ -178,7 +178,7 @@ void flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint
     swept_block(flanger, left, right, count, rate, sample_rate, delay_at,
                 [&](StereoRingWalk& ring, __m128 x, __m128 delay) {
                     // Read before the write, so a delay x lands x + 1 samples behind this input.
-                    const __m128 wet = ring.read_delayed(delay);
+                    const __m128 wet = ring.read_within(delay);
                     ring.write_and_advance(_mm_add_ps(x, _mm_mul_ps(lanes_feedback, wet)));
                     return out(x, wet);
                 });

@@ -72,7 +72,15 @@ struct StereoRingWalk {
         // ring_tap's saturation: a NaN gives 0, as maxps yields its second operand for it.
         const __m128 limited =
             _mm_min_ps(_mm_max_ps(delay, _mm_setzero_ps()), _mm_set1_ps(longest));
-        const __m128i whole = _mm_cvttps_epi32(limited);
+        return read_at(_mm_cvttps_epi32(limited), delay);
+    }
+
+    // The same for delays already within 0 .. longest, which the saturation would keep.
+    __m128 read_within(__m128 delay) const { return read_at(_mm_cvttps_epi32(delay), delay); }
+
+private:
+    // The read at whole frames behind the newest, moved by what the delay has beyond them.
+    __m128 read_at(__m128i whole, __m128 delay) const {
         const __m128 fraction = _mm_sub_ps(delay, _mm_cvtepi32_ps(whole));
         // The newer frame; below 0 it moves on by the ring's length.
         __m128i newer = _mm_sub_epi32(_mm_set1_epi32(index - 1), whole);
