@@ -343,39 +343,47 @@ struct CairoRaster::Impl {
         std::vector<Rect> areas;
         Rect around = logical(rects[0]);
         for (const PixelRect& r : rects) {
-            clear(cr, r);
             areas.push_back(logical(r));
             around = around.unite(areas.back());
         }
+        const std::vector<size_t> hidden = hidden_below(list, rects, areas);
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (hidden[i] == 0)
+                clear(cr, rects[i]);
+        // Where the command meets damage that is not hidden from it.
+        std::vector<char> reached(rects.size());
         {
             Clipper clipper(cr, *this);
             for (const Command& c : list.commands) {
                 // Most commands lie away from all the damage: one test against its outline.
                 if (c.bounds.intersect(around).empty())
                     continue;
+                const auto index = static_cast<size_t>(&c - list.commands.data());
                 bool meets = false;
-                for (const Rect& a : areas)
-                    meets = meets || !c.bounds.intersect(a).empty();
+                for (size_t i = 0; i < areas.size(); ++i) {
+                    reached[i] = index >= hidden[i] && !c.bounds.intersect(areas[i]).empty();
+                    meets = meets || reached[i];
+                }
                 if (!meets)
                     continue;
                 if (const auto shape = pixel_shape(c, scale)) {
                     for (size_t i = 0; i < rects.size(); ++i)
-                        if (!c.bounds.intersect(areas[i]).empty())
+                        if (reached[i])
                             paint_pixels(scratch, *shape, c.clip, rects[i]);
                     continue;
                 }
                 if (const auto line = pixel_polyline(c, scale)) {
                     for (size_t i = 0; i < rects.size(); ++i)
-                        if (!c.bounds.intersect(areas[i]).empty())
+                        if (reached[i])
                             paint_pixels(scratch, *line, c.clip, rects[i]);
                     continue;
                 }
                 const auto body = pixel_body(c, scale);
-                if (body && clear_of_arcs(*body, c.bounds, rects, areas)) {
+                if (body && clear_of_arcs(*body, rects, reached)) {
                     PixelBody filled = *body;
                     filled.corners = {};
                     for (size_t i = 0; i < rects.size(); ++i)
-                        if (!c.bounds.intersect(areas[i]).empty())
+                        if (reached[i])
                             paint_pixels(scratch, filled, c.clip, rects[i]);
                     continue;
                 }
@@ -395,7 +403,7 @@ struct CairoRaster::Impl {
                 }
                 if (boxes_only(c)) {
                     for (size_t i = 0; i < rects.size(); ++i)
-                        if (!c.bounds.intersect(areas[i]).empty() && clipper.use(c.clip, rects[i]))
+                        if (reached[i] && clipper.use(c.clip, rects[i]))
                             draw(cr, c);
                     continue;
                 }
@@ -419,6 +427,47 @@ struct CairoRaster::Impl {
             cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_fill(cr);
         return finish(cr) && drawn;
+    }
+
+    // Per damage rectangle, how many commands lie wholly under an opaque panel that covers it,
+    // painted as pixels away from its curves: it replaces every pixel there, so the clear and
+    // those commands would be painted only to be painted over. Each command before it that
+    // reaches into other damage is still painted whole; only what it covers goes unpainted.
+    std::vector<size_t> hidden_below(const DisplayList& list, std::span<const PixelRect> rects,
+                                     std::span<const Rect> areas) const {
+        std::vector<size_t> hidden(rects.size(), 0);
+        float narrowest = INFINITY, lowest = INFINITY;
+        for (const Rect& a : areas) {
+            narrowest = std::min(narrowest, a.width);
+            lowest = std::min(lowest, a.height);
+        }
+        for (size_t k = 0; k < list.commands.size(); ++k) {
+            const Command& c = list.commands[k];
+            if (c.bounds.width < narrowest || c.bounds.height < lowest ||
+                !std::holds_alternative<QuadCommand>(c.draw))
+                continue;
+            std::optional<PixelBody> body;
+            for (size_t i = 0; i < rects.size(); ++i) {
+                const Rect& a = areas[i];
+                if (!(c.bounds.x <= a.x && c.bounds.y <= a.y &&
+                      c.bounds.x + c.bounds.width >= a.x + a.width &&
+                      c.bounds.y + c.bounds.height >= a.y + a.height))
+                    continue;
+                if (!body && !(body = pixel_body(c, scale)))
+                    break;
+                if (covers(c, *body, rects[i]))
+                    hidden[i] = k;
+            }
+        }
+        return hidden;
+    }
+
+    bool covers(const Command& c, const PixelBody& body, const PixelRect& r) const {
+        const PixelBox box{r.x, r.y, r.x + r.width, r.y + r.height};
+        const auto cut = this->cut(c.clip, r);
+        return body.box.x0 <= box.x0 && body.box.y0 <= box.y0 && body.box.x1 >= box.x1 &&
+               body.box.y1 >= box.y1 && cut && cut->l == box.x0 && cut->t == box.y0 &&
+               cut->r == box.x1 && cut->b == box.y1 && gui::clear_of_arcs(body, box);
     }
 
     // A snapped rounded quad is a pixel-aligned box away from its corners, where all its curves
@@ -470,12 +519,11 @@ struct CairoRaster::Impl {
 
     // A panel behind an animated display is met away from its corners, or only where they are
     // fill: painted as pixels there, it costs cairo nothing.
-    static bool clear_of_arcs(const PixelBody& body, const Rect& bounds,
-                              std::span<const PixelRect> rects, std::span<const Rect> areas) {
+    static bool clear_of_arcs(const PixelBody& body, std::span<const PixelRect> rects,
+                              std::span<const char> reached) {
         for (size_t i = 0; i < rects.size(); ++i) {
             const PixelRect& r = rects[i];
-            if (!bounds.intersect(areas[i]).empty() &&
-                !gui::clear_of_arcs(body, {r.x, r.y, r.x + r.width, r.y + r.height}))
+            if (reached[i] && !gui::clear_of_arcs(body, {r.x, r.y, r.x + r.width, r.y + r.height}))
                 return false;
         }
         return true;
