@@ -12,6 +12,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace vorlane {
@@ -214,14 +215,17 @@ void draw_string_view(gui::Renderer& r, const gui::Rect& b, const tamsel::String
                         palette::text.with_alpha(0.7f), b);
     }
 
-    // The chain's ends fade out towards the widget's edges.
+    // The chain's ends fade out towards the widget's edges; all springs are one geometry.
+    std::array<velmik::LineSegment, 8 + kLast> springs;
+    std::size_t count = 0;
     const float E = (Y[0] + Y[kLast]) / 2;
     const auto end_spring = [&](float x0, float y0, float x1) {
         for (int part = 0; part < 4; ++part) {
             const float t0 = part / 4.0f, t1 = (part + 1) / 4.0f;
-            velmik::stroke_line_segment(r, palette::accent.with_alpha(0.8f - 0.2f * part),
-                                        x0 + t0 * (x1 - x0), y0 + t0 * (E - y0),
-                                        x0 + t1 * (x1 - x0), y0 + t1 * (E - y0), 1.5f);
+            springs[count++] = {{x0 + t0 * (x1 - x0), y0 + t0 * (E - y0)},
+                                {x0 + t1 * (x1 - x0), y0 + t1 * (E - y0)},
+                                palette::accent.with_alpha(0.8f - 0.2f * part),
+                                1.5f};
         }
     };
     if (std::isfinite(E)) {
@@ -232,8 +236,11 @@ void draw_string_view(gui::Renderer& r, const gui::Rect& b, const tamsel::String
     const float thick = s == EditorSection::Stiffness ? 4.25f : 2.75f;
     for (int i = 0; i < kLast; ++i)
         if (std::isfinite(Y[i]) && std::isfinite(Y[i + 1]))
-            velmik::stroke_line_segment(r, palette::accent, X[i], Y[i], X[i + 1], Y[i + 1],
-                                        1.25f + thick * clamp_unit(c.stiffnesses[i] / 0.6f));
+            springs[count++] = {{X[i], Y[i]},
+                                {X[i + 1], Y[i + 1]},
+                                palette::accent,
+                                1.25f + thick * clamp_unit(c.stiffnesses[i] / 0.6f)};
+    velmik::stroke_line_segments(r, std::span(springs).first(count));
 
     const float q = s == EditorSection::Weight ? 0.9f : 0.6f;
     for (int i = 0; i <= kLast; ++i) {

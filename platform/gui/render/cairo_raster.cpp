@@ -134,35 +134,39 @@ cairo_line_join_t join_of(LineJoin j) {
     return CAIRO_LINE_JOIN_MITER;
 }
 
+// In logical coordinates, translated to the geometry's origin.
+void draw_op(cairo_t* cr, const GeometryOp& op) {
+    if (const FillOp* f = std::get_if<FillOp>(&op)) {
+        trace(cr, f->path);
+        cairo_set_fill_rule(cr, f->rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                             : CAIRO_FILL_RULE_WINDING);
+        set_color(cr, f->color);
+        cairo_fill(cr);
+        return;
+    }
+    const StrokeOp& st = std::get<StrokeOp>(op);
+    trace(cr, st.path);
+    cairo_set_line_width(cr, st.stroke.width);
+    cairo_set_line_cap(cr, cap_of(st.stroke.cap));
+    cairo_set_line_join(cr, join_of(st.stroke.join));
+    if (st.stroke.dash && st.stroke.dash->count > 0) {
+        double dashes[4];
+        for (uint8_t i = 0; i < st.stroke.dash->count; ++i)
+            dashes[i] = st.stroke.dash->segments[i];
+        cairo_set_dash(cr, dashes, st.stroke.dash->count, st.stroke.dash->offset);
+    } else {
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+    set_color(cr, st.stroke.color);
+    cairo_stroke(cr);
+}
+
 // In logical coordinates: the caller has applied scale(s, s).
 void draw_ops(cairo_t* cr, const Geometry& geometry, Point origin) {
     cairo_save(cr);
     cairo_translate(cr, origin.x, origin.y);
-    for (const GeometryOp& op : geometry.ops()) {
-        if (const FillOp* f = std::get_if<FillOp>(&op)) {
-            trace(cr, f->path);
-            cairo_set_fill_rule(cr, f->rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                 : CAIRO_FILL_RULE_WINDING);
-            set_color(cr, f->color);
-            cairo_fill(cr);
-            continue;
-        }
-        const StrokeOp& st = std::get<StrokeOp>(op);
-        trace(cr, st.path);
-        cairo_set_line_width(cr, st.stroke.width);
-        cairo_set_line_cap(cr, cap_of(st.stroke.cap));
-        cairo_set_line_join(cr, join_of(st.stroke.join));
-        if (st.stroke.dash && st.stroke.dash->count > 0) {
-            double dashes[4];
-            for (uint8_t i = 0; i < st.stroke.dash->count; ++i)
-                dashes[i] = st.stroke.dash->segments[i];
-            cairo_set_dash(cr, dashes, st.stroke.dash->count, st.stroke.dash->offset);
-        } else {
-            cairo_set_dash(cr, nullptr, 0, 0);
-        }
-        set_color(cr, st.stroke.color);
-        cairo_stroke(cr);
-    }
+    for (const GeometryOp& op : geometry.ops())
+        draw_op(cr, op);
     cairo_restore(cr);
 }
 
@@ -293,6 +297,37 @@ struct CairoRaster::Impl {
                                            box.y1 - box.y0);
     }
 
+    // Each op of a geometry of segments as a command of its own would be painted: a capsule or a
+    // trace into the damage it reaches, else cairo's stroke.
+    void paint_segments(cairo_t* cr, Clipper& clipper, cairo_surface_t* target, const Command& c,
+                        std::span<const PixelRect> rects, std::span<const char> reached) {
+        const GeometryCommand& g = std::get<GeometryCommand>(c.draw);
+        const auto into_damage = [&](const auto& shape) {
+            for (size_t i = 0; i < rects.size(); ++i)
+                if (reached[i])
+                    paint_pixels(target, shape, c.clip, rects[i]);
+        };
+        for (const GeometryOp& op : g.geometry.ops()) {
+            if (const auto shape = pixel_segment(op, g.origin, scale)) {
+                into_damage(*shape);
+                continue;
+            }
+            const StrokeOp& stroke = std::get<StrokeOp>(op);
+            const Rect b = stroke.path.bounds().expand(stroke.stroke.width / 2 + 1);
+            const Rect bounds =
+                Rect{b.x + g.origin.x, b.y + g.origin.y, b.width, b.height}.intersect(c.clip);
+            if (const auto line = pixel_polyline(op, g.origin, bounds, scale)) {
+                into_damage(*line);
+            } else if (clipper.use(c.clip, whole())) {
+                cairo_save(cr);
+                cairo_scale(cr, scale, scale);
+                cairo_translate(cr, g.origin.x, g.origin.y);
+                draw_op(cr, op);
+                cairo_restore(cr);
+            }
+        }
+    }
+
     void clear(cairo_t* cr, const PixelRect& area) {
         cairo_save(cr);
         cairo_rectangle(cr, area.x, area.y, area.width, area.height);
@@ -320,9 +355,13 @@ struct CairoRaster::Impl {
         clear(cr, whole());
         {
             Clipper clipper(cr, *this);
+            const PixelRect all = whole();
+            const char everywhere = 1;
             for (const Command& c : list.commands) {
                 if (const auto shape = pixel_shape(c, scale))
                     paint_pixels(surface, *shape, c.clip, whole());
+                else if (segments_only(c))
+                    paint_segments(cr, clipper, surface, c, {&all, 1}, {&everywhere, 1});
                 else if (const auto line = pixel_polyline(c, scale))
                     paint_pixels(surface, *line, c.clip, whole());
                 else if (clipper.use(c.clip, whole()))
@@ -376,6 +415,10 @@ struct CairoRaster::Impl {
                     for (size_t i = 0; i < rects.size(); ++i)
                         if (reached[i])
                             paint_pixels(scratch, *line, c.clip, rects[i]);
+                    continue;
+                }
+                if (segments_only(c)) {
+                    paint_segments(cr, clipper, scratch, c, rects, reached);
                     continue;
                 }
                 const auto body = pixel_body(c, scale);

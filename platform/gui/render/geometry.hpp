@@ -5,6 +5,7 @@
 #include "platform/gui/render/path.hpp"
 #include "platform/gui/render/stroke.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <variant>
@@ -50,6 +51,7 @@ public:
     // By value: a path built for the call moves in without a copy.
     void fill(Path path, Color color, FillRule rule = FillRule::NonZero);
     void stroke(Path path, const Stroke& stroke);
+    void reserve(std::size_t ops) { ops_.reserve(ops); }
     Geometry into_geometry() &&;
 
 private:

@@ -45,24 +45,7 @@ std::optional<PixelShape> quad_shape(const QuadCommand& q, float scale) {
 
 std::optional<PixelShape> segment_shape(const GeometryCommand& g, float scale) {
     const auto& ops = g.geometry.ops();
-    if (ops.size() != 1)
-        return std::nullopt;
-    const StrokeOp* op = std::get_if<StrokeOp>(&ops[0]);
-    if (!op || op->stroke.cap != LineCap::Round || (op->stroke.dash && op->stroke.dash->count > 0))
-        return std::nullopt;
-    const auto& segs = op->path.segments();
-    if (segs.size() != 2 || segs[0].kind != PathSegment::Kind::MoveTo ||
-        segs[1].kind != PathSegment::Kind::LineTo)
-        return std::nullopt;
-    const double radius = op->stroke.width / 2.0 * scale;
-    const double x0 = (g.origin.x + segs[0].point.x) * scale,
-                 y0 = (g.origin.y + segs[0].point.y) * scale;
-    const double x1 = (g.origin.x + segs[1].point.x) * scale,
-                 y1 = (g.origin.y + segs[1].point.y) * scale;
-    const double w = std::fabs(x1 - x0) + 2 * radius, h = std::fabs(y1 - y0) + 2 * radius;
-    if (!(radius > 0) || !(w * h <= largest_area))
-        return std::nullopt;
-    return PixelShape{PixelShape::Kind::Capsule, x0, y0, x1, y1, radius, op->stroke.color};
+    return ops.size() == 1 ? pixel_segment(ops[0], g.origin, scale) : std::nullopt;
 }
 
 double overlap(double a0, double a1, double b0, double b1) {
@@ -240,21 +223,62 @@ void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const P
 
 } // namespace
 
+namespace {
+
+bool one_segment(const Path& path) {
+    const auto& segs = path.segments();
+    return segs.size() == 2 && segs[0].kind == PathSegment::Kind::MoveTo &&
+           segs[1].kind == PathSegment::Kind::LineTo;
+}
+
+} // namespace
+
+std::optional<PixelShape> pixel_segment(const GeometryOp& op, Point origin, float scale) {
+    const StrokeOp* s = std::get_if<StrokeOp>(&op);
+    if (!s || s->stroke.cap != LineCap::Round || (s->stroke.dash && s->stroke.dash->count > 0) ||
+        !one_segment(s->path))
+        return std::nullopt;
+    const auto& segs = s->path.segments();
+    const double radius = s->stroke.width / 2.0 * scale;
+    const double x0 = (origin.x + segs[0].point.x) * scale,
+                 y0 = (origin.y + segs[0].point.y) * scale;
+    const double x1 = (origin.x + segs[1].point.x) * scale,
+                 y1 = (origin.y + segs[1].point.y) * scale;
+    const double w = std::fabs(x1 - x0) + 2 * radius, h = std::fabs(y1 - y0) + 2 * radius;
+    if (!(radius > 0) || !(w * h <= largest_area))
+        return std::nullopt;
+    return PixelShape{PixelShape::Kind::Capsule, x0, y0, x1, y1, radius, s->stroke.color};
+}
+
+bool segments_only(const Command& command) {
+    const GeometryCommand* g = std::get_if<GeometryCommand>(&command.draw);
+    return g && g->geometry.ops().size() > 1 &&
+           std::all_of(g->geometry.ops().begin(), g->geometry.ops().end(),
+                       [](const GeometryOp& op) {
+                           const StrokeOp* s = std::get_if<StrokeOp>(&op);
+                           return s && one_segment(s->path);
+                       });
+}
+
+std::optional<PixelPolyline> pixel_polyline(const GeometryOp& op, Point origin, const Rect& bounds,
+                                            float scale) {
+    const StrokeOp* s = std::get_if<StrokeOp>(&op);
+    if (!s || s->stroke.cap != LineCap::Round || s->stroke.join != LineJoin::Round ||
+        (s->stroke.dash && s->stroke.dash->count > 0) || !(s->stroke.width > 0))
+        return std::nullopt;
+    for (const PathSegment& seg : s->path.segments())
+        if (seg.kind != PathSegment::Kind::MoveTo && seg.kind != PathSegment::Kind::LineTo)
+            return std::nullopt;
+    if (!(static_cast<double>(bounds.width) * bounds.height * scale * scale <= 4 * largest_area))
+        return std::nullopt;
+    return PixelPolyline{&s->path, origin, s->stroke.width / 2.0, s->stroke.color, scale};
+}
+
 std::optional<PixelPolyline> pixel_polyline(const Command& command, float scale) {
     const GeometryCommand* g = std::get_if<GeometryCommand>(&command.draw);
     if (!g || g->geometry.ops().size() != 1)
         return std::nullopt;
-    const StrokeOp* op = std::get_if<StrokeOp>(&g->geometry.ops()[0]);
-    if (!op || op->stroke.cap != LineCap::Round || op->stroke.join != LineJoin::Round ||
-        (op->stroke.dash && op->stroke.dash->count > 0) || !(op->stroke.width > 0))
-        return std::nullopt;
-    for (const PathSegment& seg : op->path.segments())
-        if (seg.kind != PathSegment::Kind::MoveTo && seg.kind != PathSegment::Kind::LineTo)
-            return std::nullopt;
-    const Rect b = command.bounds;
-    if (!(static_cast<double>(b.width) * b.height * scale * scale <= 4 * largest_area))
-        return std::nullopt;
-    return PixelPolyline{&op->path, g->origin, op->stroke.width / 2.0, op->stroke.color, scale};
+    return pixel_polyline(g->geometry.ops()[0], g->origin, command.bounds, scale);
 }
 
 void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,

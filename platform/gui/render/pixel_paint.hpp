@@ -29,6 +29,11 @@ struct PixelShape {
 // of the live displays. A command that is one of those, small, gets its shape here; any other
 // (gradients, borders, other radii, paths, text) is left to cairo.
 std::optional<PixelShape> pixel_shape(const Command& command, float scale);
+// One op of a geometry drawn at `origin` when it is a small round-capped segment.
+std::optional<PixelShape> pixel_segment(const GeometryOp& op, Point origin, float scale);
+// A geometry of two or more single segments, one stroke op each: a chain of springs or a shape's
+// preview in one command. Its ops are drawn in order, each as a command of its own would be.
+bool segments_only(const Command& command);
 
 // A round-capped, round-joined polyline, as the displays' traces are: its path stays in the
 // command.
@@ -40,6 +45,9 @@ struct PixelPolyline {
     double scale;
 };
 std::optional<PixelPolyline> pixel_polyline(const Command& command, float scale);
+// One op of a geometry drawn at `origin`, with the bounds it may touch.
+std::optional<PixelPolyline> pixel_polyline(const GeometryOp& op, Point origin, const Rect& bounds,
+                                            float scale);
 void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
                     const PixelBox& clip);
 

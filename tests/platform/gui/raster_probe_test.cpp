@@ -190,6 +190,65 @@ TEST_F(Raster, StrokedPathsPaintTheirColour) {
     EXPECT_TRUE(Probe::near(probe.color_at({50, 34}), black));
 }
 
+// Segments held in one geometry paint what they paint one command each, in a full repaint and in
+// a damage repaint: small round ones as capsules (overlapping where they meet), one too big for a
+// capsule as a trace, one bigger still and a butt-capped one through cairo.
+TEST_F(Raster, SegmentsInOneGeometryPaintAsOneCommandEach) {
+    struct Segment {
+        Point from, to;
+        Stroke stroke;
+    };
+    const Color amber{0.9f, 0.5f, 0.2f, 0.6f};
+    const auto round = [&](float width) {
+        return Stroke{amber, width, LineCap::Round, LineJoin::Round, std::nullopt};
+    };
+    const Segment segments[] = {
+        {{10.3f, 20.2f}, {30.7f, 40.1f}, round(3)},
+        {{30.7f, 40.1f}, {50.2f, 22.9f}, round(3)},
+        {{10, 10}, {150, 120}, round(4)},
+        {{2, 2}, {298, 198}, round(6)},
+        {{60, 15.5f}, {90, 15.5f}, {white, 2, LineCap::Butt, LineJoin::Miter, std::nullopt}},
+    };
+    const auto line = [](Point from, Point to) {
+        return std::move(Path::Builder().move_to(from).line_to(to)).build();
+    };
+    const auto one_each = [&] {
+        renderer.fill_quad({{0, 0, 400, 300}}, panel);
+        for (const Segment& s : segments) {
+            const Point origin{std::fmin(s.from.x, s.to.x) - s.stroke.width,
+                               std::fmin(s.from.y, s.to.y) - s.stroke.width};
+            Frame frame({0, 0});
+            frame.stroke(line({s.from.x - origin.x, s.from.y - origin.y},
+                              {s.to.x - origin.x, s.to.y - origin.y}),
+                         s.stroke);
+            renderer.draw_geometry(std::move(frame).into_geometry(), origin);
+        }
+        return renderer.take();
+    };
+    const auto together = [&] {
+        renderer.fill_quad({{0, 0, 400, 300}}, panel);
+        Frame frame({0, 0});
+        for (const Segment& s : segments)
+            frame.stroke(line(s.from, s.to), s.stroke);
+        renderer.begin_group(1); // its own damage
+        renderer.draw_geometry(std::move(frame).into_geometry(), {0, 0});
+        renderer.end_group();
+        return renderer.take();
+    };
+    const Size logical{400, 300};
+    const float scale = 1.5f;
+    const Image expected = render_image(one_each(), logical, scale);
+    EXPECT_EQ(render_image(together(), logical, scale), expected);
+
+    BackBuffer buffer(600, 450, scale);
+    renderer.fill_quad({{0, 0, 400, 300}}, panel);
+    (void)buffer.draw(renderer.take());
+    const auto painted = buffer.draw(together());
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_LT(painted[0].area(), 600 * 450) << "a damage repaint";
+    EXPECT_EQ(buffer.raster().image(), expected);
+}
+
 // Two editor windows run two threads, each with its own engine: they must not share a face.
 TEST(RasterThreads, EnginesOnTwoThreadsDrawTheSameText) {
     auto work = [](Image& out) {

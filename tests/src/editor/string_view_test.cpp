@@ -55,6 +55,14 @@ std::vector<const gui::QuadCommand*> masses(const gui::DisplayList& l) {
     return out;
 }
 
+// The stroked segments, however many geometries hold them.
+std::size_t strokes(const gui::DisplayList& l) {
+    std::size_t n = 0;
+    for (const auto* g : l.all<gui::GeometryCommand>())
+        n += g->geometry.ops().size();
+    return n;
+}
+
 std::vector<std::string> texts(const gui::DisplayList& l) {
     std::vector<std::string> out;
     for (const auto* t : l.all<gui::TextCommand>())
@@ -214,7 +222,7 @@ TEST(StringView, NonFiniteDisplacementsBreakTheLineAndLeaveTheScaleAlone) {
                     std::isfinite(cmd.bounds.width) && std::isfinite(cmd.bounds.height));
     }
     // 63 inner springs less the three touching masses 30 and 31, plus 8 end-spring parts.
-    EXPECT_EQ(l.all<gui::GeometryCommand>().size(), 63u - 3 + 8);
+    EXPECT_EQ(strokes(l), 63u - 3 + 8);
 }
 
 TEST(StringView, DriveArrowPointsWithTheSignal) {
@@ -251,7 +259,7 @@ TEST(StringView, DriveArrowPointsWithTheSignal) {
     // Through the view: a drive just under 0.004 draws no arrow, the springs and end springs alone.
     StringSnapshotData c = resting_chain();
     c.drive_signal = -0.0039f;
-    EXPECT_EQ(draw_chain(c, EditorSection::None).all<gui::GeometryCommand>().size(), 63u + 8);
+    EXPECT_EQ(strokes(draw_chain(c, EditorSection::None)), 63u + 8);
 }
 
 TEST(StringView, LiveValuesComeFromTheSharedSnapshot) {

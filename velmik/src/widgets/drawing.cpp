@@ -123,12 +123,29 @@ void stroke_points_clipped(Renderer& r, std::span<const Point> points, float off
 
 void stroke_line_segment(Renderer& r, Color color, float x1, float y1, float x2, float y2,
                          float width) {
-    draw_placed(r, line_segment_geometry(color, {x1, y1}, {x2, y2}, width));
+    const Point ends[] = {{x1, y1}, {x2, y2}};
+    draw_placed(r, stroked_points(ends, color, width));
 }
 
-PlacedGeometry line_segment_geometry(Color color, Point from, Point to, float width) {
-    const Point ends[] = {from, to};
-    return stroked_points(ends, color, width);
+PlacedGeometry line_segments_geometry(std::span<const LineSegment> segments) {
+    // Drawn at the window's origin, each end keeps its own coordinates: a frame around each
+    // segment would land it on the same pixels.
+    pg::Frame frame({0, 0});
+    frame.reserve(segments.size());
+    for (const LineSegment& s : segments) {
+        if (!std::isfinite(s.from.x) || !std::isfinite(s.from.y) || !std::isfinite(s.to.x) ||
+            !std::isfinite(s.to.y))
+            continue;
+        Path::Builder path;
+        path.reserve(2).move_to(s.from).line_to(s.to);
+        frame.stroke(std::move(path).build(),
+                     {s.color, s.width, pg::LineCap::Round, pg::LineJoin::Round, std::nullopt});
+    }
+    return {std::move(frame).into_geometry(), {0, 0}};
+}
+
+void stroke_line_segments(Renderer& r, std::span<const LineSegment> segments) {
+    draw_placed(r, line_segments_geometry(segments));
 }
 
 } // namespace velmik

@@ -45,11 +45,19 @@ void stroke_points_clipped(Renderer& r, std::span<const Point> points, float off
 void stroke_line_segment(Renderer& r, Color color, float x1, float y1, float x2, float y2,
                          float width);
 
-// What stroke_line_segment draws, kept to be drawn again.
 struct PlacedGeometry {
     platform::gui::Geometry geometry;
     Point origin;
 };
-PlacedGeometry line_segment_geometry(Color color, Point from, Point to, float width);
+struct LineSegment {
+    Point from, to;
+    Color color;
+    float width = 1;
+};
+// Round-capped segments in one geometry, each drawn as stroke_line_segment draws it: where they
+// meet they overlap, and each keeps its own colour and width. A segment with a non-finite end
+// draws nothing.
+PlacedGeometry line_segments_geometry(std::span<const LineSegment> segments);
+void stroke_line_segments(Renderer& r, std::span<const LineSegment> segments);
 
 } // namespace velmik

@@ -134,21 +134,26 @@ TEST(SegmentedControl, ShapePreviewsAreFortyEightSegmentsClampedToTheirBox) {
     gui::Renderer r(text);
     draw_shape_preview(
         r, [](float) { return 5.0f; }, palette::accent, 50, 20, 22, 12);
-    const auto strokes = r.list().all<gui::GeometryCommand>();
+    const auto geometry = r.list().all<gui::GeometryCommand>();
+    ASSERT_EQ(geometry.size(), 1u);
+    const auto& strokes = geometry[0]->geometry.ops();
     ASSERT_EQ(strokes.size(), 48u);
-    for (const auto* g : strokes)
-        for (const auto& seg : std::get<gui::StrokeOp>(g->geometry.ops()[0]).path.segments())
-            EXPECT_FLOAT_EQ(seg.point.y + g->origin.y, 14) << "clamped to +1, the top";
+    for (const auto& op : strokes)
+        for (const auto& seg : std::get<gui::StrokeOp>(op).path.segments())
+            EXPECT_FLOAT_EQ(seg.point.y + geometry[0]->origin.y, 14) << "clamped to +1, the top";
 
     ChoiceParameter p = test::choice_param("Strike", 7, 2);
     SegmentedControl control = strike_shapes(p);
     Driver d(control, {0, 0, 300, 24});
     const gui::DisplayList list = draw(control, d);
     const auto previews = list.all<gui::GeometryCommand>();
-    ASSERT_EQ(previews.size(), 7u * 48u);
+    ASSERT_EQ(previews.size(), 7u);
     int accent = 0;
-    for (const auto* g : previews)
-        accent += std::get<gui::StrokeOp>(g->geometry.ops()[0]).stroke.color == palette::accent;
+    for (const auto* g : previews) {
+        ASSERT_EQ(g->geometry.ops().size(), 48u);
+        for (const auto& op : g->geometry.ops())
+            accent += std::get<gui::StrokeOp>(op).stroke.color == palette::accent;
+    }
     EXPECT_EQ(accent, 48) << "only the current option's preview is in the accent";
 }
 

@@ -77,16 +77,15 @@ void draw_shape_preview(gui::Renderer& r, const ShapeFunction& f, gui::Color col
     }
     ShapePreview fresh;
     ShapePreview& preview = kept ? *kept : fresh;
-    if (preview.strokes.empty() || preview.samples != samples || !(preview.colour == colour)) {
-        preview.strokes.clear();
-        for (size_t i = 0; i + 1 < samples.size(); ++i)
-            preview.strokes.push_back(
-                line_segment_geometry(colour, samples[i], samples[i + 1], 1.5f));
+    if (!preview.strokes || preview.samples != samples || !(preview.colour == colour)) {
+        std::array<LineSegment, 48> segments;
+        for (size_t i = 0; i < segments.size(); ++i)
+            segments[i] = {samples[i], samples[i + 1], colour, 1.5f};
+        preview.strokes = line_segments_geometry(segments);
         preview.samples = samples;
         preview.colour = colour;
     }
-    for (const PlacedGeometry& stroke : preview.strokes)
-        r.draw_geometry(stroke.geometry, stroke.origin);
+    r.draw_geometry(preview.strokes->geometry, preview.strokes->origin);
 }
 
 void SegmentedControl::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&,

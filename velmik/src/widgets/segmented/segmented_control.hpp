@@ -33,7 +33,7 @@ using SegmentLayout = std::variant<SegmentRow, SegmentGrid>;
 struct ShapePreview {
     std::array<gui::Point, 49> samples{};
     gui::Color colour{};
-    std::vector<PlacedGeometry> strokes;
+    std::optional<PlacedGeometry> strokes;
 };
 
 struct SegmentedState {
@@ -74,9 +74,9 @@ public:
                                        const gui::Rect&) const override;
 };
 
-// 48 stroked segments through 49 samples of the shape (the last at t = 0.9999), +1 at the top of
-// a pw x ph box centred on (cx, cy). With a preview kept from the last pass, its strokes are
-// drawn again unless the samples or the colour moved.
+// 48 stroked segments, in one geometry, through 49 samples of the shape (the last at t = 0.9999),
+// +1 at the top of a pw x ph box centred on (cx, cy). With a preview kept from the last pass, its
+// strokes are drawn again unless the samples or the colour moved.
 void draw_shape_preview(gui::Renderer&, const ShapeFunction&, gui::Color, float cx, float cy,
                         float pw, float ph, ShapePreview* kept = nullptr);
 
