@@ -430,8 +430,8 @@ struct CairoRaster::Impl {
                             paint_pixels(scratch, filled, c.clip, rects[i]);
                     continue;
                 }
-                if (body && keepable(c, *body, rects)) {
-                    if (paint_corners_kept(c, *body)) {
+                if (body && keepable(c, *body)) {
+                    if (paint_corners_kept(c, *body, rects)) {
                         for (size_t i = 0; i < rects.size(); ++i)
                             if (!c.bounds.intersect(areas[i]).empty())
                                 paint_pixels(scratch, *body, c.clip, rects[i]);
@@ -550,14 +550,41 @@ struct CairoRaster::Impl {
         }
     }
 
-    void write(const PixelBox& k, const std::vector<uint32_t>& pixels) {
+    // Only the part of the corner square that lies in `area`: the rest is not shown this frame.
+    void write(const PixelBox& k, const PixelBox& area, const std::vector<uint32_t>& pixels) {
         unsigned char* data = cairo_image_surface_get_data(scratch);
         const int stride = cairo_image_surface_get_stride(scratch);
         const int w = k.x1 - k.x0;
-        for (int y = k.y0; y < k.y1; ++y)
-            std::memcpy(data + ptrdiff_t{y} * stride + ptrdiff_t{k.x0} * 4,
-                        pixels.data() + ptrdiff_t{y - k.y0} * w, static_cast<size_t>(w) * 4);
-        cairo_surface_mark_dirty_rectangle(scratch, k.x0, k.y0, w, k.y1 - k.y0);
+        for (int y = area.y0; y < area.y1; ++y)
+            std::memcpy(data + ptrdiff_t{y} * stride + ptrdiff_t{area.x0} * 4,
+                        pixels.data() + ptrdiff_t{y - k.y0} * w + (area.x0 - k.x0),
+                        static_cast<size_t>(area.x1 - area.x0) * 4);
+        cairo_surface_mark_dirty_rectangle(scratch, area.x0, area.y0, area.x1 - area.x0,
+                                           area.y1 - area.y0);
+    }
+
+    // The parts of a corner square that lie in the damage, one per rectangle met.
+    static std::vector<PixelBox> in_damage(const PixelBox& k, std::span<const PixelRect> rects) {
+        std::vector<PixelBox> out;
+        for (const PixelRect& r : rects) {
+            const PixelBox part{std::max(k.x0, r.x), std::max(k.y0, r.y),
+                                std::min(k.x1, r.x + r.width), std::min(k.y1, r.y + r.height)};
+            if (!part.empty())
+                out.push_back(part);
+        }
+        return out;
+    }
+
+    static bool same_in(const PixelBox& k, const PixelBox& area, const std::vector<uint32_t>& a,
+                        const std::vector<uint32_t>& b) {
+        const int w = k.x1 - k.x0;
+        for (int y = area.y0; y < area.y1; ++y) {
+            const ptrdiff_t row = ptrdiff_t{y - k.y0} * w + (area.x0 - k.x0);
+            if (!std::equal(a.begin() + row, a.begin() + row + (area.x1 - area.x0),
+                            b.begin() + row))
+                return false;
+        }
+        return true;
     }
 
     // A panel behind an animated display is met away from its corners, or only where they are
@@ -572,21 +599,16 @@ struct CairoRaster::Impl {
         return true;
     }
 
-    // Corners are kept when they are small and lie wholly inside the quad's clip and inside one
-    // damage rectangle, where what lies under them was painted this frame.
-    bool keepable(const Command& c, const PixelBody& body, std::span<const PixelRect> rects) const {
+    // Corners are kept when they are small and lie wholly inside the quad's clip. Only their
+    // pixels in the damage, where what lies under them was painted this frame, are compared and
+    // painted: cairo's coverage of a pixel there does not depend on where the damage ends, since
+    // a kept corner is always drawn whole.
+    bool keepable(const Command& c, const PixelBody& body) const {
         constexpr int largest = 32 * 32;
-        const auto inside = [&](const PixelBox& k) {
-            return std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) {
-                return k.x0 >= r.x && k.y0 >= r.y && k.x1 <= r.x + r.width &&
-                       k.y1 <= r.y + r.height;
-            });
-        };
         return std::all_of(body.corners.begin(), body.corners.end(), [&](const PixelBox& k) {
             const auto cut = this->cut(c.clip, rect_of(k));
-            return k.empty() ||
-                   (cut && cut->l == k.x0 && cut->t == k.y0 && cut->r == k.x1 && cut->b == k.y1 &&
-                    inside(k) && (k.x1 - k.x0) * (k.y1 - k.y0) <= largest);
+            return k.empty() || (cut && cut->l == k.x0 && cut->t == k.y0 && cut->r == k.x1 &&
+                                 cut->b == k.y1 && (k.x1 - k.x0) * (k.y1 - k.y0) <= largest);
         });
     }
 
@@ -601,23 +623,29 @@ struct CairoRaster::Impl {
 
     // True when every corner of the quad lies over the pixels it was last drawn over, and has
     // been painted as cairo painted it then.
-    bool paint_corners_kept(const Command& c, const PixelBody& body) {
+    bool paint_corners_kept(const Command& c, const PixelBody& body,
+                            std::span<const PixelRect> rects) {
         const auto& [quad, background] = std::get<QuadCommand>(c.draw);
         cairo_surface_flush(scratch);
         for (const PixelBox& k : body.corners) {
-            if (k.empty())
+            const auto parts = in_damage(k, rects);
+            if (parts.empty())
                 continue;
             read(k, found);
             const auto it = corners.find(corner_key(c, k));
             if (it == corners.end() || !(it->second.quad == quad) ||
                 !(it->second.background == background) || !(it->second.clip == c.clip) ||
-                it->second.corner.x0 != k.x0 || it->second.corner.y0 != k.y0 ||
-                it->second.before != found)
+                !(it->second.corner.x0 == k.x0 && it->second.corner.y0 == k.y0 &&
+                  it->second.corner.x1 == k.x1 && it->second.corner.y1 == k.y1) ||
+                it->second.before.size() != found.size() || it->second.after.size() != found.size())
                 return false;
+            for (const PixelBox& part : parts)
+                if (!same_in(k, part, it->second.before, found))
+                    return false;
         }
         for (const PixelBox& k : body.corners)
-            if (!k.empty())
-                write(k, corners.find(corner_key(c, k))->second.after);
+            for (const PixelBox& part : in_damage(k, rects))
+                write(k, part, corners.find(corner_key(c, k))->second.after);
         return true;
     }
 

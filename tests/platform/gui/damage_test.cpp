@@ -192,21 +192,26 @@ TEST(Damage, PaintingOnlyTheDamageEqualsAFullRepaint) {
 }
 
 // An opaque rounded panel is painted apart from its corners, and a corner over unchanged pixels
-// is reused: the corners must follow what lies under them.
+// is reused, also where the damage covers only part of it: the corners must follow what lies
+// under them.
 TEST(Damage, APanelsCornersFollowWhatLiesUnderThem) {
     TextEngine engine(test::geist_settings());
     struct Step {
         Color backdrop;
         float dot;
+        Color under; // a speck under the top left corner, whose damage cuts the corner
     };
-    const Step steps[] = {{{0.2f, 0.3f, 0.4f, 1}, 40},
-                          {{0.2f, 0.3f, 0.4f, 1}, 52.5f},
-                          {{0.7f, 0.1f, 0.3f, 1}, 52.5f},
-                          {{0.7f, 0.1f, 0.3f, 1}, 18.25f}};
+    const Color blue{0.2f, 0.3f, 0.4f, 1}, red{0.7f, 0.1f, 0.3f, 1}, green{0.1f, 0.8f, 0.2f, 1};
+    const Step steps[] = {{blue, 40, blue},   {blue, 52.5f, blue},  {red, 52.5f, red},
+                          {red, 18.25f, red}, {red, 18.25f, green}, {red, 18.25f, red},
+                          {red, 40, red}};
     const auto record = [&](const Step& s) {
         Renderer r(engine);
         r.begin_group(1);
         r.fill_quad({{0, 0, 200, 140}}, s.backdrop);
+        r.end_group();
+        r.begin_group(4);
+        r.fill_quad({{11.5f, 12.5f, 2, 2}}, s.under);
         r.end_group();
         r.begin_group(2);
         r.fill_quad({{10.3f, 12, 150, 90}, {Color::rgb8(36, 40, 45), 1, Radius(8)}},
