@@ -59,13 +59,20 @@ float unit(float v) {
 // The source colour at one coverage, premultiplied in 8 bits: dst = src + dst * (256 - alpha) /
 // 256, two channels per multiply. No channel can carry into the next: each source channel is at
 // most its alpha, and what is kept of the destination at most 255 - alpha.
+// A colour clamped once for the many blends of one shape.
+struct Ink {
+    explicit Ink(Color c) : r(unit(c.r)), g(unit(c.g)), b(unit(c.b)), a(unit(c.a)) {}
+    float r, g, b, a;
+};
+
 class Blend {
 public:
-    Blend(Color c, double coverage) {
-        const float a = unit(c.a) * unit(static_cast<float>(coverage));
+    Blend(Color c, double coverage) : Blend(Ink(c), coverage) {}
+    Blend(const Ink& c, double coverage) {
+        const float a = c.a * unit(static_cast<float>(coverage));
         const uint32_t alpha = static_cast<uint32_t>(a * 255 + 0.5f);
         const auto channel = [&](float v) {
-            return std::min(static_cast<uint32_t>(unit(v) * a * 255 + 0.5f), alpha);
+            return std::min(static_cast<uint32_t>(v * a * 255 + 0.5f), alpha);
         };
         source_ = alpha << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
         keep_ = 256 - alpha;
@@ -207,7 +214,8 @@ PixelBox meet(const PixelBox& a, const PixelBox& b) {
 
 void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const PixelBox& b) {
     const Capsule capsule(s.x0, s.y0, s.x1, s.y1, s.radius);
-    const Blend full(s.color, capsule.thin());
+    const Ink ink(s.color);
+    const Blend full(ink, capsule.thin());
     for (int y = b.y0; y < b.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
         const auto [x0, x1] = capsule.row_span(y, b.x0, b.x1);
@@ -216,7 +224,7 @@ void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const P
             if (c >= capsule.thin())
                 full.over(row[x]);
             else if (c > 0)
-                Blend(s.color, c).over(row[x]);
+                Blend(ink, c).over(row[x]);
         }
     }
 }
@@ -318,11 +326,12 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
             }
         }
     }
+    const Ink ink(line.color);
     for (int y = box.y0; y < box.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
         for (int x = box.x0; x < box.x1; ++x)
             if (const float c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)]; c > 0)
-                Blend(line.color, c).over(row[x]);
+                Blend(ink, c).over(row[x]);
     }
 }
 
