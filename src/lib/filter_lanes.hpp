@@ -34,17 +34,6 @@ struct FilterGroup {
 
 namespace filter_lanes_detail {
 
-using tamsel::SvfState;
-
-static_assert(offsetof(SvfState, a2) == offsetof(SvfState, a1) + sizeof(float));
-static_assert(offsetof(SvfState, a3) == offsetof(SvfState, a2) + sizeof(float));
-static_assert(offsetof(SvfState, a3) + 2 * sizeof(float) <= sizeof(SvfState));
-static_assert(offsetof(HeldVoiceValues, pan_left) ==
-              offsetof(HeldVoiceValues, damping) + sizeof(float));
-static_assert(offsetof(HeldVoiceValues, pan_right) ==
-              offsetof(HeldVoiceValues, pan_left) + sizeof(float));
-static_assert(offsetof(HeldVoiceValues, pan_right) + 2 * sizeof(float) <= sizeof(HeldVoiceValues));
-
 static_assert(kLaneCount == FilterGroup::kLanes);
 
 [[gnu::always_inline]] inline void load_lanes(const std::array<float, FilterGroup::kLanes>& a,
@@ -55,18 +44,6 @@ static_assert(kLaneCount == FilterGroup::kLanes);
 [[gnu::always_inline]] inline void store_lanes(std::array<float, FilterGroup::kLanes>& a,
                                                const Lanes& v) {
     std::memcpy(a.data(), &v, sizeof v);
-}
-
-[[gnu::always_inline]] inline void join(__m128 low, __m128 high, Lanes& v) {
-    v = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-}
-
-[[gnu::always_inline]] inline __m128 low_half(const Lanes& v) {
-    return __builtin_shufflevector(v, v, 0, 1, 2, 3);
-}
-
-[[gnu::always_inline]] inline __m128 high_half(const Lanes& v) {
-    return __builtin_shufflevector(v, v, 4, 5, 6, 7);
 }
 
 } // namespace filter_lanes_detail
@@ -83,35 +60,13 @@ inline FilterGroup::FilterGroup() {
 
 namespace filter_lanes_detail {
 
-// Eight rows of four, as their four columns.
+// Four values of each lane.
 struct Columns {
     Lanes c0;
     Lanes c1;
     Lanes c2;
     Lanes c3;
 };
-
-[[gnu::always_inline]] inline void transpose(const __m128 (&rows)[FilterGroup::kLanes],
-                                             Columns& c) {
-    __m128 a0 = rows[0], a1 = rows[1], a2 = rows[2], a3 = rows[3];
-    __m128 b0 = rows[4], b1 = rows[5], b2 = rows[6], b3 = rows[7];
-    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
-    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
-    join(a0, b0, c.c0);
-    join(a1, b1, c.c1);
-    join(a2, b2, c.c2);
-    join(a3, b3, c.c3);
-}
-
-// a1, a2, a3 of the gains both channels share; the last lane is unused.
-inline __m128 load_gains(const Voice& v) {
-    return _mm_loadu_ps(&v.filter_l.a1);
-}
-
-// Damping, left pan, right pan; the last lane is unused.
-inline __m128 load_held(const Voice& v) {
-    return _mm_loadu_ps(&v.held.damping);
-}
 
 [[gnu::always_inline]] inline void settle_to_zero(Lanes& v) {
     const Lanes magnitude = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(v) & 0x7FFFFFFF);
@@ -161,18 +116,7 @@ inline __m128 load_held(const Voice& v) {
                                                     std::uint8_t mode, VoiceMix& mix) {
     using namespace filter_lanes_detail;
     constexpr std::size_t kLanes = FilterGroup::kLanes;
-    __m128 gains[kLanes] = {};
-    __m128 held[kLanes] = {};
-    for (std::size_t i = 0; i < kLanes; ++i) {
-        if (const Voice* v = group.voices[i]) {
-            gains[i] = load_gains(*v);
-            held[i] = load_held(*v);
-        }
-    }
-    Columns a;
-    Columns h;
-    transpose(gains, a);
-    transpose(held, h);
+    const Columns a{lanes.a1, lanes.a2, lanes.a3, {}};
     Lanes ic1_l = lanes.ic1_l;
     Lanes ic2_l = lanes.ic2_l;
     Lanes ic1_r = lanes.ic1_r;
@@ -185,13 +129,13 @@ inline __m128 load_held(const Voice& v) {
     Lanes right;
     load_lanes(group.gain, gain);
     load_lanes(group.left, in);
-    filter_channel(in, ic1_l, ic2_l, a, h.c0, mode, left);
+    filter_channel(in, ic1_l, ic2_l, a, lanes.damping, mode, left);
     load_lanes(group.right, in);
-    filter_channel(in, ic1_r, ic2_r, a, h.c0, mode, right);
+    filter_channel(in, ic1_r, ic2_r, a, lanes.damping, mode, right);
     alignas(32) std::array<float, kLanes> out_l;
     alignas(32) std::array<float, kLanes> out_r;
-    store_lanes(out_l, h.c1 * left * gain);
-    store_lanes(out_r, h.c2 * right * gain);
+    store_lanes(out_l, lanes.pan_left * left * gain);
+    store_lanes(out_r, lanes.pan_right * right * gain);
     LaneBits rendered;
     std::memcpy(&rendered, group.rendered.data(), sizeof rendered);
     lanes.ic1_l = rendered ? ic1_l : lanes.ic1_l;

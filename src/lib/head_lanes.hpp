@@ -132,26 +132,6 @@ template <class Ops>
     BaselineLaneOps::gather(&field, voice, out);
 }
 
-static_assert(sizeof(ScanStep) == 4 * sizeof(float));
-static_assert(offsetof(HeldVoiceValues, scan_right) ==
-              offsetof(HeldVoiceValues, scan_left) + sizeof(ScanStep));
-
-// The voices' head steps as lanes: a vector load per voice and step, turned into columns, cost
-// less than a gather per field. Lanes past the group's voices take the first one.
-[[gnu::always_inline]] inline void load_steps(std::span<Voice> voices,
-                                              filter_lanes_detail::Columns& left,
-                                              filter_lanes_detail::Columns& right) {
-    __m128 left_rows[kLaneCount];
-    __m128 right_rows[kLaneCount];
-    for (std::size_t i = 0; i < kLaneCount; ++i) {
-        const Voice& v = voices[i < voices.size() ? i : 0];
-        left_rows[i] = _mm_loadu_ps(&v.held.scan_left.inc);
-        right_rows[i] = _mm_loadu_ps(&v.held.scan_right.inc);
-    }
-    filter_lanes_detail::transpose(left_rows, left);
-    filter_lanes_detail::transpose(right_rows, right);
-}
-
 } // namespace head_lanes_detail
 
 // The heads of the group's voices (`voices`, lane by lane from the first) into the group's left
@@ -189,9 +169,8 @@ template <class Ops>
     s.cur += s.in_order ? LaneBits{} + shape_cur : LaneBits{};
     load_field(first.chain.step_phase, voice, s.r);
 
-    filter_lanes_detail::Columns step_l;
-    filter_lanes_detail::Columns step_r;
-    load_steps(voices, step_l, step_r);
+    const LaneStep step_l{lanes.step_l[0], lanes.step_l[1], lanes.step_l[2], lanes.step_l[3]};
+    const LaneStep step_r{lanes.step_r[0], lanes.step_r[1], lanes.step_r[2], lanes.step_r[3]};
     Lanes main_l = lanes.main_l;
     Lanes octave_l = lanes.octave_l;
     Lanes main_r = lanes.main_r;

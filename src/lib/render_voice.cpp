@@ -224,6 +224,12 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
         h.pan_left = 1.0f - tamsel::at_least(pan, 0.0f);
         h.pan_right = 1.0f + tamsel::at_most(pan, 0.0f);
     }
+    constexpr std::uint64_t kInLanes =
+        target_bit(ModTarget::Pitch) | target_bit(ModTarget::FilterCutoff) |
+        target_bit(ModTarget::FilterResonance) | target_bit(ModTarget::Pan);
+    if ((which & kInLanes) != 0) {
+        v.lanes_held_due = true;
+    }
 }
 
 // The editor shows the drive position the voice holds.
@@ -454,9 +460,17 @@ template <class LaneOps>
         if (any) {
             VoiceLanes& state = lanes[first / FilterGroup::kLanes];
             for (std::size_t lane = 0; lane < count; ++lane) {
-                if (Voice* v = group.voices[lane]; v && v->lanes_stale) [[unlikely]] {
+                Voice* v = group.voices[lane];
+                if (!v) {
+                    continue;
+                }
+                if (v->lanes_stale) [[unlikely]] {
                     take_voice_state(state, lane, *v);
                     v->lanes_stale = false;
+                }
+                if (v->lanes_held_due) [[unlikely]] {
+                    take_voice_held(state, lane, *v);
+                    v->lanes_held_due = false;
                 }
             }
             read_head_group<LaneOps>(group, state, voices.subspan(first, count), f);

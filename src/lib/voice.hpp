@@ -116,6 +116,7 @@ struct Voice {
     float strike_width_shown = 0.2f;
     float bow_gate = 0.0f;
     bool lanes_stale = true;
+    bool lanes_held_due = true; // the held filter gains, damping, pans or head steps changed
     bool active = false;
     bool released = false;
     bool cancel_pending = false;

@@ -47,6 +47,7 @@ TEST(FilterLanes, EachLaneFiltersItsVoiceAsThePairDoes) {
         VoiceLanes state;
         for (std::size_t i = 0; i < FilterGroup::kLanes; ++i) {
             take_voice_state(state, i, lanes[i]);
+            take_voice_held(state, i, lanes[i]);
         }
         VoiceMix mix;
         float left = 0.0f;
