@@ -20,6 +20,7 @@ void forget_voice_values(Voice& v) {
     v.cutoff_factor.exponent = kNothingSeen;
     tamsel::forget_svf_coefficients(v.filter_l);
     tamsel::forget_svf_coefficients(v.filter_r);
+    v.lanes_held_due = true;
 }
 
 } // namespace
