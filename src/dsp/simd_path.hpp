@@ -1,31 +1,13 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include "tamsel/src/effects/simd_path.hpp"
 
 namespace vorlane {
 
-// The instruction sets the hot loops are built for: the x86-64 baseline, and a second build of
-// the same code for processors with AVX2 and FMA: wider vectors, the same roundings (their
-// translation units never fuse a multiply-add).
-enum class SimdPath : std::uint8_t { Sse2, Avx2Fma };
-
-// Whether this processor runs the AVX2 + FMA build. Any thread.
-bool avx2_fma_supported();
-
-namespace simd_detail {
-// Chosen when the library loads (the baseline before that); changed only by force_simd_path.
-extern std::atomic<SimdPath> chosen_path;
-} // namespace simd_detail
-
-// The path the hot loops take: AVX2 + FMA where supported. Any thread; inline, as every voice
-// asks every sample.
-inline SimdPath simd_path() {
-    return simd_detail::chosen_path.load(std::memory_order_relaxed);
-}
-
-// Tests and benchmarks: takes `path` from now on where the processor runs it; returns whether it
-// did. Not while audio is processed.
-bool force_simd_path(SimdPath path);
+// The voices take the path the effects take.
+using tamsel::avx2_fma_supported;
+using tamsel::force_simd_path;
+using tamsel::simd_path;
+using tamsel::SimdPath;
 
 } // namespace vorlane

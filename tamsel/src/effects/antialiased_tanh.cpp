@@ -1,5 +1,7 @@
 #include "tamsel/src/effects/antialiased_tanh.hpp"
 
+#include "tamsel/src/effects/simd_path.hpp"
+
 #include <emmintrin.h>
 #include <initializer_list>
 
@@ -104,9 +106,7 @@ __m128 tanh_of(__m128 x) {
     return _mm_or_ps(t, _mm_and_ps(x, sign));
 }
 
-} // namespace
-
-void antialiased_tanh(const float* v, float* y, std::uint32_t count) {
+void curve_steps(const float* v, float* y, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; i += 4) {
         const __m128 u = _mm_loadu_ps(v + i + 1);
         const __m128 prev = _mm_loadu_ps(v + i);
@@ -128,6 +128,12 @@ void antialiased_tanh(const float* v, float* y, std::uint32_t count) {
         }
         _mm_storeu_ps(y + i, out);
     }
+}
+
+} // namespace
+
+void antialiased_tanh(const float* v, float* y, std::uint32_t count) {
+    run_on_simd_path<curve_steps>(v, y, count);
 }
 
 } // namespace tamsel

@@ -3,6 +3,7 @@
 #include "tamsel/src/effects/fast_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/effects/noise.hpp"
+#include "tamsel/src/effects/simd_path.hpp"
 #include "tamsel/src/effects/stereo_lanes.hpp"
 
 #include <algorithm>
@@ -437,15 +438,16 @@ void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* 
 void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
                               std::uint32_t count, float time, float feedback, float mix,
                               float input_drive, float noise, float tone, WetOnly wet) {
-    delay_pair_block(left, right, in_left, in_right, count, time, feedback, mix, input_drive, noise,
-                     tone, wet);
+    run_on_simd_path<delay_pair_block<WetOnly>>(left, right, in_left, in_right, count, time,
+                                                feedback, mix, input_drive, noise, tone, wet);
 }
 
 void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
                               std::uint32_t count, float time, float feedback, float mix,
                               float input_drive, float noise, float tone, WetMixed chain_mix) {
-    delay_pair_block(left, right, in_left, in_right, count, time, feedback, mix, input_drive, noise,
-                     tone, chain_mix);
+    run_on_simd_path<delay_pair_block<WetMixed>>(left, right, in_left, in_right, count, time,
+                                                 feedback, mix, input_drive, noise, tone,
+                                                 chain_mix);
 }
 
 } // namespace tamsel

@@ -2,6 +2,7 @@
 
 #include "tamsel/src/effects/antialiased_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/effects/simd_path.hpp"
 #include "tamsel/src/effects/stereo_lanes.hpp"
 
 #include <algorithm>
@@ -155,15 +156,15 @@ float process_distortion(DistortionState& state, float x, float drive, float ton
 void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
                                    float* in_right, std::uint32_t count, float drive, float tone,
                                    float mix, float sample_rate, WetOnly wet) {
-    distortion_pair_block(left, right, in_left, in_right, count, drive, tone, mix, sample_rate,
-                          wet);
+    run_on_simd_path<distortion_pair_block<WetOnly>>(left, right, in_left, in_right, count, drive,
+                                                     tone, mix, sample_rate, wet);
 }
 
 void process_distortion_pair_block(DistortionState& left, DistortionState& right, float* in_left,
                                    float* in_right, std::uint32_t count, float drive, float tone,
                                    float mix, float sample_rate, WetMixed chain_mix) {
-    distortion_pair_block(left, right, in_left, in_right, count, drive, tone, mix, sample_rate,
-                          chain_mix);
+    run_on_simd_path<distortion_pair_block<WetMixed>>(left, right, in_left, in_right, count, drive,
+                                                      tone, mix, sample_rate, chain_mix);
 }
 
 } // namespace tamsel

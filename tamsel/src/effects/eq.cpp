@@ -1,6 +1,7 @@
 #include "tamsel/src/effects/eq.hpp"
 
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/effects/simd_path.hpp"
 
 #include <algorithm>
 #include <array>
@@ -275,12 +276,12 @@ void eq_block(EqState& state, const EqSettings& settings, float* left, float* ri
 
 void process_eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
                       std::uint32_t count, WetOnly wet) {
-    eq_block(state, settings, left, right, count, wet);
+    run_on_simd_path<eq_block<WetOnly>>(state, settings, left, right, count, wet);
 }
 
 void process_eq_block(EqState& state, const EqSettings& settings, float* left, float* right,
                       std::uint32_t count, WetMixed mix) {
-    eq_block(state, settings, left, right, count, mix);
+    run_on_simd_path<eq_block<WetMixed>>(state, settings, left, right, count, mix);
 }
 
 float eq_response_db(const EqSettings& settings, float freq, float sample_rate) {

@@ -1,6 +1,7 @@
 #include "tamsel/src/effects/modulated_delay.hpp"
 
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/effects/simd_path.hpp"
 #include "tamsel/src/effects/stereo_lanes.hpp"
 
 #include <algorithm>
@@ -140,13 +141,15 @@ void chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32
 void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
                           float rate, float depth_ms, float delay_ms, float sample_rate,
                           WetOnly wet) {
-    chorus_block(chorus, left, right, count, rate, depth_ms, delay_ms, sample_rate, wet);
+    run_on_simd_path<chorus_block<WetOnly>>(chorus, left, right, count, rate, depth_ms, delay_ms,
+                                            sample_rate, wet);
 }
 
 void process_chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32_t count,
                           float rate, float depth_ms, float delay_ms, float sample_rate,
                           WetMixed mix) {
-    chorus_block(chorus, left, right, count, rate, depth_ms, delay_ms, sample_rate, mix);
+    run_on_simd_path<chorus_block<WetMixed>>(chorus, left, right, count, rate, depth_ms, delay_ms,
+                                             sample_rate, mix);
 }
 
 StereoSample process_flanger(ModulatedDelay& flanger, float in_left, float in_right, float rate,
@@ -189,15 +192,15 @@ void flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint
 void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
                            float rate, float depth_ms, float delay_ms, float feedback,
                            float sample_rate, WetOnly wet) {
-    flanger_block(flanger, left, right, count, rate, depth_ms, delay_ms, feedback, sample_rate,
-                  wet);
+    run_on_simd_path<flanger_block<WetOnly>>(flanger, left, right, count, rate, depth_ms, delay_ms,
+                                             feedback, sample_rate, wet);
 }
 
 void process_flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint32_t count,
                            float rate, float depth_ms, float delay_ms, float feedback,
                            float sample_rate, WetMixed mix) {
-    flanger_block(flanger, left, right, count, rate, depth_ms, delay_ms, feedback, sample_rate,
-                  mix);
+    run_on_simd_path<flanger_block<WetMixed>>(flanger, left, right, count, rate, depth_ms, delay_ms,
+                                              feedback, sample_rate, mix);
 }
 
 } // namespace tamsel

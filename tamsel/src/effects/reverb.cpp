@@ -1,6 +1,7 @@
 #include "tamsel/src/effects/reverb.hpp"
 
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/effects/simd_path.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -295,12 +296,12 @@ void reverb_block(ReverbState& state, float* left, float* right, std::uint32_t c
 
 void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
                           float size, float damp, float width, WetOnly wet) {
-    reverb_block(state, left, right, count, size, damp, width, wet);
+    run_on_simd_path<reverb_block<WetOnly>>(state, left, right, count, size, damp, width, wet);
 }
 
 void process_reverb_block(ReverbState& state, float* left, float* right, std::uint32_t count,
                           float size, float damp, float width, WetMixed mix) {
-    reverb_block(state, left, right, count, size, damp, width, mix);
+    run_on_simd_path<reverb_block<WetMixed>>(state, left, right, count, size, damp, width, mix);
 }
 
 } // namespace tamsel

@@ -1,5 +1,7 @@
 #include "tamsel/src/effects/svf.hpp"
 
+#include "tamsel/src/effects/simd_path.hpp"
+
 #include <numbers>
 #include <xmmintrin.h>
 
@@ -43,10 +45,8 @@ void run_pair_span(SvfState& left, SvfState& right, float* x_left, float* x_righ
     store_memories(left, right, memories);
 }
 
-} // namespace
-
-void run_svf_pair_span(SvfState& left, SvfState& right, float* x_left, float* x_right,
-                       std::uint32_t count, float damping, float m) {
+void svf_pair_span(SvfState& left, SvfState& right, float* x_left, float* x_right,
+                   std::uint32_t count, float damping, float m) {
     const svf_lanes::PairGains g = svf_lanes::pair_gains(left, damping);
     switch (left.mode) {
     case 1:
@@ -62,6 +62,13 @@ void run_svf_pair_span(SvfState& left, SvfState& right, float* x_left, float* x_
         run_pair_span<0>(left, right, x_left, x_right, count, g, m);
         break;
     }
+}
+
+} // namespace
+
+void run_svf_pair_span(SvfState& left, SvfState& right, float* x_left, float* x_right,
+                       std::uint32_t count, float damping, float m) {
+    run_on_simd_path<svf_pair_span>(left, right, x_left, x_right, count, damping, m);
 }
 
 } // namespace tamsel

@@ -1,6 +1,6 @@
-#include "src/dsp/simd_path.hpp"
+#include "tamsel/src/effects/simd_path.hpp"
 
-namespace vorlane {
+namespace tamsel {
 
 bool avx2_fma_supported() {
     __builtin_cpu_init();
@@ -18,4 +18,4 @@ bool force_simd_path(SimdPath path) {
     return true;
 }
 
-} // namespace vorlane
+} // namespace tamsel
