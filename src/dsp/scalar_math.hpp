@@ -35,16 +35,31 @@ inline float wrap_unit(float x) {
 
 // sin(2π·x) for x in [-1/4, 1/4], within 2e-7, exactly ±1 at the ends (never beyond): an odd
 // polynomial fitted there, its top term moved off the fit so that a quarter turn rounds to 1.
+// `T` is float or a vector of floats, each element rounded as a float alone; the result is an
+// out-parameter, as returning a wide vector would change the baseline build's calls.
+template <class T> inline void sine_of_quarter_turns_to(const T& x, T& out) {
+    const T x2 = x * x;
+    out = x * (6.28318516f +
+               x2 * (-41.3416550f + x2 * (81.6010041f + x2 * (-76.5497823f + x2 * 39.54f))));
+}
+
 inline float sine_of_quarter_turns(float x) {
-    const float x2 = x * x;
-    return x * (6.28318516f +
-                x2 * (-41.3416550f + x2 * (81.6010041f + x2 * (-76.5497823f + x2 * 39.54f))));
+    float y;
+    sine_of_quarter_turns_to(x, y);
+    return y;
 }
 
 // sin(2π·f) for f in [0, 1], exactly 0 at 0 and 1/2 and ±1 at the quarter turns: folded onto
-// [-1/4, 1/4] with exact steps.
+// [-1/4, 1/4] with exact steps. `T` as above.
+template <class T> inline void sine_of_turns_to(const T& f, T& out) {
+    const T x = f <= 0.25f ? f : (f < 0.75f ? 0.5f - f : f - 1.0f);
+    sine_of_quarter_turns_to(x, out);
+}
+
 inline float sine_of_turns(float f) {
-    return sine_of_quarter_turns(f <= 0.25f ? f : (f < 0.75f ? 0.5f - f : f - 1.0f));
+    float y;
+    sine_of_turns_to(f, y);
+    return y;
 }
 
 [[gnu::noinline]] inline float scan_position_by_floor(float x) {

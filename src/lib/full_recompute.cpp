@@ -12,7 +12,6 @@ constexpr float kNothingSeen = std::numeric_limits<float>::quiet_NaN();
 void forget_voice_values(Voice& v) {
     v.held.fields_serial = 0;
     v.held.chain_serial = 0;
-    v.held.lfo_fields_serial = 0;
     v.route_sums.routes_serial = 0;
     v.route_inputs.steady_due = true;
     v.chain_cache.valid = false;

@@ -5,6 +5,7 @@
 #include "src/lib/lane_ops.hpp"
 #include "src/lib/sample_frame.hpp"
 #include "src/lib/voice.hpp"
+#include "src/lib/voice_lanes.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -124,14 +125,6 @@ template <class Ops>
     out += octave_mix * below;
 }
 
-// A float field of each lane's voice (`voice`: where it starts from the first one, in floats);
-// `field` is the first voice's. Element by element, as each voice's sample has just stored them
-// one by one.
-[[gnu::always_inline]] inline void load_field(const float& field, const LaneBits& voice,
-                                              Lanes& out) {
-    BaselineLaneOps::gather(&field, voice, out);
-}
-
 } // namespace head_lanes_detail
 
 // The heads of the group's voices (`voices`, lane by lane from the first) into the group's left
@@ -143,12 +136,8 @@ template <class Ops>
     using namespace head_lanes_detail;
     using filter_lanes_detail::load_lanes;
     using filter_lanes_detail::store_lanes;
-    static_assert(sizeof(Voice) % sizeof(float) == 0);
-    constexpr auto kStride = static_cast<std::int32_t>(sizeof(Voice) / sizeof(float));
-    const LaneBits lane{0, 1, 2, 3, 4, 5, 6, 7};
-    // Lanes past the group's voices read the first one, and are dropped.
-    const LaneBits voice =
-        lane < static_cast<std::int32_t>(voices.size()) ? lane * kStride : LaneBits{};
+    LaneBits voice;
+    voice_offsets(voices.size(), voice);
     const Voice& first = voices.front();
     Lanes shape_inc;
     load_field(first.shape.inc, voice, shape_inc);

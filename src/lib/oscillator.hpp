@@ -20,6 +20,28 @@ struct OscState {
 
 // Inline from here on: every voice runs three oscillators per sample.
 
+// Waveform (LfoShape index) at phase f in [0, 1), sample-and-hold's aside (a sine stands in).
+// `T` is float or a vector of floats, each element worked out as a float alone.
+template <class T> inline void osc_wave_to(std::uint8_t shape, const T& f, T& out) {
+    using tamsel::LfoShape;
+    switch (static_cast<LfoShape>(shape)) {
+    case LfoShape::Triangle:
+        out = f < 0.5f ? 4.0f * f - 1.0f : 3.0f - 4.0f * f;
+        break;
+    case LfoShape::Saw:
+        out = 2.0f * f - 1.0f;
+        break;
+    case LfoShape::ReverseSaw:
+        out = 1.0f - 2.0f * f;
+        break;
+    case LfoShape::Square:
+        out = f < 0.5f ? T{} + 1.0f : T{} - 1.0f;
+        break;
+    default:
+        sine_of_turns_to(f, out);
+    }
+}
+
 // Waveform (LfoShape index) at phase f in [0, 1); S&H returns `held`.
 inline float osc_shape_value(std::uint8_t shape, float f, float held) {
     using tamsel::LfoShape;
@@ -27,20 +49,12 @@ inline float osc_shape_value(std::uint8_t shape, float f, float held) {
     if (shape == static_cast<std::uint8_t>(LfoShape::Sine)) {
         return sine_of_turns(f);
     }
-    switch (static_cast<LfoShape>(shape)) {
-    case LfoShape::Triangle:
-        return f < 0.5f ? 4.0f * f - 1.0f : 3.0f - 4.0f * f;
-    case LfoShape::Saw:
-        return 2.0f * f - 1.0f;
-    case LfoShape::ReverseSaw:
-        return 1.0f - 2.0f * f;
-    case LfoShape::Square:
-        return f < 0.5f ? 1.0f : -1.0f;
-    case LfoShape::SampleAndHold:
+    if (shape == static_cast<std::uint8_t>(LfoShape::SampleAndHold)) {
         return held;
-    default:
-        return sine_of_turns(f);
     }
+    float y;
+    osc_wave_to(shape, f, y);
+    return y;
 }
 
 // Next sample-and-hold value from the oscillator's generator, in [-1, 1).
@@ -60,48 +74,43 @@ float step_osc_anywhere(OscState& state, float offset, float step, std::uint8_t 
 
 } // namespace osc_detail
 
-// The largest bit pattern of an oscillator's offset and step, which step_osc compares with its
-// phase's; a caller whose offset and step hold can keep it.
-inline std::uint32_t osc_unit_bound(float offset, float step) {
-    return std::max(osc_detail::float_bits(offset), osc_detail::float_bits(step));
+// One sample of an oscillator whose phase, offset and step all lie in [+0, 1): advances `phase`
+// by `step` and gives the phase the waveform is read at in `read`; `wraps` tells where it passed 1.
+// With all three in range the sums stay below 2 and the difference above -1, so each wrap of the
+// general step is one compare here, with the same operations and results (the read phase is
+// never -0, so it needs no + 0 to match the fraction). `T` is float or a vector of floats.
+template <class T, class Mask>
+inline void step_within_unit(T& phase, const T& offset, const T& step, Mask& wraps, T& read) {
+    const T s = phase + offset;
+    const T w = s < 1.0f ? s : s - 1.0f;
+    const T q = w + step;
+    wraps = q >= 1.0f;
+    read = wraps ? q - 1.0f : q;
+    const T d = read - offset;
+    phase = d < 0.0f ? d + 1.0f : d;
 }
 
 // One sample: advances the phase by `step` (drawing a new held value as S&H wraps) and returns
-// the phase the waveform is read at, phase + offset. `bound` is osc_unit_bound(offset, step).
-inline float step_osc(OscState& state, float offset, float step, std::uint8_t shape,
-                      std::uint32_t bound) {
+// the phase the waveform is read at, phase + offset.
+inline float step_osc(OscState& state, float offset, float step, std::uint8_t shape) {
     using namespace osc_detail;
+    const std::uint32_t bound = std::max(float_bits(offset), float_bits(step));
     if (std::max(float_bits(state.phase), bound) >= kUnitBits) {
         return step_osc_anywhere(state, offset, step, shape);
     }
-    // With all three in [+0, 1) the sums stay below 2 and the difference above -1, so each wrap
-    // of the general step is one compare here, with the same operations and results (q is
-    // never -0, so it needs no + 0 to match the fraction).
-    const float s = state.phase + offset;
-    const float w = s < 1.0f ? s : s - 1.0f;
-    const float q = w + step;
-    const bool wraps = q >= 1.0f;
-    const float f = wraps ? q - 1.0f : q;
+    bool wraps = false;
+    float f;
+    step_within_unit(state.phase, offset, step, wraps, f);
     if (wraps && shape == static_cast<std::uint8_t>(tamsel::LfoShape::SampleAndHold)) {
         draw_held_value(state);
     }
-    const float d = f - offset;
-    state.phase = d < 0.0f ? d + 1.0f : d;
     return f;
 }
 
-inline float step_osc(OscState& state, float offset, float step, std::uint8_t shape) {
-    return step_osc(state, offset, step, shape, osc_unit_bound(offset, step));
-}
-
 // One sample: advances the phase by `step`, reads the waveform at phase + offset.
-inline float advance_osc(OscState& state, float offset, float step, std::uint8_t shape,
-                         std::uint32_t bound) {
-    const float f = step_osc(state, offset, step, shape, bound);
-    return osc_shape_value(shape, f, state.held);
-}
 inline float advance_osc(OscState& state, float offset, float step, std::uint8_t shape) {
-    return advance_osc(state, offset, step, shape, osc_unit_bound(offset, step));
+    const float f = step_osc(state, offset, step, shape);
+    return osc_shape_value(shape, f, state.held);
 }
 
 // Gain of an LFO `time` seconds into the note: silent for `delay`, then a linear fade over delay/2.

@@ -4,12 +4,14 @@
 #include "src/dsp/simd_path.hpp"
 #include "src/lib/filter_lanes.hpp"
 #include "src/lib/head_lanes.hpp"
+#include "src/lib/osc_lanes.hpp"
 #include "src/lib/start_voice.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace vorlane {
 
@@ -65,37 +67,19 @@ bool advance_retrigger_crossfade(MassChain& c, float step) {
     return true;
 }
 
-// An LFO runs on when nothing hears it (no active route reads it), but its waveform is not
-// computed; the newest voice reads it only for publishing. Inline: the call would cost about what
-// the step does.
-inline LfoReading step_lfo(OscState& osc, float offset, float step, std::uint8_t shape,
-                           std::uint32_t bound, float time, float delay) {
-    const float phase = step_osc(osc, offset, step, shape, bound);
-    return {phase, osc.held, time, delay, shape};
-}
-
-void follow_lfo_bounds(HeldVoiceValues& h, const Voice& v, const SampleFrame& f) {
-    if (h.lfo_fields_serial != f.fields_serial) [[unlikely]] {
-        h.lfo1_bound = osc_unit_bound(v.lfo1_phase_offset, f.lfo1_step);
-        h.lfo2_bound = osc_unit_bound(v.lfo2_phase_offset, f.lfo2_step);
-        h.lfo_fields_serial = f.fields_serial;
-    }
-}
-
 float lfo_value(const LfoReading& r) {
     return osc_shape_value(r.shape, r.phase, r.held) * lfo_delay_fade(r.time, true, r.delay);
 }
 
-// Brings v.route_inputs to this sample; true when it wrote the steady inputs anew.
-bool follow_route_inputs(Voice& v, const SampleFrame& f, const LfoReading& lfo1,
-                         const LfoReading& lfo2) {
+// Brings v.route_inputs to this sample, the LFOs' values as the routes hear them; true when it
+// wrote the steady inputs anew.
+bool follow_route_inputs(Voice& v, const SampleFrame& f, float lfo1, float lfo2) {
     VoiceRouteInputs& in = v.route_inputs;
     RouteInputs& x = in.values;
-    const ActiveRoutes& routes = f.active_routes;
     x[source_index(ModSource::Env1)] = v.env1.level;
     x[source_index(ModSource::Env2)] = v.env2.level;
-    x[source_index(ModSource::Lfo1)] = routes.reads(ModSource::Lfo1) ? lfo_value(lfo1) : 0.0f;
-    x[source_index(ModSource::Lfo2)] = routes.reads(ModSource::Lfo2) ? lfo_value(lfo2) : 0.0f;
+    x[source_index(ModSource::Lfo1)] = lfo1;
+    x[source_index(ModSource::Lfo2)] = lfo2;
     if (!in.steady_due && in.controllers_serial == f.controllers_serial) [[likely]] {
         return false;
     }
@@ -190,7 +174,6 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
             clamp_finite(f.drive_rate_hz * octave_factor(4.0f * at(ModTarget::DriveRate)), 0.05f,
                          40.0f) /
             f.sample_rate;
-        h.drive_bound = osc_unit_bound(v.drive_phase_offset, h.drive_step);
     }
     if (follows(ModTarget::DriveDepth)) {
         h.drive_scale = 0.05f * clamp_finite(f.drive_depth + at(ModTarget::DriveDepth), 0.0f, 4.0f);
@@ -225,8 +208,9 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
         h.pan_right = 1.0f + tamsel::at_most(pan, 0.0f);
     }
     constexpr std::uint64_t kInLanes =
-        target_bit(ModTarget::Pitch) | target_bit(ModTarget::FilterCutoff) |
-        target_bit(ModTarget::FilterResonance) | target_bit(ModTarget::Pan);
+        target_bit(ModTarget::DriveRate) | target_bit(ModTarget::Pitch) |
+        target_bit(ModTarget::FilterCutoff) | target_bit(ModTarget::FilterResonance) |
+        target_bit(ModTarget::Pan);
     if ((which & kInLanes) != 0) {
         v.lanes_held_due = true;
     }
@@ -365,9 +349,10 @@ const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
 
 namespace {
 
-// All of a voice's sample up to its heads' reading; false when the voice ended before it.
-[[gnu::always_inline]] inline bool render_voice_on(Voice& v, const SampleFrame& f, VoiceMix& mix,
-                                                   FilterGroup& group, std::size_t lane) {
+// A voice's sample up to its oscillators: the fades, a queued start, the envelopes. False when
+// the voice ended before them; else `gain` is the sample's gain so far.
+[[gnu::always_inline]] inline bool begin_voice_sample(Voice& v, const SampleFrame& f, float& gain,
+                                                      bool& envelope_ended) {
     float g = 1.0f;
     if (v.pending_start) {
         v.handover_fade -= f.kill_step;
@@ -388,19 +373,26 @@ namespace {
     tick_envelope(v.env1, v.released, f.env1_steps);
     // When envelope 1 ends, a queued start still waits for its handover fade: other routes to the
     // level may hold the old sound up.
-    const bool envelope_ended =
-        v.released && v.env1.stage == EnvelopeStage::Idle && !v.pending_start;
+    envelope_ended = v.released && v.env1.stage == EnvelopeStage::Idle && !v.pending_start;
     tick_envelope(v.env2, v.released, f.env2_steps);
+    gain = g;
+    return true;
+}
 
-    follow_lfo_bounds(v.held, v, f);
-    const LfoReading lfo1 = step_lfo(v.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape,
-                                     v.held.lfo1_bound, v.time_since_start, f.lfo1_delay);
-    const LfoReading lfo2 = step_lfo(v.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape,
-                                     v.held.lfo2_bound, v.time_since_start, f.lfo2_delay);
+// The rest of a voice's sample up to its heads' reading, its oscillators stepped in `osc`; false
+// when the voice ended before it.
+[[gnu::always_inline]] inline bool finish_voice_sample(Voice& v, const SampleFrame& f,
+                                                       VoiceMix& mix, FilterGroup& group,
+                                                       OscGroup& osc, const VoiceLanes& lanes,
+                                                       std::size_t lane, bool envelope_ended) {
+    float g = group.gain[lane];
+    v.lfo1.phase = osc.lfo1.next[lane];
+    v.lfo2.phase = osc.lfo2.next[lane];
+    const float lfo_time = v.time_since_start;
     v.time_since_start += f.inv_sample_rate;
 
     const ActiveRoutes& routes = f.active_routes;
-    const bool steady_moved = follow_route_inputs(v, f, lfo1, lfo2);
+    const bool steady_moved = follow_route_inputs(v, f, osc.lfo1.value[lane], osc.lfo2.value[lane]);
     const RouteInputs& inputs = v.route_inputs.values;
     const VoiceTargets& t = evaluate_voice_routes(inputs, routes, v.route_sums, steady_moved);
     const float level = clamp_finite(t[target_index(ModTarget::Amp)], 0.0f, 4.0f);
@@ -416,14 +408,18 @@ namespace {
         }
     }
     if (f.any_active && v.age == f.newest_age) {
+        // An LFO no route hears still runs on, its waveform worked out only if published.
+        const LfoReading lfo1{osc.lfo1.phase[lane], v.lfo1.held, lfo_time, f.lfo1_delay,
+                              f.lfo1_shape};
+        const LfoReading lfo2{osc.lfo2.phase[lane], v.lfo2.held, lfo_time, f.lfo2_delay,
+                              f.lfo2_shape};
         keep_for_publishing(mix.pending, inputs, routes, lfo1, lfo2);
         mix.newest_rendered = true;
     }
     follow_held_values(v, f, t);
     const HeldVoiceValues& h = v.held;
 
-    const float d =
-        advance_osc(v.drive_osc, v.drive_phase_offset, h.drive_step, f.drive_shape, h.drive_bound);
+    const float d = drive_reading(v, h.drive_step, f.drive_shape, osc, lanes, lane);
     v.bow_gate = v.released ? tamsel::at_least(v.bow_gate - f.bow_fall_step, 0.0f)
                             : tamsel::at_most(v.bow_gate + f.bow_rise_step, 1.0f);
     const float drive = h.chain.compensation * (f.excite + h.drive_scale * d);
@@ -441,39 +437,60 @@ namespace {
     return true;
 }
 
-// The voices in groups of eight (all of the plug-in's): each voice's sample up to its heads, then
-// the group's heads and filters side by side, added into the mix in voice order.
+// The voices in groups of eight (all of the plug-in's): each voice's sample up to its
+// oscillators, the group's oscillators side by side, the rest of each voice's sample up to its
+// heads, then the group's heads and filters side by side, added into the mix in voice order.
 template <class LaneOps>
 [[gnu::always_inline]] inline void render_voices_on(std::span<Voice> voices,
                                                     std::span<VoiceLanes> lanes,
                                                     const SampleFrame& f, VoiceMix& mix) {
     for (std::size_t first = 0; first < voices.size(); first += FilterGroup::kLanes) {
         FilterGroup group;
-        bool any = false;
         const std::size_t count = std::min(FilterGroup::kLanes, voices.size() - first);
+        const std::span<Voice> members = voices.subspan(first, count);
+        unsigned live = 0;
+        unsigned ended = 0;
         for (std::size_t lane = 0; lane < count; ++lane) {
-            Voice& v = voices[first + lane];
-            if (v.active) {
-                any = render_voice_on(v, f, mix, group, lane) || any;
+            Voice& v = members[lane];
+            bool envelope_ended = false;
+            if (v.active && begin_voice_sample(v, f, group.gain[lane], envelope_ended)) {
+                live |= 1u << lane;
+                ended |= static_cast<unsigned>(envelope_ended) << lane;
+            }
+        }
+        if (live == 0) {
+            continue;
+        }
+        VoiceLanes& state = lanes[first / FilterGroup::kLanes];
+        for (std::size_t lane = 0; lane < count; ++lane) {
+            Voice& v = members[lane];
+            if ((live >> lane & 1) != 0 && v.lanes_stale) [[unlikely]] {
+                take_voice_state(state, lane, v);
+                v.lanes_stale = false;
+            }
+        }
+        OscGroup osc;
+        step_group_oscillators<LaneOps>(osc, state, members, live, f);
+        bool any = false;
+        for (std::size_t lane = 0; lane < count; ++lane) {
+            if ((live >> lane & 1) != 0) {
+                any = finish_voice_sample(members[lane], f, mix, group, osc, state, lane,
+                                          (ended >> lane & 1) != 0) ||
+                      any;
             }
         }
         if (any) {
-            VoiceLanes& state = lanes[first / FilterGroup::kLanes];
             for (std::size_t lane = 0; lane < count; ++lane) {
                 Voice* v = group.voices[lane];
-                if (!v) {
-                    continue;
-                }
-                if (v->lanes_stale) [[unlikely]] {
-                    take_voice_state(state, lane, *v);
-                    v->lanes_stale = false;
-                }
-                if (v->lanes_held_due) [[unlikely]] {
+                if (v && v->lanes_held_due) [[unlikely]] {
                     take_voice_held(state, lane, *v);
                     v->lanes_held_due = false;
                 }
             }
-            read_head_group<LaneOps>(group, state, voices.subspan(first, count), f);
+            LaneBits rendered;
+            std::memcpy(&rendered, group.rendered.data(), sizeof rendered);
+            keep_drive_phases(state, osc, rendered);
+            read_head_group<LaneOps>(group, state, members, f);
             run_filter_group(group, state, f.filter_mode, mix);
         }
     }

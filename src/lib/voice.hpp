@@ -44,10 +44,9 @@ struct ChainPerSample {
 // Why: most samples change none of these inputs.
 struct HeldVoiceValues {
     ChainPerSample chain{};
-    float drive_step = 0.0f;       // drive rate / sample rate
-    std::uint32_t drive_bound = 0; // osc_unit_bound of the drive's offset and step
-    float drive_scale = 0.0f;      // 0.05 · drive depth
-    ScanStep scan_left{};          // of the read heads
+    float drive_step = 0.0f;  // drive rate / sample rate
+    float drive_scale = 0.0f; // 0.05 · drive depth
+    ScanStep scan_left{};     // of the read heads
     ScanStep scan_right{};
     float head_inc = 0.0f; // the faster head's |increment|, which the shape is limited for
     float cutoff = 0.0f;
@@ -62,11 +61,6 @@ struct HeldVoiceValues {
     std::uint64_t fields_serial = 0; // 0: nothing held (a note start clears it)
     std::uint64_t chain_serial = 0;
     std::uint64_t sums_generation = 0;
-    // osc_unit_bound of each LFO's offset and step. The LFOs step before the rest is followed,
-    // so these follow the fields' number on their own; until then they ask for the general step.
-    std::uint32_t lfo1_bound = ~0u;
-    std::uint32_t lfo2_bound = ~0u;
-    std::uint64_t lfo_fields_serial = 0;
 };
 
 // A voice's route inputs at its latest sample. The steady ones (from velocity on) are written
@@ -101,6 +95,8 @@ struct Voice {
     float base_freq = 0.0f;
     float velocity = 0.0f;
     float note_random = 0.0f;
+    // Their phases and offsets are what a start sets, and the lanes take them with the above; the
+    // lanes carry the phases on, and each sample copies them back here.
     OscState drive_osc{};
     OscState lfo1{};
     OscState lfo2{};

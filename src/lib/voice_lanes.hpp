@@ -4,6 +4,7 @@
 #include "src/lib/voice.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vorlane {
 
@@ -12,8 +13,16 @@ namespace vorlane {
 // - the filters' memories and the heads' phases, which the lanes carry on. A voice's own fields
 //   for them hold what a start or a reset sets, and its `lanes_stale` has its lane take those
 //   before its next sample;
-// - copies of its held filter gains, damping, pans and head steps, which its lane takes after
-//   they change (`lanes_held_due`).
+// - its oscillators' phases, which the lanes carry on and each sample copies back to the voice,
+//   and their offsets, which only a start sets; the lane takes both with the above;
+// - copies of its held filter gains, damping, pans, head steps and drive step, which its lane
+//   takes after they change (`lanes_held_due`).
+// An oscillator of each lane's voice.
+struct OscLanes {
+    Lanes phase{};
+    Lanes offset{};
+};
+
 // Aligned for AVX2 even where the build's own vectors are narrower.
 struct alignas(32) VoiceLanes {
     Lanes ic1_l{};
@@ -33,6 +42,10 @@ struct alignas(32) VoiceLanes {
     // The heads' ScanSteps, field by field: inc, off, cubic, octave_cubic.
     Lanes step_l[4]{};
     Lanes step_r[4]{};
+    OscLanes lfo1{};
+    OscLanes lfo2{};
+    OscLanes drive{};
+    Lanes drive_step{};
 };
 
 // Lane `lane` takes the voice's filter memories and head phases.
@@ -45,9 +58,16 @@ inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v
     lanes.octave_l[lane] = v.tap_l.octave;
     lanes.main_r[lane] = v.tap_r.main;
     lanes.octave_r[lane] = v.tap_r.octave;
+    const OscState* states[] = {&v.lfo1, &v.lfo2, &v.drive_osc};
+    const float offsets[] = {v.lfo1_phase_offset, v.lfo2_phase_offset, v.drive_phase_offset};
+    OscLanes* oscillators[] = {&lanes.lfo1, &lanes.lfo2, &lanes.drive};
+    for (std::size_t k = 0; k < 3; ++k) {
+        oscillators[k]->phase[lane] = states[k]->phase;
+        oscillators[k]->offset[lane] = offsets[k];
+    }
 }
 
-// Lane `lane` takes the voice's held filter gains, damping, pans and head steps.
+// Lane `lane` takes the voice's held filter gains, damping, pans, head steps and drive step.
 inline void take_voice_held(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
     lanes.a1[lane] = v.filter_l.a1;
     lanes.a2[lane] = v.filter_l.a2;
@@ -63,6 +83,23 @@ inline void take_voice_held(VoiceLanes& lanes, std::size_t lane, const Voice& v)
         columns[k][2][lane] = steps[k]->cubic;
         columns[k][3][lane] = steps[k]->octave_cubic;
     }
+    lanes.drive_step[lane] = v.held.drive_step;
+}
+
+// Where each lane's voice of a group of `count` starts from the first one, in floats; lanes past
+// them read the first one, and are dropped.
+[[gnu::always_inline]] inline void voice_offsets(std::size_t count, LaneBits& out) {
+    static_assert(sizeof(Voice) % sizeof(float) == 0);
+    constexpr auto kStride = static_cast<std::int32_t>(sizeof(Voice) / sizeof(float));
+    const LaneBits lane{0, 1, 2, 3, 4, 5, 6, 7};
+    out = lane < static_cast<std::int32_t>(count) ? lane * kStride : LaneBits{};
+}
+
+// A float field of each lane's voice (`voice`: voice_offsets); `field` is the first voice's.
+// Element by element, as each voice's sample has just stored them one by one.
+[[gnu::always_inline]] inline void load_field(const float& field, const LaneBits& voice,
+                                              Lanes& out) {
+    BaselineLaneOps::gather(&field, voice, out);
 }
 
 } // namespace vorlane

@@ -491,6 +491,67 @@ TEST(Voice, UnreadLfosRunOnAsReadOnes) {
     EXPECT_NE(read[0].held, 0.0f); // the held value was drawn
 }
 
+// The voices step their oscillators side by side; each voice still hears every LFO shape, its
+// delay's fade and a drive whose rate an LFO moves exactly as its own oscillators alone would give
+// them, in a group the voices only partly fill.
+TEST(Voice, OscillatorsStepAsEachVoiceAloneWould) {
+    constexpr int kShapes = 6;
+    for (int shape = 0; shape < kShapes; ++shape) {
+        SCOPED_TRACE(shape);
+        VoiceHarness h(48000.0f, 3);
+        h.params().lfo1.shape.set_plain(shape);
+        h.params().lfo1.rate.set_plain(40.0f);
+        h.params().lfo1.delay.set_plain(0.01f);
+        h.params().lfo2.shape.set_plain((shape + 1) % kShapes);
+        h.params().lfo2.rate.set_plain(25.0f);
+        h.params().drive_shape.set_plain((shape + 2) % kShapes);
+        set_route(h.params(), 5, ModSource::Lfo1, ModTarget::Pan, 0.1f);
+        set_route(h.params(), 6, ModSource::Lfo2, ModTarget::DriveRate, 0.5f);
+        h.activate();
+        struct Alone {
+            OscState lfo1, lfo2, drive;
+            float time = 0.0f;
+        };
+        std::array<Alone, 3> alone;
+        const auto start = [&](std::size_t i, std::uint8_t key) {
+            h.start(key, 0.7f, i);
+            const Voice& v = h.voice(i);
+            alone[i] = {v.lfo1, v.lfo2, v.drive_osc, 0.0f};
+        };
+        start(0, 60);
+        start(2, 67);
+        const SampleFrame& f = h.frame();
+        for (int n = 0; n < 3000; ++n) {
+            if (n == 700) {
+                start(1, 64);
+            }
+            h.render();
+            for (std::size_t i = 0; i < alone.size(); ++i) {
+                const Voice& v = h.voice(i);
+                if (!v.active) {
+                    continue;
+                }
+                Alone& a = alone[i];
+                const float lfo1 =
+                    advance_osc(a.lfo1, v.lfo1_phase_offset, f.lfo1_step, f.lfo1_shape) *
+                    lfo_delay_fade(a.time, true, f.lfo1_delay);
+                const float lfo2 =
+                    advance_osc(a.lfo2, v.lfo2_phase_offset, f.lfo2_step, f.lfo2_shape);
+                a.time += f.inv_sample_rate;
+                const float d =
+                    advance_osc(a.drive, v.drive_phase_offset, v.held.drive_step, f.drive_shape);
+                const float drive = v.held.chain.compensation * (f.excite + v.held.drive_scale * d);
+                const RouteInputs& x = v.route_inputs.values;
+                ASSERT_EQ(x[source_index(ModSource::Lfo1)], lfo1) << i << " at " << n;
+                ASSERT_EQ(x[source_index(ModSource::Lfo2)], lfo2) << i << " at " << n;
+                ASSERT_EQ(v.drive_signal, drive) << i << " at " << n;
+                ASSERT_EQ(v.lfo1.phase, a.lfo1.phase) << i << " at " << n;
+                ASSERT_EQ(v.drive_osc.held, a.drive.held) << i << " at " << n;
+            }
+        }
+    }
+}
+
 TEST(VoiceRealtime, RenderingAllocatesNothingAndStaysFinite) {
     VoiceHarness h(48000.0f, 2);
     h.params().hardening.set_plain(1.0f);
