@@ -52,22 +52,40 @@ bool same_spring_inputs(const ChainSettings& a, const ChainSettings& b) {
     return same_inputs(a, b, kBowSpeedLane | kDriveLanes);
 }
 
+// when ? a : b by bit masks: both sides are computed first, so a loop using it has no branch.
+inline float select(bool when, float a, float b) {
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(when);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) |
+                                (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
+
 } // namespace
 
 bool same_coefficient_inputs(const ChainSettings& a, const ChainSettings& b) {
     return same_inputs(a, b, kBowSpeedLane);
 }
 
+namespace {
+
+// The window's half width in masses. Out of the loops over the masses: its bounds are inline
+// assembly, which stops a loop from vectorising.
+float half_width(float width) {
+    return tamsel::at_least(32.0f * tamsel::at_least(width, 0.001f), 0.5f);
+}
+
+// The coordinate of mass i from the window's centre in masses (64·centre) and its half width.
+// Both wraps are selects, so a loop over the masses vectorises.
+WindowCoord coord_of(float centre_mass, float half, int mass_index) {
+    const float offset = static_cast<float>(mass_index) - centre_mass;
+    const float d =
+        select(offset > 32.0f, offset - 64.0f, select(offset < -32.0f, offset + 64.0f, offset));
+    return {std::fabs(d) / half, d / half};
+}
+
+} // namespace
+
 WindowCoord window_coord(float centre, float width, int mass_index) {
-    const float c = 64.0f * centre;
-    const float h = tamsel::at_least(32.0f * tamsel::at_least(width, 0.001f), 0.5f);
-    float d = static_cast<float>(mass_index) - c;
-    if (d > 32.0f) {
-        d -= 64.0f;
-    } else if (d < -32.0f) {
-        d += 64.0f;
-    }
-    return {std::fabs(d) / h, d / h};
+    return coord_of(64.0f * centre, half_width(width), mass_index);
 }
 
 // cos(π·a) = sin(2π·(1/4 - a/2)); the quarter-turn sine is exact at its ends, so the window is 1
@@ -78,9 +96,10 @@ float raised_cosine(float a) {
 
 namespace {
 
-// The window's value at coordinate a: 0 from a = 1 on.
+// The window's value at coordinate a: 0 from a = 1 on. The cosine of a far coordinate is large
+// but finite, and the select drops it.
 float window_at(float a) {
-    return a < 1.0f ? raised_cosine(a) : 0.0f;
+    return select(a < 1.0f, raised_cosine(a), 0.0f);
 }
 
 } // namespace
@@ -100,13 +119,6 @@ float scattered(float base, float slope, float cosine, float scatter, float tabl
 
 float hardened(float force, float hardening, float q) {
     return force * (1.0f + hardening * q / (q + 1.0f));
-}
-
-// when ? a : b by bit masks: both sides are computed first, so a loop using it has no branch.
-inline float select(bool when, float a, float b) {
-    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(when);
-    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) |
-                                (std::bit_cast<std::uint32_t>(b) & ~mask));
 }
 
 struct Neighbours {
@@ -236,14 +248,12 @@ void step_masses(MassChain& c, const ChainSettings& s, float drive) {
 }
 
 [[gnu::always_inline]] inline void compute_drive_window(MassChain& chain, const ChainSettings& s) {
-    // The coordinates in a loop of their own, which vectorises: an LFO on the drive position
-    // moves the window at every step, and only the masses inside it need a cosine.
-    MassArray a;
+    // Without branches, so the loop vectorises: an LFO on the drive position moves the window at
+    // every step.
+    const float centre = 64.0f * s.drive_pos;
+    const float half = half_width(s.drive_width);
     for (int i = 0; i < kMassCount; ++i) {
-        a[i] = window_coord(s.drive_pos, s.drive_width, i).a;
-    }
-    for (int i = 0; i < kMassCount; ++i) {
-        chain.drive_window[i] = window_at(a[i]);
+        chain.drive_window[i] = window_at(coord_of(centre, half, i).a);
     }
 }
 
