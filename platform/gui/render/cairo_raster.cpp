@@ -275,10 +275,29 @@ struct CairoRaster::Impl {
         return cut;
     }
 
+    BoxRun box_run;
+    std::vector<PixelShape> run;
+
+    // The boxes from command `first` on that share its clip and its rows, into `run`: the index
+    // past them.
+    size_t gather_run(const DisplayList& list, size_t first, const PixelShape& box) {
+        run.assign(1, box);
+        const Rect& clip = list.commands[first].clip;
+        size_t k = first + 1;
+        for (; k < list.commands.size() && list.commands[k].clip == clip; ++k) {
+            const auto next = pixel_shape(list.commands[k], scale);
+            if (!next || next->kind != PixelShape::Kind::Box || next->y0 != box.y0 ||
+                next->y1 != box.y1)
+                break;
+            run.push_back(*next);
+        }
+        return k;
+    }
+
     // Straight into the pixels, between cairo's own drawing.
     template <class Shape>
     void paint_pixels(cairo_surface_t* target, const Shape& shape, const Rect& clip,
-                      const PixelRect& area) const {
+                      const PixelRect& area) {
         const auto found = cut(clip, area);
         if (!found)
             return;
@@ -287,7 +306,9 @@ struct CairoRaster::Impl {
         cairo_surface_flush(target);
         unsigned char* data = cairo_image_surface_get_data(target);
         const int stride = cairo_image_surface_get_stride(target);
-        if constexpr (std::is_same_v<Shape, PixelShape>)
+        if constexpr (std::is_same_v<Shape, std::vector<PixelShape>>)
+            box_run.paint(data, stride, shape, box);
+        else if constexpr (std::is_same_v<Shape, PixelShape>)
             paint_shape(data, stride, shape, box);
         else if constexpr (std::is_same_v<Shape, PixelBody>)
             paint_body(data, stride, shape, box);
@@ -357,10 +378,16 @@ struct CairoRaster::Impl {
             Clipper clipper(cr, *this);
             const PixelRect all = whole();
             const char everywhere = 1;
-            for (const Command& c : list.commands) {
-                if (const auto shape = pixel_shape(c, scale))
-                    paint_pixels(surface, *shape, c.clip, whole());
-                else if (segments_only(c))
+            for (size_t k = 0; k < list.commands.size(); ++k) {
+                const Command& c = list.commands[k];
+                if (const auto shape = pixel_shape(c, scale)) {
+                    if (shape->kind == PixelShape::Kind::Box) {
+                        k = gather_run(list, k, *shape) - 1;
+                        paint_pixels(surface, run, c.clip, whole());
+                    } else {
+                        paint_pixels(surface, *shape, c.clip, whole());
+                    }
+                } else if (segments_only(c))
                     paint_segments(cr, clipper, surface, c, {&all, 1}, {&everywhere, 1});
                 else if (const auto line = pixel_polyline(c, scale))
                     paint_pixels(surface, *line, c.clip, whole());
@@ -393,11 +420,11 @@ struct CairoRaster::Impl {
         std::vector<char> reached(rects.size());
         {
             Clipper clipper(cr, *this);
-            for (const Command& c : list.commands) {
+            for (size_t index = 0; index < list.commands.size(); ++index) {
+                const Command& c = list.commands[index];
                 // Most commands lie away from all the damage: one test against its outline.
                 if (c.bounds.intersect(around).empty())
                     continue;
-                const auto index = static_cast<size_t>(&c - list.commands.data());
                 bool meets = false;
                 for (size_t i = 0; i < areas.size(); ++i) {
                     reached[i] = index >= hidden[i] && !c.bounds.intersect(areas[i]).empty();
@@ -405,7 +432,20 @@ struct CairoRaster::Impl {
                 }
                 if (!meets)
                     continue;
-                if (const auto shape = pixel_shape(c, scale)) {
+                if (const auto shape = pixel_shape(c, scale);
+                    shape && shape->kind == PixelShape::Kind::Box) {
+                    // A box of the run painted where it does not reach, or under a panel that
+                    // hides it, is clipped away or painted over.
+                    const size_t end = gather_run(list, index, *shape);
+                    Rect reach = c.bounds;
+                    for (size_t k = index + 1; k < end; ++k)
+                        reach = reach.unite(list.commands[k].bounds);
+                    for (size_t i = 0; i < rects.size(); ++i)
+                        if (end - 1 >= hidden[i] && !reach.intersect(areas[i]).empty())
+                            paint_pixels(scratch, run, c.clip, rects[i]);
+                    index = end - 1;
+                    continue;
+                } else if (shape) {
                     for (size_t i = 0; i < rects.size(); ++i)
                         if (reached[i])
                             paint_pixels(scratch, *shape, c.clip, rects[i]);

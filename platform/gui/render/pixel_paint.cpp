@@ -56,6 +56,12 @@ float unit(float v) {
     return std::clamp(v, 0.0f, 1.0f); // NaN was cleaned when the command was recorded
 }
 
+void blend_over(uint32_t& dst, uint32_t source, uint32_t keep) {
+    const uint32_t rb = ((dst & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu;
+    const uint32_t ag = ((dst >> 8) & 0x00ff00ffu) * keep & 0xff00ff00u;
+    dst = (rb | ag) + source;
+}
+
 // The source colour at one coverage, premultiplied in 8 bits: dst = src + dst * (256 - alpha) /
 // 256, two channels per multiply. No channel can carry into the next: each source channel is at
 // most its alpha, and what is kept of the destination at most 255 - alpha.
@@ -78,11 +84,9 @@ public:
         keep_ = 256 - alpha;
     }
     bool visible() const { return source_ >> 24 != 0; }
-    void over(uint32_t& dst) const {
-        const uint32_t rb = ((dst & 0x00ff00ffu) * keep_ >> 8) & 0x00ff00ffu;
-        const uint32_t ag = ((dst >> 8) & 0x00ff00ffu) * keep_ & 0xff00ff00u;
-        dst = (rb | ag) + source_;
-    }
+    void over(uint32_t& dst) const { blend_over(dst, source_, keep_); }
+    uint32_t source() const { return source_; }
+    uint32_t keep() const { return keep_; }
 
 private:
     uint32_t source_ = 0, keep_ = 256;
@@ -90,57 +94,6 @@ private:
 
 uint32_t* row_of(unsigned char* data, int stride, int y) {
     return reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-}
-
-// Rows and columns wholly inside share one blend, and so do a column's edge pixels over the rows
-// it wholly covers: the one-pixel columns at fractional x that the displays draw by the hundred
-// would otherwise take two blends a row.
-void paint_box(unsigned char* data, int stride, const PixelShape& s, const PixelBox& b) {
-    const Blend full(s.color, 1);
-    const int inner_x0 = std::max(b.x0, static_cast<int>(std::ceil(s.x0)));
-    const int inner_x1 = std::min(b.x1, static_cast<int>(std::floor(s.x1)));
-    // The box spans the pixels its edges fall in, so only its first and last columns are edges.
-    const auto is_edge = [&](int x) { return x < inner_x0 || x >= inner_x1; };
-    const int last = b.x1 - 1;
-    const bool left = is_edge(b.x0), right = last != b.x0 && is_edge(last);
-    const int run0 = left ? b.x0 + 1 : b.x0, run1 = right ? last : b.x1;
-    const auto edge = [&](int x, double cy) {
-        const double cx = overlap(x, x + 1, s.x0, s.x1);
-        return cx > 0 ? std::optional<Blend>(Blend(s.color, cy * cx)) : std::nullopt;
-    };
-    const auto paint_row = [&](int y, const Blend& inner, const std::optional<Blend>& l,
-                               const std::optional<Blend>& r) {
-        uint32_t* row = row_of(data, stride, y);
-        for (int x = run0; x < run1; ++x)
-            inner.over(row[x]);
-        if (l)
-            l->over(row[b.x0]);
-        if (r)
-            r->over(row[last]);
-    };
-    const auto paint_part = [&](int y) {
-        if (const double cy = overlap(y, y + 1, s.y0, s.y1); cy > 0)
-            paint_row(y, Blend(s.color, cy), left ? edge(b.x0, cy) : std::nullopt,
-                      right ? edge(last, cy) : std::nullopt);
-    };
-    // Rows between the box's edges are wholly covered: their blends are the same for all.
-    const int whole0 = std::clamp(static_cast<int>(std::ceil(s.y0)), b.y0, b.y1);
-    const int whole1 = std::clamp(static_cast<int>(std::floor(s.y1)), whole0, b.y1);
-    for (int y = b.y0; y < whole0; ++y)
-        paint_part(y);
-    const std::optional<Blend> whole_left = left ? edge(b.x0, 1) : std::nullopt;
-    const std::optional<Blend> whole_right = right ? edge(last, 1) : std::nullopt;
-    if (b.x1 - b.x0 == 1) {
-        // A column, as the displays' fades draw by the hundred: one blend down its whole rows.
-        if (const std::optional<Blend> down = left ? whole_left : full)
-            for (int y = whole0; y < whole1; ++y)
-                down->over(row_of(data, stride, y)[b.x0]);
-    } else {
-        for (int y = whole0; y < whole1; ++y)
-            paint_row(y, full, whole_left, whole_right);
-    }
-    for (int y = whole1; y < b.y1; ++y)
-        paint_part(y);
 }
 
 // A capsule's coverage of the pixel centred at (px, py).
@@ -335,6 +288,100 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
     }
 }
 
+void BoxRun::paint(unsigned char* data, int stride, std::span<const PixelShape> boxes,
+                   const PixelBox& clip) {
+    if (boxes.empty())
+        return;
+    const double top = boxes[0].y0, bottom = boxes[0].y1;
+    const int y0 = std::max(clip.y0, static_cast<int>(std::floor(top)));
+    const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(bottom)));
+    if (y1 <= y0)
+        return;
+    // Rows between the edges are wholly covered: their blends are the same for all.
+    const int whole0 = std::clamp(static_cast<int>(std::ceil(top)), y0, y1);
+    const int whole1 = std::clamp(static_cast<int>(std::floor(bottom)), whole0, y1);
+    for (int y = y0; y < whole0; ++y) {
+        spans_at(boxes, clip, overlap(y, y + 1, top, bottom));
+        apply(row_of(data, stride, y));
+    }
+    if (whole1 > whole0) {
+        spans_at(boxes, clip, 1);
+        paint_alike(data, stride, whole0, whole1);
+    }
+    for (int y = whole1; y < y1; ++y) {
+        spans_at(boxes, clip, overlap(y, y + 1, top, bottom));
+        apply(row_of(data, stride, y));
+    }
+}
+
+void BoxRun::apply(uint32_t* row) const {
+    for (const Span& s : spans_)
+        for (int x = s.x0; x < s.x1; ++x)
+            blend_over(row[x], s.source, s.keep);
+}
+
+void BoxRun::paint_alike(unsigned char* data, int stride, int y0, int y1) {
+    if (spans_.empty())
+        return;
+    int from = spans_[0].x0, to = spans_[0].x1;
+    for (const Span& s : spans_) {
+        from = std::min(from, s.x0);
+        to = std::max(to, s.x1);
+    }
+    // Narrow runs are blended faster than compared.
+    constexpr int narrowest_kept = 16;
+    const bool keep = to - from >= narrowest_kept;
+    const auto n = static_cast<size_t>(to - from);
+    bool known = false;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = row_of(data, stride, y);
+        if (known && std::equal(row + from, row + to, before_.begin())) {
+            std::copy(after_.begin(), after_.end(), row + from);
+            continue;
+        }
+        if (keep)
+            before_.assign(row + from, row + to);
+        apply(row);
+        if (keep)
+            after_.assign(row + from, row + from + n);
+        known = keep;
+    }
+}
+
+// A box covers each pixel by its share of the pixel's width times `cy`; the columns it spans
+// wholly share one blend.
+void BoxRun::spans_at(std::span<const PixelShape> boxes, const PixelBox& clip, double cy) {
+    spans_.clear();
+    if (!(cy > 0))
+        return;
+    // A blend that shows nothing leaves every pixel as it was.
+    const auto add = [&](int x0, int x1, const Ink& ink, double coverage) {
+        if (x1 <= x0)
+            return;
+        if (const Blend blend(ink, coverage); blend.visible())
+            spans_.push_back({x0, x1, blend.source(), blend.keep()});
+    };
+    for (const PixelShape& s : boxes) {
+        const int x0 = std::max(clip.x0, static_cast<int>(std::floor(std::min(s.x0, s.x1))));
+        const int x1 = std::min(clip.x1, static_cast<int>(std::ceil(std::max(s.x0, s.x1))));
+        if (x1 <= x0)
+            continue;
+        const Ink ink(s.color);
+        // The box spans the pixels its edges fall in, so only its first and last columns are
+        // edges.
+        const int inner0 = std::max(x0, static_cast<int>(std::ceil(s.x0)));
+        const int inner1 = std::min(x1, static_cast<int>(std::floor(s.x1)));
+        const auto is_edge = [&](int x) { return x < inner0 || x >= inner1; };
+        const int last = x1 - 1;
+        const bool left = is_edge(x0), right = last != x0 && is_edge(last);
+        if (left)
+            add(x0, x0 + 1, ink, cy * overlap(x0, x0 + 1, s.x0, s.x1));
+        add(left ? x0 + 1 : x0, right ? last : x1, ink, cy);
+        if (right)
+            add(last, x1, ink, cy * overlap(last, x1, s.x0, s.x1));
+    }
+}
+
 std::array<PixelBox, 4> corner_squares(const Quad& quad, float scale) {
     const Edges e = device_edges(quad.bounds, scale, true);
     const double half = std::min(e.r - e.l, e.b - e.t) / 2;
@@ -473,7 +520,7 @@ void paint_shape(unsigned char* data, int stride, const PixelShape& shape, const
     if (box.empty() || !Blend(shape.color, 1).visible())
         return;
     if (shape.kind == PixelShape::Kind::Box)
-        paint_box(data, stride, shape, box);
+        BoxRun().paint(data, stride, {&shape, 1}, box);
     else
         paint_capsule(data, stride, shape, box);
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace platform::gui {
 
@@ -52,6 +54,28 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
                     const PixelBox& clip);
 
 void paint_shape(unsigned char* data, int stride, const PixelShape& shape, const PixelBox& clip);
+
+// Boxes that share their top and bottom edges, painted in order, each pixel as each box alone
+// would paint it: a display's shading is hundreds of one-pixel columns. A row they cover wholly
+// that held what the row before held comes out as that row did, so it is copied, not blended
+// again. Keeps its buffers from call to call.
+class BoxRun {
+public:
+    void paint(unsigned char* data, int stride, std::span<const PixelShape> boxes,
+               const PixelBox& clip);
+
+private:
+    struct Span {
+        int x0, x1;
+        uint32_t source, keep;
+    };
+    void spans_at(std::span<const PixelShape> boxes, const PixelBox& clip, double cy);
+    void apply(uint32_t* row) const;
+    // Rows the boxes cover wholly, all with the same spans.
+    void paint_alike(unsigned char* data, int stride, int y0, int y1);
+    std::vector<Span> spans_;
+    std::vector<uint32_t> before_, after_;
+};
 
 // The device pixels of a snapped quad's radius squares (top left, top right, bottom right,
 // bottom left), where all its curves lie; empty for a square corner.

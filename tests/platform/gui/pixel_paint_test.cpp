@@ -60,6 +60,42 @@ TEST(PixelPaint, AClipCutsWithoutChangingThePixelsLeft) {
     }
 }
 
+// A run of boxes sharing their rows, painted at once over rows that repeat and rows that differ,
+// comes out as each box painted alone in turn, cut by any clip.
+TEST(PixelPaint, ARunOfBoxesPaintsAsEachBoxAlone) {
+    const auto background = [] {
+        Pixels p;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (y == 9 || (y == 14 && x > 11))
+                    p.words[static_cast<size_t>(y * side + x)] = 0xff406080u;
+        return p;
+    };
+    const auto run = [](double y0, double y1) {
+        std::vector<PixelShape> boxes;
+        for (int i = 0; i < 20; ++i)
+            boxes.push_back({PixelShape::Kind::Box,
+                             1.3 + i,
+                             y0,
+                             2.3 + i,
+                             y1,
+                             0,
+                             {0.2f, 0.9f, 0.5f, 0.04f * static_cast<float>(i)}});
+        boxes.push_back({PixelShape::Kind::Box, 3, y0, 21, y1, 0, {1, 0, 0, 0.5f}});
+        return boxes;
+    };
+    BoxRun painter;
+    for (const auto& [y0, y1] : {std::pair{2.0, 20.0}, {2.25, 19.5}, {5.4, 5.8}})
+        for (const PixelBox clip : {PixelBox{0, 0, side, side}, PixelBox{7, 4, 15, 16}}) {
+            const std::vector<PixelShape> boxes = run(y0, y1);
+            Pixels alone = background(), together = background();
+            for (const PixelShape& box : boxes)
+                paint_shape(alone.data(), side * 4, box, clip);
+            painter.paint(together.data(), side * 4, boxes, clip);
+            EXPECT_EQ(together.words, alone.words) << y0 << ".." << y1 << ", clip " << clip.x0;
+        }
+}
+
 TEST(PixelPaint, ADiscIsSolidInsideAndClearOutside) {
     const Pixels p = painted({PixelShape::Kind::Capsule, 12, 12, 12, 12, 6, white});
     EXPECT_EQ(p.at(12, 12), 0xffffffffu);
