@@ -75,10 +75,9 @@ struct LfoFields {
 
 // One LFO of the `live` lanes, their voices in `voices` (`voice`: voice_offsets).
 template <class Ops>
-[[gnu::always_inline]] inline void step_lfo_lanes(OscLanes& lanes, OscState Voice::*state,
-                                                  const LfoFields& lfo, unsigned live,
-                                                  std::span<Voice> voices, const LaneBits& voice,
-                                                  OscReadings& out) {
+[[gnu::always_inline]] inline void
+step_lfo_lanes(OscLanes& lanes, OscState Voice::*state, const LfoFields& lfo, unsigned live,
+               std::span<Voice> voices, const LaneBits& voice, OscReadings& out) {
     LaneBits quick = LaneBits{} - 1;
     keep_in_unit(lanes.phase, quick);
     keep_in_unit(lanes.offset, quick);
@@ -90,8 +89,7 @@ template <class Ops>
     store(out.next, next);
     const bool quick_step = osc_detail::float_bits(lfo.step) < osc_detail::kUnitBits;
     const unsigned slow = live & ~(quick_step ? Ops::mask_bits(quick) : 0u);
-    const unsigned draws =
-        lfo.shape == kSampleAndHold ? live & ~slow & Ops::mask_bits(wraps) : 0u;
+    const unsigned draws = lfo.shape == kSampleAndHold ? live & ~slow & Ops::mask_bits(wraps) : 0u;
     if ((slow | draws) != 0) [[unlikely]] {
         for (std::size_t i = 0; i < voices.size(); ++i) {
             OscState& s = voices[i].*state;
@@ -143,14 +141,14 @@ template <class Ops>
     LaneBits voice;
     voice_offsets(voices.size(), voice);
     const ActiveRoutes& routes = f.active_routes;
-    step_lfo_lanes<Ops>(lanes.lfo1, &Voice::lfo1,
-                        {f.lfo1_step, f.lfo1_delay, f.lfo1_shape,
-                         routes.reads(tamsel::ModSource::Lfo1)},
-                        live, voices, voice, osc.lfo1);
-    step_lfo_lanes<Ops>(lanes.lfo2, &Voice::lfo2,
-                        {f.lfo2_step, f.lfo2_delay, f.lfo2_shape,
-                         routes.reads(tamsel::ModSource::Lfo2)},
-                        live, voices, voice, osc.lfo2);
+    step_lfo_lanes<Ops>(
+        lanes.lfo1, &Voice::lfo1,
+        {f.lfo1_step, f.lfo1_delay, f.lfo1_shape, routes.reads(tamsel::ModSource::Lfo1)}, live,
+        voices, voice, osc.lfo1);
+    step_lfo_lanes<Ops>(
+        lanes.lfo2, &Voice::lfo2,
+        {f.lfo2_step, f.lfo2_delay, f.lfo2_shape, routes.reads(tamsel::ModSource::Lfo2)}, live,
+        voices, voice, osc.lfo2);
 
     const OscLanes& drive = lanes.drive;
     Lanes next = drive.phase;
@@ -175,9 +173,9 @@ template <class Ops>
 inline float drive_reading(Voice& v, float step, std::uint8_t shape, OscGroup& osc,
                            const VoiceLanes& lanes, std::size_t lane) {
     using osc_lanes_detail::kSampleAndHold;
-    const bool taken = (osc.drive_quick >> lane & 1) != 0 &&
-                       std::bit_cast<std::uint32_t>(step) ==
-                           std::bit_cast<std::uint32_t>(lanes.drive_step[lane]);
+    const bool taken =
+        (osc.drive_quick >> lane & 1) != 0 &&
+        std::bit_cast<std::uint32_t>(step) == std::bit_cast<std::uint32_t>(lanes.drive_step[lane]);
     if (!taken) [[unlikely]] {
         // The voice's own phase is the lane's: each sample copies it back.
         const float d = advance_osc(v.drive_osc, v.drive_phase_offset, step, shape);

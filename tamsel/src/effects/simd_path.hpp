@@ -31,8 +31,7 @@ bool force_simd_path(SimdPath path);
 
 namespace simd_detail {
 // The two builds of a kernel; flattened, so each holds its own build of what it calls.
-template <auto kernel, typename... Args>
-[[gnu::flatten]] void run_baseline(Args&&... args) {
+template <auto kernel, typename... Args> [[gnu::flatten]] void run_baseline(Args&&... args) {
     kernel(std::forward<Args>(args)...);
 }
 template <auto kernel, typename... Args>
@@ -43,8 +42,7 @@ template <auto kernel, typename... Args>
 
 // `kernel` in the build of the path taken. Its translation unit must fuse no multiply-add
 // (-ffp-contract=off), or the builds would round apart.
-template <auto kernel, typename... Args>
-void run_on_simd_path(Args&&... args) {
+template <auto kernel, typename... Args> void run_on_simd_path(Args&&... args) {
     if (simd_path() == SimdPath::Avx2Fma) {
         simd_detail::run_avx2<kernel>(std::forward<Args>(args)...);
     } else {

@@ -42,9 +42,8 @@ std::vector<float> render_every_effect() {
         const std::uint32_t count = 1 + (seed >> 8) % 100;
         if (block == 200) {
             std::swap(order[0], order[5]);
-            apply_chain_configuration(chain, order, EffectFlags{false, true, true, false, true,
-                                                                true, true},
-                                      0.0f);
+            apply_chain_configuration(
+                chain, order, EffectFlags{false, true, true, false, true, true, true}, 0.0f);
         } else if (block == 260) {
             apply_chain_configuration(chain, order, all_on, 0.0f);
         }
