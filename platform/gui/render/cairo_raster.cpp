@@ -412,7 +412,8 @@ struct CairoRaster::Impl {
             areas.push_back(logical(r));
             around = around.unite(areas.back());
         }
-        const std::vector<size_t> hidden = hidden_below(list, rects, areas);
+        const Underneath under = underneath(list, rects, areas);
+        const std::vector<size_t>& hidden = under.hidden;
         for (size_t i = 0; i < rects.size(); ++i)
             if (hidden[i] == 0)
                 clear(cr, rects[i]);
@@ -467,14 +468,16 @@ struct CairoRaster::Impl {
                     filled.corners = {};
                     for (size_t i = 0; i < rects.size(); ++i)
                         if (reached[i])
-                            paint_pixels(scratch, filled, c.clip, rects[i]);
+                            paint_pixels(scratch, under_covers(filled, index, i, under.covers),
+                                         c.clip, rects[i]);
                     continue;
                 }
                 if (body && keepable(c, *body)) {
                     if (paint_corners_kept(c, *body, rects)) {
                         for (size_t i = 0; i < rects.size(); ++i)
                             if (!c.bounds.intersect(areas[i]).empty())
-                                paint_pixels(scratch, *body, c.clip, rects[i]);
+                                paint_pixels(scratch, under_covers(*body, index, i, under.covers),
+                                             c.clip, rects[i]);
                         continue;
                     }
                     // Drawn whole, as in a full repaint, for its corners to be kept.
@@ -512,37 +515,100 @@ struct CairoRaster::Impl {
         return finish(cr) && drawn;
     }
 
-    // Per damage rectangle, how many commands lie wholly under an opaque panel that covers it,
-    // painted as pixels away from its curves: it replaces every pixel there, so the clear and
-    // those commands would be painted only to be painted over. Each command before it that
-    // reaches into other damage is still painted whole; only what it covers goes unpainted.
-    std::vector<size_t> hidden_below(const DisplayList& list, std::span<const PixelRect> rects,
-                                     std::span<const Rect> areas) const {
-        std::vector<size_t> hidden(rects.size(), 0);
+    // What of a damage rectangle a panel paints over, away from its curves: opaque pixels
+    // whatever lay there, so nothing before it need be painted there.
+    struct Cover {
+        size_t rect, index;
+        PixelBox box;
+    };
+
+    struct Underneath {
+        // Per damage rectangle, how many commands lie wholly under an opaque panel that covers
+        // it: the clear and those commands would be painted only to be painted over. Each command
+        // before it that reaches into other damage is still painted whole; only what it covers
+        // goes unpainted.
+        std::vector<size_t> hidden;
+        // Panels large enough to be worth leaving unpainted under.
+        std::vector<Cover> covers;
+    };
+
+    Underneath underneath(const DisplayList& list, std::span<const PixelRect> rects,
+                          std::span<const Rect> areas) const {
+        Underneath out{std::vector<size_t>(rects.size(), 0), {}};
         float narrowest = INFINITY, lowest = INFINITY;
         for (const Rect& a : areas) {
             narrowest = std::min(narrowest, a.width);
             lowest = std::min(lowest, a.height);
         }
+        constexpr float smallest_cover = 64 * 64;
         for (size_t k = 0; k < list.commands.size(); ++k) {
             const Command& c = list.commands[k];
-            if (c.bounds.width < narrowest || c.bounds.height < lowest ||
-                !std::holds_alternative<QuadCommand>(c.draw))
+            if (!std::holds_alternative<QuadCommand>(c.draw))
+                continue;
+            const bool may_hide = c.bounds.width >= narrowest && c.bounds.height >= lowest;
+            const bool may_cover =
+                c.bounds.width * c.bounds.height * scale * scale >= smallest_cover;
+            if (!may_hide && !may_cover)
                 continue;
             std::optional<PixelBody> body;
             for (size_t i = 0; i < rects.size(); ++i) {
                 const Rect& a = areas[i];
-                if (!(c.bounds.x <= a.x && c.bounds.y <= a.y &&
-                      c.bounds.x + c.bounds.width >= a.x + a.width &&
-                      c.bounds.y + c.bounds.height >= a.y + a.height))
+                const bool around = c.bounds.x <= a.x && c.bounds.y <= a.y &&
+                                    c.bounds.x + c.bounds.width >= a.x + a.width &&
+                                    c.bounds.y + c.bounds.height >= a.y + a.height;
+                if (!(may_hide && around) && !(may_cover && !c.bounds.intersect(a).empty()))
                     continue;
                 if (!body && !(body = pixel_body(c, scale)))
                     break;
-                if (covers(c, *body, rects[i]))
-                    hidden[i] = k;
+                if (may_hide && around && covers(c, *body, rects[i]))
+                    out.hidden[i] = k;
+                if (const PixelBox over = painted_over(c, *body, rects[i]);
+                    may_cover && !over.empty())
+                    out.covers.push_back({i, k, over});
             }
         }
-        return hidden;
+        return out;
+    }
+
+    // The band of the body's rows, or of its columns, that its corners leave whole, within the
+    // rectangle and the body's clip.
+    PixelBox painted_over(const Command& c, const PixelBody& body, const PixelRect& r) const {
+        const auto cut = this->cut(c.clip, r);
+        if (!cut)
+            return {};
+        const auto& k = body.corners;
+        const auto w = [](const PixelBox& b) { return b.empty() ? 0 : b.x1 - b.x0; };
+        const auto h = [](const PixelBox& b) { return b.empty() ? 0 : b.y1 - b.y0; };
+        const PixelBox& b = body.box;
+        const PixelBox rows{b.x0, b.y0 + std::max(h(k[0]), h(k[1])), b.x1,
+                            b.y1 - std::max(h(k[3]), h(k[2]))};
+        const PixelBox columns{b.x0 + std::max(w(k[0]), w(k[3])), b.y0,
+                               b.x1 - std::max(w(k[1]), w(k[2])), b.y1};
+        const auto area = [](const PixelBox& a) {
+            return a.empty() ? 0 : int64_t{a.x1 - a.x0} * (a.y1 - a.y0);
+        };
+        const PixelBox band = area(rows) >= area(columns) ? rows : columns;
+        const PixelBox out{std::max(band.x0, static_cast<int>(cut->l)),
+                           std::max(band.y0, static_cast<int>(cut->t)),
+                           std::min(band.x1, static_cast<int>(cut->r)),
+                           std::min(band.y1, static_cast<int>(cut->b))};
+        return out.empty() ? PixelBox{} : out;
+    }
+
+    // The body of command `index` as painted into rectangle `rect`: without what the largest panel
+    // after it paints over there.
+    PixelBody under_covers(const PixelBody& body, size_t index, size_t rect,
+                           std::span<const Cover> covers) const {
+        PixelBody out = body;
+        int64_t largest = 0;
+        for (const Cover& c : covers) {
+            const int64_t area = int64_t{c.box.x1 - c.box.x0} * (c.box.y1 - c.box.y0);
+            if (c.rect == rect && c.index > index && area > largest) {
+                out.skip = c.box;
+                largest = area;
+            }
+        }
+        return out;
     }
 
     bool covers(const Command& c, const PixelBody& body, const PixelRect& r) const {

@@ -450,7 +450,8 @@ std::optional<PixelBody> pixel_body(const Command& command, float scale) {
                    *edge,
                    corner_squares(q->quad, scale),
                    {arc(e.l, e.t, r.tl, false, false), arc(e.r, e.t, r.tr, true, false),
-                    arc(e.r, e.b, r.br, true, true), arc(e.l, e.b, r.bl, false, true)}};
+                    arc(e.r, e.b, r.br, true, true), arc(e.l, e.b, r.bl, false, true)},
+                   {}};
     const auto& k = body.corners;
     const auto w = [](const PixelBox& b) { return b.x1 - b.x0; };
     const int across = body.box.x1 - body.box.x0, down = body.box.y1 - body.box.y0;
@@ -476,15 +477,25 @@ void paint_body(unsigned char* data, int stride, const PixelBody& body, const Pi
         if (x1 <= x0)
             continue;
         uint32_t* row = row_of(data, stride, y);
+        const bool skipped = !body.skip.empty() && y >= body.skip.y0 && y < body.skip.y1;
+        const auto fill = [&](int from, int to, uint32_t colour) {
+            if (skipped) {
+                std::fill(row + from, row + std::clamp(body.skip.x0, from, std::max(from, to)),
+                          colour);
+                from = std::max(from, body.skip.x1);
+            }
+            if (to > from)
+                std::fill(row + from, row + to, colour);
+        };
         if (y < b.y0 + body.border || y >= b.y1 - body.border) {
-            std::fill(row + x0, row + x1, body.edge);
+            fill(x0, x1, body.edge);
             continue;
         }
         const int inner0 = std::clamp(b.x0 + body.border, x0, x1);
         const int inner1 = std::clamp(b.x1 - body.border, inner0, x1);
-        std::fill(row + x0, row + inner0, body.edge);
-        std::fill(row + inner0, row + inner1, body.fill);
-        std::fill(row + inner1, row + x1, body.edge);
+        fill(x0, inner0, body.edge);
+        fill(inner0, inner1, body.fill);
+        fill(inner1, x1, body.edge);
     }
 }
 

@@ -96,6 +96,7 @@ struct PixelBody {
     uint32_t fill = 0, edge = 0;
     std::array<PixelBox, 4> corners;
     std::array<CornerArc, 4> arcs;
+    PixelBox skip; // left as it is: a later panel paints over it
 };
 std::optional<PixelBody> pixel_body(const Command& command, float scale);
 void paint_body(unsigned char* data, int stride, const PixelBody& body, const PixelBox& clip);

@@ -234,6 +234,46 @@ TEST(Damage, APanelsCornersFollowWhatLiesUnderThem) {
     }
 }
 
+// A card is left unpainted where a panel after it paints every pixel over, but only there: a dot
+// leaving the panel's corner or crossing the edge where the panel's clip cuts it must be painted
+// over by the card.
+TEST(Damage, AnEarlierPanelIsPaintedOnlyWhereALaterOneLeavesIt) {
+    TextEngine engine(test::geist_settings());
+    const Color blue{0.2f, 0.3f, 0.4f, 1}, red{0.7f, 0.1f, 0.3f, 1};
+    struct Step {
+        Color card;
+        Point dot;
+    };
+    const Step steps[] = {{blue, {40, 20}}, {blue, {177, 60}}, {blue, {11, 13}}, {red, {11, 13}},
+                          {red, {130, 20}}, {red, {177, 60}},  {red, {40, 20}}};
+    const auto record = [&](const Step& s) {
+        Renderer r(engine);
+        r.begin_group(1);
+        r.fill_quad({{4, 4, 220, 150}, {Color::rgb8(36, 40, 45), 1, Radius(10)}}, s.card);
+        r.end_group();
+        r.begin_group(2);
+        r.with_clip({0, 0, 180, 300}, [&] {
+            r.fill_quad({{10.3f, 12, 190, 100}, {Color::rgb8(36, 40, 45), 2, Radius(8)}},
+                        Color::rgb8(14, 15, 17));
+        });
+        r.end_group();
+        r.begin_group(3);
+        r.fill_quad({{s.dot.x, s.dot.y, 6, 6}, {Color{}, 0, Radius(3)}}, Color{1, 1, 1, 0.8f});
+        r.end_group();
+        return r.take();
+    };
+    for (float scale : {1.0f, 1.25f, 2.0f}) {
+        const Size logical{400, 300};
+        BackBuffer buffer(static_cast<int>(std::lround(logical.width * scale)),
+                          static_cast<int>(std::lround(logical.height * scale)), scale);
+        for (const Step& step : steps) {
+            buffer.draw(record(step));
+            ASSERT_EQ(buffer.raster().image(), render_image(buffer.current(), logical, scale))
+                << "dot at " << step.dot.x << "," << step.dot.y << " at " << scale;
+        }
+    }
+}
+
 // A bounds error smaller than the merged damage hides from the test above; this one holds every
 // command to its bounds.
 TEST(Damage, EveryCommandInksOnlyInsideItsBounds) {
