@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -62,26 +63,34 @@ void blend_over(uint32_t& dst, uint32_t source, uint32_t keep) {
     dst = (rb | ag) + source;
 }
 
+// A colour clamped once for the many blends of one shape: blue, green, red and 1, the lanes of
+// a pixel's bytes.
+struct Ink {
+    explicit Ink(Color c)
+        : a(unit(c.a)), lanes(_mm_set_ps(1.0f, unit(c.r), unit(c.g), unit(c.b))) {}
+    float a;
+    __m128 lanes;
+};
+
 // The source colour at one coverage, premultiplied in 8 bits: dst = src + dst * (256 - alpha) /
 // 256, two channels per multiply. No channel can carry into the next: each source channel is at
 // most its alpha, and what is kept of the destination at most 255 - alpha.
-// A colour clamped once for the many blends of one shape.
-struct Ink {
-    explicit Ink(Color c) : r(unit(c.r)), g(unit(c.g)), b(unit(c.b)), a(unit(c.a)) {}
-    float r, g, b, a;
-};
-
 class Blend {
 public:
     Blend(Color c, double coverage) : Blend(Ink(c), coverage) {}
+    // Each channel is v * a * 255 + 0.5 truncated, at most alpha, which is the lane of v = 1:
+    // the four at once, as the one-by-one float sums would round them.
     Blend(const Ink& c, double coverage) {
         const float a = c.a * unit(static_cast<float>(coverage));
-        const uint32_t alpha = static_cast<uint32_t>(a * 255 + 0.5f);
-        const auto channel = [&](float v) {
-            return std::min(static_cast<uint32_t>(v * a * 255 + 0.5f), alpha);
-        };
-        source_ = alpha << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-        keep_ = 256 - alpha;
+        const __m128 scaled =
+            _mm_add_ps(_mm_mul_ps(_mm_mul_ps(c.lanes, _mm_set1_ps(a)), _mm_set1_ps(255.0f)),
+                       _mm_set1_ps(0.5f));
+        const __m128i q = _mm_cvttps_epi32(scaled);
+        // The values lie in 0..255, so their low halves compare as 16-bit lanes.
+        const __m128i held = _mm_min_epi16(q, _mm_shuffle_epi32(q, 0xff));
+        const __m128i words = _mm_packs_epi32(held, held);
+        source_ = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        keep_ = 256 - (source_ >> 24);
     }
     bool visible() const { return source_ >> 24 != 0; }
     void over(uint32_t& dst) const { blend_over(dst, source_, keep_); }
