@@ -131,8 +131,9 @@ public:
         return std::min(outer_ - std::sqrt(d2), 1.0) * thin_;
     }
     double thin() const { return thin_; }
-    // The columns of row y, within [x0, x1), that it may touch: the part of the segment within
-    // its reach of the row's centre, widened by that reach and a pixel to spare for rounding.
+    // The columns of row y, within [x0, x1), that it may touch: those whose centres lie within
+    // its reach of the part of the segment within its reach of the row's centre, and a pixel
+    // either side to spare for rounding.
     std::pair<int, int> row_span(int y, int x0, int x1) const {
         const double py = y + 0.5 - y0_;
         double lo = 0, hi = 0, grow = outer_;
@@ -153,8 +154,8 @@ public:
             lo = std::min(ta * dx_, tb * dx_);
             hi = std::max(ta * dx_, tb * dx_);
         }
-        const int from = static_cast<int>(std::floor(x0_ + lo - grow - 0.5)) - 1;
-        const int to = static_cast<int>(std::ceil(x0_ + hi + grow - 0.5)) + 2;
+        const int from = static_cast<int>(std::floor(x0_ + lo - grow - 0.5));
+        const int to = static_cast<int>(std::ceil(x0_ + hi + grow - 0.5)) + 1;
         return {std::clamp(from, x0, x1), std::clamp(to, std::clamp(from, x0, x1), x1)};
     }
     // The pixels it may touch.
