@@ -22,6 +22,13 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
+// As !a.intersect(b).empty(), without building the intersection: the damage loop asks it of
+// every command and every damage rectangle.
+bool overlapping(const Rect& a, const Rect& b) {
+    return std::min(a.right(), b.right()) - std::max(a.x, b.x) > 0 &&
+           std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y) > 0;
+}
+
 void rounded_rect(cairo_t* cr, const Edges& e, const double radius[4]) {
     if (radius[0] <= 0 && radius[1] <= 0 && radius[2] <= 0 && radius[3] <= 0) {
         cairo_rectangle(cr, e.l, e.t, e.r - e.l, e.b - e.t);
@@ -424,11 +431,11 @@ struct CairoRaster::Impl {
             for (size_t index = 0; index < list.commands.size(); ++index) {
                 const Command& c = list.commands[index];
                 // Most commands lie away from all the damage: one test against its outline.
-                if (c.bounds.intersect(around).empty())
+                if (!overlapping(c.bounds, around))
                     continue;
                 bool meets = false;
                 for (size_t i = 0; i < areas.size(); ++i) {
-                    reached[i] = index >= hidden[i] && !c.bounds.intersect(areas[i]).empty();
+                    reached[i] = index >= hidden[i] && overlapping(c.bounds, areas[i]);
                     meets = meets || reached[i];
                 }
                 if (!meets)
@@ -442,7 +449,7 @@ struct CairoRaster::Impl {
                     for (size_t k = index + 1; k < end; ++k)
                         reach = reach.unite(list.commands[k].bounds);
                     for (size_t i = 0; i < rects.size(); ++i)
-                        if (end - 1 >= hidden[i] && !reach.intersect(areas[i]).empty())
+                        if (end - 1 >= hidden[i] && overlapping(reach, areas[i]))
                             paint_pixels(scratch, run, c.clip, rects[i]);
                     index = end - 1;
                     continue;
@@ -475,7 +482,7 @@ struct CairoRaster::Impl {
                 if (body && keepable(c, *body)) {
                     if (paint_corners_kept(c, *body, rects)) {
                         for (size_t i = 0; i < rects.size(); ++i)
-                            if (!c.bounds.intersect(areas[i]).empty())
+                            if (overlapping(c.bounds, areas[i]))
                                 paint_pixels(scratch, under_covers(*body, index, i, under.covers),
                                              c.clip, rects[i]);
                         continue;
@@ -556,7 +563,7 @@ struct CairoRaster::Impl {
                 const bool around = c.bounds.x <= a.x && c.bounds.y <= a.y &&
                                     c.bounds.x + c.bounds.width >= a.x + a.width &&
                                     c.bounds.y + c.bounds.height >= a.y + a.height;
-                if (!(may_hide && around) && !(may_cover && !c.bounds.intersect(a).empty()))
+                if (!(may_hide && around) && !(may_cover && overlapping(c.bounds, a)))
                     continue;
                 if (!body && !(body = pixel_body(c, scale)))
                     break;
@@ -780,7 +787,7 @@ struct CairoRaster::Impl {
                                                  std::span<const Rect> areas) {
         std::vector<PixelRect> out;
         for (size_t i = 0; i < rects.size(); ++i)
-            if (!bounds.intersect(areas[i]).empty())
+            if (overlapping(bounds, areas[i]))
                 out.push_back(rects[i]);
         for (bool changed = true; changed;) {
             changed = false;
