@@ -512,14 +512,30 @@ struct CairoRaster::Impl {
             }
         }
         const bool drawn = finish(cr);
+        return copy_from_scratch(rects) && drawn;
+    }
+
+    // Byte for byte, as cairo's source copy would: both surfaces are ARGB32 of one size. False
+    // when either surface is in error and holds no pixels.
+    bool copy_from_scratch(std::span<const PixelRect> rects) {
         cairo_surface_flush(scratch);
-        cr = cairo_create(surface);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, scratch, 0, 0);
-        for (const PixelRect& r : rects)
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        cairo_fill(cr);
-        return finish(cr) && drawn;
+        cairo_surface_flush(surface);
+        const unsigned char* from = cairo_image_surface_get_data(scratch);
+        unsigned char* to = cairo_image_surface_get_data(surface);
+        if (!from || !to)
+            return false;
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (const PixelRect& r : rects) {
+            const int x0 = std::clamp(r.x, 0, width), x1 = std::clamp(r.x + r.width, x0, width);
+            const int y0 = std::clamp(r.y, 0, height), y1 = std::clamp(r.y + r.height, y0, height);
+            for (int y = y0; y < y1; ++y) {
+                const ptrdiff_t at = ptrdiff_t{y} * stride + ptrdiff_t{x0} * 4;
+                std::memcpy(to + at, from + at, static_cast<size_t>(x1 - x0) * 4);
+            }
+            if (x1 > x0 && y1 > y0)
+                cairo_surface_mark_dirty_rectangle(surface, x0, y0, x1 - x0, y1 - y0);
+        }
+        return true;
     }
 
     // What of a damage rectangle a panel paints over, away from its curves: opaque pixels
