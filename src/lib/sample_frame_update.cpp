@@ -159,12 +159,6 @@ void follow_frame_controllers(SampleFrame& f, const SynthParams& p, const MidiSt
     }
 }
 
-void follow_frame_excite(SampleFrame& f, float excite_in, float& excite_lowpass) {
-    const float x = std::isfinite(excite_in) ? excite_in : 0.0f;
-    excite_lowpass += (x - excite_lowpass) * f.excite_coefficient;
-    f.excite = excite_lowpass * f.sidechain_input;
-}
-
 void follow_frame_playing(SampleFrame& f, const SynthParams& p, const MidiState& midi,
                           float excite_in, float& excite_lowpass) {
     follow_frame_controllers(f, p, midi);

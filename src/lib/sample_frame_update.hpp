@@ -4,6 +4,8 @@
 #include "src/lib/sample_frame.hpp"
 #include "src/params/synth_params.hpp"
 
+#include <cmath>
+
 namespace vorlane {
 
 // Audio thread, once per sample, before the voices run. The first half depends on the parameters
@@ -20,8 +22,13 @@ void follow_frame_controllers(SampleFrame& frame, const SynthParams& params, con
 
 // The excite low-pass, once a sample (its state lives in the plug-in record). `excite_in` is
 // this sample's mean of the excite bus (0 without one); a non-finite sample counts as 0 so it
-// cannot latch the filter.
-void follow_frame_excite(SampleFrame& frame, float excite_in, float& excite_lowpass);
+// cannot latch the filter. Inline: the block loop calls it every sample, and a call there
+// would cost more than the filter.
+inline void follow_frame_excite(SampleFrame& frame, float excite_in, float& excite_lowpass) {
+    const float x = std::isfinite(excite_in) ? excite_in : 0.0f;
+    excite_lowpass += (x - excite_lowpass) * frame.excite_coefficient;
+    frame.excite = excite_lowpass * frame.sidechain_input;
+}
 
 // Both of the above.
 void follow_frame_playing(SampleFrame& frame, const SynthParams& params, const MidiState& midi,
