@@ -40,11 +40,13 @@ template <auto kernel, typename... Args>
 }
 } // namespace simd_detail
 
-// `kernel` in the build of the path taken. Its translation unit must fuse no multiply-add
-// (-ffp-contract=off), or the builds would round apart.
-template <auto kernel, typename... Args> void run_on_simd_path(Args&&... args) {
+// `kernel` in the build of the path taken, or `wide_kernel` (the same work in wider vectors) in
+// the AVX2 one. Its translation unit must fuse no multiply-add (-ffp-contract=off), or the builds
+// would round apart.
+template <auto kernel, auto wide_kernel = kernel, typename... Args>
+void run_on_simd_path(Args&&... args) {
     if (simd_path() == SimdPath::Avx2Fma) {
-        simd_detail::run_avx2<kernel>(std::forward<Args>(args)...);
+        simd_detail::run_avx2<wide_kernel>(std::forward<Args>(args)...);
     } else {
         simd_detail::run_baseline<kernel>(std::forward<Args>(args)...);
     }
