@@ -1,9 +1,8 @@
 #include "tamsel/src/effects/antialiased_tanh.hpp"
 
+#include "tamsel/src/effects/simd_lanes.hpp"
 #include "tamsel/src/effects/simd_path.hpp"
 
-#include <cstring>
-#include <immintrin.h>
 #include <initializer_list>
 
 namespace tamsel {
@@ -12,28 +11,7 @@ namespace {
 
 // The curve is worked in vectors of four lanes, and of eight in the AVX2 build; each lane does
 // the same operations in either, so both give the same bits.
-using Quad = float __attribute__((vector_size(16)));
-using Octet = float __attribute__((vector_size(32)));
-using QuadBits = std::int32_t __attribute__((vector_size(16)));
-using OctetBits = std::int32_t __attribute__((vector_size(32)));
-
-template <typename V> struct Lanes;
-template <> struct Lanes<Quad> {
-    using Bits = QuadBits;
-    static Bits nearest_int(Quad x) { return Bits(_mm_cvtps_epi32(__m128(x))); }
-    static unsigned sign_bits(Bits mask) { return _mm_movemask_ps(__m128(mask)); }
-};
-template <> struct Lanes<Octet> {
-    using Bits = OctetBits;
-    [[gnu::target("avx2")]] static Bits nearest_int(Octet x) {
-        return Bits(_mm256_cvtps_epi32(__m256(x)));
-    }
-    [[gnu::target("avx2")]] static unsigned sign_bits(Bits mask) {
-        return _mm256_movemask_ps(__m256(mask));
-    }
-};
-template <typename V> using BitsOf = typename Lanes<V>::Bits;
-template <typename V> constexpr std::uint32_t lane_count = sizeof(V) / sizeof(float);
+using namespace simd_lanes;
 
 // As minps and maxps: the second operand for a NaN.
 template <typename V> V min_of(V a, V b) {
@@ -132,12 +110,6 @@ template <typename V> V tanh_of(V x) {
     return V(BitsOf<V>(t) | sign_of(x));
 }
 
-template <typename V> V load(const float* at) {
-    V v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
 // The steps from v[i] on, as many as V has lanes.
 template <typename V> void curve_at(const float* v, float* y, std::uint32_t i) {
     const V u = load<V>(v + i + 1);
@@ -156,7 +128,7 @@ template <typename V> void curve_at(const float* v, float* y, std::uint32_t i) {
             out = small ? middle() : out;
         }
     }
-    std::memcpy(y + i, &out, sizeof out);
+    store(y + i, out);
 }
 
 // Eight lanes at a time where V has them; a last four by four.
