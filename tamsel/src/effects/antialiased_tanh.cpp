@@ -4,6 +4,7 @@
 #include "tamsel/src/effects/simd_path.hpp"
 
 #include <initializer_list>
+#include <type_traits>
 
 namespace tamsel {
 
@@ -13,12 +14,11 @@ namespace {
 // the same operations in either, so both give the same bits.
 using namespace simd_lanes;
 
-// As minps and maxps: the second operand for a NaN.
 template <typename V> V min_of(V a, V b) {
-    return a < b ? a : b;
+    return Lanes<V>::min(a, b);
 }
 template <typename V> V max_of(V a, V b) {
-    return a > b ? a : b;
+    return Lanes<V>::max(a, b);
 }
 template <typename V> V magnitude_of(V x) {
     return V(BitsOf<V>(x) & 0x7fffffff);
@@ -137,8 +137,10 @@ template <typename V> void curve_steps(const float* v, float* y, std::uint32_t c
     for (; i + lane_count<V> <= count; i += lane_count<V>) {
         curve_at<V>(v, y, i);
     }
-    for (; i < count; i += lane_count<Quad>) {
-        curve_at<Quad>(v, y, i);
+    if constexpr (std::is_same_v<V, Octet>) {
+        for (; i < count; i += lane_count<Quad>) {
+            curve_at<Quad>(v, y, i);
+        }
     }
 }
 

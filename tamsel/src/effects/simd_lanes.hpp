@@ -18,11 +18,20 @@ using OctetBits = std::int32_t __attribute__((vector_size(32)));
 template <typename V> struct Lanes;
 template <> struct Lanes<Quad> {
     using Bits = QuadBits;
+    // As minps and maxps: the second operand for a NaN.
+    static Quad min(Quad a, Quad b) { return Quad(_mm_min_ps(__m128(a), __m128(b))); }
+    static Quad max(Quad a, Quad b) { return Quad(_mm_max_ps(__m128(a), __m128(b))); }
     static Bits nearest_int(Quad x) { return Bits(_mm_cvtps_epi32(__m128(x))); }
     static unsigned sign_bits(Bits mask) { return _mm_movemask_ps(__m128(mask)); }
 };
 template <> struct Lanes<Octet> {
     using Bits = OctetBits;
+    [[gnu::target("avx2")]] static Octet min(Octet a, Octet b) {
+        return Octet(_mm256_min_ps(__m256(a), __m256(b)));
+    }
+    [[gnu::target("avx2")]] static Octet max(Octet a, Octet b) {
+        return Octet(_mm256_max_ps(__m256(a), __m256(b)));
+    }
     [[gnu::target("avx2")]] static Bits nearest_int(Octet x) {
         return Bits(_mm256_cvtps_epi32(__m256(x)));
     }
