@@ -57,7 +57,7 @@ void BM_EditorFrame(benchmark::State& bench) {
         },
         engine, {1100, 700});
     bench_stages::StageTimes t;
-    buffer.draw(passes.pass(t, {}));
+    buffer.draw(passes.pass(t, {}, {}));
     t = {};
     std::uint64_t revision = program.external_revision(gui);
     double fingerprint = 0;
@@ -74,7 +74,8 @@ void BM_EditorFrame(benchmark::State& bench) {
         if (now == revision)
             continue; // the tick finds nothing new: no pass
         revision = now;
-        bench_stages::paint_timed(buffer, passes.pass(t, buffer.take_spent()), mode == 0, t);
+        bench_stages::paint_timed(buffer, passes.pass(t, buffer.take_spent(), buffer.current()),
+                                  mode == 0, t);
     }
     bench.counters["fingerprint_us"] = fingerprint / static_cast<double>(bench.iterations());
     bench_stages::report_stages(bench, t, fingerprint);

@@ -46,7 +46,7 @@ public:
     TimedPasses(const TimedPasses&) = delete; // the drop shell points into it
     TimedPasses& operator=(const TimedPasses&) = delete;
 
-    pg::DisplayList pass(StageTimes& t, pg::DisplayList storage) {
+    pg::DisplayList pass(StageTimes& t, pg::DisplayList storage, const pg::DisplayList& shown) {
         const auto t0 = Clock::now();
         pg::Element<Msg> next = view_();
         pg::DiffContext<Msg> cx{drops_, ids_};
@@ -55,7 +55,7 @@ public:
         const auto t1 = Clock::now();
         (void)layout_.update(root_, tree_, engine_, logical_);
         const auto t2 = Clock::now();
-        pg::Renderer r(engine_, std::move(storage));
+        pg::Renderer r(engine_, std::move(storage), &shown);
         root_.draw(tree_, r, pg::Style{}, pg::Layout(layout_.node()), pg::Cursor::unavailable(),
                    {{0, 0}, logical_});
         pg::DisplayList list = r.take();

@@ -27,12 +27,13 @@ void BM_Frame(benchmark::State& bench) {
     float phase = 0;
     bench_stages::TimedPasses<Never> passes([&] { return view(phase); }, engine, logical);
     bench_stages::StageTimes t;
-    buffer.draw(passes.pass(t, {}));
+    buffer.draw(passes.pass(t, {}, {}));
     t = {};
     for (auto _ : bench) {
         if (mode != 2)
             phase += 0.01f;
-        bench_stages::paint_timed(buffer, passes.pass(t, buffer.take_spent()), mode == 0, t);
+        bench_stages::paint_timed(buffer, passes.pass(t, buffer.take_spent(), buffer.current()),
+                                  mode == 0, t);
     }
     bench_stages::report_stages(bench, t);
 }

@@ -19,6 +19,14 @@ public:
               gui::Cursor, const gui::Rect&) const override {
         Draw(r, layout.bounds(), record_);
     }
+    // A record that can say what it draws from has a hash_record beside it.
+    void hash_draw(const gui::Tree&, gui::DrawHash& h, const gui::Style&, gui::Layout, gui::Cursor,
+                   const gui::Rect&) const override {
+        if constexpr (requires { hash_record(h, record_); })
+            hash_record(h, record_);
+        else
+            h.opt_out();
+    }
 
 private:
     gui::Length width_, height_;

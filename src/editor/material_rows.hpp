@@ -21,6 +21,11 @@ struct MassBarsRecord {
 };
 
 void draw_mass_bars(gui::Renderer& r, const gui::Rect& bounds, const MassBarsRecord& bars);
+inline void hash_record(gui::DrawHash& h, const MassBarsRecord& bars) {
+    h.color(bars.colour).flag(bars.highlighted).word(bars.values.size());
+    for (float v : bars.values)
+        h.number(v);
+}
 
 template <class Msg> using MassBars = DisplayWidget<Msg, MassBarsRecord, draw_mass_bars>;
 

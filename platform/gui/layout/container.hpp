@@ -64,6 +64,14 @@ public:
             inner.text_color = *style_.text_color;
         this->draw_children(tree, r, inner, l, c, vp, clip_);
     }
+    void hash_draw(const Tree& tree, DrawHash& h, const Style& s, Layout l, Cursor c,
+                   const Rect& vp) const override {
+        h.background(style_.background).border(style_.border).color(style_.text_color);
+        Style inner = s;
+        if (style_.text_color)
+            inner.text_color = *style_.text_color;
+        this->hash_children_drawn(tree, h, inner, l, c, vp, clip_);
+    }
 
 private:
     std::optional<Length> width_, height_;

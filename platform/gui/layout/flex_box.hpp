@@ -61,6 +61,10 @@ public:
               const Rect& vp) const override {
         this->draw_children(tree, r, s, l, c, vp, clip_);
     }
+    void hash_draw(const Tree& tree, DrawHash& h, const Style& s, Layout l, Cursor c,
+                   const Rect& vp) const override {
+        this->hash_children_drawn(tree, h, s, l, c, vp, clip_);
+    }
 
 private:
     std::optional<Length> width_, height_;

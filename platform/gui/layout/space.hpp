@@ -14,6 +14,8 @@ public:
 
     Axes<Length> size() const override { return {width_, height_}; }
     void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
+    void hash_draw(const Tree&, DrawHash&, const Style&, Layout, Cursor,
+                   const Rect&) const override {}
 
 private:
     Length width_, height_;

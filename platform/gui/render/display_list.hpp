@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <variant>
@@ -58,6 +59,10 @@ struct Group {
     GroupId id = 0;
     uint64_t hash = 0; // FNV-1a over the group's own commands, in order
     Rect bounds;       // union of its commands' bounds
+    // The element's whole subtree: these commands, and the groups from this one to end_group.
+    uint32_t first_command = 0, end_command = 0, end_group = 0;
+    // What the subtree was recorded from, at its clip and translation; none: not kept.
+    std::optional<uint64_t> drawn_from;
 };
 
 struct DisplayList {

@@ -1,8 +1,11 @@
 #include "platform/gui/render/renderer.hpp"
 
+#include "platform/gui/core/report.hpp"
 #include "platform/gui/render/hash.hpp"
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::gui {
 
@@ -59,27 +62,38 @@ void clean(Background& background) {
 
 } // namespace
 
+bool drawing_checks_requested() {
+    static const bool requested = std::getenv("VORLANE_CHECK_DRAWING") != nullptr;
+    return requested;
+}
+
 Rect unbounded_clip() {
     return {-far_edge, -far_edge, 2 * far_edge, 2 * far_edge};
 }
 
-Renderer::Renderer(TextEngine& text, DisplayList storage) : text_(text) {
+Renderer::Renderer(TextEngine& text, DisplayList storage, const DisplayList* last, bool checked)
+    : text_(text), last_(last), checked_(checked) {
     start(std::move(storage));
 }
 
 DisplayList Renderer::take() {
     DisplayList out = std::move(list_);
+    last_ = nullptr;
     start({});
     return out;
 }
 
 void Renderer::start(DisplayList storage) {
+    static std::atomic<uint64_t> passes{0};
+    pass_ = ++passes;
     list_ = std::move(storage);
     list_.commands.clear();
     list_.groups.assign(1, {});
     clips_.assign(1, unbounded_clip());
     translations_.assign(1, {});
-    open_groups_.assign(1, 0);
+    open_groups_.assign(1, {0, std::nullopt, false});
+    last_next_ = 1;
+    last_index_.clear();
 }
 
 void Renderer::fill_quad(const Quad& quad, const Background& background) {
@@ -166,14 +180,99 @@ void Renderer::pop_translation() {
         translations_.pop_back();
 }
 
-void Renderer::begin_group(GroupId id) {
-    open_groups_.push_back(static_cast<uint32_t>(list_.groups.size()));
-    list_.groups.push_back({id, Fnv().value(), {}});
+bool Renderer::begin_group(GroupId id, std::optional<uint64_t> drawn_from) {
+    std::optional<uint64_t> placed;
+    if (drawn_from) {
+        // The text engine too: its runs are what the commands hold.
+        const Offset& t = translations_.back();
+        placed = Fnv()
+                     .u64(*drawn_from)
+                     .rect(clips_.back())
+                     .point({t.sum.x, t.sum.y})
+                     .byte(t.valid)
+                     .u64(reinterpret_cast<uintptr_t>(&text_))
+                     .value();
+    }
+    const std::optional<uint32_t> last = find_last(id);
+    const bool same = placed && last && last_->groups[*last].drawn_from == placed;
+    if (same && !checked_) {
+        copy_last(*last);
+        last_next_ = last_->groups[*last].end_group;
+        return false;
+    }
+    const auto index = static_cast<uint32_t>(list_.groups.size());
+    open_groups_.push_back({index, last, same});
+    Group& group = list_.groups.emplace_back();
+    group.id = id;
+    group.hash = Fnv().value();
+    group.first_command = static_cast<uint32_t>(list_.commands.size());
+    group.drawn_from = placed;
+    if (last)
+        last_next_ = *last + 1;
+    return true;
 }
 
 void Renderer::end_group() {
-    if (open_groups_.size() > 1)
-        open_groups_.pop_back();
+    if (open_groups_.size() <= 1)
+        return;
+    const OpenGroup open = open_groups_.back();
+    open_groups_.pop_back();
+    Group& group = list_.groups[open.index];
+    group.end_command = static_cast<uint32_t>(list_.commands.size());
+    group.end_group = static_cast<uint32_t>(list_.groups.size());
+    if (open.last)
+        last_next_ = last_->groups[*open.last].end_group;
+    if (open.compare && !same_as_last(open.index, *open.last)) {
+        report_line("a subtree that hashed as the last one recorded differently: a widget's "
+                    "hash_draw misses an input of its drawing");
+        std::abort();
+    }
+}
+
+// Elements come in the last list's order unless the tree changed shape: the next group is
+// almost always the one.
+std::optional<uint32_t> Renderer::find_last(GroupId id) {
+    if (!last_)
+        return std::nullopt;
+    const std::vector<Group>& groups = last_->groups;
+    if (last_next_ < groups.size() && groups[last_next_].id == id)
+        return last_next_;
+    if (last_index_.empty())
+        for (uint32_t i = 1; i < groups.size(); ++i)
+            last_index_.emplace(groups[i].id, i);
+    const auto found = last_index_.find(id);
+    return found == last_index_.end() ? std::nullopt : std::optional<uint32_t>(found->second);
+}
+
+void Renderer::copy_last(uint32_t index) {
+    const Group& root = last_->groups[index];
+    const uint32_t command_shift =
+        static_cast<uint32_t>(list_.commands.size()) - root.first_command;
+    const uint32_t group_shift = static_cast<uint32_t>(list_.groups.size()) - index;
+    // Unsigned wrap-around makes the shifts work in both directions.
+    for (uint32_t g = index; g < root.end_group; ++g) {
+        Group& copy = list_.groups.emplace_back(last_->groups[g]);
+        copy.first_command += command_shift;
+        copy.end_command += command_shift;
+        copy.end_group += group_shift;
+    }
+    for (uint32_t c = root.first_command; c < root.end_command; ++c)
+        list_.commands.emplace_back(last_->commands[c]).group += group_shift;
+}
+
+bool Renderer::same_as_last(uint32_t index, uint32_t last) const {
+    const Group& now = list_.groups[index];
+    const Group& then = last_->groups[last];
+    if (now.end_group - index != then.end_group - last ||
+        now.end_command - now.first_command != then.end_command - then.first_command)
+        return false;
+    for (uint32_t g = 0; g < now.end_group - index; ++g) {
+        const Group& a = list_.groups[index + g];
+        const Group& b = last_->groups[last + g];
+        if (a.id != b.id || a.hash != b.hash || !(a.bounds == b.bounds))
+            return false;
+    }
+    return true;
 }
 
 void Renderer::seal(Command& command, const Rect& bounds, uint64_t hash) {

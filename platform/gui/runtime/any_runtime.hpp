@@ -17,10 +17,12 @@ public:
     // One event at a time, with the toolkit's current cursor.
     virtual void dispatch(const Event&, Cursor) = 0;
     // The shell's frame clock. `redraw_flag`: the plug-in's "shared inputs may have changed".
-    // Returns the pass to draw when one is due.
-    virtual std::optional<DisplayList> tick(Instant now, bool redraw_flag) = 0;
+    // Returns the pass to draw when one is due. `shown`: the list last drawn, whose unchanged
+    // subtrees the recording copies.
+    virtual std::optional<DisplayList> tick(Instant now, bool redraw_flag,
+                                            const DisplayList& shown) = 0;
     // Records the current pass; leaves the frame gating alone (tests, the first frame).
-    virtual DisplayList record() = 0;
+    virtual DisplayList record(const DisplayList& shown) = 0;
     // A list the shell is done with: the next recording reuses its storage.
     virtual void recycle(DisplayList spent) = 0;
     virtual Interaction interaction() const = 0;

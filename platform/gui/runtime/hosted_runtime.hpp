@@ -19,10 +19,11 @@ public:
           runtime_(*program_, *state_, *text_, clock_, clipboard) {}
 
     void dispatch(const Event& e, Cursor c) override { runtime_.dispatch(e, c); }
-    std::optional<DisplayList> tick(Instant now, bool redraw_flag) override {
-        return runtime_.tick(now, redraw_flag);
+    std::optional<DisplayList> tick(Instant now, bool redraw_flag,
+                                    const DisplayList& shown) override {
+        return runtime_.tick(now, redraw_flag, shown);
     }
-    DisplayList record() override { return runtime_.record(); }
+    DisplayList record(const DisplayList& shown) override { return runtime_.record(shown); }
     void recycle(DisplayList spent) override { runtime_.recycle(std::move(spent)); }
     Interaction interaction() const override { return runtime_.interaction(); }
     WindowWish wish() const override { return runtime_.wish(); }

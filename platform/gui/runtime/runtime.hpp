@@ -58,7 +58,8 @@ public:
         rebuild();
     }
 
-    std::optional<DisplayList> tick(Instant now, bool redraw_flag) override {
+    std::optional<DisplayList> tick(Instant now, bool redraw_flag,
+                                    const DisplayList& shown) override {
         if (closed_)
             return std::nullopt;
         bool refresh = !queue_.empty() || program_.needs_frames(state_);
@@ -87,11 +88,11 @@ public:
         if (!draw_needed_)
             return std::nullopt;
         draw_needed_ = false;
-        return record();
+        return record(shown);
     }
 
-    DisplayList record() override {
-        Renderer renderer(text_, std::move(spare_));
+    DisplayList record(const DisplayList& shown) override {
+        Renderer renderer(text_, std::move(spare_), &shown);
         const Rect viewport{{0, 0}, logical_};
         root_.draw(tree_, renderer, Style{}, Layout(layout_.node()), base_cursor(cursor_),
                    viewport);

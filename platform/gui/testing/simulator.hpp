@@ -115,7 +115,7 @@ public:
     void advance(std::chrono::milliseconds d) { clock_.advance(d); }
     // One tick of the shell's frame clock; true when it produced a pass to draw.
     bool frame(bool redraw_flag = true) {
-        auto list = runtime_->tick(clock_.now(), redraw_flag);
+        auto list = runtime_->tick(clock_.now(), redraw_flag, display_);
         if (list)
             display_ = std::move(*list);
         return list.has_value();
@@ -145,7 +145,7 @@ public:
     }
     // A fresh recording of the current pass.
     const DisplayList& display() {
-        display_ = runtime_->record();
+        display_ = runtime_->record(display_);
         return display_;
     }
     Image render() { return render_image(display(), logical_, scale_); }

@@ -6,8 +6,11 @@
 
 namespace platform::gui::detail {
 
-void begin_group(Renderer& r, NodeId id) {
-    r.begin_group(id);
+bool begin_group(Renderer& r, NodeId id, std::optional<uint64_t> drawn_from) {
+    return r.begin_group(id, drawn_from);
+}
+uint64_t pass_of(const Renderer& r) {
+    return r.pass();
 }
 void end_group(Renderer& r) {
     r.end_group();

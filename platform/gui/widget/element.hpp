@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 
@@ -17,8 +18,10 @@ template <class From, class To, class Held = Element<From>> class Map;
 
 namespace detail {
 // Damage groups and sanitising live in element.cpp, so this header needs no renderer.
-void begin_group(Renderer&, NodeId);
+// False when the subtree's commands were copied from the last pass: no group is left open.
+bool begin_group(Renderer&, NodeId, std::optional<uint64_t> drawn_from);
 void end_group(Renderer&);
+uint64_t pass_of(const Renderer&);
 bool drawable(const Rect& bounds);
 void sanitise(Node&);
 
@@ -26,6 +29,8 @@ template <class Msg> class Empty final : public SizedLeaf<Msg> {
 public:
     Axes<Length> size() const override { return {Length::fixed(0), Length::fixed(0)}; }
     void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
+    void hash_draw(const Tree&, DrawHash&, const Style&, Layout, Cursor,
+                   const Rect&) const override {}
 };
 } // namespace detail
 
@@ -97,9 +102,23 @@ public:
             widget_->draw(tree, renderer, style, layout, cursor, viewport);
             return;
         }
-        detail::begin_group(renderer, tree.id);
+        const auto inputs =
+            drawn_from(tree, detail::pass_of(renderer), style, layout, cursor, viewport);
+        if (!detail::begin_group(renderer, tree.id, inputs))
+            return;
         widget_->draw(tree, renderer, style, layout, cursor, viewport);
         detail::end_group(renderer);
+    }
+
+    // A parent folds each child with what its draw() hands that child.
+    void hash_draw(const Tree& tree, DrawHash& h, const Style& style, Layout layout, Cursor cursor,
+                   const Rect& viewport) const {
+        if (h.opted_out())
+            return;
+        if (const auto v = drawn_from(tree, h.pass(), style, layout, cursor, viewport))
+            h.word(*v);
+        else
+            h.opt_out();
     }
 
 private:
@@ -111,7 +130,24 @@ private:
         return never;
     }
 
+    // Worked out once a pass: a parent's fold and the child's own draw both ask.
+    std::optional<uint64_t> drawn_from(const Tree& tree, uint64_t pass, const Style& style,
+                                       Layout layout, Cursor cursor, const Rect& viewport) const {
+        if (drawn_pass_ != pass) {
+            const Widget<Msg>& w = *widget_;
+            DrawHash h(pass);
+            h.word(tree.id).word(reinterpret_cast<uintptr_t>(&typeid(w)));
+            h.rect(layout.bounds()).color(style.text_color).rect(viewport);
+            w.hash_draw(tree, h, style, layout, cursor, viewport);
+            drawn_ = h.value();
+            drawn_pass_ = pass;
+        }
+        return drawn_;
+    }
+
     std::unique_ptr<Widget<Msg>> widget_;
+    mutable std::optional<uint64_t> drawn_;
+    mutable uint64_t drawn_pass_ = 0;
 };
 
 } // namespace platform::gui

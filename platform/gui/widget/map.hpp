@@ -54,6 +54,10 @@ public:
               const Rect& vp) const override {
         child_.draw(t, r, s, l, c, vp);
     }
+    void hash_draw(const Tree& t, DrawHash& h, const Style& s, Layout l, Cursor c,
+                   const Rect& vp) const override {
+        child_.hash_draw(t, h, s, l, c, vp);
+    }
     Tag tag() const override { return held().tag(); }
     std::any state() const override { return held().state(); }
     uint64_t key() const override { return held().key(); }

@@ -3,6 +3,7 @@
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/widget/children.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,11 @@ public:
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
         children::draw<Msg>(tree, items_, r, s, l, c, vp);
+    }
+    // What draw() above reads; a parent that draws otherwise folds otherwise.
+    void hash_draw(const Tree& tree, DrawHash& h, const Style& s, Layout l, Cursor c,
+                   const Rect& vp) const override {
+        hash_children_drawn(tree, h, s, l, c, vp, false);
     }
     void update(Tree& t, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
                 const Rect& vp) override {
@@ -48,6 +54,16 @@ protected:
         r.push_clip(l.bounds());
         children::draw<Msg>(tree, items_, r, s, l, c, l.bounds().intersect(vp));
         r.pop_clip();
+    }
+
+    // The children as draw_children hands them out.
+    void hash_children_drawn(const Tree& tree, DrawHash& h, const Style& s, Layout l, Cursor c,
+                             const Rect& vp, bool clip) const {
+        const Rect inner = clip ? l.bounds().intersect(vp) : vp;
+        const size_t n = std::min(items_.size(), l.child_count());
+        h.flag(clip).word(n);
+        for (size_t i = 0; i < n; ++i)
+            items_[i].hash_draw(tree.children[i], h, s, l.child(i), c, inner);
     }
 
     explicit Parent(bool topmost_first) : topmost_first_(topmost_first) {}

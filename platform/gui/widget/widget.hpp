@@ -5,6 +5,7 @@
 #include "platform/gui/core/node.hpp"
 #include "platform/gui/event/cursor.hpp"
 #include "platform/gui/event/event.hpp"
+#include "platform/gui/widget/draw_hash.hpp"
 #include "platform/gui/widget/layout_hash.hpp"
 #include "platform/gui/widget/operation.hpp"
 #include "platform/gui/widget/overlay.hpp"
@@ -40,6 +41,13 @@ public:
     virtual void hash_layout(const Tree&, LayoutHash& h) const { h.opt_out(); }
     virtual void draw(const Tree&, Renderer&, const Style&, Layout, Cursor,
                       const Rect& viewport) const = 0;
+    // Folds what draw() reads besides the bounds, style and viewport (the element folds those),
+    // children through their elements with what draw() hands them. Without it the subtree is
+    // recorded on every pass.
+    virtual void hash_draw(const Tree&, DrawHash& h, const Style&, Layout, Cursor,
+                           const Rect& /*viewport*/) const {
+        h.opt_out();
+    }
     virtual Tag tag() const { return Tag::stateless(); }
     virtual std::any state() const { return {}; }
     virtual uint64_t key() const { return 0; }                // optional identity; 0 = none

@@ -68,6 +68,15 @@ public:
         inner.text_color = look.text_color;
         Parent<Msg>::draw(tree, r, inner, l, c, vp);
     }
+    void hash_draw(const Tree& tree, DrawHash& h, const Style& s, Layout l, Cursor c,
+                   const Rect& vp) const override {
+        const ButtonStyle look =
+            style_(button_status(tree.get<ButtonState>(), enabled(), l.bounds(), c));
+        h.background(look.background).border(look.border).color(look.text_color);
+        Style inner = s;
+        inner.text_color = look.text_color;
+        Parent<Msg>::hash_draw(tree, h, inner, l, c, vp);
+    }
     void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
                 const Rect& vp) override {
         Parent<Msg>::update(tree, e, l, c, shell, vp);

@@ -62,6 +62,11 @@ public:
         });
         draw_scrollbar(r, state, b, bar_width_);
     }
+    // Its content is kept where it is scrolled to, by the translation; the bar is redrawn.
+    void hash_draw(const Tree&, DrawHash& h, const Style&, Layout, Cursor,
+                   const Rect&) const override {
+        h.opt_out();
+    }
     void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
                 const Rect& vp) override {
         auto& state = tree.get<ScrollableState>();

@@ -24,6 +24,15 @@ void Text::hash_layout(const Tree&, LayoutHash& h) const {
     h.align(align_x_).align(align_y_).length(width_).length(height_);
 }
 
+void Text::hash_draw(const Tree&, DrawHash& h, const Style&, Layout, Cursor, const Rect&) const {
+    h.text(content_).number(size_).number(line_height_).color(color_);
+    h.word(static_cast<uint64_t>(align_x_)).word(static_cast<uint64_t>(align_y_));
+    if (font_)
+        h.text(font_->family).word(static_cast<uint64_t>(font_->weight));
+    else
+        h.word(~0ull);
+}
+
 void Text::draw(const Tree&, Renderer& r, const Style& style, Layout layout, Cursor,
                 const Rect& viewport) const {
     const Rect b = layout.bounds();

@@ -31,6 +31,8 @@ public:
     Node layout(Tree&, const TextEngine&, const Limits&) override;
     void hash_layout(const Tree&, LayoutHash&) const override;
     void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override;
+    void hash_draw(const Tree&, DrawHash&, const Style&, Layout, Cursor,
+                   const Rect&) const override;
 
 private:
     TextSpec spec(const TextEngine&, Size bounds) const;

@@ -118,7 +118,7 @@ base::Result<> WindowLoop::open(uint32_t parent) {
     back_ = std::make_unique<BackBuffer>(
         static_cast<int>(size_.width), static_cast<int>(size_.height), static_cast<float>(scale()));
     tracker_.set_window(logical_size(size_, scale()));
-    (void)paint(runtime_->record());
+    (void)paint(runtime_->record(back_->current()));
 
     xcb_map_window(c_, window_);
     // The round trip: the window exists and is mapped on the server before open returns.
@@ -305,7 +305,7 @@ void WindowLoop::tick() {
     presenter_->expire(now, back_->raster().data(), back_->raster().stride());
     const bool raised =
         pacing_.reads_flag() && config_.redraw_flag && config_.redraw_flag->exchange(false);
-    auto list = runtime_->tick(now, raised);
+    auto list = runtime_->tick(now, raised, back_->current());
     if (!list)
         return; // no pass and no draw: nothing the wish or the cursor follow has moved
     follow_wish();
@@ -385,7 +385,7 @@ void WindowLoop::apply_geometry(PhysicalSize p, bool configure) {
 }
 
 void WindowLoop::redraw_now() {
-    present(paint(runtime_->record()));
+    present(paint(runtime_->record(back_->current())));
 }
 
 std::span<const PixelRect> WindowLoop::paint(DisplayList list) {

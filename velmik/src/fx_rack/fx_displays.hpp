@@ -25,7 +25,13 @@ public:
               const gui::Rect&) const override {
         draw_in(r, l.bounds());
     }
+    void hash_draw(const gui::Tree&, gui::DrawHash& h, const gui::Style&, gui::Layout, gui::Cursor,
+                   const gui::Rect&) const final {
+        h.color(colour);
+        hash_values(h);
+    }
     virtual void draw_in(gui::Renderer&, const gui::Rect& bounds) const = 0;
+    virtual void hash_values(gui::DrawHash&) const = 0; // what draw_in reads
 };
 
 enum class FilterMode : std::uint8_t { Lowpass = 0, Highpass = 1, Bandpass = 2, Notch = 3 };
@@ -37,6 +43,9 @@ public:
     float cutoff = 1000, resonance = 0;
     std::uint8_t mode = 0; // FilterMode; others draw as lowpass
     void draw_in(gui::Renderer&, const gui::Rect& bounds) const override;
+    void hash_values(gui::DrawHash& h) const override {
+        h.number(cutoff).number(resonance).word(mode);
+    }
 };
 
 // The decay envelope: longer with size, shorter with damping; a shifted copy shows the width.
@@ -45,6 +54,9 @@ public:
     using FxDisplay::FxDisplay;
     float room_size = 0.5f, damping = 0.5f, stereo_width = 0;
     void draw_in(gui::Renderer&, const gui::Rect& bounds) const override;
+    void hash_values(gui::DrawHash& h) const override {
+        h.number(room_size).number(damping).number(stereo_width);
+    }
 };
 
 // The dry impulse and up to 63 echoes down to -48 dB on a quarter-second grid.
@@ -53,6 +65,7 @@ public:
     using FxDisplay::FxDisplay;
     float time = 0.3f, feedback = 0;
     void draw_in(gui::Renderer&, const gui::Rect& bounds) const override;
+    void hash_values(gui::DrawHash& h) const override { h.number(time).number(feedback); }
 };
 
 // The filter display's magnitude (linear) at frequency f.

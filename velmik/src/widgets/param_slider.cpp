@@ -22,6 +22,15 @@ gui::Node ParamSlider::layout(gui::Tree&, const gui::TextEngine&, const gui::Lim
     return gui::Node::leaf({w, h});
 }
 
+void ParamSlider::hash_draw(const gui::Tree& tree, gui::DrawHash& h, const gui::Style&,
+                            gui::Layout layout, gui::Cursor c, const gui::Rect&) const {
+    const auto& st = tree.get<ParamSliderState>();
+    h.word(reinterpret_cast<uintptr_t>(param)).word(ParamRef(*param).value_key());
+    h.flag(c.is_over(layout.bounds())).flag(st.dragging).color(colour).number(text_size);
+    h.flag(bipolar).flag(disabled).flag(label.has_value()).text(label.value_or(""));
+    h.text(label_font.family).word(static_cast<uint64_t>(label_font.weight));
+}
+
 void ParamSlider::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&,
                        gui::Layout layout, gui::Cursor c, const gui::Rect& viewport) const {
     const auto& st = tree.get<ParamSliderState>();

@@ -33,6 +33,12 @@ public:
     gui::Axes<gui::Length> size() const override { return {width, height}; }
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
+    void hash_draw(const gui::Tree&, gui::DrawHash& h, const gui::Style&, gui::Layout, gui::Cursor,
+                   const gui::Rect&) const override {
+        h.color(colour).number(peak_floor).word(divisions_).word(samples.size());
+        for (float s : samples)
+            h.number(s);
+    }
 
 private:
     std::uint64_t divisions_ = 1;

@@ -115,6 +115,18 @@ void draw_key_label(gui::Renderer& r, std::string_view text, float cx, float cy,
     draw_text_line(r, {text, {1e6f, 18}, 9, mono_font}, {cx, cy}, c, gui::unbounded_clip());
 }
 
+void PianoKeys::hash_draw(const PianoKeyboardState& st, gui::DrawHash& h, const gui::Rect& b,
+                          gui::Cursor c) const {
+    // The pointer matters only through the key it lifts.
+    h.word(static_cast<uint64_t>(key_under(keyboard_geometry(b, key_range), c)));
+    h.word((lit >> 64).to_ullong()).word((lit & std::bitset<128>(~0ull)).to_ullong());
+    h.flag(st.pressed).word(st.pressed_key).color(accent);
+    h.word(key_range ? key_range->first << 8 | key_range->second : ~0ull);
+    h.word(key_labels.size());
+    for (const KeyLabel& l : key_labels)
+        h.word(l.note).word(static_cast<uint8_t>(l.character));
+}
+
 void PianoKeys::draw(const PianoKeyboardState& st, gui::Renderer& r, const gui::Rect& b,
                      gui::Cursor c) const {
     const KeyboardLayout k = keyboard_geometry(b, key_range);

@@ -55,6 +55,8 @@ struct PianoKeys {
 
     void draw(const PianoKeyboardState&, gui::Renderer&, const gui::Rect& bounds,
               gui::Cursor) const;
+    void hash_draw(const PianoKeyboardState&, gui::DrawHash&, const gui::Rect& bounds,
+                   gui::Cursor) const;
 };
 
 // Note changes an event asks for, in order.
@@ -83,6 +85,10 @@ public:
     void draw(const gui::Tree& t, gui::Renderer& r, const gui::Style&, gui::Layout l, gui::Cursor c,
               const gui::Rect&) const override {
         keys.draw(t.get<PianoKeyboardState>(), r, l.bounds(), c);
+    }
+    void hash_draw(const gui::Tree& t, gui::DrawHash& h, const gui::Style&, gui::Layout l,
+                   gui::Cursor c, const gui::Rect&) const override {
+        keys.hash_draw(t.get<PianoKeyboardState>(), h, l.bounds(), c);
     }
     gui::Tag tag() const override { return gui::Tag::of<PianoKeyboardState>(); }
     std::any state() const override { return PianoKeyboardState{}; }

@@ -78,6 +78,23 @@ void draw_knob_body(gui::Frame& frame, float d, const KnobArc& arc) {
     frame.stroke(pointer, round_stroke(arc.disabled ? palette::disabled : pointer_colour, 2));
 }
 
+void Knob::hash_draw(const gui::Tree& tree, gui::DrawHash& h, const gui::Style&, gui::Layout,
+                     gui::Cursor, const gui::Rect&) const {
+    const auto& st = tree.get<KnobState>();
+    // The value text follows from the value.
+    h.word(reinterpret_cast<uintptr_t>(&param.base())).word(param.value_key());
+    h.flag(st.hovered).flag(st.value_drag.has_value()).flag(st.ring_drag.has_value());
+    h.flag(st.ring_hovered).flag(armed()).flag(ring_amount != nullptr);
+    h.color(colour).number(diameter).number(text_size).number(ring_low).number(ring_high);
+    h.number(mod_dot).color(outline_colour).flag(bipolar).flag(disabled).flag(highlighted);
+    h.flag(show_value).text(label_font.family).word(static_cast<uint64_t>(label_font.weight));
+    h.flag(label.has_value()).text(label.value_or(""));
+    h.word(ring_colours ? ring_colours->size() : ~0ull);
+    if (ring_colours)
+        for (const gui::Color& c : *ring_colours)
+            h.color(c);
+}
+
 void Knob::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&, gui::Layout layout,
                 gui::Cursor, const gui::Rect& viewport) const {
     const auto& st = tree.get<KnobState>();

@@ -88,6 +88,26 @@ void draw_shape_preview(gui::Renderer& r, const ShapeFunction& f, gui::Color col
     r.draw_geometry(preview.strokes->geometry, preview.strokes->origin);
 }
 
+void SegmentedControl::hash_draw(const gui::Tree& tree, gui::DrawHash& h, const gui::Style&,
+                                 gui::Layout, gui::Cursor, const gui::Rect&) const {
+    const auto& st = tree.get<SegmentedState>();
+    h.word(layout_kind.index()).word(current_option()).word(st.hovered.value_or(~0u));
+    h.text(label_font.family).word(static_cast<uint64_t>(label_font.weight));
+    h.color(accent).number(text_size).number(custom_height).flag(disabled).word(options.size());
+    if (const auto* grid = std::get_if<SegmentGrid>(&layout_kind))
+        h.word(grid->columns);
+    // A shape reads what it likes, so its samples stand for it.
+    for (const SegmentOption& option : options) {
+        if (const auto* label = std::get_if<std::string_view>(&option)) {
+            h.text(*label);
+            continue;
+        }
+        const ShapeFunction& f = std::get<ShapeFunction>(option);
+        for (int i = 0; i <= 48; ++i)
+            h.number(f(std::fmin(static_cast<float>(i) / 48, 0.9999f)));
+    }
+}
+
 void SegmentedControl::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&,
                             gui::Layout layout, gui::Cursor, const gui::Rect& viewport) const {
     const auto& st = tree.get<SegmentedState>();

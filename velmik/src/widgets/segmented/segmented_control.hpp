@@ -66,6 +66,8 @@ public:
     gui::Axes<gui::Length> size() const override;
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
+    void hash_draw(const gui::Tree&, gui::DrawHash&, const gui::Style&, gui::Layout, gui::Cursor,
+                   const gui::Rect&) const override;
     gui::Tag tag() const override { return gui::Tag::of<SegmentedState>(); }
     std::any state() const override { return SegmentedState{}; }
     void update(gui::Tree&, const gui::Event&, gui::Layout, gui::Cursor, gui::Shell<ParamEdit>&,
