@@ -45,6 +45,13 @@ void fill_segment(gui::Renderer& r, gui::Point a, gui::Point b, float base, gui:
     }
 }
 
+// The handle drawn large: the dragged one, else the one under the pointer.
+EnvelopeHandle emphasised_handle(const EnvelopeEditor& e, const EnvelopeEditorState& st,
+                                 const gui::Rect& b, gui::Cursor c) {
+    const gui::Point p = pointer_or_origin(c);
+    return st.dragged != EnvelopeHandle::None ? st.dragged : envelope_handle_at(e, st, b, p.x, p.y);
+}
+
 } // namespace
 
 EnvelopeEditor::EnvelopeEditor(FloatParameter& a, FloatParameter& d, FloatParameter& s,
@@ -116,6 +123,16 @@ void end_envelope_handle_edit(const EnvelopeEditor& env, const ParamEditShell& s
             shell.publish(end_edit(*p));
 }
 
+void EnvelopeEditor::hash_draw(const gui::Tree& tree, gui::DrawHash& h, const gui::Style&,
+                               gui::Layout layout, gui::Cursor c, const gui::Rect&) const {
+    const auto& st = tree.get<EnvelopeEditorState>();
+    // The pointer matters only through the handle it lifts.
+    h.word(static_cast<uint64_t>(emphasised_handle(*this, st, layout.bounds(), c)));
+    h.color(colour).flag(labels);
+    for (FloatParameter* p : {attack, decay, sustain, release})
+        h.word(reinterpret_cast<uintptr_t>(p)).word(ParamRef(*p).value_key());
+}
+
 void EnvelopeEditor::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&,
                           gui::Layout layout, gui::Cursor c, const gui::Rect&) const {
     const auto& st = tree.get<EnvelopeEditorState>();
@@ -137,10 +154,7 @@ void EnvelopeEditor::draw(const gui::Tree& tree, gui::Renderer& r, const gui::St
                                 geo.release_end};
     stroke_points(r, curve, colour, 2);
 
-    const gui::Point p = pointer_or_origin(c);
-    const EnvelopeHandle emphasised = st.dragged != EnvelopeHandle::None
-                                          ? st.dragged
-                                          : envelope_handle_at(*this, st, b, p.x, p.y);
+    const EnvelopeHandle emphasised = emphasised_handle(*this, st, b, c);
     const gui::Point handles[] = {geo.attack_peak, geo.corner, geo.release_end};
     for (uint8_t i = 0; i < 3; ++i) {
         const float radius = static_cast<uint8_t>(emphasised) == i ? 6.0f : 4.5f;
