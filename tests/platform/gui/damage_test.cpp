@@ -191,6 +191,23 @@ TEST(Damage, PaintingOnlyTheDamageEqualsAFullRepaint) {
     }
 }
 
+// Each step's list drawn over the one before, at three scales, leaves the pixels a full repaint
+// of it gives.
+template <class Steps, class Record>
+void expect_damage_repaints_as_full(const Steps& steps, const Record& record) {
+    for (float scale : {1.0f, 1.25f, 2.0f}) {
+        const Size logical{400, 300};
+        BackBuffer buffer(static_cast<int>(std::lround(logical.width * scale)),
+                          static_cast<int>(std::lround(logical.height * scale)), scale);
+        int index = 0;
+        for (const auto& step : steps) {
+            buffer.draw(record(step));
+            ASSERT_EQ(buffer.raster().image(), render_image(buffer.current(), logical, scale))
+                << "step " << index++ << " at " << scale;
+        }
+    }
+}
+
 // An opaque rounded panel is painted apart from its corners, and a corner over unchanged pixels
 // is reused, also where the damage covers only part of it: the corners must follow what lies
 // under them.
@@ -222,16 +239,7 @@ TEST(Damage, APanelsCornersFollowWhatLiesUnderThem) {
         r.end_group();
         return r.take();
     };
-    for (float scale : {1.0f, 1.25f, 2.0f}) {
-        const Size logical{400, 300};
-        BackBuffer buffer(static_cast<int>(std::lround(logical.width * scale)),
-                          static_cast<int>(std::lround(logical.height * scale)), scale);
-        for (const Step& step : steps) {
-            buffer.draw(record(step));
-            ASSERT_EQ(buffer.raster().image(), render_image(buffer.current(), logical, scale))
-                << "dot at " << step.dot << " at " << scale;
-        }
-    }
+    expect_damage_repaints_as_full(steps, record);
 }
 
 // A card is left unpainted where a panel after it paints every pixel over, but only there: a dot
@@ -262,16 +270,7 @@ TEST(Damage, AnEarlierPanelIsPaintedOnlyWhereALaterOneLeavesIt) {
         r.end_group();
         return r.take();
     };
-    for (float scale : {1.0f, 1.25f, 2.0f}) {
-        const Size logical{400, 300};
-        BackBuffer buffer(static_cast<int>(std::lround(logical.width * scale)),
-                          static_cast<int>(std::lround(logical.height * scale)), scale);
-        for (const Step& step : steps) {
-            buffer.draw(record(step));
-            ASSERT_EQ(buffer.raster().image(), render_image(buffer.current(), logical, scale))
-                << "dot at " << step.dot.x << "," << step.dot.y << " at " << scale;
-        }
-    }
+    expect_damage_repaints_as_full(steps, record);
 }
 
 // A bounds error smaller than the merged damage hides from the test above; this one holds every
