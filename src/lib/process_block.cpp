@@ -202,10 +202,10 @@ tamsel::FxSettings routed_fx_settings(const SynthPlugin& plugin, const SampleFra
 }
 
 // Samples rendered but not yet through the effects, all under one set of effect settings: the
-// effects then run over the whole piece, each in turn. Short, so the scope trails the voices by
-// a few samples at most and the stack stays small.
+// effects then run over the whole piece, each in turn, and set themselves up once a piece. A
+// usual block under steady settings is one piece; the scope gets it when the block is done.
 struct EffectsPiece {
-    static constexpr std::uint32_t capacity = 32;
+    static constexpr std::uint32_t capacity = 256;
     std::array<float, capacity> left;
     std::array<float, capacity> right;
     // The output gain of each sample, applied after the effects.
