@@ -216,27 +216,36 @@ __m128 pair_of_sides(const float* sides, std::size_t n) {
     return load_pair(sides + 2 * n);
 }
 
-// The phases and noise states stay in registers through the loop: the draws are floats, so
+// The tone phases step whether or not the tone sounds; only a toned span takes their sines, an
+// untoned one has zeros. The phases stay in registers through the loop: the sines are floats, so
 // each store to them would otherwise make the compiler reload the lines' fields.
-void draw_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_t count,
-                   float tone) {
+template <bool toned>
+void tone_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_t count) {
     float phase_l = left.tone_phase;
     float phase_r = right.tone_phase;
     const float step_l = left.tuning.tone_step;
     const float step_r = right.tuning.tone_step;
-    std::uint32_t noise_l = left.noise_state;
-    std::uint32_t noise_r = right.noise_state;
     for (std::uint32_t n = 0; n < count; ++n) {
         phase_l = advanced_phase(phase_l, step_l);
         phase_r = advanced_phase(phase_r, step_r);
-        float& sine_l = d.sine[2 * n];
-        float& sine_r = d.sine[2 * n + 1];
-        sine_l = 0.0f;
-        sine_r = 0.0f;
-        if (tone != 0.0f) {
+        float sine_l = 0.0f;
+        float sine_r = 0.0f;
+        if (toned) {
             sine_l = phase_sine(phase_l);
             sine_r = phase_r == phase_l ? sine_l : phase_sine(phase_r);
         }
+        d.sine[2 * n] = sine_l;
+        d.sine[2 * n + 1] = sine_r;
+    }
+    left.tone_phase = phase_l;
+    right.tone_phase = phase_r;
+}
+
+// Apart from the tone, so that no call to sin is made with the noise states live.
+void noise_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_t count) {
+    std::uint32_t noise_l = left.noise_state;
+    std::uint32_t noise_r = right.noise_state;
+    for (std::uint32_t n = 0; n < count; ++n) {
         // Lines built together carry one noise sequence: a single draw then serves both.
         const bool same_noise = noise_r == noise_l;
         float& draw_l = d.draw[2 * n];
@@ -249,8 +258,6 @@ void draw_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_
             draw_r = bipolar_noise(noise_r);
         }
     }
-    left.tone_phase = phase_l;
-    right.tone_phase = phase_r;
     left.noise_state = noise_l;
     right.noise_state = noise_r;
 }
@@ -405,7 +412,8 @@ void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* 
     PairDraws d;
     for (std::uint32_t first = 0; first < count; first += PairDraws::capacity) {
         const std::uint32_t n = std::min(PairDraws::capacity, count - first);
-        draw_for_pair(left, right, d, n, tone);
+        toned ? tone_for_pair<true>(left, right, d, n) : tone_for_pair<false>(left, right, d, n);
+        noise_for_pair(left, right, d, n);
         // The positions wrap only between runs, so each run is one plain loop.
         for (std::uint32_t done = 0; done < n;) {
             const std::size_t run =
