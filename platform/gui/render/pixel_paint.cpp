@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <emmintrin.h>
 #include <optional>
 #include <utility>
@@ -419,6 +420,15 @@ std::optional<uint32_t> opaque_pixel(Color c) {
     return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
+// A panel's rows are long runs of one pixel. The library is built for baseline x86-64, but glibc's
+// wmemset picks the widest stores the CPU has at run time; wchar_t is 32 bits here.
+void fill_pixels(uint32_t* from, uint32_t* to, uint32_t pixel) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    if (to > from)
+        std::wmemset(reinterpret_cast<wchar_t*>(from), static_cast<wchar_t>(pixel),
+                     static_cast<size_t>(to - from));
+}
+
 bool in_rows(const PixelBox& b, int y) {
     return !b.empty() && y >= b.y0 && y < b.y1;
 }
@@ -490,12 +500,11 @@ void paint_body(unsigned char* data, int stride, const PixelBody& body, const Pi
         const bool skipped = !body.skip.empty() && y >= body.skip.y0 && y < body.skip.y1;
         const auto fill = [&](int from, int to, uint32_t colour) {
             if (skipped) {
-                std::fill(row + from, row + std::clamp(body.skip.x0, from, std::max(from, to)),
-                          colour);
+                fill_pixels(row + from, row + std::clamp(body.skip.x0, from, std::max(from, to)),
+                            colour);
                 from = std::max(from, body.skip.x1);
             }
-            if (to > from)
-                std::fill(row + from, row + to, colour);
+            fill_pixels(row + from, row + to, colour);
         };
         if (y < b.y0 + body.border || y >= b.y1 - body.border) {
             fill(x0, x1, body.edge);
