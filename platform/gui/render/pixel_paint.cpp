@@ -131,6 +131,35 @@ public:
             return thin_;
         return std::min(outer_ - std::sqrt(d2), 1.0) * thin_;
     }
+    // Its coverage of each pixel of row y in [x0, x1), to use(x, coverage): two pixels at a time,
+    // each lane taking the steps a single pixel's sum takes, so the values are the same.
+    template <class Use> void each_in_row(int y, int x0, int x1, Use&& use) const {
+        const double py = y + 0.5 - y0_, along_y = py * dy_;
+        const __m128d dx = _mm_set1_pd(dx_), dy = _mm_set1_pd(dy_), start = _mm_set1_pd(x0_);
+        const __m128d outer2 = _mm_set1_pd(outer_ * outer_), inner2 = _mm_set1_pd(inner_ * inner_);
+        const __m128d thin = _mm_set1_pd(thin_), zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
+        const __m128d solid = inner_ > 0 ? _mm_castsi128_pd(_mm_set1_epi32(-1)) : zero;
+        int x = x0;
+        for (; x + 1 < x1; x += 2) {
+            const __m128d px = _mm_sub_pd(_mm_set_pd(x + 1.5, x + 0.5), start);
+            const __m128d along = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(px, dx), _mm_set1_pd(along_y)),
+                                             _mm_set1_pd(inverse_));
+            const __m128d t = _mm_min_pd(_mm_max_pd(along, zero), one);
+            const __m128d ex = _mm_sub_pd(px, _mm_mul_pd(t, dx));
+            const __m128d ey = _mm_sub_pd(_mm_set1_pd(py), _mm_mul_pd(t, dy));
+            const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+            const __m128d rim =
+                _mm_mul_pd(_mm_min_pd(_mm_sub_pd(_mm_set1_pd(outer_), _mm_sqrt_pd(d2)), one), thin);
+            const __m128d full = _mm_and_pd(solid, _mm_cmple_pd(d2, inner2));
+            const __m128d c =
+                _mm_andnot_pd(_mm_cmpge_pd(d2, outer2),
+                              _mm_or_pd(_mm_and_pd(full, thin), _mm_andnot_pd(full, rim)));
+            use(x, _mm_cvtsd_f64(c));
+            use(x + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(c, c)));
+        }
+        if (x < x1)
+            use(x, coverage(x + 0.5, y + 0.5));
+    }
     double thin() const { return thin_; }
     // The columns of row y, within [x0, x1), that it may touch: those whose centres lie within
     // its reach of the part of the segment within its reach of the row's centre, and a pixel
@@ -183,13 +212,12 @@ void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const P
     for (int y = b.y0; y < b.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
         const auto [x0, x1] = capsule.row_span(y, b.x0, b.x1);
-        for (int x = x0; x < x1; ++x) {
-            const double c = capsule.coverage(x + 0.5, y + 0.5);
+        capsule.each_in_row(y, x0, x1, [&](int x, double c) {
             if (c >= capsule.thin())
                 full.over(row[x]);
             else if (c > 0)
                 Blend(ink, c).over(row[x]);
-        }
+        });
     }
 }
 
@@ -284,10 +312,10 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
         const PixelBox r = meet(capsule.reach(), box);
         for (int y = r.y0; y < r.y1; ++y) {
             const auto [x0, x1] = capsule.row_span(y, r.x0, r.x1);
-            for (int x = x0; x < x1; ++x) {
+            capsule.each_in_row(y, x0, x1, [&](int x, double coverage_of) {
                 float& c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)];
-                c = std::max(c, static_cast<float>(capsule.coverage(x + 0.5, y + 0.5)));
-            }
+                c = std::max(c, static_cast<float>(coverage_of));
+            });
         }
     }
     const Ink ink(line.color);
