@@ -5,6 +5,7 @@
 #include "platform/gui/event/cursor.hpp"
 #include "platform/gui/render/hash.hpp"
 #include "platform/gui/render/quad.hpp"
+#include "platform/gui/text/font.hpp"
 
 #include <bit>
 #include <cstdint>
@@ -38,6 +39,11 @@ public:
     DrawHash& text(std::string_view s) {
         fnv_.text(s);
         return *this;
+    }
+    DrawHash& font(const Font& f) { return text(f.family).word(static_cast<uint64_t>(f.weight)); }
+    DrawHash& font(const std::optional<Font>& f) { return f ? font(*f) : word(~0ull); }
+    DrawHash& padding(const Padding& p) {
+        return number(p.top).number(p.right).number(p.bottom).number(p.left);
     }
     DrawHash& cursor(Cursor c) {
         const auto p = c.position();

@@ -39,6 +39,12 @@ void draw_label(Renderer& r, const PickListLook& look, std::string_view content,
     r.fill_text(spec, {box.x, box.y + box.height / 2}, color, clip);
 }
 
+PickListStatus field_status(const PickListState& state, const Rect& bounds, Cursor cursor) {
+    return state.open               ? PickListStatus::Opened
+           : cursor.is_over(bounds) ? PickListStatus::Hovered
+                                    : PickListStatus::Active;
+}
+
 void close(PickListState& state, ShellFlags& flags) {
     state.open = false;
     flags.captured = true;
@@ -95,10 +101,7 @@ void hash_pick_list(const PickListLook& look, LayoutHash& h) {
 
 void draw_pick_list(const PickListLook& look, const PickListState& state, Renderer& r,
                     const Rect& bounds, Cursor cursor) {
-    const PickListStatus status = state.open               ? PickListStatus::Opened
-                                  : cursor.is_over(bounds) ? PickListStatus::Hovered
-                                                           : PickListStatus::Active;
-    const PickListStyle style = look.style(status);
+    const PickListStyle style = look.style(field_status(state, bounds, cursor));
     r.fill_quad(Quad{bounds, style.border}, style.background);
     const float size = text_size(look, r.text());
     const Rect inner = bounds.shrink(look.padding);
@@ -114,6 +117,17 @@ void draw_pick_list(const PickListLook& look, const PickListState& state, Render
     frame.stroke(chevron_path(center, 0.55f * size),
                  {style.handle_color, 1.25f, LineCap::Round, LineJoin::Round, std::nullopt});
     r.draw_geometry(std::move(frame).into_geometry(), bounds.position());
+}
+
+// The status stands for the pointer and the open menu; the engine's defaults are the renderer's.
+void hash_draw_pick_list(const PickListLook& look, const PickListState& state, DrawHash& h,
+                         const Rect& bounds, Cursor cursor) {
+    const PickListStyle style = look.style(field_status(state, bounds, cursor));
+    h.color(style.text_color).color(style.placeholder_color).color(style.handle_color);
+    h.background(style.background).border(style.border);
+    h.padding(look.padding).number(look.text_size).font(look.font);
+    h.flag(look.selected_label.has_value()).text(look.selected_label.value_or(""));
+    h.text(look.placeholder);
 }
 
 void update_pick_list(PickListState& state, const PickListLook&, const Event& e, const Rect& bounds,

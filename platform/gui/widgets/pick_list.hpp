@@ -69,6 +69,8 @@ Node layout_pick_list(const PickListLook&, const TextEngine&, const Limits&);
 void hash_pick_list(const PickListLook&, LayoutHash&);
 void draw_pick_list(const PickListLook&, const PickListState&, Renderer&, const Rect& bounds,
                     Cursor);
+void hash_draw_pick_list(const PickListLook&, const PickListState&, DrawHash&, const Rect& bounds,
+                         Cursor);
 // A press on the field opens the menu (an open menu takes every press itself).
 void update_pick_list(PickListState&, const PickListLook&, const Event&, const Rect& bounds, Cursor,
                       ShellFlags&);
@@ -121,6 +123,10 @@ public:
     void draw(const Tree& tree, Renderer& r, const Style&, Layout l, Cursor c,
               const Rect&) const override {
         draw_pick_list(look_, tree.get<PickListState>(), r, l.bounds(), c);
+    }
+    void hash_draw(const Tree& tree, DrawHash& h, const Style&, Layout l, Cursor c,
+                   const Rect&) const override {
+        hash_draw_pick_list(look_, tree.get<PickListState>(), h, l.bounds(), c);
     }
     void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
                 const Rect&) override {

@@ -27,6 +27,12 @@ void EffectToggle::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Styl
     fill_circle(r, thumb, cx, b.y + 9, thumb_radius);
 }
 
+void EffectToggle::hash_draw(const gui::Tree& tree, gui::DrawHash& h, const gui::Style&,
+                             gui::Layout, gui::Cursor, const gui::Rect&) const {
+    h.word(reinterpret_cast<uintptr_t>(param)).word(ParamRef(*param).value_key());
+    h.flag(tree.get<EffectToggleState>().hovered).color(accent).flag(disabled);
+}
+
 void EffectToggle::update(gui::Tree& tree, const gui::Event& e, gui::Layout layout, gui::Cursor c,
                           gui::Shell<ParamEdit>& shell, const gui::Rect&) {
     auto& st = tree.get<EffectToggleState>();

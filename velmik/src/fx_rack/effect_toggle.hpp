@@ -31,6 +31,8 @@ public:
     }
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
+    void hash_draw(const gui::Tree&, gui::DrawHash&, const gui::Style&, gui::Layout, gui::Cursor,
+                   const gui::Rect&) const override;
     gui::Tag tag() const override { return gui::Tag::of<EffectToggleState>(); }
     std::any state() const override { return EffectToggleState{}; }
     void update(gui::Tree&, const gui::Event&, gui::Layout, gui::Cursor, gui::Shell<ParamEdit>&,

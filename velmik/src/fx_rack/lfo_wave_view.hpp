@@ -45,6 +45,10 @@ public:
     gui::Axes<gui::Length> size() const override { return {width, height}; }
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
+    void hash_draw(const gui::Tree&, gui::DrawHash& h, const gui::Style&, gui::Layout, gui::Cursor,
+                   const gui::Rect&) const override {
+        h.color(colour).number(rate).number(depth).number(polarity).word(shape);
+    }
     gui::Tag tag() const override { return gui::Tag::of<LfoWaveViewState>(); }
     std::any state() const override { return LfoWaveViewState{}; }
     void update(gui::Tree&, const gui::Event&, gui::Layout, gui::Cursor, gui::Shell<ParamEdit>&,

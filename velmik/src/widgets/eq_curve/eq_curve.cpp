@@ -114,6 +114,16 @@ std::optional<size_t> eq_handle_at(const EqHandles& hs, const gui::Rect& g, floa
     return std::nullopt;
 }
 
+void EqCurve::hash_draw(const gui::Tree& tree, gui::DrawHash& h, const gui::Style&, gui::Layout,
+                        gui::Cursor, const gui::Rect&) const {
+    const auto& st = tree.get<EqCurveState>();
+    const tamsel::EqFxParams& p = *params;
+    for (const FloatParameter* f : {&p.low_cut, &p.low_freq, &p.low_gain, &p.mid_freq, &p.mid_gain,
+                                    &p.mid_q, &p.high_freq, &p.high_gain, &p.high_cut})
+        h.word(reinterpret_cast<uintptr_t>(f)).word(f->value_key());
+    h.word(st.dragged.value_or(~size_t{0})).word(st.hovered.value_or(~size_t{0})).color(colour);
+}
+
 void EqCurve::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&, gui::Layout layout,
                    gui::Cursor, const gui::Rect&) const {
     const auto& st = tree.get<EqCurveState>();

@@ -41,6 +41,8 @@ public:
     gui::Axes<gui::Length> size() const override { return {width, height}; }
     void draw(const gui::Tree&, gui::Renderer&, const gui::Style&, gui::Layout, gui::Cursor,
               const gui::Rect& viewport) const override;
+    void hash_draw(const gui::Tree&, gui::DrawHash&, const gui::Style&, gui::Layout, gui::Cursor,
+                   const gui::Rect&) const override;
     gui::Tag tag() const override { return gui::Tag::of<EqCurveState>(); }
     std::any state() const override { return EqCurveState{}; }
     void update(gui::Tree&, const gui::Event&, gui::Layout, gui::Cursor, gui::Shell<ParamEdit>&,
