@@ -43,6 +43,10 @@ struct SourceMeterRecord {
     float value;
 };
 
+void hash_record(gui::DrawHash& h, const SourceMeterRecord& m) {
+    h.word(m.source).number(m.value);
+}
+
 // The chip, then the bar clipped to it.
 void draw_source_meter(gui::Renderer& r, const gui::Rect& bounds, const SourceMeterRecord& m) {
     float gap = 0, bar = 16 * std::clamp(m.value, 0.0f, 1.0f);
