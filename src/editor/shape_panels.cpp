@@ -22,14 +22,12 @@ using velmik::ParamEdit;
 constexpr std::uint8_t lfo_shape_count = 6, strike_shape_count = 7, s_and_h = 5;
 constexpr float held_steps[] = {0.6f, -0.4f, 0.9f, -0.8f};
 
-template <float (*Shape)(std::uint8_t, float)>
-std::vector<velmik::SegmentOption> previews(std::uint8_t first, std::uint8_t end,
-                                            std::uint8_t count) {
+std::vector<velmik::SegmentOption> previews(float (*shape)(std::uint8_t, float), std::uint8_t first,
+                                            std::uint8_t end, std::uint8_t count) {
     std::vector<velmik::SegmentOption> out;
-    for (unsigned i = first; i < end; ++i) {
-        const auto k = static_cast<std::uint8_t>(i < count ? i : 0);
-        out.emplace_back(velmik::ShapeFunction([k](float t) { return Shape(k, t); }));
-    }
+    for (unsigned i = first; i < end; ++i)
+        out.emplace_back(
+            velmik::ShapeFunction{shape, static_cast<std::uint8_t>(i < count ? i : 0)});
     return out;
 }
 
@@ -64,11 +62,11 @@ float call_profile_shape(std::uint8_t k, float t) {
 }
 
 std::vector<velmik::SegmentOption> lfo_panel_shape_previews(std::uint8_t first, std::uint8_t end) {
-    return previews<call_lfo_shape>(first, end, lfo_shape_count);
+    return previews(call_lfo_shape, first, end, lfo_shape_count);
 }
 
 std::vector<velmik::SegmentOption> strike_shape_previews(std::uint8_t first, std::uint8_t end) {
-    return previews<call_profile_shape>(first, end, strike_shape_count);
+    return previews(call_profile_shape, first, end, strike_shape_count);
 }
 
 gui::Element<ParamEdit> build_lfo_panel(tamsel::LfoParams& set, gui::Color colour) {

@@ -191,12 +191,10 @@ TEST(Gallery, Knobs) {
         << "the disc at rest";
 }
 
-ShapeFunction lfo_preview(uint8_t shape) {
-    // Four held values for sample and hold; one cycle of every other shape.
-    return [shape](float t) {
-        return shape == 5 ? lfo_shape_value(shape, 0, static_cast<int64_t>(t * 4) + 1)
-                          : lfo_shape_value(shape, t, 0);
-    };
+// Four held values for sample and hold; one cycle of every other shape.
+float lfo_preview(uint8_t shape, float t) {
+    return shape == 5 ? lfo_shape_value(shape, 0, static_cast<int64_t>(t * 4) + 1)
+                      : lfo_shape_value(shape, t, 0);
 }
 
 gui::Element<ParamEdit> segmented_sheet(bool disabled) {
@@ -209,7 +207,7 @@ gui::Element<ParamEdit> segmented_sheet(bool disabled) {
     col.push(std::move(modes));
     std::vector<SegmentOption> strikes;
     for (uint8_t i = 0; i < 7; ++i)
-        strikes.emplace_back([i](float t) { return vorlane::strike_shape_preview(i, t); });
+        strikes.emplace_back(ShapeFunction{vorlane::strike_shape_preview, i});
     SegmentedControl strike(p.strike, std::move(strikes));
     strike.custom_height = 24;
     strike.width = gui::Length::fixed(320);
@@ -217,7 +215,7 @@ gui::Element<ParamEdit> segmented_sheet(bool disabled) {
     col.push(std::move(strike));
     std::vector<SegmentOption> waves;
     for (uint8_t i = 0; i < 6; ++i)
-        waves.emplace_back(lfo_preview(i));
+        waves.emplace_back(ShapeFunction{lfo_preview, i});
     SegmentedControl grid(p.lfo_shape, std::move(waves));
     grid.layout_kind = SegmentGrid{3};
     grid.custom_height = 20;

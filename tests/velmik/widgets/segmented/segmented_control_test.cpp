@@ -19,7 +19,7 @@ SegmentedControl four_labels(ChoiceParameter& p) {
 SegmentedControl strike_shapes(ChoiceParameter& p) {
     std::vector<SegmentOption> shapes;
     for (uint8_t i = 0; i < 7; ++i)
-        shapes.emplace_back([i](float t) { return vorlane::strike_shape_preview(i, t); });
+        shapes.emplace_back(ShapeFunction{vorlane::strike_shape_preview, i});
     SegmentedControl c(p, std::move(shapes));
     c.custom_height = 24;
     return c;
@@ -132,8 +132,7 @@ TEST(SegmentedControl, DisabledDimsEverythingButTheBackdrop) {
 TEST(SegmentedControl, ShapePreviewsAreFortyEightSegmentsClampedToTheirBox) {
     gui::testing::FakeTextEngine text;
     gui::Renderer r(text);
-    draw_shape_preview(
-        r, [](float) { return 5.0f; }, palette::accent, 50, 20, 22, 12);
+    draw_shape_preview(r, {[](uint8_t, float) { return 5.0f; }}, palette::accent, 50, 20, 22, 12);
     const auto geometry = r.list().all<gui::GeometryCommand>();
     ASSERT_EQ(geometry.size(), 1u);
     const auto& strokes = geometry[0]->geometry.ops();

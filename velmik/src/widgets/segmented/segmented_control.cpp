@@ -96,15 +96,13 @@ void SegmentedControl::hash_draw(const gui::Tree& tree, gui::DrawHash& h, const 
     h.color(accent).number(text_size).number(custom_height).flag(disabled).word(options.size());
     if (const auto* grid = std::get_if<SegmentGrid>(&layout_kind))
         h.word(grid->columns);
-    // A shape reads what it likes, so its samples stand for it.
     for (const SegmentOption& option : options) {
         if (const auto* label = std::get_if<std::string_view>(&option)) {
             h.text(*label);
             continue;
         }
         const ShapeFunction& f = std::get<ShapeFunction>(option);
-        for (int i = 0; i <= 48; ++i)
-            h.number(f(std::fmin(static_cast<float>(i) / 48, 0.9999f)));
+        h.word(reinterpret_cast<uintptr_t>(f.value)).word(f.shape);
     }
 }
 

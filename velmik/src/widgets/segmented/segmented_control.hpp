@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -18,8 +17,13 @@ namespace velmik {
 
 namespace gui = platform::gui;
 
-// A shape preview: t in 0..1 to a value nominally -1..1.
-using ShapeFunction = std::function<float(float)>;
+// A shape preview: t in 0..1 to a value nominally -1..1. A plain function of the shape's number,
+// so that a draw fold can name the shape instead of sampling it.
+struct ShapeFunction {
+    float (*value)(uint8_t shape, float t) = nullptr;
+    uint8_t shape = 0;
+    float operator()(float t) const { return value(shape, t); }
+};
 // Text (a fixed label) or a shape drawn as a small curve.
 using SegmentOption = std::variant<std::string_view, ShapeFunction>;
 
