@@ -351,14 +351,16 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
     bool sounding = frame.any_active;
     // The usual excite bus, silent or absent, needs no mean per sample.
     const bool excite_zero = excite_zero_from(buffers, 0);
-    for (std::uint32_t n = 0; n < buffers.frames; ++n) {
+    // Held apart: the loop's stores could otherwise be taken to change it.
+    const std::uint32_t frames = buffers.frames;
+    for (std::uint32_t n = 0; n < frames; ++n) {
         bool moved = false;
         if (n >= next_event) {
             while (const auto event = context.events.take_due(n)) {
                 carry_out(plugin, interpret_note_event(plugin.midi, *event));
                 moved = true;
             }
-            next_event = context.events.next_timing().value_or(buffers.frames);
+            next_event = context.events.next_timing().value_or(frames);
             sounding = sounding || (moved && any_voice_active(plugin));
         }
 
@@ -377,7 +379,7 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
             if (!moved) {
                 // Nothing moves before the next event but a set from another thread, which may
                 // as well land where the run ends.
-                const std::uint32_t end = std::max(n + 1, std::min(next_event, buffers.frames));
+                const std::uint32_t end = std::max(n + 1, std::min(next_event, frames));
                 fill_output(output, n, end - n, rest_output);
                 rested += end - n;
                 n = end - 1;
