@@ -494,6 +494,10 @@ struct CairoRaster::Impl {
                     keep_corners(c, *body, &CornerMemo::after);
                     continue;
                 }
+                if (std::holds_alternative<TextCommand>(c.draw) || !corner_rects(c)) {
+                    draw_kept(cr, clipper, c, rects, reached);
+                    continue;
+                }
                 if (boxes_only(c)) {
                     for (size_t i = 0; i < rects.size(); ++i)
                         if (reached[i] && clipper.use(c.clip, rects[i]))
@@ -501,11 +505,6 @@ struct CairoRaster::Impl {
                     continue;
                 }
                 const auto corners = corner_rects(c);
-                if (!corners) {
-                    if (clipper.use(c.clip, whole()))
-                        draw(cr, c);
-                    continue;
-                }
                 for (const PixelRect& a : around_corners(*corners, c.bounds, rects, areas))
                     if (clipper.use(c.clip, a))
                         draw(cr, c);
@@ -794,6 +793,80 @@ struct CairoRaster::Impl {
     }
 
     static PixelRect rect_of(const PixelBox& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+
+    // What cairo made of a command drawn whole over the pixels it found there. A pixel comes
+    // out of cairo from the command and what lay under it alone, so the same command over the
+    // same pixels comes out the same: the rings of a knob whose value did not move, and the
+    // labels over an animated display, are copied rather than stroked and shaped again.
+    struct DrawnMemo {
+        PixelBox box;
+        std::vector<uint32_t> before, after;
+    };
+    std::unordered_map<uint64_t, DrawnMemo> drawn;
+    std::vector<PixelRect> reached_rects;
+
+    // The device pixels the command may touch.
+    std::optional<PixelBox> drawn_box(const Command& c) const {
+        const Rect& b = c.bounds;
+        const auto area = cut(c.clip, whole());
+        if (!area)
+            return std::nullopt;
+        const auto pixel = [](double v) { return static_cast<int>(v); };
+        const PixelBox box{std::max(pixel(std::floor(b.x * scale) - 1), pixel(area->l)),
+                           std::max(pixel(std::floor(b.y * scale) - 1), pixel(area->t)),
+                           std::min(pixel(std::ceil(b.right() * scale) + 1), pixel(area->r)),
+                           std::min(pixel(std::ceil(b.bottom() * scale) + 1), pixel(area->b))};
+        return box.empty() ? std::nullopt : std::optional<PixelBox>(box);
+    }
+
+    // Only the damage the command reaches is compared and copied: the rest of the scratch is not
+    // shown this frame, and hidden damage is painted over.
+    void draw_kept(cairo_t* cr, Clipper& clipper, const Command& c,
+                   std::span<const PixelRect> rects, std::span<const char> reached) {
+        // Larger commands are few, and would cost their copies more than cairo saves. A command
+        // built by hand, not recorded, has no hash to know it by.
+        constexpr int64_t largest = 128 * 128;
+        const auto box = drawn_box(c);
+        if (!box || int64_t{box->x1 - box->x0} * (box->y1 - box->y0) > largest || c.hash == 0) {
+            if (clipper.use(c.clip, whole()))
+                draw(cr, c);
+            return;
+        }
+        reached_rects.clear();
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (reached[i])
+                reached_rects.push_back(rects[i]);
+        const auto parts = in_damage(*box, reached_rects);
+        const uint64_t key = Fnv().u64(c.hash).rect(c.clip).rect(c.bounds).value();
+        cairo_surface_flush(scratch);
+        read(*box, found);
+        if (const auto it = drawn.find(key); it != drawn.end() && same_box(it->second.box, *box) &&
+                                             it->second.before.size() == found.size() &&
+                                             it->second.after.size() == found.size()) {
+            const bool same = std::all_of(parts.begin(), parts.end(), [&](const PixelBox& part) {
+                return same_in(*box, part, it->second.before, found);
+            });
+            if (same) {
+                for (const PixelBox& part : parts)
+                    write(*box, part, it->second.after);
+                return;
+            }
+        }
+        if (!clipper.use(c.clip, whole()))
+            return;
+        if (drawn.size() >= 64)
+            drawn.clear();
+        DrawnMemo& memo = drawn[key];
+        memo.box = *box;
+        memo.before.swap(found);
+        draw(cr, c);
+        cairo_surface_flush(scratch);
+        read(*box, memo.after);
+    }
+
+    static bool same_box(const PixelBox& a, const PixelBox& b) {
+        return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+    }
 
     // The damage the quad meets, each rectangle grown over every corner it would cut, and
     // those that then overlap joined, so that no pixel is drawn twice.

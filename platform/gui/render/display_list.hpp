@@ -53,6 +53,7 @@ struct Command {
     Rect clip;
     Rect bounds;
     uint32_t group = 0; // index into DisplayList::groups
+    uint64_t hash = 0;  // FNV-1a over what it draws, clip and bounds aside
 };
 
 struct Group {

@@ -277,6 +277,7 @@ bool Renderer::same_as_last(uint32_t index, uint32_t last) const {
 
 void Renderer::seal(Command& command, const Rect& bounds, uint64_t hash) {
     command.bounds = bounds.intersect(command.clip);
+    command.hash = hash;
     Group& group = list_.groups[command.group];
     group.hash = Fnv().u64(group.hash).u64(hash).rect(command.clip).value();
     group.bounds = group.bounds.unite(command.bounds);

@@ -242,6 +242,44 @@ TEST(Damage, APanelsCornersFollowWhatLiesUnderThem) {
     expect_damage_repaints_as_full(steps, record);
 }
 
+// A ring and a label that did not change are copied from what cairo made of them last time, but
+// only over the same pixels: a backdrop that changes colour under them, a speck under part of the
+// label and a dot passing through both must each have them drawn again.
+TEST(Damage, ARingOrLabelIsReusedOnlyOverThePixelsItWasDrawnOver) {
+    TextEngine engine(test::geist_settings());
+    struct Step {
+        Color backdrop, speck;
+        float dot, ring = 0.6f;
+    };
+    const Color blue{0.2f, 0.3f, 0.4f, 1}, red{0.7f, 0.1f, 0.3f, 1}, green{0.1f, 0.8f, 0.2f, 1};
+    const Step steps[] = {{blue, blue, 150},      {blue, blue, 160},    {red, red, 160},
+                          {red, green, 160},      {red, red, 160},      {red, red, 58},
+                          {red, red, 30},         {red, red, 30, 0.9f}, {red, red, 160, 0.9f},
+                          {blue, blue, 150, 0.6f}};
+    const auto record = [&](const Step& s) {
+        Renderer r(engine);
+        r.begin_group(1);
+        r.fill_quad({{0, 0, 200, 140}}, s.backdrop);
+        r.end_group();
+        r.begin_group(2);
+        r.fill_quad({{20.5f, 60.5f, 3, 3}}, s.speck);
+        r.end_group();
+        r.begin_group(3);
+        Frame ring({40, 40});
+        const float a = -std::numbers::pi_v<float> / 2;
+        ring.stroke(std::move(Path::Builder().arc({20, 20}, 15, a, a + s.ring * 5)).build(),
+                    {Color{1, 0.5f, 0.2f, 1}, 2.5f, LineCap::Round, LineJoin::Round, std::nullopt});
+        r.draw_geometry(std::move(ring).into_geometry(), {40.3f, 10});
+        r.fill_text(test::spec("Rate 1500 Hz", 13), {12.4f, 56}, {1, 1, 1, 0.9f}, unbounded_clip());
+        r.end_group();
+        r.begin_group(4);
+        r.fill_quad({{s.dot, 30, 8, 8}, {Color{}, 0, Radius(4)}}, Color{1, 1, 1, 0.7f});
+        r.end_group();
+        return r.take();
+    };
+    expect_damage_repaints_as_full(steps, record);
+}
+
 // A card is left unpainted where a panel after it paints every pixel over, but only there: a dot
 // leaving the panel's corner or crossing the edge where the panel's clip cuts it must be painted
 // over by the card.
