@@ -191,7 +191,6 @@ void refresh_steady_sums(VoiceRouteSums& sums, const RouteInputs& inputs,
     std::copy(inputs.begin() + kFirstSteadyInput, inputs.end(), sums.steady_inputs.begin());
     sums.routes_serial = routes.serial;
     ++sums.generation;
-    sums.targets = sums.steady;
 }
 
 TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& routes) {

@@ -157,20 +157,27 @@ TargetValues evaluate_routes(const SourceValues& sources, const ModRouteTable& r
 // A voice's route sums. `steady` holds the sums of the steady routes; they are summed anew when
 // the decoded routes change (routes_serial differs from the routes' serial) or any steady input
 // changes (steady_inputs differ), and each refresh counts up `generation`, which tells the held
-// voice values to follow. `targets` is this sample's: the steady sums plus the moving routes.
+// voice values to follow. Its group adds the moving routes to them in lanes (route_lanes.hpp).
 struct VoiceRouteSums {
     VoiceTargets steady{};
-    VoiceTargets targets{};
     std::array<float, kSourceCount + 1 - kFirstSteadyInput> steady_inputs{};
     std::uint64_t routes_serial = 0; // serials start at 1: 0 is nothing kept yet
     std::uint64_t generation = 0;    // counts the refreshes of `steady`
 };
-// One route's contribution. Inline: every moving route is summed per voice and sample.
+// One route's contribution, of one voice's inputs or of a group's lanes of them (`out` so that
+// no vector is returned where the build's own are narrower). Inline: every moving route is summed
+// every sample.
+template <class Inputs, class Value>
+inline void route_value_to(const Inputs& in, const ActiveRoutes::Entry& r, Value& out) {
+    out = r.amount * ((in[r.source] * r.scale + r.offset) * in[r.via]);
+}
 inline float route_value(const RouteInputs& in, const ActiveRoutes::Entry& r) {
-    return r.amount * ((in[r.source] * r.scale + r.offset) * in[r.via]);
+    float value;
+    route_value_to(in, r, value);
+    return value;
 }
 
-// Sums the steady routes anew for `inputs` and `routes`, and starts `sums.targets` from them.
+// Sums the steady routes anew for `inputs` and `routes`.
 void refresh_steady_sums(VoiceRouteSums& sums, const RouteInputs& inputs,
                          const ActiveRoutes& routes);
 
@@ -187,47 +194,17 @@ inline bool same_steady_inputs(const VoiceRouteSums& sums, const RouteInputs& in
     return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
 }
 
-// A moving route's value. A plain one's is amount·x: its unit via and its flip's x·1 + 0 change
-// no bit but a zero's sign, and a sum that starts at +0 never holds -0, so adding either zero gives
-// the same.
-template <bool Plain>
-inline float moving_route_value(const RouteInputs& inputs, const ActiveRoutes::Entry& r) {
-    return Plain ? r.amount * inputs[r.source] : route_value(inputs, r);
-}
-
-template <bool Plain>
-inline void add_moving_routes(const RouteInputs& inputs, const ActiveRoutes& routes,
-                              VoiceRouteSums& sums) {
-    for (std::size_t k = 0; k < routes.moving_first_count; ++k) {
-        const ActiveRoutes::Entry& r = routes.moving_entries[k];
-        sums.targets[r.voice_slot] =
-            sums.steady[r.voice_slot] + moving_route_value<Plain>(inputs, r);
+// Brings `sums.steady` to `inputs` and `routes`; true when it summed them anew. `steady_may_differ`
+// false: the steady inputs are those of the last call, which left them equal to the kept ones.
+// Inline: every voice, every sample; the refresh, rare, is not.
+inline bool follow_steady_sums(const RouteInputs& inputs, const ActiveRoutes& routes,
+                               VoiceRouteSums& sums, bool steady_may_differ) {
+    if (sums.routes_serial == routes.serial &&
+        !(steady_may_differ && !same_steady_inputs(sums, inputs))) [[likely]] {
+        return false;
     }
-    for (std::size_t k = routes.moving_first_count; k < routes.moving_count; ++k) {
-        const ActiveRoutes::Entry& r = routes.moving_entries[k];
-        sums.targets[r.voice_slot] += moving_route_value<Plain>(inputs, r);
-    }
-}
-
-// Brings `sums.targets` to this sample's sums of every route, for the targets a voice reads itself.
-// A target's steady routes come first in its slot order, so starting from their kept sum and
-// adding the moving ones adds in the same order as summing all. Only the targets of moving routes
-// differ from the steady sums; the first moving route to each starts over from its steady sum.
-// `steady_may_differ` false: the steady inputs are those of the last call, which left them equal
-// to the kept ones. Inline: every voice, every sample; the refresh, rare, is not.
-inline const VoiceTargets& evaluate_voice_routes(const RouteInputs& inputs,
-                                                 const ActiveRoutes& routes, VoiceRouteSums& sums,
-                                                 bool steady_may_differ = true) {
-    if (sums.routes_serial != routes.serial ||
-        (steady_may_differ && !same_steady_inputs(sums, inputs))) [[unlikely]] {
-        refresh_steady_sums(sums, inputs, routes);
-    }
-    if (routes.moving_plain) {
-        add_moving_routes<true>(inputs, routes, sums);
-    } else {
-        add_moving_routes<false>(inputs, routes, sums);
-    }
-    return sums.targets;
+    refresh_steady_sums(sums, inputs, routes);
+    return true;
 }
 
 // True when an active route reaches one of the targets that shape the chain, so voices cannot

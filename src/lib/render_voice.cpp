@@ -71,25 +71,54 @@ float lfo_value(const LfoReading& r) {
     return osc_shape_value(r.shape, r.phase, r.held) * lfo_delay_fade(r.time, true, r.delay);
 }
 
-// Brings v.route_inputs to this sample, the LFOs' values as the routes hear them; true when it
-// wrote the steady inputs anew.
-bool follow_route_inputs(Voice& v, const SampleFrame& f, float lfo1, float lfo2) {
+// Brings the voice's steady route inputs to this sample, its lane's copies with them; true when
+// it wrote them anew.
+bool follow_steady_inputs(Voice& v, const SampleFrame& f, RouteLanes& lanes, std::size_t lane) {
     VoiceRouteInputs& in = v.route_inputs;
-    RouteInputs& x = in.values;
-    x[source_index(ModSource::Env1)] = v.env1.level;
-    x[source_index(ModSource::Env2)] = v.env2.level;
-    x[source_index(ModSource::Lfo1)] = lfo1;
-    x[source_index(ModSource::Lfo2)] = lfo2;
     if (!in.steady_due && in.controllers_serial == f.controllers_serial) [[likely]] {
         return false;
     }
-    x = route_inputs(SourceInputs{
-        x[source_index(ModSource::Env1)], x[source_index(ModSource::Env2)],
-        x[source_index(ModSource::Lfo1)], x[source_index(ModSource::Lfo2)], v.velocity, v.key,
-        f.midi_wheel, f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
+    in.values =
+        route_inputs(SourceInputs{0.0f, 0.0f, 0.0f, 0.0f, v.velocity, v.key, f.midi_wheel,
+                                  f.midi_bend, f.midi_pressure, v.note_random, f.midi_breath});
     in.controllers_serial = f.controllers_serial;
     in.steady_due = false;
+    take_steady_inputs(lanes, lane, in.values);
     return true;
+}
+
+// Brings the voice's steady route sums to this sample, its lane's copies with them.
+void follow_route_sums(Voice& v, const SampleFrame& f, RouteLanes& lanes, std::size_t lane) {
+    const bool steady_moved = follow_steady_inputs(v, f, lanes, lane);
+    if (follow_steady_sums(v.route_inputs.values, f.active_routes, v.route_sums, steady_moved)) {
+        take_steady_sums(lanes, lane, v.route_sums);
+    }
+}
+
+// The group's moving route inputs at this sample: its voices' envelope levels where a route reads
+// them, and the LFOs' values (0 where none does).
+void follow_moving_inputs(RouteLanes& lanes, std::span<Voice> voices, const OscGroup& osc,
+                          const ActiveRoutes& routes) {
+    LaneBits voice;
+    voice_offsets(voices.size(), voice);
+    if (routes.reads(ModSource::Env1)) {
+        load_field(voices.front().env1.level, voice, lanes.inputs[source_index(ModSource::Env1)]);
+    }
+    if (routes.reads(ModSource::Env2)) {
+        load_field(voices.front().env2.level, voice, lanes.inputs[source_index(ModSource::Env2)]);
+    }
+    std::memcpy(&lanes.inputs[source_index(ModSource::Lfo1)], osc.lfo1.value.data(), sizeof(Lanes));
+    std::memcpy(&lanes.inputs[source_index(ModSource::Lfo2)], osc.lfo2.value.data(), sizeof(Lanes));
+}
+
+// Every route input of lane `lane`'s voice at this sample.
+RouteInputs all_route_inputs(const Voice& v, const OscGroup& osc, std::size_t lane) {
+    RouteInputs x = v.route_inputs.values;
+    x[source_index(ModSource::Env1)] = v.env1.level;
+    x[source_index(ModSource::Env2)] = v.env2.level;
+    x[source_index(ModSource::Lfo1)] = osc.lfo1.value[lane];
+    x[source_index(ModSource::Lfo2)] = osc.lfo2.value[lane];
+    return x;
 }
 
 void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs, float level_comp) {
@@ -349,10 +378,12 @@ const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
 
 namespace {
 
-// A voice's sample up to its oscillators: the fades, a queued start, the envelopes. False when
-// the voice ended before them; else `gain` is the sample's gain so far.
-[[gnu::always_inline]] inline bool begin_voice_sample(Voice& v, const SampleFrame& f, float& gain,
-                                                      bool& envelope_ended) {
+// A voice's sample up to its oscillators: the fades, a queued start, the envelopes, its lane's
+// state and steady route sums. False when the voice ended before them; else `gain` is the
+// sample's gain so far.
+[[gnu::always_inline]] inline bool begin_voice_sample(Voice& v, const SampleFrame& f,
+                                                      VoiceLanes& lanes, std::size_t lane,
+                                                      float& gain, bool& envelope_ended) {
     float g = 1.0f;
     if (v.pending_start) {
         v.handover_fade -= f.kill_step;
@@ -376,6 +407,11 @@ namespace {
     envelope_ended = v.released && v.env1.stage == EnvelopeStage::Idle && !v.pending_start;
     tick_envelope(v.env2, v.released, f.env2_steps);
     gain = g;
+    if (v.lanes_stale) [[unlikely]] {
+        take_voice_state(lanes, lane, v);
+        v.lanes_stale = false;
+    }
+    follow_route_sums(v, f, lanes.routes, lane);
     return true;
 }
 
@@ -392,9 +428,7 @@ namespace {
     v.time_since_start += f.inv_sample_rate;
 
     const ActiveRoutes& routes = f.active_routes;
-    const bool steady_moved = follow_route_inputs(v, f, osc.lfo1.value[lane], osc.lfo2.value[lane]);
-    const RouteInputs& inputs = v.route_inputs.values;
-    const VoiceTargets& t = evaluate_voice_routes(inputs, routes, v.route_sums, steady_moved);
+    const VoiceTargets& t = lanes.routes.sums[lane];
     const float level = clamp_finite(t[target_index(ModTarget::Amp)], 0.0f, 4.0f);
     if (envelope_ended) {
         if (!(level > 0.0f)) {
@@ -413,7 +447,7 @@ namespace {
                               f.lfo1_shape};
         const LfoReading lfo2{osc.lfo2.phase[lane], v.lfo2.held, lfo_time, f.lfo2_delay,
                               f.lfo2_shape};
-        keep_for_publishing(mix.pending, inputs, routes, lfo1, lfo2);
+        keep_for_publishing(mix.pending, all_route_inputs(v, osc, lane), routes, lfo1, lfo2);
         mix.newest_rendered = true;
     }
     follow_held_values(v, f, t);
@@ -448,12 +482,14 @@ template <class LaneOps>
         FilterGroup group;
         const std::size_t count = std::min(FilterGroup::kLanes, voices.size() - first);
         const std::span<Voice> members = voices.subspan(first, count);
+        VoiceLanes& state = lanes[first / FilterGroup::kLanes];
         unsigned live = 0;
         unsigned ended = 0;
         for (std::size_t lane = 0; lane < count; ++lane) {
             Voice& v = members[lane];
             bool envelope_ended = false;
-            if (v.active && begin_voice_sample(v, f, group.gain[lane], envelope_ended)) {
+            if (v.active &&
+                begin_voice_sample(v, f, state, lane, group.gain[lane], envelope_ended)) {
                 live |= 1u << lane;
                 ended |= static_cast<unsigned>(envelope_ended) << lane;
             }
@@ -461,16 +497,10 @@ template <class LaneOps>
         if (live == 0) {
             continue;
         }
-        VoiceLanes& state = lanes[first / FilterGroup::kLanes];
-        for (std::size_t lane = 0; lane < count; ++lane) {
-            Voice& v = members[lane];
-            if ((live >> lane & 1) != 0 && v.lanes_stale) [[unlikely]] {
-                take_voice_state(state, lane, v);
-                v.lanes_stale = false;
-            }
-        }
         OscGroup osc;
         step_group_oscillators<LaneOps>(osc, state, members, live, f);
+        follow_moving_inputs(state.routes, members, osc, f.active_routes);
+        sum_moving_routes(state.routes, f.active_routes);
         bool any = false;
         for (std::size_t lane = 0; lane < count; ++lane) {
             if ((live >> lane & 1) != 0) {

@@ -63,9 +63,10 @@ struct HeldVoiceValues {
     std::uint64_t sums_generation = 0;
 };
 
-// A voice's route inputs at its latest sample. The steady ones (from velocity on) are written
-// anew only at a note start, a full recompute, or when the frame's controllers get a new number;
-// the others every sample. Why: most samples move none of the steady ones.
+// A voice's steady route inputs (from velocity on), written anew only at a note start, a full
+// recompute, or when the frame's controllers get a new number; the envelopes and LFOs before them
+// are 0 here, their values being in its group's lanes. Why: most samples move none of the steady
+// ones.
 struct VoiceRouteInputs {
     RouteInputs values{};
     std::uint64_t controllers_serial = 0; // the frame's controllers_serial they were written at

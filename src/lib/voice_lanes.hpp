@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/lib/lane_ops.hpp"
+#include "src/lib/route_lanes.hpp"
 #include "src/lib/voice.hpp"
 
 #include <cstddef>
@@ -16,7 +17,9 @@ namespace vorlane {
 // - its oscillators' phases, which the lanes carry on and each sample copies back to the voice,
 //   and their offsets, which only a start sets; the lane takes both with the above;
 // - copies of its held filter gains, damping, pans, head steps and drive step, which its lane
-//   takes after they change (`lanes_held_due`).
+//   takes after they change (`lanes_held_due`);
+// - copies of its steady route inputs and sums, which its lane takes with the above and after
+//   they change, beside the sample's envelope and LFO inputs (RouteLanes).
 // An oscillator of each lane's voice.
 struct OscLanes {
     Lanes phase{};
@@ -46,9 +49,10 @@ struct alignas(32) VoiceLanes {
     OscLanes lfo2{};
     OscLanes drive{};
     Lanes drive_step{};
+    RouteLanes routes{};
 };
 
-// Lane `lane` takes the voice's filter memories and head phases.
+// Lane `lane` takes the voice's filter memories, head phases, oscillators and kept route values.
 inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
     lanes.ic1_l[lane] = v.filter_l.ic1;
     lanes.ic2_l[lane] = v.filter_l.ic2;
@@ -65,6 +69,8 @@ inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v
         oscillators[k]->phase[lane] = states[k]->phase;
         oscillators[k]->offset[lane] = offsets[k];
     }
+    take_steady_inputs(lanes.routes, lane, v.route_inputs.values);
+    take_steady_sums(lanes.routes, lane, v.route_sums);
 }
 
 // Lane `lane` takes the voice's held filter gains, damping, pans, head steps and drive step.

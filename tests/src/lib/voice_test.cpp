@@ -541,9 +541,21 @@ TEST(Voice, OscillatorsStepAsEachVoiceAloneWould) {
                 const float d =
                     advance_osc(a.drive, v.drive_phase_offset, v.held.drive_step, f.drive_shape);
                 const float drive = v.held.chain.compensation * (f.excite + v.held.drive_scale * d);
-                const RouteInputs& x = v.route_inputs.values;
-                ASSERT_EQ(x[source_index(ModSource::Lfo1)], lfo1) << i << " at " << n;
-                ASSERT_EQ(x[source_index(ModSource::Lfo2)], lfo2) << i << " at " << n;
+                const RouteLanes& routes = h.lanes()[0].routes;
+                ASSERT_EQ(routes.inputs[source_index(ModSource::Lfo1)][i], lfo1)
+                    << i << " at " << n;
+                ASSERT_EQ(routes.inputs[source_index(ModSource::Lfo2)][i], lfo2)
+                    << i << " at " << n;
+                // Each voice's sums are those of its own sources, in a group it partly fills.
+                const TargetValues all = evaluate_routes(
+                    source_values(SourceInputs{v.env1.level, v.env2.level, lfo1, lfo2, v.velocity,
+                                               v.key, f.midi_wheel, f.midi_bend, f.midi_pressure,
+                                               v.note_random, f.midi_breath}),
+                    f.active_routes);
+                for (const ModTarget t : {ModTarget::Pan, ModTarget::DriveRate}) {
+                    ASSERT_EQ(routes.sums[i][target_index(t)], all[target_index(t)])
+                        << i << " at " << n;
+                }
                 ASSERT_EQ(v.drive_signal, drive) << i << " at " << n;
                 ASSERT_EQ(v.lfo1.phase, a.lfo1.phase) << i << " at " << n;
                 ASSERT_EQ(v.drive_osc.held, a.drive.held) << i << " at " << n;
