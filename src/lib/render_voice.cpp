@@ -95,18 +95,8 @@ void follow_route_sums(Voice& v, const SampleFrame& f, RouteLanes& lanes, std::s
     }
 }
 
-// The group's moving route inputs at this sample: its voices' envelope levels where a route reads
-// them, and the LFOs' values (0 where none does).
-void follow_moving_inputs(RouteLanes& lanes, std::span<Voice> voices, const OscGroup& osc,
-                          const ActiveRoutes& routes) {
-    LaneBits voice;
-    voice_offsets(voices.size(), voice);
-    if (routes.reads(ModSource::Env1)) {
-        load_field(voices.front().env1.level, voice, lanes.inputs[source_index(ModSource::Env1)]);
-    }
-    if (routes.reads(ModSource::Env2)) {
-        load_field(voices.front().env2.level, voice, lanes.inputs[source_index(ModSource::Env2)]);
-    }
+// The group's LFO route inputs at this sample (0 where no route reads them).
+void follow_lfo_inputs(RouteLanes& lanes, const OscGroup& osc) {
     std::memcpy(&lanes.inputs[source_index(ModSource::Lfo1)], osc.lfo1.value.data(), sizeof(Lanes));
     std::memcpy(&lanes.inputs[source_index(ModSource::Lfo2)], osc.lfo2.value.data(), sizeof(Lanes));
 }
@@ -379,8 +369,8 @@ const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
 namespace {
 
 // A voice's sample up to its oscillators: the fades, a queued start, the envelopes, its lane's
-// state and steady route sums. False when the voice ended before them; else `gain` is the
-// sample's gain so far.
+// state, envelope route inputs and steady route sums. False when the voice ended before them;
+// else `gain` is the sample's gain so far.
 [[gnu::always_inline]] inline bool begin_voice_sample(Voice& v, const SampleFrame& f,
                                                       VoiceLanes& lanes, std::size_t lane,
                                                       float& gain, bool& envelope_ended) {
@@ -411,6 +401,8 @@ namespace {
         take_voice_state(lanes, lane, v);
         v.lanes_stale = false;
     }
+    lanes.routes.inputs[source_index(ModSource::Env1)][lane] = v.env1.level;
+    lanes.routes.inputs[source_index(ModSource::Env2)][lane] = v.env2.level;
     follow_route_sums(v, f, lanes.routes, lane);
     return true;
 }
@@ -499,7 +491,7 @@ template <class LaneOps>
         }
         OscGroup osc;
         step_group_oscillators<LaneOps>(osc, state, members, live, f);
-        follow_moving_inputs(state.routes, members, osc, f.active_routes);
+        follow_lfo_inputs(state.routes, osc);
         sum_moving_routes(state.routes, f.active_routes);
         bool any = false;
         for (std::size_t lane = 0; lane < count; ++lane) {

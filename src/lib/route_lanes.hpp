@@ -55,8 +55,7 @@ template <bool Plain>
 
 template <bool Plain>
 [[gnu::always_inline]] inline void add_moving_routes(const RouteLanes& lanes,
-                                                     const ActiveRoutes& routes,
-                                                     TargetLanes& out) {
+                                                     const ActiveRoutes& routes, TargetLanes& out) {
     Lanes value;
     for (std::size_t k = 0; k < routes.moving_first_count; ++k) {
         const ActiveRoutes::Entry& r = routes.moving_entries[k];
