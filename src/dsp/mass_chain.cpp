@@ -247,13 +247,45 @@ void step_masses(MassChain& c, const ChainSettings& s, float drive) {
     }
 }
 
+// The window is worked out in blocks of eight masses, each loop over one without branches, so
+// it vectorises: an LFO on the drive position moves the window at every step.
+constexpr int kWindowBlock = 8;
+constexpr int kWindowBlocks = kMassCount / kWindowBlock;
+static_assert(kMassCount % kWindowBlock == 0);
+
+// The run of blocks that may hold a mass inside the window, from `first` on round the chain; the
+// others are wholly 0. The reach has a mass to spare, so no rounding of a coordinate can put a
+// mass of a block outside the run inside.
+struct WindowBlocks {
+    int first;
+    int count;
+};
+
+WindowBlocks blocks_in_window(float centre_mass, float half) {
+    const float reach = half + 1.0f;
+    if (!(reach < 0.5f * kMassCount - kWindowBlock) ||
+        !(centre_mass >= 0.0f && centre_mass <= kMassCount)) {
+        return {0, kWindowBlocks};
+    }
+    // Shifted up a turn, the masses in reach have positive indices and truncation floors them.
+    const int first = static_cast<int>(centre_mass - reach + kMassCount) / kWindowBlock;
+    const int last = static_cast<int>(centre_mass + reach + kMassCount) / kWindowBlock;
+    return {first % kWindowBlocks, last - first + 1};
+}
+
 [[gnu::always_inline]] inline void compute_drive_window(MassChain& chain, const ChainSettings& s) {
-    // Without branches, so the loop vectorises: an LFO on the drive position moves the window at
-    // every step.
     const float centre = 64.0f * s.drive_pos;
     const float half = half_width(s.drive_width);
-    for (int i = 0; i < kMassCount; ++i) {
-        chain.drive_window[i] = window_at(coord_of(centre, half, i).a);
+    const WindowBlocks blocks = blocks_in_window(centre, half);
+    if (blocks.count < kWindowBlocks) {
+        chain.drive_window.fill(0.0f);
+    }
+    for (int k = 0; k < blocks.count; ++k) {
+        const int first = (blocks.first + k) % kWindowBlocks * kWindowBlock;
+        float* window = chain.drive_window.data() + first;
+        for (int j = 0; j < kWindowBlock; ++j) {
+            window[j] = window_at(coord_of(centre, half, first + j).a);
+        }
     }
 }
 

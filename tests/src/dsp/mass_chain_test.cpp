@@ -91,6 +91,31 @@ TEST(MassChainWindow, WidthsAndWrapping) {
     }
 }
 
+// The drive window works out only the blocks of masses near its centre: at every centre and
+// width, including centres at the wrap and at block edges, it must equal the window of each mass.
+TEST(MassChainWindow, DriveWindowEqualsEachMassWindow) {
+    const float positions[] = {0.0f, 0.001f, 0.5f, 7.9f / 64.0f, 8.0f / 64.0f, 0.7f, 0.999f, 1.0f};
+    const float widths[] = {0.001f, 0.05f, 0.25f, 0.7f, 0.72f, 1.0f, 3.0f};
+    for (const float pos : positions) {
+        for (const float width : widths) {
+            ChainSettings s = default_settings();
+            s.drive_pos = pos;
+            s.drive_width = width;
+            MassChain chain;
+            compute_chain_coefficients(chain, s);
+            for (int i = 0; i < kMassCount; ++i) {
+                const float expected = mass_window(pos, width, i);
+                if (expected == 0.0f) {
+                    EXPECT_EQ(chain.drive_window[i], 0.0f) << pos << " " << width << " " << i;
+                } else {
+                    EXPECT_FLOAT_EQ(chain.drive_window[i], expected)
+                        << pos << " " << width << " " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(StepChain, SoftLimitStaysAtOrBelowFive) {
     MassChain chain;
     chain.pos[20] = 100.0f;
