@@ -236,9 +236,9 @@ void follow_held_targets(HeldVoiceValues& h, Voice& v, const SampleFrame& f, con
 }
 
 // The editor shows the drive position the voice holds.
-void hold_chain_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
-    v.held.chain = chain_per_sample(v, f, t);
-    v.drive_position = v.held.chain.drive_pos;
+void hold_chain_values(Voice& v, const ChainPerSample& chain) {
+    v.held.chain = chain;
+    v.drive_position = chain.drive_pos;
 }
 
 // Brings v.held to this sample: all of it after a frame rebuild or a refresh of the steady sums,
@@ -250,7 +250,7 @@ void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
         // Every change of the chain fields also renews the fields' number.
         if (h.chain_serial != f.chain_serial || h.sums_generation != v.route_sums.generation ||
             routes.moving_reach_chain) {
-            hold_chain_values(v, f, t);
+            hold_chain_values(v, chain_per_sample(v, f, t));
         }
         follow_held_targets(h, v, f, t, kHeldTargets);
         h.targets = t;
@@ -258,8 +258,9 @@ void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
         h.chain_serial = f.chain_serial;
         h.sums_generation = v.route_sums.generation;
     } else {
+        // Routes that reach the chain leave the frame no shared settings.
         if (routes.moving_reach_chain) {
-            hold_chain_values(v, f, t);
+            hold_chain_values(v, own_chain_per_sample(v, f, t));
         }
         const std::uint64_t moving = routes.moving_targets & kHeldTargets;
         if (moving != 0) {
