@@ -172,10 +172,22 @@ static_assert(kHeldTargets >> kVoiceTargetSlots == 0, "every held target is a vo
 // The targets in `which` whose values in `t` differ in a bit from the held ones; the held ones
 // take the new values.
 std::uint64_t changed_targets(VoiceTargets& held, const VoiceTargets& t, std::uint64_t which) {
+    const auto differs = [&](std::size_t i) {
+        return std::bit_cast<std::uint32_t>(t[i]) != std::bit_cast<std::uint32_t>(held[i]);
+    };
+    // Most sounds move one of them (an envelope on the pitch): no loop for that one.
+    if (std::has_single_bit(which)) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(which));
+        if (!differs(i)) {
+            return 0;
+        }
+        held[i] = t[i];
+        return which;
+    }
     std::uint64_t changed = 0;
     for (std::uint64_t rest = which; rest != 0; rest &= rest - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(rest));
-        if (std::bit_cast<std::uint32_t>(t[i]) != std::bit_cast<std::uint32_t>(held[i])) {
+        if (differs(i)) {
             held[i] = t[i];
             changed |= std::uint64_t{1} << i;
         }
