@@ -507,12 +507,11 @@ template <class LaneOps>
         follow_lfo_inputs(state.routes, osc);
         sum_moving_routes(state.routes, f.active_routes);
         bool any = false;
-        for (std::size_t lane = 0; lane < count; ++lane) {
-            if ((live >> lane & 1) != 0) {
-                any = finish_voice_sample(members[lane], f, mix, group, osc, state, lane,
-                                          (ended >> lane & 1) != 0) ||
-                      any;
-            }
+        for (unsigned rest = live; rest != 0; rest &= rest - 1) {
+            const auto lane = static_cast<std::size_t>(std::countr_zero(rest));
+            any = finish_voice_sample(members[lane], f, mix, group, osc, state, lane,
+                                      (ended >> lane & 1) != 0) ||
+                  any;
         }
         if (any) {
             for (std::size_t lane = 0; lane < count; ++lane) {
