@@ -2,6 +2,7 @@
 #include "src/lib/mod_source_text.hpp"
 #include "src/lib/mod_values.hpp"
 #include "src/lib/velocity_curve.hpp"
+#include "tests/src/lib/route_fixtures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,7 @@ namespace {
 using tamsel::ModSource;
 using tamsel::ModTarget;
 
-ModRoute route(ModSource s, ModTarget t, float amount, bool flip = false, std::uint8_t via = kNoVia,
-               bool bypass = false) {
-    ModRoute r;
-    r.source = static_cast<std::uint8_t>(s);
-    r.target = static_cast<std::uint8_t>(t);
-    r.amount = amount;
-    r.flip = flip;
-    r.via = via;
-    r.bypass = bypass;
-    return r;
-}
+using testing::route;
 
 TEST(EvaluateRoutes, Cases) {
     SourceValues s{};

@@ -1,4 +1,5 @@
 #include "src/lib/route_lanes.hpp"
+#include "tests/src/lib/route_fixtures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,7 @@ namespace {
 using tamsel::ModSource;
 using tamsel::ModTarget;
 
-ModRoute route(ModSource s, ModTarget t, float amount, bool flip = false,
-               std::uint8_t via = kNoVia) {
-    ModRoute r;
-    r.source = static_cast<std::uint8_t>(s);
-    r.target = static_cast<std::uint8_t>(t);
-    r.amount = amount;
-    r.flip = flip;
-    r.via = via;
-    return r;
-}
+using testing::route;
 
 using GroupSources = std::array<SourceValues, kLaneCount>;
 
