@@ -68,6 +68,32 @@ Path Path::Builder::build() && {
     return path;
 }
 
+Path Path::line(Point from, Point to) {
+    if (!finite(from) || !finite(to))
+        return std::move(Path::Builder().move_to(from).line_to(to)).build();
+    Path path;
+    path.line_ = {PathSegment{PathSegment::Kind::MoveTo, from},
+                  PathSegment{PathSegment::Kind::LineTo, to}};
+    path.is_line_ = true;
+    return path;
+}
+
+std::span<const PathSegment> Path::segments() const {
+    if (is_line_)
+        return line_;
+    return segments_;
+}
+
+std::span<PathSegment> Path::mutable_segments() {
+    if (is_line_)
+        return line_;
+    return segments_;
+}
+
+bool Path::operator==(const Path& other) const {
+    return std::ranges::equal(segments(), other.segments());
+}
+
 Rect Path::bounds() const {
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     auto add = [&](float x, float y, float r) {
@@ -76,7 +102,7 @@ Rect Path::bounds() const {
         x1 = std::max(x1, x + r);
         y1 = std::max(y1, y + r);
     };
-    for (const auto& s : segments_) {
+    for (const auto& s : segments()) {
         if (s.kind == PathSegment::Kind::Close)
             continue;
         add(s.point.x, s.point.y, s.kind == PathSegment::Kind::Arc ? std::max(s.radius, 0.0f) : 0);
@@ -91,7 +117,7 @@ Path Path::translated(Vector offset) const& {
 }
 
 Path Path::translated(Vector offset) && {
-    for (auto& s : segments_)
+    for (auto& s : mutable_segments())
         if (s.kind != PathSegment::Kind::Close)
             s.point = s.point + offset;
     return std::move(*this);
@@ -99,7 +125,7 @@ Path Path::translated(Vector offset) && {
 
 uint64_t Path::hash() const {
     Fnv h;
-    for (const auto& s : segments_)
+    for (const auto& s : segments())
         h.byte(static_cast<uint8_t>(s.kind)).point(s.point).f(s.radius).f(s.start).f(s.end);
     return h.value();
 }

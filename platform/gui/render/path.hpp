@@ -2,8 +2,10 @@
 
 #include "platform/gui/core/geometry.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform::gui {
@@ -38,16 +40,24 @@ public:
         bool open_ = false; // a sub-path has a current point
     };
 
-    const std::vector<PathSegment>& segments() const { return segments_; }
-    bool empty() const { return segments_.empty(); }
+    // One straight line, the shape a display strokes most, held without an allocation; the path
+    // the builder gives when an end is not finite.
+    static Path line(Point from, Point to);
+
+    std::span<const PathSegment> segments() const;
+    bool empty() const { return segments().empty(); }
     // From the segments; an arc counts as centre +- radius. Zero-sized for a single point.
     Rect bounds() const;
     uint64_t hash() const;
     Path translated(Vector offset) const&;
     Path translated(Vector offset) &&; // moves the segments in place, no copy
-    bool operator==(const Path& other) const { return segments_ == other.segments_; }
+    bool operator==(const Path& other) const;
 
 private:
+    std::span<PathSegment> mutable_segments();
+
+    std::array<PathSegment, 2> line_{};
+    bool is_line_ = false;
     std::vector<PathSegment> segments_;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace platform::gui {
 namespace {
@@ -133,6 +134,23 @@ TEST(Path, ANonFinitePointEndsTheSubPath) {
         for (const auto& s : path.segments())
             kinds.push_back(s.kind);
         EXPECT_EQ(kinds, c.kinds) << c.name;
+    }
+}
+
+// A line is held apart from the builder's segments: it must hash, compare, bound and move as the
+// builder's path through the same two points, or damage and reuse would see a change.
+TEST(Path, ALineIsThePathTheBuilderGivesThroughItsEnds) {
+    const std::pair<Point, Point> ends[] = {
+        {{1, 2}, {7, 3}}, {{4, 4}, {4, 4}}, {{nan, 2}, {7, 3}}, {{1, 2}, {inf, 3}}};
+    for (const auto& [from, to] : ends) {
+        const Path built = std::move(Path::Builder().move_to(from).line_to(to)).build();
+        const Path line = Path::line(from, to);
+        EXPECT_EQ(line, built);
+        EXPECT_EQ(line.hash(), built.hash());
+        EXPECT_EQ(line.bounds(), built.bounds());
+        EXPECT_EQ(line.translated({3, -1}), built.translated({3, -1}));
+        EXPECT_EQ(Path::line(from, to).translated({3, -1}).hash(),
+                  Path(built).translated({3, -1}).hash());
     }
 }
 

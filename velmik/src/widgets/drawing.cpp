@@ -136,9 +136,7 @@ PlacedGeometry line_segments_geometry(std::span<const LineSegment> segments) {
         if (!std::isfinite(s.from.x) || !std::isfinite(s.from.y) || !std::isfinite(s.to.x) ||
             !std::isfinite(s.to.y))
             continue;
-        Path::Builder path;
-        path.reserve(2).move_to(s.from).line_to(s.to);
-        frame.stroke(std::move(path).build(),
+        frame.stroke(Path::line(s.from, s.to),
                      {s.color, s.width, pg::LineCap::Round, pg::LineJoin::Round, std::nullopt});
     }
     return {std::move(frame).into_geometry(), {0, 0}};
