@@ -2,12 +2,13 @@
 
 #include "tamsel/src/effects/effect_silence.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
+#include "tamsel/src/effects/simd_lanes.hpp"
+#include "tamsel/src/effects/simd_path.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <xmmintrin.h>
 
 namespace tamsel {
 
@@ -143,20 +144,29 @@ void advance_sweep_of(EffectsChain& chain, EffectKind kind, const FxSettings& s,
     return true;
 }
 
-// How many samples the span starts with that are zero on both sides, each written as +0: four
-// at a time while all four are, then one by one.
-std::uint32_t clear_silent_start(float* left, float* right, std::uint32_t count) {
-    const __m128 zero = _mm_setzero_ps();
-    std::uint32_t n = 0;
-    for (; n + 4 <= count; n += 4) {
-        const __m128 silent = _mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(left + n), zero),
-                                         _mm_cmpeq_ps(_mm_loadu_ps(right + n), zero));
-        if (_mm_movemask_ps(silent) != 0xf) {
+// The vectors of lanes the span starts with that are zero on both sides, each written as +0;
+// `n` ends past them.
+template <typename V>
+void clear_silent_vectors(float* left, float* right, std::uint32_t count, std::uint32_t& n) {
+    using simd_lanes::load;
+    constexpr std::uint32_t lanes = simd_lanes::lane_count<V>;
+    const V zero{};
+    for (; n + lanes <= count; n += lanes) {
+        const auto silent = (load<V>(left + n) == zero) & (load<V>(right + n) == zero);
+        if (simd_lanes::Lanes<V>::sign_bits(silent) != (1u << lanes) - 1) {
             break;
         }
-        _mm_storeu_ps(left + n, zero);
-        _mm_storeu_ps(right + n, zero);
+        simd_lanes::store(left + n, zero);
+        simd_lanes::store(right + n, zero);
     }
+}
+
+// How many samples the span starts with that are zero on both sides, each written as +0: a
+// vector at a time while a whole one is, then one by one.
+std::uint32_t clear_silent_start(float* left, float* right, std::uint32_t count) {
+    std::uint32_t n = 0;
+    run_on_simd_path<clear_silent_vectors<simd_lanes::Quad>,
+                     clear_silent_vectors<simd_lanes::Octet>>(left, right, count, n);
     for (; n < count && left[n] == 0.0f && right[n] == 0.0f; ++n) {
         left[n] = 0.0f;
         right[n] = 0.0f;
