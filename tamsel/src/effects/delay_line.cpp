@@ -3,12 +3,15 @@
 #include "tamsel/src/effects/fast_tanh.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/effects/noise.hpp"
+#include "tamsel/src/effects/simd_lanes.hpp"
 #include "tamsel/src/effects/simd_path.hpp"
 #include "tamsel/src/effects/stereo_lanes.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <xmmintrin.h>
 
@@ -216,50 +219,95 @@ __m128 pair_of_sides(const float* sides, std::size_t n) {
     return load_pair(sides + 2 * n);
 }
 
-// The tone phases step whether or not the tone sounds; only a toned span takes their sines, an
-// untoned one has zeros. The phases stay in registers through the loop: the sines are floats, so
-// each store to them would otherwise make the compiler reload the lines' fields.
-template <bool toned>
-void tone_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_t count) {
-    float phase_l = left.tone_phase;
-    float phase_r = right.tone_phase;
-    const float step_l = left.tuning.tone_step;
-    const float step_r = right.tuning.tone_step;
+// The phases of `count` steps from `phase`, into every other float from `out`; the last one.
+float phases_into(float phase, float step, float* out, std::uint32_t count) {
     for (std::uint32_t n = 0; n < count; ++n) {
-        phase_l = advanced_phase(phase_l, step_l);
-        phase_r = advanced_phase(phase_r, step_r);
-        float sine_l = 0.0f;
-        float sine_r = 0.0f;
-        if (toned) {
-            sine_l = phase_sine(phase_l);
-            sine_r = phase_r == phase_l ? sine_l : phase_sine(phase_r);
-        }
-        d.sine[2 * n] = sine_l;
-        d.sine[2 * n + 1] = sine_r;
+        phase = advanced_phase(phase, step);
+        out[2 * n] = phase;
     }
-    left.tone_phase = phase_l;
-    right.tone_phase = phase_r;
+    return phase;
 }
 
-// Apart from the tone, so that no call to sin is made with the noise states live.
-void noise_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_t count) {
-    std::uint32_t noise_l = left.noise_state;
-    std::uint32_t noise_r = right.noise_state;
-    for (std::uint32_t n = 0; n < count; ++n) {
-        // Lines built together carry one noise sequence: a single draw then serves both.
-        const bool same_noise = noise_r == noise_l;
-        float& draw_l = d.draw[2 * n];
-        float& draw_r = d.draw[2 * n + 1];
-        draw_l = bipolar_noise(noise_l);
-        draw_r = draw_l;
-        if (same_noise) {
-            noise_r = noise_l;
-        } else {
-            draw_r = bipolar_noise(noise_r);
+// Lines that start a span at one phase and step stay together through it: one phase and one
+// sine then serve both.
+bool tones_in_step(const DelayLine& left, const DelayLine& right) {
+    return left.tone_phase == right.tone_phase && left.tuning.tone_step == right.tuning.tone_step;
+}
+
+// The tone phases step whether or not the tone sounds; only a toned span takes their sines, an
+// untoned one has zeros. All phases come first, so that no field is reloaded after a call to
+// sin.
+template <bool toned>
+void tone_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_t count) {
+    const bool in_step = tones_in_step(left, right);
+    float* const sides = d.sine.data();
+    left.tone_phase = phases_into(left.tone_phase, left.tuning.tone_step, sides, count);
+    right.tone_phase =
+        in_step ? left.tone_phase
+                : phases_into(right.tone_phase, right.tuning.tone_step, sides + 1, count);
+    if (!toned) {
+        std::fill_n(sides, 2 * count, 0.0f);
+    } else if (in_step) {
+        for (std::uint32_t n = 0; n < count; ++n) {
+            const float sine = phase_sine(sides[2 * n]);
+            sides[2 * n] = sine;
+            sides[2 * n + 1] = sine;
+        }
+    } else {
+        for (std::uint32_t n = 0; n < 2 * count; ++n) {
+            sides[n] = phase_sine(sides[n]);
         }
     }
-    left.noise_state = noise_l;
-    right.noise_state = noise_r;
+}
+
+// Four states mapped each as bipolar_of_state maps it: the words convert as signed ones, their
+// top bit flipped and added back, exactly, in doubles.
+simd_lanes::Quad bipolar_of_states(const std::uint32_t* states) {
+    using Words = std::int32_t __attribute__((vector_size(16)));
+    using Doubles = double __attribute__((vector_size(32)));
+    Words words;
+    std::memcpy(&words, states, sizeof words);
+    const Doubles unsigned_words =
+        __builtin_convertvector(words ^ std::numeric_limits<std::int32_t>::min(), Doubles) +
+        2147483648.0;
+    return 2.0f * __builtin_convertvector(unsigned_words / 4294967296.0, simd_lanes::Quad) - 1.0f;
+}
+
+// `count` draws of the sequence from `state` into every other float from `out`: the steps one
+// after another, their mapping four at a time.
+std::uint32_t draws_into(std::uint32_t state, float* out, std::uint32_t count) {
+    std::array<std::uint32_t, PairDraws::capacity> states;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        state = next_noise_state(state);
+        states[n] = state;
+    }
+    std::uint32_t n = 0;
+    for (; n + 4 <= count; n += 4) {
+        const simd_lanes::Quad draws = bipolar_of_states(&states[n]);
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            out[2 * (n + k)] = draws[k];
+        }
+    }
+    for (; n < count; ++n) {
+        out[2 * n] = bipolar_of_state(states[n]);
+    }
+    return state;
+}
+
+// Lines built together carry one noise sequence, and a step takes distinct states to distinct
+// ones: lines that start a span at one state share every draw of it.
+void noise_for_pair(DelayLine& left, DelayLine& right, PairDraws& d, std::uint32_t count) {
+    float* const sides = d.draw.data();
+    const bool shared = left.noise_state == right.noise_state;
+    left.noise_state = draws_into(left.noise_state, sides, count);
+    if (shared) {
+        right.noise_state = left.noise_state;
+        for (std::uint32_t n = 0; n < count; ++n) {
+            sides[2 * n + 1] = sides[2 * n];
+        }
+    } else {
+        right.noise_state = draws_into(right.noise_state, sides + 1, count);
+    }
 }
 
 // Both lines' filter memories, one vector each.
