@@ -39,12 +39,48 @@ float advance_phase(float& phase, float rate, float sample_rate) {
 // reload the ring walk and the settings every sample.
 constexpr std::uint32_t chunk = 64;
 
+// Two samples' frames, the first in lanes 0 and 1, from the channels at n and n + 1, and back.
+__m128 two_frames(const float* left, const float* right, std::uint32_t n) {
+    return _mm_unpacklo_ps(load_pair(left + n), load_pair(right + n));
+}
+
+void split_two_frames(__m128 frames, float* left, float* right, std::uint32_t n) {
+    const __m128 sides = _mm_shuffle_ps(frames, frames, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_pi(reinterpret_cast<__m64*>(left + n), sides);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(right + n), sides);
+}
+
+// A step's frames in the ring: one sample's, or two samples' in one vector, the first in lanes 0
+// and 1. A read before the step's write reads behind the frame before the step's first; after
+// it, behind the step's own.
+struct OneFrame {
+    StereoRingWalk& ring;
+
+    void write(__m128 frame) { ring.write_and_advance(frame); }
+    __m128 read(__m128 delay) const { return ring.read_within(delay); }
+};
+
+struct TwoFrames {
+    StereoRingWalk& ring;
+    bool written = false;
+
+    void write(__m128 frames) {
+        ring.write_two_and_advance(frames);
+        written = true;
+    }
+    __m128 read(__m128 delays) const {
+        return ring.read_two_within(delays, ring.index - (written ? 2 : 1));
+    }
+};
+
 // The walk the chorus and the flanger share: each chunk's pairs of delays from the sweep's
 // phases by delay_at, which keeps them within the ring, then each sample through `step`, which
-// reads and writes the ring and gives the sample's output.
+// reads and writes its frames and gives the sample's output. Where `paired`, no sample reads
+// what the next one writes, so the step takes two at a time while they lie before the ring's
+// last frame.
 template <typename DelayAt, typename Step>
 void swept_block(ModulatedDelay& effect, float* left, float* right, std::uint32_t count, float rate,
-                 float sample_rate, DelayAt delay_at, Step step) {
+                 float sample_rate, DelayAt delay_at, bool paired, Step step) {
     StereoRingWalk ring(effect.ring);
     // Sides interleaved.
     std::array<float, 2 * chunk> delays;
@@ -57,8 +93,13 @@ void swept_block(ModulatedDelay& effect, float* left, float* right, std::uint32_
         effect.phase = phase;
         float* const l = left + first;
         float* const r = right + first;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            split(step(ring, pair(l[i], r[i]), load_pair(&delays[2 * i])), l[i], r[i]);
+        std::uint32_t i = 0;
+        for (; paired && i + 2 <= n && ring.two_before_last(); i += 2) {
+            split_two_frames(
+                step(TwoFrames{ring}, two_frames(l, r, i), _mm_loadu_ps(&delays[2 * i])), l, r, i);
+        }
+        for (; i < n; ++i) {
+            split(step(OneFrame{ring}, pair(l[i], r[i]), load_pair(&delays[2 * i])), l[i], r[i]);
         }
     }
     ring.finish(effect.ring);
@@ -128,11 +169,14 @@ void chorus_block(ModulatedDelay& chorus, float* left, float* right, std::uint32
         return limited(_mm_add_ps(_mm_mul_ps(sweep, lanes_depth), lanes_centre), _mm_setzero_ps(),
                        longest);
     };
-    swept_block(chorus, left, right, count, rate, sample_rate, delay_at,
-                [&](StereoRingWalk& ring, __m128 x, __m128 delay) {
+    // A frame to spare for the sweep's roundings: a sample then reads neither of the two frames
+    // the ring holds beyond the longest delay, which the next sample writes.
+    const bool paired = std::fabs(depth) + centre < chorus.ring.longest - 2.0f;
+    swept_block(chorus, left, right, count, rate, sample_rate, delay_at, paired,
+                [&](auto frames, __m128 x, __m128 delay) {
                     // Written first, so delay 0 reads this very sample.
-                    ring.write_and_advance(x);
-                    return out(x, ring.read_within(delay));
+                    frames.write(x);
+                    return out(x, frames.read(delay));
                 });
 }
 
@@ -178,11 +222,14 @@ void flanger_block(ModulatedDelay& flanger, float* left, float* right, std::uint
         const __m128 sweep = _mm_mul_ps(_mm_set1_ps(std::sin(two_pi * p)), depths);
         return limited(_mm_add_ps(lanes_centre, sweep), _mm_set1_ps(1.0f), longest);
     };
-    swept_block(flanger, left, right, count, rate, sample_rate, delay_at,
-                [&](StereoRingWalk& ring, __m128 x, __m128 delay) {
+    // A frame to spare for the sweep's roundings: below the longest delay a sample reads behind
+    // the frame the one before it writes.
+    const bool paired = std::fabs(depth) + centre < flanger.ring.longest - 1.0f;
+    swept_block(flanger, left, right, count, rate, sample_rate, delay_at, paired,
+                [&](auto frames, __m128 x, __m128 delay) {
                     // Read before the write, so a delay x lands x + 1 samples behind this input.
-                    const __m128 wet = ring.read_within(delay);
-                    ring.write_and_advance(_mm_add_ps(x, _mm_mul_ps(lanes_feedback, wet)));
+                    const __m128 wet = frames.read(delay);
+                    frames.write(_mm_add_ps(x, _mm_mul_ps(lanes_feedback, wet)));
                     return out(x, wet);
                 });
 }

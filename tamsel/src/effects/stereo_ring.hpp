@@ -66,26 +66,71 @@ struct StereoRingWalk {
         }
     }
 
+    // Whether the next two frames both lie before the ring's last one: written together, they
+    // then leave the guard frame as it is.
+    bool two_before_last() const { return index + 2 < frames; }
+
+    // Two frames, the first in lanes 0 and 1, where two calls of write_and_advance would put
+    // them; only where two_before_last.
+    void write_two_and_advance(__m128 two_frames) {
+        _mm_storeu_ps(frame0 + 2 * index, two_frames);
+        index += 2;
+    }
+
     // Each lane's channel at that lane's delay, as SampleRing::read_delayed reads a ring of its
     // own: ring_tap and the positions in lanes.
     __m128 read_delayed(__m128 delay) const {
         // ring_tap's saturation: a NaN gives 0, as maxps yields its second operand for it.
         const __m128 limited =
             _mm_min_ps(_mm_max_ps(delay, _mm_setzero_ps()), _mm_set1_ps(longest));
-        return read_at(_mm_cvttps_epi32(limited), delay);
+        return read_at(_mm_cvttps_epi32(limited), delay, _mm_set1_epi32(index - 1));
     }
 
     // The same for delays already within 0 .. longest, which the saturation would keep.
-    __m128 read_within(__m128 delay) const { return read_at(_mm_cvttps_epi32(delay), delay); }
+    __m128 read_within(__m128 delay) const {
+        return read_at(_mm_cvttps_epi32(delay), delay, _mm_set1_epi32(index - 1));
+    }
+
+    // Two samples' read_within in one vector, the first in lanes 0 and 1: the first reads behind
+    // the frame at `newest`, the second behind the one after it.
+    __m128 read_two_within(__m128 delays, std::int32_t newest) const {
+        const __m128i whole = _mm_cvttps_epi32(delays);
+        const __m128i newer =
+            newer_frames(whole, _mm_setr_epi32(newest, newest, newest + 1, newest + 1));
+        const __m128i older_slots =
+            _mm_add_epi32(_mm_add_epi32(newer, newer), _mm_setr_epi32(-2, -1, -2, -1));
+        const __m128 first_left = _mm_loadu_ps(frame0 + _mm_cvtsi128_si32(older_slots));
+        const __m128 first_right =
+            _mm_loadu_ps(frame0 + _mm_cvtsi128_si32(_mm_srli_si128(older_slots, 4)));
+        const __m128 second_left =
+            _mm_loadu_ps(frame0 + _mm_cvtsi128_si32(_mm_srli_si128(older_slots, 8)));
+        const __m128 second_right =
+            _mm_loadu_ps(frame0 + _mm_cvtsi128_si32(_mm_srli_si128(older_slots, 12)));
+        const __m128 b = _mm_movelh_ps(_mm_unpacklo_ps(first_left, first_right),
+                                       _mm_unpacklo_ps(second_left, second_right));
+        const __m128 a = _mm_movelh_ps(_mm_unpackhi_ps(first_left, first_right),
+                                       _mm_unpackhi_ps(second_left, second_right));
+        return interpolated(a, b, whole, delays);
+    }
 
 private:
-    // The read at whole frames behind the newest, moved by what the delay has beyond them.
-    __m128 read_at(__m128i whole, __m128 delay) const {
+    // The frames whole frames behind the newest ones; below 0 they move on by the ring's length.
+    __m128i newer_frames(__m128i whole, __m128i newest) const {
+        const __m128i newer = _mm_sub_epi32(newest, whole);
+        return _mm_add_epi32(newer,
+                             _mm_and_si128(_mm_srai_epi32(newer, 31), _mm_set1_epi32(frames)));
+    }
+
+    // The newer samples a moved towards the older ones b by what the delay has beyond whole
+    // frames.
+    static __m128 interpolated(__m128 a, __m128 b, __m128i whole, __m128 delay) {
         const __m128 fraction = _mm_sub_ps(delay, _mm_cvtepi32_ps(whole));
-        // The newer frame; below 0 it moves on by the ring's length.
-        __m128i newer = _mm_sub_epi32(_mm_set1_epi32(index - 1), whole);
-        newer =
-            _mm_add_epi32(newer, _mm_and_si128(_mm_srai_epi32(newer, 31), _mm_set1_epi32(frames)));
+        return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
+    }
+
+    // The read at whole frames behind the newest, moved by what the delay has beyond them.
+    __m128 read_at(__m128i whole, __m128 delay, __m128i newest) const {
+        const __m128i newer = newer_frames(whole, newest);
         // From each lane's older sample on, its channel's older and newer samples come two
         // floats apart: left in lanes 0 and 2 of its four, right in lanes 0 and 2 of its own.
         const __m128i older_slots =
@@ -95,7 +140,7 @@ private:
             _mm_loadu_ps(frame0 + _mm_cvtsi128_si32(_mm_srli_si128(older_slots, 4)));
         const __m128 b = _mm_unpacklo_ps(left, right);
         const __m128 a = _mm_unpackhi_ps(left, right);
-        return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
+        return interpolated(a, b, whole, delay);
     }
 };
 

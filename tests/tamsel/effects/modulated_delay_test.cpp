@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace tamsel {
 namespace {
@@ -60,6 +61,59 @@ TEST(ModulatedDelay, ASweepOverManySamplesStepsAsOneAtATime) {
                           std::bit_cast<std::uint32_t>(single.phase))
                     << hz << " Hz from " << start << " over " << samples;
             }
+        }
+    }
+}
+
+// A block gives what one sample at a time gives, bit for bit, in pieces of every parity across
+// chunk ends and ring wraps: with sweeps that stay clear of the longest delay and with sweeps
+// that reach it.
+TEST(ModulatedDelay, ABlockRunsAsOneSampleAtATime) {
+    const float rate = 1000.0f;
+    struct Case {
+        bool flanger;
+        float depth_ms;
+        float delay_ms;
+    };
+    for (const Case c :
+         {Case{false, 3.0f, 12.0f}, Case{false, 11.9f, 25.0f}, Case{false, 15.0f, 25.0f},
+          Case{true, 7.0f, 15.0f}, Case{true, 14.5f, 15.0f}}) {
+        ModulatedDelay block = new_modulated_delay(c.flanger ? 0.03f : 0.04f, rate);
+        ModulatedDelay single = block;
+        std::vector<float> left(600);
+        std::vector<float> right(600);
+        std::uint32_t noise = 12345u;
+        for (std::size_t n = 0; n < left.size(); ++n) {
+            noise = noise * 1664525u + 1013904223u;
+            left[n] = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
+            right[n] = 0.25f - left[n] * left[n];
+        }
+        std::vector<StereoSample> expected;
+        for (std::size_t n = 0; n < left.size(); ++n) {
+            expected.push_back(c.flanger ? process_flanger(single, left[n], right[n], 7.0f,
+                                                           c.depth_ms, c.delay_ms, 0.7f, rate)
+                                         : process_chorus(single, left[n], right[n], 7.0f,
+                                                          c.depth_ms, c.delay_ms, rate));
+        }
+        std::uint32_t first = 0;
+        for (const std::uint32_t piece : {1u, 2u, 7u, 64u, 65u, 130u, 331u}) {
+            float* const l = left.data() + first;
+            float* const r = right.data() + first;
+            if (c.flanger) {
+                process_flanger_block(block, l, r, piece, 7.0f, c.depth_ms, c.delay_ms, 0.7f, rate);
+            } else {
+                process_chorus_block(block, l, r, piece, 7.0f, c.depth_ms, c.delay_ms, rate);
+            }
+            first += piece;
+        }
+        ASSERT_EQ(first, left.size());
+        for (std::size_t n = 0; n < left.size(); ++n) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(left[n]),
+                      std::bit_cast<std::uint32_t>(expected[n].left))
+                << c.flanger << " " << c.depth_ms << " " << n;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(right[n]),
+                      std::bit_cast<std::uint32_t>(expected[n].right))
+                << c.flanger << " " << c.depth_ms << " " << n;
         }
     }
 }
