@@ -285,16 +285,15 @@ struct CairoRaster::Impl {
     BoxRun box_run;
     std::vector<PixelShape> run;
 
-    // The boxes from command `first` on that share its clip and its rows, into `run`: the index
-    // past them.
+    // The boxes from command `first` on that share its clip, into `run`: the index past them.
+    // A trace's columns each have rows of their own, and are cut, flushed and marked as one.
     size_t gather_run(const DisplayList& list, size_t first, const PixelShape& box) {
         run.assign(1, box);
         const Rect& clip = list.commands[first].clip;
         size_t k = first + 1;
         for (; k < list.commands.size() && list.commands[k].clip == clip; ++k) {
             const auto next = pixel_shape(list.commands[k], scale);
-            if (!next || next->kind != PixelShape::Kind::Box || next->y0 != box.y0 ||
-                next->y1 != box.y1)
+            if (!next || next->kind != PixelShape::Kind::Box)
                 break;
             run.push_back(*next);
         }

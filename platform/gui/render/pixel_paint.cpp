@@ -329,8 +329,18 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
 
 void BoxRun::paint(unsigned char* data, int stride, std::span<const PixelShape> boxes,
                    const PixelBox& clip) {
-    if (boxes.empty())
-        return;
+    for (size_t from = 0; from < boxes.size();) {
+        size_t to = from + 1;
+        while (to < boxes.size() && boxes[to].y0 == boxes[from].y0 &&
+               boxes[to].y1 == boxes[from].y1)
+            ++to;
+        paint_rows(data, stride, boxes.subspan(from, to - from), clip);
+        from = to;
+    }
+}
+
+void BoxRun::paint_rows(unsigned char* data, int stride, std::span<const PixelShape> boxes,
+                        const PixelBox& clip) {
     const double top = boxes[0].y0, bottom = boxes[0].y1;
     const int y0 = std::max(clip.y0, static_cast<int>(std::floor(top)));
     const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(bottom)));

@@ -55,16 +55,20 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
 
 void paint_shape(unsigned char* data, int stride, const PixelShape& shape, const PixelBox& clip);
 
-// Boxes that share their top and bottom edges, painted in order, each pixel as each box alone
-// would paint it: a display's shading is hundreds of one-pixel columns. A row they cover wholly
-// that held what the row before held comes out as that row did, so it is copied, not blended
-// again. Keeps its buffers from call to call.
+// Boxes painted in order, each pixel as each box alone would paint it: a display's shading, or a
+// trace's columns, is hundreds of one-pixel boxes. Boxes next to each other that share their top
+// and bottom edges are painted together, and a row they cover wholly that held what the row before
+// held comes out as that row did, so it is copied, not blended again. Keeps its buffers from call
+// to call.
 class BoxRun {
 public:
     void paint(unsigned char* data, int stride, std::span<const PixelShape> boxes,
                const PixelBox& clip);
 
 private:
+    // Boxes that share their top and bottom edges.
+    void paint_rows(unsigned char* data, int stride, std::span<const PixelShape> boxes,
+                    const PixelBox& clip);
     struct Span {
         int x0, x1;
         uint32_t source, keep;

@@ -60,8 +60,9 @@ TEST(PixelPaint, AClipCutsWithoutChangingThePixelsLeft) {
     }
 }
 
-// A run of boxes sharing their rows, painted at once over rows that repeat and rows that differ,
-// comes out as each box painted alone in turn, cut by any clip.
+// A run of boxes, painted at once over rows that repeat and rows that differ, comes out as each
+// box painted alone in turn, cut by any clip: boxes sharing their rows, and a trace's columns
+// whose rows step every few boxes.
 TEST(PixelPaint, ARunOfBoxesPaintsAsEachBoxAlone) {
     const auto background = [] {
         Pixels p;
@@ -71,28 +72,34 @@ TEST(PixelPaint, ARunOfBoxesPaintsAsEachBoxAlone) {
                     p.words[static_cast<size_t>(y * side + x)] = 0xff406080u;
         return p;
     };
-    const auto run = [](double y0, double y1) {
+    const auto run = [](double y0, double y1, double step) {
         std::vector<PixelShape> boxes;
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 20; ++i) {
+            const double down = step * (i / 3);
             boxes.push_back({PixelShape::Kind::Box,
                              1.3 + i,
-                             y0,
+                             y0 + down,
                              2.3 + i,
-                             y1,
+                             y1 + down,
                              0,
                              {0.2f, 0.9f, 0.5f, 0.04f * static_cast<float>(i)}});
+        }
         boxes.push_back({PixelShape::Kind::Box, 3, y0, 21, y1, 0, {1, 0, 0, 0.5f}});
         return boxes;
     };
+    struct Rows {
+        double y0, y1, step;
+    };
     BoxRun painter;
-    for (const auto& [y0, y1] : {std::pair{2.0, 20.0}, {2.25, 19.5}, {5.4, 5.8}})
+    for (const Rows& rows : {Rows{2, 20, 0}, {2.25, 19.5, 0}, {5.4, 5.8, 0}, {3.5, 9.25, 1.75}})
         for (const PixelBox clip : {PixelBox{0, 0, side, side}, PixelBox{7, 4, 15, 16}}) {
-            const std::vector<PixelShape> boxes = run(y0, y1);
+            const std::vector<PixelShape> boxes = run(rows.y0, rows.y1, rows.step);
             Pixels alone = background(), together = background();
             for (const PixelShape& box : boxes)
                 paint_shape(alone.data(), side * 4, box, clip);
             painter.paint(together.data(), side * 4, boxes, clip);
-            EXPECT_EQ(together.words, alone.words) << y0 << ".." << y1 << ", clip " << clip.x0;
+            EXPECT_EQ(together.words, alone.words)
+                << rows.y0 << ".." << rows.y1 << " step " << rows.step << ", clip " << clip.x0;
         }
 }
 
