@@ -283,6 +283,7 @@ struct CairoRaster::Impl {
     }
 
     BoxRun box_run;
+    PolylineRun polyline_run;
     std::vector<PixelShape> run;
 
     // The boxes from command `first` on that share its clip, into `run`: the index past them.
@@ -319,7 +320,7 @@ struct CairoRaster::Impl {
         else if constexpr (std::is_same_v<Shape, PixelBody>)
             paint_body(data, stride, shape, box);
         else
-            paint_polyline(data, stride, shape, box);
+            polyline_run.paint(data, stride, shape, box);
         cairo_surface_mark_dirty_rectangle(target, box.x0, box.y0, box.x1 - box.x0,
                                            box.y1 - box.y0);
     }

@@ -281,22 +281,23 @@ std::optional<PixelPolyline> pixel_polyline(const Command& command, float scale)
     return pixel_polyline(g->geometry.ops()[0], g->origin, command.bounds, scale);
 }
 
-void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
-                    const PixelBox& clip) {
+void PolylineRun::paint(unsigned char* data, int stride, const PixelPolyline& line,
+                        const PixelBox& clip) {
     if (!Blend(line.color, 1).visible())
         return;
     // Round joins and caps make the stroke the union of one capsule per segment: each pixel takes
     // the largest coverage any gives it, so overlaps at the joins are not painted twice.
-    std::vector<Capsule> capsules;
+    ends_.clear();
     PixelBox reach{clip.x1, clip.y1, clip.x0, clip.y0};
     const double radius = line.radius * line.scale;
+    const auto capsule_of = [&](const Ends& e) { return Capsule(e.x0, e.y0, e.x1, e.y1, radius); };
     double fx = 0, fy = 0;
     for (const PathSegment& seg : line.path->segments()) {
         const double tx = (line.origin.x + seg.point.x) * line.scale;
         const double ty = (line.origin.y + seg.point.y) * line.scale;
         if (seg.kind == PathSegment::Kind::LineTo) {
-            capsules.emplace_back(fx, fy, tx, ty, radius);
-            const PixelBox r = capsules.back().reach();
+            ends_.push_back({fx, fy, tx, ty});
+            const PixelBox r = capsule_of(ends_.back()).reach();
             reach = {std::min(reach.x0, r.x0), std::min(reach.y0, r.y0), std::max(reach.x1, r.x1),
                      std::max(reach.y1, r.y1)};
         }
@@ -306,14 +307,22 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
     const PixelBox box = meet(reach, clip);
     if (box.empty())
         return;
-    const int w = box.x1 - box.x0;
-    std::vector<float> coverage(static_cast<size_t>(w) * (box.y1 - box.y0), 0.0f);
-    for (const Capsule& capsule : capsules) {
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    if (coverage_.size() < static_cast<size_t>(w) * h)
+        coverage_.resize(static_cast<size_t>(w) * h, 0.0f);
+    reached_.assign(static_cast<size_t>(h), {box.x1, box.x0});
+    for (const Ends& e : ends_) {
+        const Capsule capsule = capsule_of(e);
         const PixelBox r = meet(capsule.reach(), box);
         for (int y = r.y0; y < r.y1; ++y) {
             const auto [x0, x1] = capsule.row_span(y, r.x0, r.x1);
+            if (x1 <= x0)
+                continue;
+            auto& [from, to] = reached_[static_cast<size_t>(y - box.y0)];
+            from = std::min(from, x0);
+            to = std::max(to, x1);
             capsule.each_in_row(y, x0, x1, [&](int x, double coverage_of) {
-                float& c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)];
+                float& c = coverage_[static_cast<size_t>(y - box.y0) * w + (x - box.x0)];
                 c = std::max(c, static_cast<float>(coverage_of));
             });
         }
@@ -321,9 +330,14 @@ void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
     const Ink ink(line.color);
     for (int y = box.y0; y < box.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
-        for (int x = box.x0; x < box.x1; ++x)
-            if (const float c = coverage[static_cast<size_t>(y - box.y0) * w + (x - box.x0)]; c > 0)
+        const auto [from, to] = reached_[static_cast<size_t>(y - box.y0)];
+        float* cover = coverage_.data() + static_cast<size_t>(y - box.y0) * w;
+        for (int x = from; x < to; ++x) {
+            float& c = cover[x - box.x0];
+            if (c > 0)
                 Blend(ink, c).over(row[x]);
+            c = 0;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform::gui {
@@ -50,8 +51,20 @@ std::optional<PixelPolyline> pixel_polyline(const Command& command, float scale)
 // One op of a geometry drawn at `origin`, with the bounds it may touch.
 std::optional<PixelPolyline> pixel_polyline(const GeometryOp& op, Point origin, const Rect& bounds,
                                             float scale);
-void paint_polyline(unsigned char* data, int stride, const PixelPolyline& line,
-                    const PixelBox& clip);
+// Keeps its buffers from call to call, and reads and clears only the stretch of each row that the
+// segments reached, where a trace's box is mostly empty.
+class PolylineRun {
+public:
+    void paint(unsigned char* data, int stride, const PixelPolyline& line, const PixelBox& clip);
+
+private:
+    struct Ends {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Ends> ends_;
+    std::vector<float> coverage_; // all zero between calls
+    std::vector<std::pair<int, int>> reached_;
+};
 
 void paint_shape(unsigned char* data, int stride, const PixelShape& shape, const PixelBox& clip);
 

@@ -133,9 +133,10 @@ TEST(PixelPaint, APolylineIsPaintedOnceWhereItsSegmentsMeet) {
                         0};
     const auto line = pixel_polyline(trace, 1);
     ASSERT_TRUE(line);
+    PolylineRun painter;
     const auto paint = [&](PixelBox clip) {
         Pixels p;
-        paint_polyline(p.data(), side * 4, *line, clip);
+        painter.paint(p.data(), side * 4, *line, clip);
         return p;
     };
     const Pixels whole = paint({0, 0, side, side});
