@@ -143,17 +143,17 @@ ChainPerSample own_chain_per_sample(Voice& v, const SampleFrame& f, const VoiceT
     if (!f.level_comp_shared) {
         VoiceChainCache& cache = v.chain_cache;
         if (!compensation_current(cache, m, f.level_comp)) {
-            refresh_chain_cache(cache, voice_chain_inputs(f, t), f.level_comp);
+            refresh_chain_cache(cache, voice_chain_inputs(f, t, m.scan_rate), f.level_comp);
         }
         compensation = cache.compensation;
     }
-    return {m.scan_rate / f.sample_rate, scale_drive_pos(m.drive_pos), compensation};
+    return {m.scan_rate, m.scan_rate / f.sample_rate, scale_drive_pos(m.drive_pos), compensation};
 }
 
 ChainPerSample chain_per_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
     if (f.shared_chain) {
-        return {f.shared_chain->scan_rate / f.sample_rate, f.shared_chain->drive_pos,
-                f.shared_level_comp};
+        const ChainSettings& s = *f.shared_chain;
+        return {s.scan_rate, s.scan_rate / f.sample_rate, s.drive_pos, f.shared_level_comp};
     }
     return own_chain_per_sample(v, f, t);
 }
@@ -285,13 +285,15 @@ void follow_held_values(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
 }
 
 // The settings of a chain step: the shared ones or the voice's own, with the voice's bow.
-ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& t) {
+// `scan_rate` is the one the voice holds for this sample.
+ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& t,
+                            float scan_rate) {
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
     ChainSettings s;
     if (f.shared_chain) {
         s = *f.shared_chain;
     } else {
-        const ChainParamValues inputs = voice_chain_inputs(f, t);
+        const ChainParamValues inputs = voice_chain_inputs(f, t, scan_rate);
         VoiceChainCache& cache = v.chain_cache;
         if (!cache.valid || !same_but_rate_and_position(inputs, cache.inputs)) {
             refresh_chain_cache(cache, inputs, f.level_comp);
@@ -309,14 +311,14 @@ ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& 
 }
 
 // True when the chain took steps.
-bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t, float scan_step,
-                           float drive) {
+bool step_chain_for_sample(Voice& v, const SampleFrame& f, const VoiceTargets& t,
+                           const ChainPerSample& chain, float drive) {
     MassChain& c = v.chain;
-    c.step_phase += scan_step;
+    c.step_phase += chain.scan_step;
     if (c.step_phase < 1.0f) {
         return false;
     }
-    const ChainSettings settings = step_settings(v, f, t);
+    const ChainSettings settings = step_settings(v, f, t, chain.scan_rate);
     c.prev_pos = c.pos;
     while (c.step_phase >= 1.0f) {
         c.step_phase -= 1.0f;
@@ -466,7 +468,7 @@ namespace {
     v.strike_flash = tamsel::at_least(v.strike_flash - f.transient_step, 0.0f);
 
     const bool moved = advance_retrigger_crossfade(v.chain, f.retrigger_step);
-    const bool stepped = step_chain_for_sample(v, f, t, h.chain.scan_step, drive);
+    const bool stepped = step_chain_for_sample(v, f, t, h.chain, drive);
     follow_head_source(v, f, h, stepped, moved);
 
     group.voices[lane] = &v;

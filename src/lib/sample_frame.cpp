@@ -35,7 +35,11 @@ void prepare_block_fields(SampleFrame& f, float sample_rate, std::optional<doubl
 }
 
 ChainParamValues voice_chain_inputs(const SampleFrame& f, const VoiceTargets& t) {
-    const ModulatedChainParams m = modulated_chain_params(f, t);
+    return voice_chain_inputs(f, t, modulated_scan_rate(f, t));
+}
+
+ChainParamValues voice_chain_inputs(const SampleFrame& f, const VoiceTargets& t, float scan_rate) {
+    const ModulatedChainParams m = modulated_chain_params(f, t, scan_rate);
     ChainParamValues v = f.chain;
     v.scan_rate = m.scan_rate;
     v.stiffness = m.stiffness;

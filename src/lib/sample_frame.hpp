@@ -118,13 +118,19 @@ struct ModulatedChainParams {
     float drive_pos;
     float drive_width;
 };
-inline ModulatedChainParams modulated_chain_params(const SampleFrame& f, const VoiceTargets& t) {
+// The scan rate a voice's targets move the frame's to.
+inline float modulated_scan_rate(const SampleFrame& f, const VoiceTargets& t) {
+    const float octaves = 4.0f * t[target_index(tamsel::ModTarget::ScanRate)];
+    return tamsel::clamp_finite(f.chain.scan_rate * octave_factor(octaves), 0.05f, 5000.0f);
+}
+// `scan_rate` is modulated_scan_rate(f, t): a caller that holds it spares the power.
+inline ModulatedChainParams modulated_chain_params(const SampleFrame& f, const VoiceTargets& t,
+                                                   float scan_rate) {
     using tamsel::ModTarget;
     const auto at = [&](ModTarget target) { return t[target_index(target)]; };
     const ChainParamValues& c = f.chain;
     return {
-        tamsel::clamp_finite(c.scan_rate * octave_factor(4.0f * at(ModTarget::ScanRate)), 0.05f,
-                             5000.0f),
+        scan_rate,
         c.stiffness + at(ModTarget::Stiffness),
         c.tension + at(ModTarget::Tension),
         c.damping + at(ModTarget::Damping),
@@ -133,9 +139,15 @@ inline ModulatedChainParams modulated_chain_params(const SampleFrame& f, const V
         c.drive_width + at(ModTarget::StrikeWidth),
     };
 }
+inline ModulatedChainParams modulated_chain_params(const SampleFrame& f, const VoiceTargets& t) {
+    return modulated_chain_params(f, t, modulated_scan_rate(f, t));
+}
 
 // A voice's chain parameters: the frame's, with the modulated ones in place.
 ChainParamValues voice_chain_inputs(const SampleFrame& frame, const VoiceTargets& targets);
+// The same, `scan_rate` being modulated_scan_rate(frame, targets).
+ChainParamValues voice_chain_inputs(const SampleFrame& frame, const VoiceTargets& targets,
+                                    float scan_rate);
 
 // Those scaled into chain settings (bow fields left at their defaults; the voice fills them).
 ChainSettings voice_chain_settings(const SampleFrame& frame, const VoiceTargets& targets);

@@ -31,6 +31,7 @@ struct VoiceChainCache {
 // What a voice needs of its chain settings every sample; the whole settings are built only for
 // a chain step, every few dozen samples.
 struct ChainPerSample {
+    float scan_rate = 0.0f;
     float scan_step = 0.0f; // scan rate / sample rate: chain steps per sample
     float drive_pos = 0.0f;
     float compensation = 1.0f;
