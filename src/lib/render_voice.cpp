@@ -111,11 +111,13 @@ RouteInputs all_route_inputs(const Voice& v, const OscGroup& osc, std::size_t la
     return x;
 }
 
-void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs, float level_comp) {
+void refresh_chain_cache(VoiceChainCache& cache, const ChainParamValues& inputs,
+                         const SampleFrame& f) {
     cache.inputs = inputs;
-    cache.level_comp = level_comp;
+    cache.chain_serial = f.chain_serial;
+    cache.level_comp = f.level_comp;
     cache.settings = scale_chain_settings(inputs);
-    cache.compensation = level_compensation(cache.settings, level_comp);
+    cache.compensation = level_compensation(cache.settings, f.level_comp);
     cache.valid = true;
 }
 
@@ -126,6 +128,26 @@ bool same_but_rate_and_position(ChainParamValues a, const ChainParamValues& b) {
     a.scan_rate = b.scan_rate;
     a.drive_pos = b.drive_pos;
     return a == b;
+}
+
+// Whether the cached settings hold for a step with `m`, but for its rate and position. While the
+// frame's chain fields keep their number, those it does not modulate are the ones that last
+// matched, and only the modulated ones are compared.
+bool settings_current(VoiceChainCache& cache, const SampleFrame& f, const VoiceTargets& t,
+                      const ModulatedChainParams& m) {
+    if (!cache.valid) {
+        return false;
+    }
+    const ChainParamValues& c = cache.inputs;
+    if (cache.chain_serial == f.chain_serial) {
+        return m.stiffness == c.stiffness && m.tension == c.tension && m.damping == c.damping &&
+               m.weight == c.weight && m.drive_width == c.drive_width;
+    }
+    if (!same_but_rate_and_position(voice_chain_inputs(f, t, m.scan_rate), c)) {
+        return false;
+    }
+    cache.chain_serial = f.chain_serial;
+    return true;
 }
 
 // Level compensation reads only these of the chain inputs (through tension, stiffness, mass and
@@ -143,7 +165,7 @@ ChainPerSample own_chain_per_sample(Voice& v, const SampleFrame& f, const VoiceT
     if (!f.level_comp_shared) {
         VoiceChainCache& cache = v.chain_cache;
         if (!compensation_current(cache, m, f.level_comp)) {
-            refresh_chain_cache(cache, voice_chain_inputs(f, t, m.scan_rate), f.level_comp);
+            refresh_chain_cache(cache, voice_chain_inputs(f, t, m.scan_rate), f);
         }
         compensation = cache.compensation;
     }
@@ -293,14 +315,14 @@ ChainSettings step_settings(Voice& v, const SampleFrame& f, const VoiceTargets& 
     if (f.shared_chain) {
         s = *f.shared_chain;
     } else {
-        const ChainParamValues inputs = voice_chain_inputs(f, t, scan_rate);
+        const ModulatedChainParams m = modulated_chain_params(f, t, scan_rate);
         VoiceChainCache& cache = v.chain_cache;
-        if (!cache.valid || !same_but_rate_and_position(inputs, cache.inputs)) {
-            refresh_chain_cache(cache, inputs, f.level_comp);
+        if (!settings_current(cache, f, t, m)) {
+            refresh_chain_cache(cache, voice_chain_inputs(f, t, scan_rate), f);
         }
         s = cache.settings;
-        s.scan_rate = inputs.scan_rate;
-        s.drive_pos = scale_drive_pos(inputs.drive_pos);
+        s.scan_rate = scan_rate;
+        s.drive_pos = scale_drive_pos(m.drive_pos);
     }
     s.bow_pressure =
         0.05f * clamp_finite(f.bow_pressure + at(ModTarget::BowPressure), 0.0f, 1.0f) * v.bow_gate;

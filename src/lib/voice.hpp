@@ -22,6 +22,8 @@ namespace vorlane {
 // sine and a power.
 struct VoiceChainCache {
     ChainParamValues inputs{};
+    // The frame's chain_serial when the inputs the frame does not modulate last matched.
+    std::uint64_t chain_serial = 0;
     float level_comp = 0.0f;
     ChainSettings settings{};
     float compensation = 1.0f;
