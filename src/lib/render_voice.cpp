@@ -470,6 +470,10 @@ namespace {
             g *= fade_gain(*v.kill_fade);
         }
     }
+    // Stored now: kept to the end, they would be saved and restored around the calls to the power
+    // that the held values make.
+    group.level[lane] = level;
+    group.gain[lane] = g;
     if (f.any_active && v.age == f.newest_age) {
         // An LFO no route hears still runs on, its waveform worked out only if published.
         const LfoReading lfo1{osc.lfo1.phase[lane], v.lfo1.held, lfo_time, f.lfo1_delay,
@@ -495,8 +499,6 @@ namespace {
 
     group.voices[lane] = &v;
     group.rendered[lane] = -1;
-    group.level[lane] = level;
-    group.gain[lane] = g;
     return true;
 }
 
