@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/lib/lane_ops.hpp"
 #include "tamsel/src/effects/finite_math.hpp"
 #include "tamsel/src/params/envelope_params.hpp"
 #include "tamsel/src/params/sound_param_table.hpp"
@@ -56,43 +57,43 @@ inline EnvelopeSteps envelope_steps(const EnvelopeTimes& times, float sample_rat
             dt / segment_time(times.release), sustain};
 }
 
-// One sample of a linear ADSR; closing the gate releases in the same sample. Inline: two per
-// voice and sample.
-inline void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeSteps& steps) {
-    if (gate_off && (state.stage == EnvelopeStage::Attack || state.stage == EnvelopeStage::Decay ||
-                     state.stage == EnvelopeStage::Sustain)) {
-        state.stage = EnvelopeStage::Release;
-    }
-    // Stages in order of how long a note stays in them (a held note sits in Sustain): cheaper
-    // than a jump table.
-    if (state.stage == EnvelopeStage::Sustain) {
-        state.level = steps.sustain;
-    } else if (state.stage == EnvelopeStage::Decay) {
-        state.level -= steps.decay;
-        if (state.level <= steps.sustain) {
-            state.level = steps.sustain;
-            state.stage = EnvelopeStage::Sustain;
-        }
-    } else if (state.stage == EnvelopeStage::Release) {
-        state.level -= steps.release;
-        if (state.level <= 0.0f) {
-            state.level = 0.0f;
-            state.stage = EnvelopeStage::Idle;
-        }
-    } else if (state.stage == EnvelopeStage::Attack) {
-        state.level += steps.attack;
-        if (state.level >= 1.0f) {
-            state.level = 1.0f;
-            state.stage = EnvelopeStage::Decay;
-        }
-    } else if (state.stage == EnvelopeStage::Idle) {
-        state.level = 0.0f;
-    }
-}
-
-inline void tick_envelope(EnvelopeState& state, bool gate_off, const EnvelopeTimes& times,
-                          float sample_rate) {
-    tick_envelope(state, gate_off, envelope_steps(times, sample_rate));
+// One sample of a linear ADSR in each lane of `live`, whose levels and stages are `level` and
+// `stage`; closing the gate (`gate_off`, all bits set there) releases in the same sample. Every
+// stage's step is worked out and each lane keeps its own: a voice group steps all its envelopes
+// at once.
+[[gnu::always_inline]] inline void tick_envelope_lanes(Lanes& level, LaneBits& stage,
+                                                       const LaneBits& gate_off,
+                                                       const LaneBits& live,
+                                                       const EnvelopeSteps& steps) {
+    constexpr auto kIdle = static_cast<std::int32_t>(EnvelopeStage::Idle);
+    constexpr auto kAttack = static_cast<std::int32_t>(EnvelopeStage::Attack);
+    constexpr auto kDecay = static_cast<std::int32_t>(EnvelopeStage::Decay);
+    constexpr auto kSustain = static_cast<std::int32_t>(EnvelopeStage::Sustain);
+    constexpr auto kRelease = static_cast<std::int32_t>(EnvelopeStage::Release);
+    const LaneBits gated = (stage == kAttack) | (stage == kDecay) | (stage == kSustain);
+    LaneBits s = gate_off & gated ? LaneBits{} + kRelease : stage;
+    const LaneBits attack = s == kAttack;
+    const LaneBits decay = s == kDecay;
+    const LaneBits sustain = s == kSustain;
+    const LaneBits release = s == kRelease;
+    const Lanes sustain_level = Lanes{} + steps.sustain;
+    const Lanes attacked = level + steps.attack;
+    const Lanes decayed = level - steps.decay;
+    const Lanes released = level - steps.release;
+    const LaneBits attack_done = attack & (attacked >= 1.0f);
+    const LaneBits decay_done = decay & (decayed <= sustain_level);
+    const LaneBits release_done = release & (released <= 0.0f);
+    // Idle lanes and finished releases hold 0.
+    Lanes next{};
+    next = release & ~release_done ? released : next;
+    next = decay ? (decay_done ? sustain_level : decayed) : next;
+    next = sustain ? sustain_level : next;
+    next = attack ? (attack_done ? Lanes{} + 1.0f : attacked) : next;
+    s = attack_done ? LaneBits{} + kDecay : s;
+    s = decay_done ? LaneBits{} + kSustain : s;
+    s = release_done ? LaneBits{} + kIdle : s;
+    level = live ? next : level;
+    stage = live ? s : stage;
 }
 
 } // namespace vorlane

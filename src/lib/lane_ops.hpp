@@ -49,4 +49,10 @@ struct Avx2LaneOps {
 
 inline constexpr unsigned kAllLanes = (1u << kLaneCount) - 1;
 
+// All bits set in the lanes of `bits`.
+[[gnu::always_inline]] inline void lanes_of(unsigned bits, LaneBits& out) {
+    const LaneBits lane{0, 1, 2, 3, 4, 5, 6, 7};
+    out = ((LaneBits{} + static_cast<std::int32_t>(bits)) >> lane & 1) != 0;
+}
+
 } // namespace vorlane

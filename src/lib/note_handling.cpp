@@ -101,8 +101,16 @@ std::optional<std::size_t> free_voice(const SynthPlugin& plugin) {
     return std::nullopt;
 }
 
-// Whether `a` is strictly better to steal than `b`.
-bool better_to_steal(const Voice& a, const Voice& b) {
+// Voice `i`'s envelope 1 level.
+float envelope_1_level(const SynthPlugin& plugin, std::size_t i) {
+    return current_envelopes(plugin.voices[i], plugin.voice_lanes[i / kLaneCount], i % kLaneCount)
+        .env1.level;
+}
+
+// Whether voice `i` is strictly better to steal than voice `j`.
+bool better_to_steal(const SynthPlugin& plugin, std::size_t i, std::size_t j) {
+    const Voice& a = plugin.voices[i];
+    const Voice& b = plugin.voices[j];
     if (a.pending_start.has_value() != b.pending_start.has_value()) {
         return !a.pending_start;
     }
@@ -110,7 +118,8 @@ bool better_to_steal(const Voice& a, const Voice& b) {
         return a.released;
     }
     if (a.released) {
-        const auto order = std::strong_order(a.env1.level, b.env1.level);
+        const auto order =
+            std::strong_order(envelope_1_level(plugin, i), envelope_1_level(plugin, j));
         if (order != 0) {
             return order < 0;
         }
@@ -209,7 +218,7 @@ std::optional<NoteCommand> next_engine_action(EngineAction& a) {
 std::size_t choose_voice_to_steal(const SynthPlugin& plugin) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < kVoiceCount; ++i) {
-        if (better_to_steal(plugin.voices[i], plugin.voices[best])) {
+        if (better_to_steal(plugin, i, best)) {
             best = i;
         }
     }
@@ -240,7 +249,7 @@ void start_note(SynthPlugin& plugin, std::uint8_t key, float velocity) {
         v.release_after_start = false;
         v.cancel_pending = false;
     } else {
-        start_voice(v, start);
+        start_voice(v, plugin.voice_lanes[*chosen / kLaneCount], *chosen % kLaneCount, start);
     }
     light_key(*plugin.editor_channels.editor_to_audio.note_queue, key);
 }

@@ -57,12 +57,6 @@ namespace osc_lanes_detail {
     within &= (bits >= 0) & (bits < static_cast<std::int32_t>(osc_detail::kUnitBits));
 }
 
-// All bits set in the lanes of `bits`.
-[[gnu::always_inline]] inline void lanes_of(unsigned bits, LaneBits& out) {
-    const LaneBits lane{0, 1, 2, 3, 4, 5, 6, 7};
-    out = ((LaneBits{} + static_cast<std::int32_t>(bits)) >> lane & 1) != 0;
-}
-
 constexpr auto kSampleAndHold = static_cast<std::uint8_t>(tamsel::LfoShape::SampleAndHold);
 
 // The frame's fields of one LFO.

@@ -29,8 +29,9 @@ inline float fade_gain(float x) {
     return x * x * (3.0f - 2.0f * x);
 }
 
-// Takes the queued start; returns the sample's gain (0 when the start was cancelled).
-float take_pending_start(Voice& v) {
+// Takes the queued start of lane `lane`'s voice; returns the sample's gain (0 when the start was
+// cancelled).
+float take_pending_start(Voice& v, VoiceLanes& lanes, std::size_t lane) {
     const NoteStart start = *v.pending_start;
     v.pending_start.reset();
     v.handover_fade = 1.0f;
@@ -41,7 +42,7 @@ float take_pending_start(Voice& v) {
         v.active = false;
         return 0.0f;
     }
-    start_voice(v, start);
+    start_voice(v, lanes, lane, start);
     if (release_now) {
         v.released = true;
     }
@@ -102,10 +103,11 @@ void follow_lfo_inputs(RouteLanes& lanes, const OscGroup& osc) {
 }
 
 // Every route input of lane `lane`'s voice at this sample.
-RouteInputs all_route_inputs(const Voice& v, const OscGroup& osc, std::size_t lane) {
+RouteInputs all_route_inputs(const Voice& v, const RouteLanes& lanes, const OscGroup& osc,
+                             std::size_t lane) {
     RouteInputs x = v.route_inputs.values;
-    x[source_index(ModSource::Env1)] = v.env1.level;
-    x[source_index(ModSource::Env2)] = v.env2.level;
+    x[source_index(ModSource::Env1)] = lanes.inputs[source_index(ModSource::Env1)][lane];
+    x[source_index(ModSource::Env2)] = lanes.inputs[source_index(ModSource::Env2)][lane];
     x[source_index(ModSource::Lfo1)] = osc.lfo1.value[lane];
     x[source_index(ModSource::Lfo2)] = osc.lfo2.value[lane];
     return x;
@@ -405,16 +407,16 @@ const TargetValues& effect_targets(VoiceMix& mix, const ActiveRoutes& routes) {
 
 namespace {
 
-// A voice's sample up to its oscillators: the fades, a queued start, the envelopes, its lane's
-// state, envelope route inputs and steady route sums. False when the voice ended before them;
-// else `gain` is the sample's gain so far.
+// A voice's sample up to its envelopes: the fades, a queued start, its lane's state and steady
+// route sums. False when the voice ended before them; else `gain` is the sample's gain so far.
 [[gnu::always_inline]] inline bool begin_voice_sample(Voice& v, const SampleFrame& f,
                                                       VoiceLanes& lanes, std::size_t lane,
-                                                      float& gain, bool& envelope_ended) {
+                                                      float& gain) {
     float g = 1.0f;
     if (v.pending_start) {
         v.handover_fade -= f.kill_step;
-        g = v.handover_fade > 0.0f ? fade_gain(v.handover_fade) : take_pending_start(v);
+        g = v.handover_fade > 0.0f ? fade_gain(v.handover_fade)
+                                   : take_pending_start(v, lanes, lane);
     }
     if (v.kill_fade) {
         *v.kill_fade -= f.kill_step;
@@ -424,24 +426,44 @@ namespace {
             v.active = false;
             return false;
         } else {
-            g = take_pending_start(v);
+            g = take_pending_start(v, lanes, lane);
         }
     }
-
-    tick_envelope(v.env1, v.released, f.env1_steps);
-    // When envelope 1 ends, a queued start still waits for its handover fade: other routes to the
-    // level may hold the old sound up.
-    envelope_ended = v.released && v.env1.stage == EnvelopeStage::Idle && !v.pending_start;
-    tick_envelope(v.env2, v.released, f.env2_steps);
     gain = g;
     if (v.lanes_stale) [[unlikely]] {
         take_voice_state(lanes, lane, v);
         v.lanes_stale = false;
     }
-    lanes.routes.inputs[source_index(ModSource::Env1)][lane] = v.env1.level;
-    lanes.routes.inputs[source_index(ModSource::Env2)][lane] = v.env2.level;
     follow_route_sums(v, f, lanes.routes, lane);
     return true;
+}
+
+// The envelopes of the `live` lanes, `released` those whose voices are released; returns the
+// lanes whose envelope 1 ended, their voices in `voices`.
+template <class LaneOps>
+[[gnu::always_inline]] inline unsigned
+tick_group_envelopes(VoiceLanes& lanes, std::span<const Voice> voices, unsigned live,
+                     unsigned released, const SampleFrame& f) {
+    LaneBits live_lanes;
+    lanes_of(live, live_lanes);
+    LaneBits gate_off;
+    lanes_of(released, gate_off);
+    Lanes* levels = lanes.routes.inputs.data();
+    tick_envelope_lanes(levels[source_index(ModSource::Env1)], lanes.env1_stage, gate_off,
+                        live_lanes, f.env1_steps);
+    tick_envelope_lanes(levels[source_index(ModSource::Env2)], lanes.env2_stage, gate_off,
+                        live_lanes, f.env2_steps);
+    const LaneBits idle = lanes.env1_stage == static_cast<std::int32_t>(EnvelopeStage::Idle);
+    unsigned ended = released & LaneOps::mask_bits(idle);
+    // A queued start still waits for its handover fade: other routes to the level may hold the
+    // old sound up.
+    for (unsigned rest = ended; rest != 0; rest &= rest - 1) {
+        const auto lane = static_cast<std::size_t>(std::countr_zero(rest));
+        if (voices[lane].pending_start) {
+            ended &= ~(1u << lane);
+        }
+    }
+    return ended;
 }
 
 // The rest of a voice's sample up to its heads' reading, its oscillators stepped in `osc`; false
@@ -480,7 +502,8 @@ namespace {
                               f.lfo1_shape};
         const LfoReading lfo2{osc.lfo2.phase[lane], v.lfo2.held, lfo_time, f.lfo2_delay,
                               f.lfo2_shape};
-        keep_for_publishing(mix.pending, all_route_inputs(v, osc, lane), routes, lfo1, lfo2);
+        keep_for_publishing(mix.pending, all_route_inputs(v, lanes.routes, osc, lane), routes, lfo1,
+                            lfo2);
         mix.newest_rendered = true;
     }
     follow_held_values(v, f, t);
@@ -515,19 +538,18 @@ template <class LaneOps>
         const std::span<Voice> members = voices.subspan(first, count);
         VoiceLanes& state = lanes[first / FilterGroup::kLanes];
         unsigned live = 0;
-        unsigned ended = 0;
+        unsigned released = 0;
         for (std::size_t lane = 0; lane < count; ++lane) {
             Voice& v = members[lane];
-            bool envelope_ended = false;
-            if (v.active &&
-                begin_voice_sample(v, f, state, lane, group.gain[lane], envelope_ended)) {
+            if (v.active && begin_voice_sample(v, f, state, lane, group.gain[lane])) {
                 live |= 1u << lane;
-                ended |= static_cast<unsigned>(envelope_ended) << lane;
+                released |= static_cast<unsigned>(v.released) << lane;
             }
         }
         if (live == 0) {
             continue;
         }
+        const unsigned ended = tick_group_envelopes<LaneOps>(state, members, live, released, f);
         OscGroup osc;
         step_group_oscillators<LaneOps>(osc, state, members, live, f);
         follow_lfo_inputs(state.routes, osc);
@@ -535,18 +557,18 @@ template <class LaneOps>
         bool any = false;
         for (unsigned rest = live; rest != 0; rest &= rest - 1) {
             const auto lane = static_cast<std::size_t>(std::countr_zero(rest));
-            any = finish_voice_sample(members[lane], f, mix, group, osc, state, lane,
-                                      (ended >> lane & 1) != 0) ||
-                  any;
+            Voice& v = members[lane];
+            if (!finish_voice_sample(v, f, mix, group, osc, state, lane,
+                                     (ended >> lane & 1) != 0)) {
+                continue;
+            }
+            any = true;
+            if (v.lanes_held_due) [[unlikely]] {
+                take_voice_held(state, lane, v);
+                v.lanes_held_due = false;
+            }
         }
         if (any) {
-            for (std::size_t lane = 0; lane < count; ++lane) {
-                Voice* v = group.voices[lane];
-                if (v && v->lanes_held_due) [[unlikely]] {
-                    take_voice_held(state, lane, *v);
-                    v->lanes_held_due = false;
-                }
-            }
             LaneBits rendered;
             std::memcpy(&rendered, group.rendered.data(), sizeof rendered);
             keep_drive_phases(state, osc, rendered);

@@ -135,4 +135,12 @@ void start_voice(Voice& v, const NoteStart& s) {
     c.prev_pos = c.pos;
 }
 
+void start_voice(Voice& voice, VoiceLanes& lanes, std::size_t lane, const NoteStart& start) {
+    const VoiceEnvelopes now = current_envelopes(voice, lanes, lane);
+    voice.env1 = now.env1;
+    voice.env2 = now.env2;
+    start_voice(voice, start);
+    take_voice_envelopes(lanes, lane, voice);
+}
+
 } // namespace vorlane

@@ -2,7 +2,9 @@
 
 #include "src/lib/note_start.hpp"
 #include "src/lib/voice.hpp"
+#include "src/lib/voice_lanes.hpp"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vorlane {
@@ -13,5 +15,9 @@ float note_hash(std::uint64_t age, std::uint64_t multiplier);
 // Starts the note on the voice: fresh (chain cleared, excited, stepped once) or, in Continue mode
 // on a sounding voice, continued (the excitation waits for the retrigger crossfade). Audio thread.
 void start_voice(Voice& voice, const NoteStart& start);
+
+// start_voice for the voice of lane `lane` in `lanes`, which carry its envelopes: a continued
+// start goes on from where they stand.
+void start_voice(Voice& voice, VoiceLanes& lanes, std::size_t lane, const NoteStart& start);
 
 } // namespace vorlane

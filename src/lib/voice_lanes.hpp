@@ -19,7 +19,9 @@ namespace vorlane {
 // - copies of its held filter gains, damping, pans, head steps and drive step, which its lane
 //   takes after they change (`lanes_held_due`);
 // - copies of its steady route inputs and sums, which its lane takes with the above and after
-//   they change, beside the sample's envelope and LFO inputs (RouteLanes).
+//   they change, beside the sample's envelope and LFO inputs (RouteLanes);
+// - its envelopes, whose levels are those envelope inputs: a start sets the voice's own, which
+//   its lane takes with the above, and the lane alone carries them on.
 // An oscillator of each lane's voice.
 struct OscLanes {
     Lanes phase{};
@@ -49,10 +51,38 @@ struct alignas(32) VoiceLanes {
     OscLanes lfo2{};
     OscLanes drive{};
     Lanes drive_step{};
+    LaneBits env1_stage{};
+    LaneBits env2_stage{};
     RouteLanes routes{};
 };
 
-// Lane `lane` takes the voice's filter memories, head phases, oscillators and kept route values.
+// Lane `lane` takes the voice's envelopes.
+inline void take_voice_envelopes(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
+    lanes.routes.inputs[source_index(tamsel::ModSource::Env1)][lane] = v.env1.level;
+    lanes.routes.inputs[source_index(tamsel::ModSource::Env2)][lane] = v.env2.level;
+    lanes.env1_stage[lane] = static_cast<std::int32_t>(v.env1.stage);
+    lanes.env2_stage[lane] = static_cast<std::int32_t>(v.env2.stage);
+}
+
+struct VoiceEnvelopes {
+    EnvelopeState env1;
+    EnvelopeState env2;
+};
+
+// The voice's envelopes as they stand: its lane's, or its own while its lane is still to take
+// them.
+inline VoiceEnvelopes current_envelopes(const Voice& v, const VoiceLanes& lanes, std::size_t lane) {
+    if (v.lanes_stale) {
+        return {v.env1, v.env2};
+    }
+    return {{lanes.routes.inputs[source_index(tamsel::ModSource::Env1)][lane],
+             static_cast<EnvelopeStage>(lanes.env1_stage[lane])},
+            {lanes.routes.inputs[source_index(tamsel::ModSource::Env2)][lane],
+             static_cast<EnvelopeStage>(lanes.env2_stage[lane])}};
+}
+
+// Lane `lane` takes the voice's filter memories, head phases, oscillators, kept route values and
+// envelopes.
 inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
     lanes.ic1_l[lane] = v.filter_l.ic1;
     lanes.ic2_l[lane] = v.filter_l.ic2;
@@ -71,6 +101,7 @@ inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v
     }
     take_steady_inputs(lanes.routes, lane, v.route_inputs.values);
     take_steady_sums(lanes.routes, lane, v.route_sums);
+    take_voice_envelopes(lanes, lane, v);
 }
 
 // Lane `lane` takes the voice's held filter gains, damping, pans, head steps and drive step.

@@ -35,7 +35,8 @@ NoteStart VoiceHarness::note(std::uint8_t key, float velocity) {
 }
 
 void VoiceHarness::start(std::uint8_t key, float velocity, std::size_t voice) {
-    start_voice(voices_[voice], note(key, velocity));
+    start_voice(voices_[voice], lanes_[voice / kLaneCount], voice % kLaneCount,
+                note(key, velocity));
 }
 
 VoiceMix VoiceHarness::render(bool per_voice_chain) {

@@ -2,10 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace vorlane {
 namespace {
 
 constexpr float kRate = 48000.0f;
+
+// One sample of the envelope in a lane of its own.
+void tick_envelope(EnvelopeState& env, bool gate_off, const EnvelopeTimes& t, float rate) {
+    Lanes level{};
+    LaneBits stage{};
+    level[0] = env.level;
+    stage[0] = static_cast<std::int32_t>(env.stage);
+    const LaneBits first_lane{-1};
+    tick_envelope_lanes(level, stage, gate_off ? first_lane : LaneBits{}, first_lane,
+                        envelope_steps(t, rate));
+    env.level = level[0];
+    env.stage = static_cast<EnvelopeStage>(stage[0]);
+}
 
 // Ticks until the stage leaves `stage`; returns the number of ticks taken.
 int ticks_while(EnvelopeState& env, EnvelopeStage stage, bool gate_off, const EnvelopeTimes& t) {

@@ -115,7 +115,7 @@ TEST(Voice, ReleaseEndsWithEnvelopeOne) {
     h.activate();
     h.start(60, 1.0f);
     h.render_left(4800);
-    ASSERT_EQ(h.voice().env1.stage, EnvelopeStage::Sustain);
+    ASSERT_EQ(current_envelopes(h.voice(), h.lanes()[0], 0).env1.stage, EnvelopeStage::Sustain);
     h.voice().released = true;
     int n = 0;
     while (h.voice().active && n < 100000) {
@@ -547,11 +547,13 @@ TEST(Voice, OscillatorsStepAsEachVoiceAloneWould) {
                 ASSERT_EQ(routes.inputs[source_index(ModSource::Lfo2)][i], lfo2)
                     << i << " at " << n;
                 // Each voice's sums are those of its own sources, in a group it partly fills.
-                const TargetValues all = evaluate_routes(
-                    source_values(SourceInputs{v.env1.level, v.env2.level, lfo1, lfo2, v.velocity,
-                                               v.key, f.midi_wheel, f.midi_bend, f.midi_pressure,
-                                               v.note_random, f.midi_breath}),
-                    f.active_routes);
+                const TargetValues all =
+                    evaluate_routes(source_values(SourceInputs{
+                                        routes.inputs[source_index(ModSource::Env1)][i],
+                                        routes.inputs[source_index(ModSource::Env2)][i], lfo1, lfo2,
+                                        v.velocity, v.key, f.midi_wheel, f.midi_bend,
+                                        f.midi_pressure, v.note_random, f.midi_breath}),
+                                    f.active_routes);
                 for (const ModTarget t : {ModTarget::Pan, ModTarget::DriveRate}) {
                     ASSERT_EQ(routes.sums[i][target_index(t)], all[target_index(t)])
                         << i << " at " << n;
