@@ -103,8 +103,7 @@ std::optional<std::size_t> free_voice(const SynthPlugin& plugin) {
 
 // Voice `i`'s envelope 1 level.
 float envelope_1_level(const SynthPlugin& plugin, std::size_t i) {
-    return current_envelopes(plugin.voices[i], plugin.voice_lanes[i / kLaneCount], i % kLaneCount)
-        .env1.level;
+    return current_envelopes(plugin.voice_lanes[i / kLaneCount], i % kLaneCount).env1.level;
 }
 
 // Whether voice `i` is strictly better to steal than voice `j`.

@@ -136,7 +136,7 @@ void start_voice(Voice& v, const NoteStart& s) {
 }
 
 void start_voice(Voice& voice, VoiceLanes& lanes, std::size_t lane, const NoteStart& start) {
-    const VoiceEnvelopes now = current_envelopes(voice, lanes, lane);
+    const VoiceEnvelopes now = current_envelopes(lanes, lane);
     voice.env1 = now.env1;
     voice.env2 = now.env2;
     start_voice(voice, start);

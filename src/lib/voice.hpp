@@ -83,7 +83,7 @@ struct Voice {
     float handover_fade = 1.0f;
     bool release_after_start = false;
     MassChain chain{};
-    // What a start sets; while the voice sounds, its lane carries them on (current_envelopes).
+    // What a start sets, for its lane to carry on (current_envelopes).
     EnvelopeState env1{};
     EnvelopeState env2{};
     // The memories of these and the heads' phases below are what a start or a reset sets; while

@@ -20,8 +20,8 @@ namespace vorlane {
 //   takes after they change (`lanes_held_due`);
 // - copies of its steady route inputs and sums, which its lane takes with the above and after
 //   they change, beside the sample's envelope and LFO inputs (RouteLanes);
-// - its envelopes, whose levels are those envelope inputs: a start sets the voice's own, which
-//   its lane takes with the above, and the lane alone carries them on.
+// - its envelopes, whose levels are those envelope inputs: its lane takes them from each start,
+//   and alone carries them on.
 // An oscillator of each lane's voice.
 struct OscLanes {
     Lanes phase{};
@@ -56,7 +56,7 @@ struct alignas(32) VoiceLanes {
     RouteLanes routes{};
 };
 
-// Lane `lane` takes the voice's envelopes.
+// Lane `lane` takes the envelopes a start set the voice.
 inline void take_voice_envelopes(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
     lanes.routes.inputs[source_index(tamsel::ModSource::Env1)][lane] = v.env1.level;
     lanes.routes.inputs[source_index(tamsel::ModSource::Env2)][lane] = v.env2.level;
@@ -69,20 +69,15 @@ struct VoiceEnvelopes {
     EnvelopeState env2;
 };
 
-// The voice's envelopes as they stand: its lane's, or its own while its lane is still to take
-// them.
-inline VoiceEnvelopes current_envelopes(const Voice& v, const VoiceLanes& lanes, std::size_t lane) {
-    if (v.lanes_stale) {
-        return {v.env1, v.env2};
-    }
+// The envelopes of lane `lane`'s voice as they stand.
+inline VoiceEnvelopes current_envelopes(const VoiceLanes& lanes, std::size_t lane) {
     return {{lanes.routes.inputs[source_index(tamsel::ModSource::Env1)][lane],
              static_cast<EnvelopeStage>(lanes.env1_stage[lane])},
             {lanes.routes.inputs[source_index(tamsel::ModSource::Env2)][lane],
              static_cast<EnvelopeStage>(lanes.env2_stage[lane])}};
 }
 
-// Lane `lane` takes the voice's filter memories, head phases, oscillators, kept route values and
-// envelopes.
+// Lane `lane` takes the voice's filter memories, head phases, oscillators and kept route values.
 inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
     lanes.ic1_l[lane] = v.filter_l.ic1;
     lanes.ic2_l[lane] = v.filter_l.ic2;
@@ -101,7 +96,6 @@ inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v
     }
     take_steady_inputs(lanes.routes, lane, v.route_inputs.values);
     take_steady_sums(lanes.routes, lane, v.route_sums);
-    take_voice_envelopes(lanes, lane, v);
 }
 
 // Lane `lane` takes the voice's held filter gains, damping, pans, head steps and drive step.

@@ -166,13 +166,14 @@ TEST_F(NoteHandling, StealPrefersTheQuietestReleasedVoice) {
     for (int k = 0; k < 8; ++k) {
         start_note(p, static_cast<std::uint8_t>(60 + k), 0.8f);
     }
+    Lanes& level = p.voice_lanes[0].routes.inputs[source_index(tamsel::ModSource::Env1)];
     for (std::size_t i : {2u, 5u, 6u}) {
         p.voices[i].released = true;
-        p.voices[i].env1.level = 0.5f;
+        level[i] = 0.5f;
     }
-    p.voices[5].env1.level = 0.1f;
+    level[5] = 0.1f;
     EXPECT_EQ(choose_voice_to_steal(p), 5u);
-    p.voices[5].env1.level = 0.5f;
+    level[5] = 0.5f;
     EXPECT_EQ(choose_voice_to_steal(p), 2u) << "equal levels: the older note";
 }
 

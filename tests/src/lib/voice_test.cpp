@@ -115,7 +115,11 @@ TEST(Voice, ReleaseEndsWithEnvelopeOne) {
     h.activate();
     h.start(60, 1.0f);
     h.render_left(4800);
-    ASSERT_EQ(current_envelopes(h.voice(), h.lanes()[0], 0).env1.stage, EnvelopeStage::Sustain);
+    ASSERT_EQ(current_envelopes(h.lanes()[0], 0).env1.stage, EnvelopeStage::Sustain);
+    // A reset of its filters has the lane take the voice's state anew, but not the envelopes.
+    h.voice().lanes_stale = true;
+    h.render();
+    ASSERT_EQ(current_envelopes(h.lanes()[0], 0).env1.stage, EnvelopeStage::Sustain);
     h.voice().released = true;
     int n = 0;
     while (h.voice().active && n < 100000) {
