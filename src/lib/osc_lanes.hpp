@@ -70,8 +70,9 @@ struct LfoFields {
 // One LFO of the `live` lanes, their voices in `voices` (`voice`: voice_offsets).
 template <class Ops>
 [[gnu::always_inline]] inline void
-step_lfo_lanes(OscLanes& lanes, OscState Voice::*state, const LfoFields& lfo, unsigned live,
-               std::span<Voice> voices, const LaneBits& voice, OscReadings& out) {
+step_lfo_lanes(OscLanes& lanes, OscState Voice::*state, const LfoFields& lfo,
+               const Lanes& time_since_start, unsigned live, std::span<Voice> voices,
+               const LaneBits& voice, OscReadings& out) {
     LaneBits quick = LaneBits{} - 1;
     keep_in_unit(lanes.phase, quick);
     keep_in_unit(lanes.offset, quick);
@@ -113,9 +114,7 @@ step_lfo_lanes(OscLanes& lanes, OscState Voice::*state, const LfoFields& lfo, un
     }
     if (lfo.delay > 0.0f) {
         // lfo_delay_fade's clamp: NaN gives 0.
-        Lanes time;
-        load_field(voices.front().time_since_start, voice, time);
-        Lanes fade = (time - lfo.delay) / (0.5f * lfo.delay);
+        Lanes fade = (time_since_start - lfo.delay) / (0.5f * lfo.delay);
         fade = fade > 0.0f ? fade : Lanes{};
         fade = fade < 1.0f ? fade : Lanes{} + 1.0f;
         wave *= fade;
@@ -137,12 +136,12 @@ template <class Ops>
     const ActiveRoutes& routes = f.active_routes;
     step_lfo_lanes<Ops>(
         lanes.lfo1, &Voice::lfo1,
-        {f.lfo1_step, f.lfo1_delay, f.lfo1_shape, routes.reads(tamsel::ModSource::Lfo1)}, live,
-        voices, voice, osc.lfo1);
+        {f.lfo1_step, f.lfo1_delay, f.lfo1_shape, routes.reads(tamsel::ModSource::Lfo1)},
+        lanes.time_since_start, live, voices, voice, osc.lfo1);
     step_lfo_lanes<Ops>(
         lanes.lfo2, &Voice::lfo2,
-        {f.lfo2_step, f.lfo2_delay, f.lfo2_shape, routes.reads(tamsel::ModSource::Lfo2)}, live,
-        voices, voice, osc.lfo2);
+        {f.lfo2_step, f.lfo2_delay, f.lfo2_shape, routes.reads(tamsel::ModSource::Lfo2)},
+        lanes.time_since_start, live, voices, voice, osc.lfo2);
 
     const OscLanes& drive = lanes.drive;
     Lanes next = drive.phase;

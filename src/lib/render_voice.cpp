@@ -475,8 +475,6 @@ tick_group_envelopes(VoiceLanes& lanes, std::span<const Voice> voices, unsigned 
     float g = group.gain[lane];
     v.lfo1.phase = osc.lfo1.next[lane];
     v.lfo2.phase = osc.lfo2.next[lane];
-    const float lfo_time = v.time_since_start;
-    v.time_since_start += f.inv_sample_rate;
 
     const ActiveRoutes& routes = f.active_routes;
     const VoiceTargets& t = lanes.routes.sums[lane];
@@ -498,6 +496,7 @@ tick_group_envelopes(VoiceLanes& lanes, std::span<const Voice> voices, unsigned 
     group.gain[lane] = g;
     if (f.any_active && v.age == f.newest_age) {
         // An LFO no route hears still runs on, its waveform worked out only if published.
+        const float lfo_time = lanes.time_since_start[lane];
         const LfoReading lfo1{osc.lfo1.phase[lane], v.lfo1.held, lfo_time, f.lfo1_delay,
                               f.lfo1_shape};
         const LfoReading lfo2{osc.lfo2.phase[lane], v.lfo2.held, lfo_time, f.lfo2_delay,
@@ -568,6 +567,8 @@ template <class LaneOps>
                 v.lanes_held_due = false;
             }
         }
+        // Lanes without a sounding voice count on too: a start sets theirs.
+        state.time_since_start += f.inv_sample_rate;
         if (any) {
             LaneBits rendered;
             std::memcpy(&rendered, group.rendered.data(), sizeof rendered);

@@ -82,7 +82,6 @@ void start_voice(Voice& v, const NoteStart& s) {
     v.velocity = s.velocity;
     v.age = s.age;
     v.strike_flash = 1.0f;
-    v.time_since_start = 0.0f;
     if (continued) {
         v.env1.stage = EnvelopeStage::Attack;
         v.env2.stage = EnvelopeStage::Attack;
@@ -140,7 +139,7 @@ void start_voice(Voice& voice, VoiceLanes& lanes, std::size_t lane, const NoteSt
     voice.env1 = now.env1;
     voice.env2 = now.env2;
     start_voice(voice, start);
-    take_voice_envelopes(lanes, lane, voice);
+    take_voice_start(lanes, lane, voice);
 }
 
 } // namespace vorlane

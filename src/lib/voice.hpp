@@ -107,7 +107,6 @@ struct Voice {
     OscState lfo2{};
     float drive_phase_offset = 0.0f;
     float lfo1_phase_offset = 0.0f;
-    float time_since_start = 0.0f;
     float lfo2_phase_offset = 0.0f;
     // Written for the editor's string view only.
     float drive_position = 0.5f;

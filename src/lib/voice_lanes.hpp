@@ -20,8 +20,8 @@ namespace vorlane {
 //   takes after they change (`lanes_held_due`);
 // - copies of its steady route inputs and sums, which its lane takes with the above and after
 //   they change, beside the sample's envelope and LFO inputs (RouteLanes);
-// - its envelopes, whose levels are those envelope inputs: its lane takes them from each start,
-//   and alone carries them on.
+// - its envelopes, whose levels are those envelope inputs, and the time since its start: its
+//   lane takes them from each start, and alone carries them on.
 // An oscillator of each lane's voice.
 struct OscLanes {
     Lanes phase{};
@@ -53,11 +53,13 @@ struct alignas(32) VoiceLanes {
     Lanes drive_step{};
     LaneBits env1_stage{};
     LaneBits env2_stage{};
+    Lanes time_since_start{}; // seconds
     RouteLanes routes{};
 };
 
-// Lane `lane` takes the envelopes a start set the voice.
-inline void take_voice_envelopes(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
+// Lane `lane` takes the envelopes a start set the voice, and counts the time from it.
+inline void take_voice_start(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
+    lanes.time_since_start[lane] = 0.0f;
     lanes.routes.inputs[source_index(tamsel::ModSource::Env1)][lane] = v.env1.level;
     lanes.routes.inputs[source_index(tamsel::ModSource::Env2)][lane] = v.env2.level;
     lanes.env1_stage[lane] = static_cast<std::int32_t>(v.env1.stage);

@@ -358,7 +358,8 @@ TEST(ProcessBlock, EventsAtTheBlockEndOrInAnEmptyBlockPlayAtTheNextBlockStart) {
     EXPECT_TRUE(r.synth().voices[0].released) << "carried in order: 60 on, 62 on, 60 off, then 64";
     EXPECT_EQ(r.synth().voices[1].key, 62);
     EXPECT_EQ(r.synth().voices[2].key, 64);
-    EXPECT_EQ(r.synth().voices[1].time_since_start, r.synth().voices[2].time_since_start)
+    const Lanes& time_since_start = r.synth().voice_lanes[0].time_since_start;
+    EXPECT_EQ(time_since_start[1], time_since_start[2])
         << "the carried note starts at sample 0 too";
 }
 
