@@ -89,7 +89,8 @@ step_lfo_lanes(OscLanes& lanes, OscState Voice::*state, const LfoFields& lfo,
         for (std::size_t i = 0; i < voices.size(); ++i) {
             OscState& s = voices[i].*state;
             if ((slow >> i & 1) != 0) {
-                // The voice's own phase is the lane's: each sample copies it back.
+                // The lane carries the phase on; the voice's own takes it for the step.
+                s.phase = lanes.phase[i];
                 out.phase[i] = step_osc(s, lanes.offset[i], lfo.step, lfo.shape);
                 out.next[i] = s.phase;
             } else if ((draws >> i & 1) != 0) {

@@ -473,8 +473,6 @@ tick_group_envelopes(VoiceLanes& lanes, std::span<const Voice> voices, unsigned 
                                                        OscGroup& osc, const VoiceLanes& lanes,
                                                        std::size_t lane, bool envelope_ended) {
     float g = group.gain[lane];
-    v.lfo1.phase = osc.lfo1.next[lane];
-    v.lfo2.phase = osc.lfo2.next[lane];
 
     const ActiveRoutes& routes = f.active_routes;
     const VoiceTargets& t = lanes.routes.sums[lane];

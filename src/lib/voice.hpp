@@ -100,8 +100,8 @@ struct Voice {
     float base_freq = 0.0f;
     float velocity = 0.0f;
     float note_random = 0.0f;
-    // Their phases and offsets are what a start sets, and the lanes take them with the above; the
-    // lanes carry the phases on, and each sample copies them back here.
+    // Their phases and offsets are what a start sets, for the lanes to carry the phases on; each
+    // sample copies the drive's back here.
     OscState drive_osc{};
     OscState lfo1{};
     OscState lfo2{};

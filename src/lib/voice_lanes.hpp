@@ -14,8 +14,9 @@ namespace vorlane {
 // - the filters' memories and the heads' phases, which the lanes carry on. A voice's own fields
 //   for them hold what a start or a reset sets, and its `lanes_stale` has its lane take those
 //   before its next sample;
-// - its oscillators' phases, which the lanes carry on and each sample copies back to the voice,
-//   and their offsets, which only a start sets; the lane takes both with the above;
+// - its oscillators' phases, which the lanes carry on, and their offsets, which only a start
+//   sets: the drive's, which each sample copies back to the voice, the lane takes with the above,
+//   the LFOs' from each start;
 // - copies of its held filter gains, damping, pans, head steps and drive step, which its lane
 //   takes after they change (`lanes_held_due`);
 // - copies of its steady route inputs and sums, which its lane takes with the above and after
@@ -57,8 +58,13 @@ struct alignas(32) VoiceLanes {
     RouteLanes routes{};
 };
 
-// Lane `lane` takes the envelopes a start set the voice, and counts the time from it.
+// Lane `lane` takes the envelopes and LFO phases a start set the voice, and counts the time
+// from it.
 inline void take_voice_start(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
+    lanes.lfo1.phase[lane] = v.lfo1.phase;
+    lanes.lfo1.offset[lane] = v.lfo1_phase_offset;
+    lanes.lfo2.phase[lane] = v.lfo2.phase;
+    lanes.lfo2.offset[lane] = v.lfo2_phase_offset;
     lanes.time_since_start[lane] = 0.0f;
     lanes.routes.inputs[source_index(tamsel::ModSource::Env1)][lane] = v.env1.level;
     lanes.routes.inputs[source_index(tamsel::ModSource::Env2)][lane] = v.env2.level;
@@ -89,13 +95,8 @@ inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v
     lanes.octave_l[lane] = v.tap_l.octave;
     lanes.main_r[lane] = v.tap_r.main;
     lanes.octave_r[lane] = v.tap_r.octave;
-    const OscState* states[] = {&v.lfo1, &v.lfo2, &v.drive_osc};
-    const float offsets[] = {v.lfo1_phase_offset, v.lfo2_phase_offset, v.drive_phase_offset};
-    OscLanes* oscillators[] = {&lanes.lfo1, &lanes.lfo2, &lanes.drive};
-    for (std::size_t k = 0; k < 3; ++k) {
-        oscillators[k]->phase[lane] = states[k]->phase;
-        oscillators[k]->offset[lane] = offsets[k];
-    }
+    lanes.drive.phase[lane] = v.drive_osc.phase;
+    lanes.drive.offset[lane] = v.drive_phase_offset;
     take_steady_inputs(lanes.routes, lane, v.route_inputs.values);
     take_steady_sums(lanes.routes, lane, v.route_sums);
 }

@@ -483,7 +483,10 @@ TEST(Voice, UnreadLfosRunOnAsReadOnes) {
                 h.render();
             }
         }
-        return std::array<OscState, 2>{h.voice(0).lfo1, h.voice(0).lfo2};
+        std::array<OscState, 2> lfos{h.voice(0).lfo1, h.voice(0).lfo2};
+        lfos[0].phase = h.lanes()[0].lfo1.phase[0];
+        lfos[1].phase = h.lanes()[0].lfo2.phase[0];
+        return lfos;
     };
     const auto unread = render(false);
     const auto read = render(true);
@@ -563,7 +566,7 @@ TEST(Voice, OscillatorsStepAsEachVoiceAloneWould) {
                         << i << " at " << n;
                 }
                 ASSERT_EQ(v.drive_signal, drive) << i << " at " << n;
-                ASSERT_EQ(v.lfo1.phase, a.lfo1.phase) << i << " at " << n;
+                ASSERT_EQ(h.lanes()[0].lfo1.phase[i], a.lfo1.phase) << i << " at " << n;
                 ASSERT_EQ(v.drive_osc.held, a.drive.held) << i << " at " << n;
             }
         }
