@@ -134,31 +134,11 @@ public:
     // Its coverage of each pixel of row y in [x0, x1), to use(x, coverage): two pixels at a time,
     // each lane taking the steps a single pixel's sum takes, so the values are the same.
     template <class Use> void each_in_row(int y, int x0, int x1, Use&& use) const {
-        const double py = y + 0.5 - y0_, along_y = py * dy_;
-        const __m128d dx = _mm_set1_pd(dx_), dy = _mm_set1_pd(dy_), start = _mm_set1_pd(x0_);
-        const __m128d outer2 = _mm_set1_pd(outer_ * outer_), inner2 = _mm_set1_pd(inner_ * inner_);
-        const __m128d thin = _mm_set1_pd(thin_), zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
-        const __m128d solid = inner_ > 0 ? _mm_castsi128_pd(_mm_set1_epi32(-1)) : zero;
-        int x = x0;
-        for (; x + 1 < x1; x += 2) {
-            const __m128d px = _mm_sub_pd(_mm_set_pd(x + 1.5, x + 0.5), start);
-            const __m128d along = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(px, dx), _mm_set1_pd(along_y)),
-                                             _mm_set1_pd(inverse_));
-            const __m128d t = _mm_min_pd(_mm_max_pd(along, zero), one);
-            const __m128d ex = _mm_sub_pd(px, _mm_mul_pd(t, dx));
-            const __m128d ey = _mm_sub_pd(_mm_set1_pd(py), _mm_mul_pd(t, dy));
-            const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
-            const __m128d rim =
-                _mm_mul_pd(_mm_min_pd(_mm_sub_pd(_mm_set1_pd(outer_), _mm_sqrt_pd(d2)), one), thin);
-            const __m128d full = _mm_and_pd(solid, _mm_cmple_pd(d2, inner2));
-            const __m128d c =
-                _mm_andnot_pd(_mm_cmpge_pd(d2, outer2),
-                              _mm_or_pd(_mm_and_pd(full, thin), _mm_andnot_pd(full, rim)));
-            use(x, _mm_cvtsd_f64(c));
-            use(x + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(c, c)));
-        }
-        if (x < x1)
-            use(x, coverage(x + 0.5, y + 0.5));
+        // A disc's nearest point is its centre: projecting onto its segment would give t = 0.
+        if (dx_ == 0 && dy_ == 0)
+            each_pair_in_row<false>(y, x0, x1, use);
+        else
+            each_pair_in_row<true>(y, x0, x1, use);
     }
     double thin() const { return thin_; }
     // The columns of row y, within [x0, x1), that it may touch: those whose centres lie within
@@ -198,6 +178,39 @@ public:
     }
 
 private:
+    template <bool Projected, class Use>
+    void each_pair_in_row(int y, int x0, int x1, Use& use) const {
+        const double py = y + 0.5 - y0_, along_y = py * dy_;
+        const __m128d dx = _mm_set1_pd(dx_), dy = _mm_set1_pd(dy_), start = _mm_set1_pd(x0_);
+        const __m128d outer2 = _mm_set1_pd(outer_ * outer_), inner2 = _mm_set1_pd(inner_ * inner_);
+        const __m128d thin = _mm_set1_pd(thin_), zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
+        const __m128d solid = inner_ > 0 ? _mm_castsi128_pd(_mm_set1_epi32(-1)) : zero;
+        // Pixel centres are halves of small integers, so stepping them is exact.
+        __m128d centres = _mm_set_pd(x0 + 1.5, x0 + 0.5);
+        const __m128d step = _mm_set1_pd(2);
+        int x = x0;
+        for (; x + 1 < x1; x += 2, centres = _mm_add_pd(centres, step)) {
+            __m128d ex = _mm_sub_pd(centres, start), ey = _mm_set1_pd(py);
+            if constexpr (Projected) {
+                const __m128d along = _mm_mul_pd(
+                    _mm_add_pd(_mm_mul_pd(ex, dx), _mm_set1_pd(along_y)), _mm_set1_pd(inverse_));
+                const __m128d t = _mm_min_pd(_mm_max_pd(along, zero), one);
+                ex = _mm_sub_pd(ex, _mm_mul_pd(t, dx));
+                ey = _mm_sub_pd(ey, _mm_mul_pd(t, dy));
+            }
+            const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+            const __m128d rim =
+                _mm_mul_pd(_mm_min_pd(_mm_sub_pd(_mm_set1_pd(outer_), _mm_sqrt_pd(d2)), one), thin);
+            const __m128d full = _mm_and_pd(solid, _mm_cmple_pd(d2, inner2));
+            const __m128d c =
+                _mm_andnot_pd(_mm_cmpge_pd(d2, outer2),
+                              _mm_or_pd(_mm_and_pd(full, thin), _mm_andnot_pd(full, rim)));
+            use(x, _mm_cvtsd_f64(c));
+            use(x + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(c, c)));
+        }
+        if (x < x1)
+            use(x, coverage(x + 0.5, y + 0.5));
+    }
     double x0_, y0_, dx_, dy_, inverse_, thin_, outer_, inner_;
 };
 
