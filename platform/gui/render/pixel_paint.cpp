@@ -102,6 +102,30 @@ private:
     uint32_t source_ = 0, keep_ = 256;
 };
 
+// Blend(ink, coverage).over two neighbouring pixels, each lane taking a single pixel's steps; in
+// 16-bit lanes the kept channels need no masks. A coverage of 0 leaves its pixel as it was, so
+// the pixels between a shape's rim pixels cost no branch.
+void blend_two_over(uint32_t* dst, const Ink& ink, __m128d coverage) {
+    const __m128 c =
+        _mm_min_ps(_mm_max_ps(_mm_cvtpd_ps(coverage), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128 a = _mm_mul_ps(_mm_set1_ps(ink.a), c);
+    const auto channels = [&](__m128 alpha) {
+        const __m128 scaled = _mm_add_ps(
+            _mm_mul_ps(_mm_mul_ps(ink.lanes, alpha), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+        const __m128i q = _mm_cvttps_epi32(scaled);
+        return _mm_min_epi16(q, _mm_shuffle_epi32(q, 0xff));
+    };
+    const __m128i source =
+        _mm_packs_epi32(channels(_mm_shuffle_ps(a, a, 0x00)), channels(_mm_shuffle_ps(a, a, 0x55)));
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xff), 0xff);
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+    const __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)),
+                                             _mm_setzero_si128());
+    const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(pixels, keep), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst),
+                     _mm_packus_epi16(_mm_add_epi16(kept, source), _mm_setzero_si128()));
+}
+
 uint32_t* row_of(unsigned char* data, int stride, int y) {
     return reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
 }
@@ -131,16 +155,25 @@ public:
             return thin_;
         return std::min(outer_ - std::sqrt(d2), 1.0) * thin_;
     }
-    // Its coverage of each pixel of row y in [x0, x1), to use(x, coverage): two pixels at a time,
-    // each lane taking the steps a single pixel's sum takes, so the values are the same.
-    template <class Use> void each_in_row(int y, int x0, int x1, Use&& use) const {
+    // Its coverage of the pixels of row y in [x0, x1): of two at a time, to pair(x, coverages of x
+    // and x + 1), and of a last one to single(x, coverage). Each lane takes the steps a single
+    // pixel's sum takes, so the values are the same.
+    template <class Pair, class Single>
+    void each_pair_in_row(int y, int x0, int x1, Pair&& pair, Single&& single) const {
         // A disc's nearest point is its centre: projecting onto its segment would give t = 0.
         if (dx_ == 0 && dy_ == 0)
-            each_pair_in_row<false>(y, x0, x1, use);
+            pairs_in_row<false>(y, x0, x1, pair, single);
         else
-            each_pair_in_row<true>(y, x0, x1, use);
+            pairs_in_row<true>(y, x0, x1, pair, single);
     }
-    double thin() const { return thin_; }
+    // Its coverage of each pixel of row y in [x0, x1), to use(x, coverage).
+    template <class Use> void each_in_row(int y, int x0, int x1, Use&& use) const {
+        const auto pair = [&](int x, __m128d c) {
+            use(x, _mm_cvtsd_f64(c));
+            use(x + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(c, c)));
+        };
+        each_pair_in_row(y, x0, x1, pair, use);
+    }
     // The columns of row y, within [x0, x1), that it may touch: those whose centres lie within
     // its reach of the part of the segment within its reach of the row's centre, and a pixel
     // either side to spare for rounding.
@@ -178,8 +211,8 @@ public:
     }
 
 private:
-    template <bool Projected, class Use>
-    void each_pair_in_row(int y, int x0, int x1, Use& use) const {
+    template <bool Projected, class Pair, class Single>
+    void pairs_in_row(int y, int x0, int x1, Pair& pair, Single& single) const {
         const double py = y + 0.5 - y0_, along_y = py * dy_;
         const __m128d dx = _mm_set1_pd(dx_), dy = _mm_set1_pd(dy_), start = _mm_set1_pd(x0_);
         const __m128d outer2 = _mm_set1_pd(outer_ * outer_), inner2 = _mm_set1_pd(inner_ * inner_);
@@ -205,11 +238,10 @@ private:
             const __m128d c =
                 _mm_andnot_pd(_mm_cmpge_pd(d2, outer2),
                               _mm_or_pd(_mm_and_pd(full, thin), _mm_andnot_pd(full, rim)));
-            use(x, _mm_cvtsd_f64(c));
-            use(x + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(c, c)));
+            pair(x, c);
         }
         if (x < x1)
-            use(x, coverage(x + 0.5, y + 0.5));
+            single(x, coverage(x + 0.5, y + 0.5));
     }
     double x0_, y0_, dx_, dy_, inverse_, thin_, outer_, inner_;
 };
@@ -221,16 +253,15 @@ PixelBox meet(const PixelBox& a, const PixelBox& b) {
 void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const PixelBox& b) {
     const Capsule capsule(s.x0, s.y0, s.x1, s.y1, s.radius);
     const Ink ink(s.color);
-    const Blend full(ink, capsule.thin());
     for (int y = b.y0; y < b.y1; ++y) {
         uint32_t* row = row_of(data, stride, y);
         const auto [x0, x1] = capsule.row_span(y, b.x0, b.x1);
-        capsule.each_in_row(y, x0, x1, [&](int x, double c) {
-            if (c >= capsule.thin())
-                full.over(row[x]);
-            else if (c > 0)
-                Blend(ink, c).over(row[x]);
-        });
+        capsule.each_pair_in_row(
+            y, x0, x1, [&](int x, __m128d c) { blend_two_over(row + x, ink, c); },
+            [&](int x, double c) {
+                if (c > 0)
+                    Blend(ink, c).over(row[x]);
+            });
     }
 }
 
