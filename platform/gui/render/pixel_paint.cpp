@@ -102,12 +102,19 @@ private:
     uint32_t source_ = 0, keep_ = 256;
 };
 
-// Blend(ink, coverage).over two neighbouring pixels, each lane taking a single pixel's steps; in
-// 16-bit lanes the kept channels need no masks. A coverage of 0 leaves its pixel as it was, so
-// the pixels between a shape's rim pixels cost no branch.
-void blend_two_over(uint32_t* dst, const Ink& ink, __m128d coverage) {
-    const __m128 c =
-        _mm_min_ps(_mm_max_ps(_mm_cvtpd_ps(coverage), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+__m128 load_two(const float* p) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+void store_two(float* p, __m128 v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
+}
+
+// Blend(ink, coverage).over two neighbouring pixels, their coverages in the low lanes, each lane
+// taking a single pixel's steps; in 16-bit lanes the kept channels need no masks. A coverage of 0
+// leaves its pixel as it was, so the pixels between a shape's rim pixels cost no branch.
+void blend_two_over(uint32_t* dst, const Ink& ink, __m128 coverage) {
+    const __m128 c = _mm_min_ps(_mm_max_ps(coverage, _mm_setzero_ps()), _mm_set1_ps(1.0f));
     const __m128 a = _mm_mul_ps(_mm_set1_ps(ink.a), c);
     const auto channels = [&](__m128 alpha) {
         const __m128 scaled = _mm_add_ps(
@@ -165,14 +172,6 @@ public:
             pairs_in_row<false>(y, x0, x1, pair, single);
         else
             pairs_in_row<true>(y, x0, x1, pair, single);
-    }
-    // Its coverage of each pixel of row y in [x0, x1), to use(x, coverage).
-    template <class Use> void each_in_row(int y, int x0, int x1, Use&& use) const {
-        const auto pair = [&](int x, __m128d c) {
-            use(x, _mm_cvtsd_f64(c));
-            use(x + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(c, c)));
-        };
-        each_pair_in_row(y, x0, x1, pair, use);
     }
     // The columns of row y, within [x0, x1), that it may touch: those whose centres lie within
     // its reach of the part of the segment within its reach of the row's centre, and a pixel
@@ -257,7 +256,7 @@ void paint_capsule(unsigned char* data, int stride, const PixelShape& s, const P
         uint32_t* row = row_of(data, stride, y);
         const auto [x0, x1] = capsule.row_span(y, b.x0, b.x1);
         capsule.each_pair_in_row(
-            y, x0, x1, [&](int x, __m128d c) { blend_two_over(row + x, ink, c); },
+            y, x0, x1, [&](int x, __m128d c) { blend_two_over(row + x, ink, _mm_cvtpd_ps(c)); },
             [&](int x, double c) {
                 if (c > 0)
                     Blend(ink, c).over(row[x]);
@@ -365,10 +364,17 @@ void PolylineRun::paint(unsigned char* data, int stride, const PixelPolyline& li
             auto& [from, to] = reached_[static_cast<size_t>(y - box.y0)];
             from = std::min(from, x0);
             to = std::max(to, x1);
-            capsule.each_in_row(y, x0, x1, [&](int x, double coverage_of) {
-                float& c = coverage_[static_cast<size_t>(y - box.y0) * w + (x - box.x0)];
-                c = std::max(c, static_cast<float>(coverage_of));
-            });
+            float* cover = coverage_.data() + static_cast<size_t>(y - box.y0) * w;
+            capsule.each_pair_in_row(
+                y, x0, x1,
+                [&](int x, __m128d c) {
+                    float* at = cover + (x - box.x0);
+                    store_two(at, _mm_max_ps(_mm_cvtpd_ps(c), load_two(at)));
+                },
+                [&](int x, double c) {
+                    float& at = cover[x - box.x0];
+                    at = std::max(at, static_cast<float>(c));
+                });
         }
     }
     const Ink ink(line.color);
@@ -376,7 +382,13 @@ void PolylineRun::paint(unsigned char* data, int stride, const PixelPolyline& li
         uint32_t* row = row_of(data, stride, y);
         const auto [from, to] = reached_[static_cast<size_t>(y - box.y0)];
         float* cover = coverage_.data() + static_cast<size_t>(y - box.y0) * w;
-        for (int x = from; x < to; ++x) {
+        int x = from;
+        for (; x + 1 < to; x += 2) {
+            float* c = cover + (x - box.x0);
+            blend_two_over(row + x, ink, load_two(c));
+            store_two(c, _mm_setzero_ps());
+        }
+        if (x < to) {
             float& c = cover[x - box.x0];
             if (c > 0)
                 Blend(ink, c).over(row[x]);
