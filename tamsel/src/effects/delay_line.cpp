@@ -146,16 +146,25 @@ namespace {
 // operations.
 using namespace stereo_lanes;
 
-// fast_tanh in both lanes: the series on both at once while both are inside it.
-[[gnu::always_inline]] inline __m128 fast_tanh_pair(__m128 x) {
+// fast_tanh in every lane: the series on all at once, then the exponential for each lane
+// outside it.
+__m128 fast_tanh_lanes(__m128 x) {
     const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
     const int inside = _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(fast_tanh_series_end)));
-    if ((inside & 3) != 3) {
-        return pair(fast_tanh(left_of(x)), fast_tanh(right_of(x)));
+    const __m128 series = fast_tanh_series(x, [](float c) { return _mm_set1_ps(c); });
+    if (inside == 0xF) {
+        return series;
     }
-    // The coefficients in the pair's lanes alone: GCC reads such a vector straight from memory,
-    // where one in every lane costs it a load and a shuffle each sample.
-    return fast_tanh_series(x, [](float c) { return pair(c, c); });
+    alignas(16) std::array<float, 4> lanes;
+    alignas(16) std::array<float, 4> inputs;
+    _mm_store_ps(lanes.data(), series);
+    _mm_store_ps(inputs.data(), x);
+    for (std::size_t k = 0; k < lanes.size(); ++k) {
+        if ((inside >> k & 1) == 0) {
+            lanes[k] = fast_tanh(inputs[k]);
+        }
+    }
+    return _mm_load_ps(lanes.data());
 }
 
 // A line's ring through a span: where it writes and where its tap reads, kept in registers.
@@ -163,22 +172,23 @@ struct RingWalk {
     float* samples;
     std::size_t size;
     std::size_t index;
+    std::size_t behind;
     std::size_t newer;
 
     explicit RingWalk(SampleRing& ring, SampleRing::Tap tap)
-        : samples(ring.samples.data()), size(ring.size()), index(ring.index),
+        : samples(ring.samples.data()), size(ring.size()), index(ring.index), behind(tap.behind),
           newer(ring_position_behind(ring.index, tap.behind, ring.size())) {}
 
     // How many of the next `limit` steps write, and read the two samples the tap interpolates
-    // between (as SampleRing::read takes them), at positions that follow one another.
+    // between (as SampleRing::read takes them), at positions that follow one another, with no
+    // step reading what another of them writes. A step's newer sample was written `behind`
+    // steps before it; only the longest delay reads where it writes, and its older sample is
+    // then the one written a step before.
     std::size_t run_before_wrap(std::size_t limit) const {
         const std::size_t read_run = newer == 0 ? 1 : size - newer;
-        return std::min({limit, size - index, read_run});
+        const std::size_t unread_run = newer == index ? 1 : behind;
+        return std::min({limit, size - index, read_run, unread_run});
     }
-
-    // Whether the tap's newer sample lies elsewhere than the one written: only the longest
-    // delay reads where it writes, and its older sample is then written a step before the read.
-    bool reads_apart() const { return newer != index; }
 
     float* written() const { return samples + index; }
     const float* newer_samples() const { return samples + newer; }
@@ -377,12 +387,22 @@ PairGains pair_gains(const DelayLine& l, const DelayLine& r, float feedback, flo
     };
 }
 
-// One sample of both lines; x is the input pair, a and b the newer and older samples the taps
-// read, the draws this sample's noise and sines.
+// What a run's steps leave to write into the rings once all of them have read: each sample's
+// feedback memory times 1.5 and input memory, both lines side by side. Kept out of the loop
+// that reads, the saturations and their calls of expf leave it its pointers and memories in
+// registers.
+struct PendingWrites {
+    std::array<float, 2 * PairDraws::capacity> feedback;
+    std::array<float, 2 * PairDraws::capacity> input;
+};
+
+// One sample of both lines up to what it writes, which goes to `pending` at n; x is the input
+// pair, a and b the newer and older samples the taps read, the draws this sample's noise and
+// sines.
 template <bool toned>
-[[gnu::always_inline]] inline __m128 run_pair(const PairRun& run, std::size_t i, PairMemories& m,
-                                              const PairGains& g, __m128 x, __m128 a, __m128 b,
-                                              __m128 draw, __m128 sine) {
+[[gnu::always_inline]] inline __m128 read_pair(PairMemories& m, const PairGains& g, __m128 x,
+                                               __m128 a, __m128 b, __m128 draw, __m128 sine,
+                                               PendingWrites& pending, std::size_t n) {
     const __m128 s = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), g.fraction));
 
     m.read1 = _mm_add_ps(m.read1, _mm_mul_ps(_mm_sub_ps(s, m.read1), g.read_tone1));
@@ -397,16 +417,36 @@ template <bool toned>
     }
 
     m.feedback = _mm_add_ps(m.feedback, _mm_mul_ps(_mm_sub_ps(wet, m.feedback), g.feedback_tone));
-    const __m128 one_and_half = _mm_set1_ps(1.5f);
-    const __m128 fed_back =
-        _mm_div_ps(fast_tanh_pair(_mm_mul_ps(one_and_half, m.feedback)), one_and_half);
+    store_pair(&pending.feedback[2 * n], _mm_mul_ps(_mm_set1_ps(1.5f), m.feedback));
     m.input = _mm_add_ps(m.input, _mm_mul_ps(_mm_sub_ps(x, m.input), g.input_tone));
-
-    const __m128 written =
-        fast_tanh_pair(_mm_add_ps(_mm_mul_ps(fed_back, g.feedback), _mm_mul_ps(g.drive, m.input)));
-    split(written, run.written_l[i], run.written_r[i]);
+    store_pair(&pending.input[2 * n], m.input);
 
     return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(wet, x), g.mix));
+}
+
+// The samples that `count` steps write from `written_l` and `written_r` on, two steps a
+// vector.
+void write_pending(const PendingWrites& pending, const PairGains& g, float* written_l,
+                   float* written_r, std::size_t count) {
+    const auto saturated = [&g](__m128 feedback, __m128 input) {
+        // Unity gain for small signals: the saturation alone would lift the loop gain to 1.5
+        // times the feedback, and echoes above a feedback of 2/3 would grow into a saturated
+        // drone.
+        const __m128 fed_back = _mm_div_ps(fast_tanh_lanes(feedback), _mm_set1_ps(1.5f));
+        return fast_tanh_lanes(
+            _mm_add_ps(_mm_mul_ps(fed_back, g.feedback), _mm_mul_ps(g.drive, input)));
+    };
+    std::size_t n = 0;
+    for (; n + 2 <= count; n += 2) {
+        const __m128 two =
+            saturated(_mm_loadu_ps(&pending.feedback[2 * n]), _mm_loadu_ps(&pending.input[2 * n]));
+        split(two, written_l[n], written_r[n]);
+        split(_mm_movehl_ps(two, two), written_l[n + 1], written_r[n + 1]);
+    }
+    if (n < count) {
+        split(saturated(load_pair(&pending.feedback[2 * n]), load_pair(&pending.input[2 * n])),
+              written_l[n], written_r[n]);
+    }
 }
 
 // A run's signal in place and its draws, sides interleaved.
@@ -418,25 +458,23 @@ struct PairSpan {
     std::size_t count;
 };
 
-// Both lines through one run between wraps. Where carried, each older sample is the newer one
-// of the step before, kept from it rather than read again. Both choices are made once a run,
-// as template arguments, so that the loop tests neither.
-template <bool toned, bool carried, typename Out>
+// Both lines through one run between wraps: every step reads, then every step writes. Each
+// older sample is the newer one of the step before, kept from it rather than read again.
+template <bool toned, typename Out>
 void run_pair_span(const PairRun& at, const PairSpan& span, PairMemories& m, const PairGains& g,
                    Out out) {
+    PendingWrites pending;
     __m128 older = pair(at.older_l[0], at.older_r[0]);
     for (std::size_t i = 0; i < span.count; ++i) {
         const __m128 x = pair(span.out_l[i], span.out_r[i]);
         const __m128 newer = pair(at.newer_l[i], at.newer_r[i]);
-        if (!carried) {
-            older = pair(at.older_l[i], at.older_r[i]);
-        }
         const __m128 y =
-            out(x, run_pair<toned>(at, i, m, g, x, newer, older, pair_of_sides(span.draws, i),
-                                   pair_of_sides(span.sines, i)));
+            out(x, read_pair<toned>(m, g, x, newer, older, pair_of_sides(span.draws, i),
+                                    pair_of_sides(span.sines, i), pending, i));
         split(y, span.out_l[i], span.out_r[i]);
         older = newer;
     }
+    write_pending(pending, g, at.written_l, at.written_r, span.count);
 }
 
 template <typename Out>
@@ -469,16 +507,8 @@ void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* 
             const PairRun positions(walk_l, walk_r);
             const PairSpan span{in_left + first + done, in_right + first + done, &d.draw[2 * done],
                                 &d.sine[2 * done], run};
-            // Unless the tap reads where the step writes, its older sample is the newer one of
-            // the step before.
-            const bool carried = walk_l.reads_apart() && walk_r.reads_apart();
-            if (toned) {
-                carried ? run_pair_span<true, true>(positions, span, m, g, out)
-                        : run_pair_span<true, false>(positions, span, m, g, out);
-            } else {
-                carried ? run_pair_span<false, true>(positions, span, m, g, out)
-                        : run_pair_span<false, false>(positions, span, m, g, out);
-            }
+            toned ? run_pair_span<true>(positions, span, m, g, out)
+                  : run_pair_span<false>(positions, span, m, g, out);
             walk_l.advance(run);
             walk_r.advance(run);
             done += static_cast<std::uint32_t>(run);
