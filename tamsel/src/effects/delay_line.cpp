@@ -146,25 +146,23 @@ namespace {
 // operations.
 using namespace stereo_lanes;
 
-// fast_tanh in every lane: the series on all at once, then the exponential for each lane
-// outside it.
-__m128 fast_tanh_lanes(__m128 x) {
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-    const int inside = _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(fast_tanh_series_end)));
-    const __m128 series = fast_tanh_series(x, [](float c) { return _mm_set1_ps(c); });
-    if (inside == 0xF) {
-        return series;
-    }
-    alignas(16) std::array<float, 4> lanes;
-    alignas(16) std::array<float, 4> inputs;
-    _mm_store_ps(lanes.data(), series);
-    _mm_store_ps(inputs.data(), x);
-    for (std::size_t k = 0; k < lanes.size(); ++k) {
-        if ((inside >> k & 1) == 0) {
-            lanes[k] = fast_tanh(inputs[k]);
+// fast_tanh in every lane of a simd_lanes vector: the series on all at once, then the
+// exponential for each lane outside it.
+template <typename V> V fast_tanh_lanes(V x) {
+    using Bits = simd_lanes::BitsOf<V>;
+    constexpr std::uint32_t lanes = simd_lanes::lane_count<V>;
+    const V magnitude = V(Bits(x) & std::numeric_limits<std::int32_t>::max());
+    const unsigned inside =
+        simd_lanes::Lanes<V>::sign_bits(Bits(magnitude < V{} + fast_tanh_series_end));
+    V y = fast_tanh_series(x, [](float c) { return V{} + c; });
+    if (inside != (1u << lanes) - 1) {
+        for (std::uint32_t k = 0; k < lanes; ++k) {
+            if ((inside >> k & 1) == 0) {
+                y[k] = fast_tanh(x[k]);
+            }
         }
     }
-    return _mm_load_ps(lanes.data());
+    return y;
 }
 
 // A line's ring through a span: where it writes and where its tap reads, kept in registers.
@@ -424,27 +422,46 @@ template <bool toned>
     return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(wet, x), g.mix));
 }
 
-// The samples that `count` steps write from `written_l` and `written_r` on, two steps a
-// vector.
+// What the rings take for feedback and input memories, in lanes.
+template <typename V> V saturated(V feedback, V input, const PairGains& g) {
+    // Unity gain for small signals: the saturation alone would lift the loop gain to 1.5 times
+    // the feedback, and echoes above a feedback of 2/3 would grow into a saturated drone.
+    const V fed_back = fast_tanh_lanes(feedback) / 1.5f;
+    return fast_tanh_lanes(fed_back * _mm_cvtss_f32(g.feedback) + _mm_cvtss_f32(g.drive) * input);
+}
+
+// Steps laid out left, right, left, right into the left and the right ring: two in a Quad, four
+// in an Octet.
+void store_sides(simd_lanes::Quad sides, float* left, float* right) {
+    const __m128 apart = _mm_shuffle_ps(__m128(sides), __m128(sides), _MM_SHUFFLE(3, 1, 2, 0));
+    store_pair(left, apart);
+    store_pair(right, _mm_movehl_ps(apart, apart));
+}
+
+[[gnu::target("avx2")]] inline void store_sides(simd_lanes::Octet sides, float* left,
+                                                float* right) {
+    const __m256 apart =
+        _mm256_permutevar8x32_ps(__m256(sides), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    _mm_storeu_ps(left, _mm256_castps256_ps128(apart));
+    _mm_storeu_ps(right, _mm256_extractf128_ps(apart, 1));
+}
+
+// The samples that `count` steps write from `written_l` and `written_r` on, as many steps a
+// vector V as it holds pairs, the rest one a vector.
+template <typename V>
 void write_pending(const PendingWrites& pending, const PairGains& g, float* written_l,
                    float* written_r, std::size_t count) {
-    const auto saturated = [&g](__m128 feedback, __m128 input) {
-        // Unity gain for small signals: the saturation alone would lift the loop gain to 1.5
-        // times the feedback, and echoes above a feedback of 2/3 would grow into a saturated
-        // drone.
-        const __m128 fed_back = _mm_div_ps(fast_tanh_lanes(feedback), _mm_set1_ps(1.5f));
-        return fast_tanh_lanes(
-            _mm_add_ps(_mm_mul_ps(fed_back, g.feedback), _mm_mul_ps(g.drive, input)));
-    };
+    constexpr std::size_t steps = simd_lanes::lane_count<V> / 2;
     std::size_t n = 0;
-    for (; n + 2 <= count; n += 2) {
-        const __m128 two =
-            saturated(_mm_loadu_ps(&pending.feedback[2 * n]), _mm_loadu_ps(&pending.input[2 * n]));
-        split(two, written_l[n], written_r[n]);
-        split(_mm_movehl_ps(two, two), written_l[n + 1], written_r[n + 1]);
+    for (; n + steps <= count; n += steps) {
+        store_sides(saturated(simd_lanes::load<V>(&pending.feedback[2 * n]),
+                              simd_lanes::load<V>(&pending.input[2 * n]), g),
+                    written_l + n, written_r + n);
     }
-    if (n < count) {
-        split(saturated(load_pair(&pending.feedback[2 * n]), load_pair(&pending.input[2 * n])),
+    for (; n < count; ++n) {
+        using simd_lanes::Quad;
+        split(__m128(saturated(Quad(load_pair(&pending.feedback[2 * n])),
+                               Quad(load_pair(&pending.input[2 * n])), g)),
               written_l[n], written_r[n]);
     }
 }
@@ -460,7 +477,7 @@ struct PairSpan {
 
 // Both lines through one run between wraps: every step reads, then every step writes. Each
 // older sample is the newer one of the step before, kept from it rather than read again.
-template <bool toned, typename Out>
+template <typename V, bool toned, typename Out>
 void run_pair_span(const PairRun& at, const PairSpan& span, PairMemories& m, const PairGains& g,
                    Out out) {
     PendingWrites pending;
@@ -474,10 +491,11 @@ void run_pair_span(const PairRun& at, const PairSpan& span, PairMemories& m, con
         split(y, span.out_l[i], span.out_r[i]);
         older = newer;
     }
-    write_pending(pending, g, at.written_l, at.written_r, span.count);
+    write_pending<V>(pending, g, at.written_l, at.written_r, span.count);
 }
 
-template <typename Out>
+// V is the vector the writes are saturated in.
+template <typename V, typename Out>
 void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
                       std::uint32_t count, float time, float feedback, float mix, float input_drive,
                       float noise, float tone, Out out) {
@@ -507,8 +525,8 @@ void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* 
             const PairRun positions(walk_l, walk_r);
             const PairSpan span{in_left + first + done, in_right + first + done, &d.draw[2 * done],
                                 &d.sine[2 * done], run};
-            toned ? run_pair_span<true>(positions, span, m, g, out)
-                  : run_pair_span<false>(positions, span, m, g, out);
+            toned ? run_pair_span<V, true>(positions, span, m, g, out)
+                  : run_pair_span<V, false>(positions, span, m, g, out);
             walk_l.advance(run);
             walk_r.advance(run);
             done += static_cast<std::uint32_t>(run);
@@ -524,16 +542,18 @@ void delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* 
 void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
                               std::uint32_t count, float time, float feedback, float mix,
                               float input_drive, float noise, float tone, WetOnly wet) {
-    run_on_simd_path<delay_pair_block<WetOnly>>(left, right, in_left, in_right, count, time,
-                                                feedback, mix, input_drive, noise, tone, wet);
+    run_on_simd_path<delay_pair_block<simd_lanes::Quad, WetOnly>,
+                     delay_pair_block<simd_lanes::Octet, WetOnly>>(
+        left, right, in_left, in_right, count, time, feedback, mix, input_drive, noise, tone, wet);
 }
 
 void process_delay_pair_block(DelayLine& left, DelayLine& right, float* in_left, float* in_right,
                               std::uint32_t count, float time, float feedback, float mix,
                               float input_drive, float noise, float tone, WetMixed chain_mix) {
-    run_on_simd_path<delay_pair_block<WetMixed>>(left, right, in_left, in_right, count, time,
-                                                 feedback, mix, input_drive, noise, tone,
-                                                 chain_mix);
+    run_on_simd_path<delay_pair_block<simd_lanes::Quad, WetMixed>,
+                     delay_pair_block<simd_lanes::Octet, WetMixed>>(
+        left, right, in_left, in_right, count, time, feedback, mix, input_drive, noise, tone,
+        chain_mix);
 }
 
 } // namespace tamsel
