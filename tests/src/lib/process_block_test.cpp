@@ -439,6 +439,9 @@ TEST(ValueSetOutsideTheHost, BetweenBlocksTakesEffectAtTheNextBlocksFirstSample)
 // The editor sets values on its own thread while a block renders; the block notices by itself.
 TEST(ValueSetOutsideTheHost, FromAnotherThreadMidBlockTakesEffectWithinTheBlock) {
     constexpr std::uint32_t kFrames = 1024; // below the scope ring, so its index tells progress
+    // The scope takes the block a piece of up to 256 samples at a time, so the render may be that
+    // far past what its index tells.
+    constexpr std::uint64_t kScopeLag = 256;
     HeldChordPair pair;
     const std::atomic<std::uint64_t>& written =
         pair.changed.synth().editor_channels.audio_to_editor.osc_buffer->write_index;
@@ -455,8 +458,8 @@ TEST(ValueSetOutsideTheHost, FromAnotherThreadMidBlockTakesEffectWithinTheBlock)
     editor.join();
     const std::size_t at = pair.first_difference();
     EXPECT_GE(at, 32u) << "nothing changes before the set";
-    if (set_after < kFrames - 64) {
-        EXPECT_LE(at, set_after + 64) << "noticed within a few samples";
+    if (set_after + kScopeLag + 64 < kFrames) {
+        EXPECT_LE(at, set_after + kScopeLag + 64) << "noticed within a few samples";
     } else {
         // The block ended before the set could be seen; the next one starts with it.
         pair.render(kFrames);
