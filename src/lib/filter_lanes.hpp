@@ -19,10 +19,9 @@ namespace vorlane {
 // build of the voices.
 struct FilterGroup {
     static constexpr std::size_t kLanes = 8;
-    // Null where no voice reached its filter this sample.
-    std::array<Voice*, kLanes> voices;
-    alignas(32) std::array<std::int32_t, kLanes> rendered; // all bits set where voices[i] is
-    alignas(32) std::array<float, kLanes> level;           // what the heads' reading is scaled by
+    // All bits set in the lanes whose voices reached their filters this sample.
+    alignas(32) std::array<std::int32_t, kLanes> rendered;
+    alignas(32) std::array<float, kLanes> level; // what the heads' reading is scaled by
     alignas(32) std::array<float, kLanes> left;
     alignas(32) std::array<float, kLanes> right;
     alignas(32) std::array<float, kLanes> gain;
@@ -50,7 +49,6 @@ static_assert(kLaneCount == FilterGroup::kLanes);
 
 inline FilterGroup::FilterGroup() {
     using filter_lanes_detail::store_lanes;
-    voices.fill(nullptr);
     std::memset(rendered.data(), 0, sizeof rendered);
     store_lanes(level, Lanes{});
     store_lanes(left, Lanes{});
@@ -132,24 +130,23 @@ struct Columns {
     filter_channel(in, ic1_l, ic2_l, a, lanes.damping, mode, left);
     load_lanes(group.right, in);
     filter_channel(in, ic1_r, ic2_r, a, lanes.damping, mode, right);
-    alignas(32) std::array<float, kLanes> out_l;
-    alignas(32) std::array<float, kLanes> out_r;
-    store_lanes(out_l, lanes.pan_left * left * gain);
-    store_lanes(out_r, lanes.pan_right * right * gain);
     LaneBits rendered;
     std::memcpy(&rendered, group.rendered.data(), sizeof rendered);
+    alignas(32) std::array<float, kLanes> out_l;
+    alignas(32) std::array<float, kLanes> out_r;
+    store_lanes(out_l, rendered ? lanes.pan_left * left * gain : Lanes{});
+    store_lanes(out_r, rendered ? lanes.pan_right * right * gain : Lanes{});
     lanes.ic1_l = rendered ? ic1_l : lanes.ic1_l;
     lanes.ic2_l = rendered ? ic2_l : lanes.ic2_l;
     lanes.ic1_r = rendered ? ic1_r : lanes.ic1_r;
     lanes.ic2_r = rendered ? ic2_r : lanes.ic2_r;
-    // In registers: through `mix` each add would wait for the store of the one before.
+    // In registers: through `mix` each add would wait for the store of the one before. A lane
+    // without a voice adds +0, which leaves a sum as it was: one begun at +0 is never -0.
     float sum_l = mix.left;
     float sum_r = mix.right;
     for (std::size_t i = 0; i < kLanes; ++i) {
-        if (group.voices[i]) {
-            sum_l += out_l[i];
-            sum_r += out_r[i];
-        }
+        sum_l += out_l[i];
+        sum_r += out_r[i];
     }
     mix.left = sum_l;
     mix.right = sum_r;

@@ -517,7 +517,6 @@ tick_group_envelopes(VoiceLanes& lanes, std::span<const Voice> voices, unsigned 
     const bool stepped = step_chain_for_sample(v, f, t, h.chain, drive);
     follow_head_source(v, f, h, stepped, moved);
 
-    group.voices[lane] = &v;
     group.rendered[lane] = -1;
     return true;
 }

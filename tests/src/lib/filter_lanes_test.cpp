@@ -60,7 +60,6 @@ TEST(FilterLanes, EachLaneFiltersItsVoiceAsThePairDoes) {
                 }
                 const float x = std::sin(0.3f * static_cast<float>(n + 7 * static_cast<int>(i)));
                 const float g = 1.0f - 0.01f * static_cast<float>(n);
-                group.voices[i] = &lanes[i];
                 group.rendered[i] = -1;
                 group.left[i] = x;
                 group.right[i] = -0.5f * x;
