@@ -171,12 +171,12 @@ inline float drive_reading(Voice& v, float step, std::uint8_t shape, OscGroup& o
         (osc.drive_quick >> lane & 1) != 0 &&
         std::bit_cast<std::uint32_t>(step) == std::bit_cast<std::uint32_t>(lanes.drive_step[lane]);
     if (!taken) [[unlikely]] {
-        // The voice's own phase is the lane's: each sample copies it back.
+        // The lane carries the phase on; the voice's own takes it for the step.
+        v.drive_osc.phase = lanes.drive.phase[lane];
         const float d = advance_osc(v.drive_osc, v.drive_phase_offset, step, shape);
         osc.drive.next[lane] = v.drive_osc.phase;
         return d;
     }
-    v.drive_osc.phase = osc.drive.next[lane];
     if (shape != kSampleAndHold) {
         return osc.drive.value[lane];
     }

@@ -138,6 +138,7 @@ void start_voice(Voice& voice, VoiceLanes& lanes, std::size_t lane, const NoteSt
     const VoiceEnvelopes now = current_envelopes(lanes, lane);
     voice.env1 = now.env1;
     voice.env2 = now.env2;
+    voice.drive_osc.phase = lanes.drive.phase[lane];
     voice.lfo1.phase = lanes.lfo1.phase[lane];
     voice.lfo2.phase = lanes.lfo2.phase[lane];
     start_voice(voice, start);

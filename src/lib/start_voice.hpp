@@ -16,8 +16,8 @@ float note_hash(std::uint64_t age, std::uint64_t multiplier);
 // on a sounding voice, continued (the excitation waits for the retrigger crossfade). Audio thread.
 void start_voice(Voice& voice, const NoteStart& start);
 
-// start_voice for the voice of lane `lane` in `lanes`, which carry its envelopes: a continued
-// start goes on from where they stand.
+// start_voice for the voice of lane `lane` in `lanes`, which carry its envelopes and oscillator
+// phases: a continued start goes on from where they stand.
 void start_voice(Voice& voice, VoiceLanes& lanes, std::size_t lane, const NoteStart& start);
 
 } // namespace vorlane

@@ -100,8 +100,7 @@ struct Voice {
     float base_freq = 0.0f;
     float velocity = 0.0f;
     float note_random = 0.0f;
-    // Their phases and offsets are what a start sets, for the lanes to carry the phases on; each
-    // sample copies the drive's back here.
+    // Their phases and offsets are what a start sets, for the lanes to carry the phases on.
     OscState drive_osc{};
     OscState lfo1{};
     OscState lfo2{};

@@ -15,8 +15,7 @@ namespace vorlane {
 //   for them hold what a start or a reset sets, and its `lanes_stale` has its lane take those
 //   before its next sample;
 // - its oscillators' phases, which the lanes carry on, and their offsets, which only a start
-//   sets: the drive's, which each sample copies back to the voice, the lane takes with the above,
-//   the LFOs' from each start;
+//   sets: the lane takes them from each start;
 // - copies of its held filter gains, damping, pans, head steps and drive step, which its lane
 //   takes after they change (`lanes_held_due`);
 // - copies of its steady route inputs and sums, which its lane takes with the above and after
@@ -58,9 +57,11 @@ struct alignas(32) VoiceLanes {
     RouteLanes routes{};
 };
 
-// Lane `lane` takes the envelopes and LFO phases a start set the voice, and counts the time
+// Lane `lane` takes the envelopes and oscillators a start set the voice, and counts the time
 // from it.
 inline void take_voice_start(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
+    lanes.drive.phase[lane] = v.drive_osc.phase;
+    lanes.drive.offset[lane] = v.drive_phase_offset;
     lanes.lfo1.phase[lane] = v.lfo1.phase;
     lanes.lfo1.offset[lane] = v.lfo1_phase_offset;
     lanes.lfo2.phase[lane] = v.lfo2.phase;
@@ -85,7 +86,7 @@ inline VoiceEnvelopes current_envelopes(const VoiceLanes& lanes, std::size_t lan
              static_cast<EnvelopeStage>(lanes.env2_stage[lane])}};
 }
 
-// Lane `lane` takes the voice's filter memories, head phases, oscillators and kept route values.
+// Lane `lane` takes the voice's filter memories, head phases and kept route values.
 inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v) {
     lanes.ic1_l[lane] = v.filter_l.ic1;
     lanes.ic2_l[lane] = v.filter_l.ic2;
@@ -95,8 +96,6 @@ inline void take_voice_state(VoiceLanes& lanes, std::size_t lane, const Voice& v
     lanes.octave_l[lane] = v.tap_l.octave;
     lanes.main_r[lane] = v.tap_r.main;
     lanes.octave_r[lane] = v.tap_r.octave;
-    lanes.drive.phase[lane] = v.drive_osc.phase;
-    lanes.drive.offset[lane] = v.drive_phase_offset;
     take_steady_inputs(lanes.routes, lane, v.route_inputs.values);
     take_steady_sums(lanes.routes, lane, v.route_sums);
 }
