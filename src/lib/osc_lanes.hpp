@@ -50,11 +50,19 @@ namespace osc_lanes_detail {
     std::memcpy(&v, a.data(), sizeof v);
 }
 
-// All bits set in the lanes of `within` whose value lies in [+0, 1), told by its bits as
-// step_osc does.
-[[gnu::always_inline]] inline void keep_in_unit(const Lanes& x, LaneBits& within) {
-    const auto bits = reinterpret_cast<LaneBits>(x);
-    within &= (bits >= 0) & (bits < static_cast<std::int32_t>(osc_detail::kUnitBits));
+using LaneWords = std::uint32_t __attribute__((vector_size(32)));
+
+// All bits set in the lanes where each of the values lies in [+0, 1), told by the largest of
+// their bits as step_osc does: one unsigned max a value instead of two compares.
+template <class... X>
+[[gnu::always_inline]] inline void all_in_unit(LaneBits& within, const Lanes& first,
+                                               const X&... xs) {
+    auto largest = reinterpret_cast<LaneWords>(first);
+    for (const Lanes& x : {xs...}) {
+        const auto bits = reinterpret_cast<LaneWords>(x);
+        largest = bits > largest ? bits : largest;
+    }
+    within = largest < osc_detail::kUnitBits;
 }
 
 constexpr auto kSampleAndHold = static_cast<std::uint8_t>(tamsel::LfoShape::SampleAndHold);
@@ -73,9 +81,8 @@ template <class Ops>
 step_lfo_lanes(OscLanes& lanes, OscState Voice::*state, const LfoFields& lfo,
                const Lanes& time_since_start, unsigned live, std::span<Voice> voices,
                const LaneBits& voice, OscReadings& out) {
-    LaneBits quick = LaneBits{} - 1;
-    keep_in_unit(lanes.phase, quick);
-    keep_in_unit(lanes.offset, quick);
+    LaneBits quick;
+    all_in_unit(quick, lanes.phase, lanes.offset);
     Lanes next = lanes.phase;
     LaneBits wraps;
     Lanes read;
@@ -155,10 +162,8 @@ template <class Ops>
         osc_wave_to(f.drive_shape, read, wave);
         store(osc.drive.value, wave);
     }
-    LaneBits quick = LaneBits{} - 1;
-    keep_in_unit(drive.phase, quick);
-    keep_in_unit(drive.offset, quick);
-    keep_in_unit(lanes.drive_step, quick);
+    LaneBits quick;
+    all_in_unit(quick, drive.phase, drive.offset, lanes.drive_step);
     osc.drive_quick = Ops::mask_bits(quick);
     osc.drive_wraps = Ops::mask_bits(wraps);
 }
