@@ -422,10 +422,14 @@ ProcessStatus process_synth_plugin(SynthPlugin& plugin, const ProcessBuffers& bu
         }
 
         // Checked once a block, after its first sample has brought the parameters up to date.
+        // Only with no voice sounding can the plugin rest: only then need the effects take that
+        // sample on its own, to tell whether they rest after it.
         if (n == 0) {
             rest_fx = piece.fx;
-            finish_piece(plugin, piece, output);
-            resting = plugin_at_rest(plugin, buffers, 1, rest_fx);
+            if (!any_voice_active(plugin)) {
+                finish_piece(plugin, piece, output);
+                resting = plugin_at_rest(plugin, buffers, 1, rest_fx);
+            }
             rest_output = 0.0f * g;
             rested = 0;
         }
