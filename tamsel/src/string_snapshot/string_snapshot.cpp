@@ -1,5 +1,7 @@
 #include "tamsel/src/string_snapshot/string_snapshot.hpp"
 
+#include <algorithm>
+
 namespace tamsel {
 
 namespace {
@@ -31,8 +33,16 @@ std::shared_ptr<StringSnapshot> new_string_snapshot() {
 void write_string_snapshot(StringSnapshot& snapshot, const StringSnapshotSource& source) {
     for (std::size_t a = 0; a < kSnapshotArrays; ++a) {
         const std::span<const float> run = source.arrays[a];
-        for (std::size_t i = 0; i < kSnapshotMasses; ++i) {
-            snapshot.arrays[a][i].store(i < run.size() ? run[i] : 0.0f, relaxed);
+        auto& slots = snapshot.arrays[a];
+        // Two plain loops, the first unrolled: a test of each mass against the run's end made
+        // every store wait on its own branch.
+        const std::size_t given = std::min(run.size(), kSnapshotMasses);
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < given; ++i) {
+            slots[i].store(run[i], relaxed);
+        }
+        for (std::size_t i = given; i < kSnapshotMasses; ++i) {
+            slots[i].store(0.0f, relaxed);
         }
     }
     for (std::size_t s = 0; s < kSnapshotScalars; ++s) {
