@@ -476,20 +476,32 @@ struct PairSpan {
 };
 
 // Both lines through one run between wraps: every step reads, then every step writes. Each
-// older sample is the newer one of the step before, kept from it rather than read again.
+// older sample is the newer one of the step before, kept from it rather than read again. Two
+// steps' inputs and taps come in one vector each, the first step's in lanes 0 and 1; its lanes 2
+// and 3 then carry the second's, to no effect on lanes 0 and 1.
 template <typename V, bool toned, typename Out>
 void run_pair_span(const PairRun& at, const PairSpan& span, PairMemories& m, const PairGains& g,
                    Out out) {
     PendingWrites pending;
     __m128 older = pair(at.older_l[0], at.older_r[0]);
-    for (std::size_t i = 0; i < span.count; ++i) {
-        const __m128 x = pair(span.out_l[i], span.out_r[i]);
-        const __m128 newer = pair(at.newer_l[i], at.newer_r[i]);
+    const auto step = [&](__m128 x, __m128 newer, std::size_t i) {
         const __m128 y =
             out(x, read_pair<toned>(m, g, x, newer, older, pair_of_sides(span.draws, i),
                                     pair_of_sides(span.sines, i), pending, i));
-        split(y, span.out_l[i], span.out_r[i]);
         older = newer;
+        return y;
+    };
+    std::size_t i = 0;
+    for (; i + 2 <= span.count; i += 2) {
+        const __m128 x = two_pairs(span.out_l, span.out_r, i);
+        const __m128 newer = two_pairs(at.newer_l, at.newer_r, i);
+        const __m128 first = step(x, newer, i);
+        const __m128 second = step(_mm_movehl_ps(x, x), _mm_movehl_ps(newer, newer), i + 1);
+        split_two_pairs(_mm_movelh_ps(first, second), span.out_l, span.out_r, i);
+    }
+    if (i < span.count) {
+        split(step(pair(span.out_l[i], span.out_r[i]), pair(at.newer_l[i], at.newer_r[i]), i),
+              span.out_l[i], span.out_r[i]);
     }
     write_pending<V>(pending, g, at.written_l, at.written_r, span.count);
 }

@@ -39,17 +39,6 @@ float advance_phase(float& phase, float rate, float sample_rate) {
 // reload the ring walk and the settings every sample.
 constexpr std::uint32_t chunk = 64;
 
-// Two samples' frames, the first in lanes 0 and 1, from the channels at n and n + 1, and back.
-__m128 two_frames(const float* left, const float* right, std::uint32_t n) {
-    return _mm_unpacklo_ps(load_pair(left + n), load_pair(right + n));
-}
-
-void split_two_frames(__m128 frames, float* left, float* right, std::uint32_t n) {
-    const __m128 sides = _mm_shuffle_ps(frames, frames, _MM_SHUFFLE(3, 1, 2, 0));
-    _mm_storel_pi(reinterpret_cast<__m64*>(left + n), sides);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(right + n), sides);
-}
-
 // A step's frames in the ring: one sample's, or two samples' in one vector, the first in lanes 0
 // and 1. A read before the step's write reads behind the frame before the step's first; after
 // it, behind the step's own.
@@ -95,8 +84,8 @@ void swept_block(ModulatedDelay& effect, float* left, float* right, std::uint32_
         float* const r = right + first;
         std::uint32_t i = 0;
         for (; paired && i + 2 <= n && ring.two_before_last(); i += 2) {
-            split_two_frames(
-                step(TwoFrames{ring}, two_frames(l, r, i), _mm_loadu_ps(&delays[2 * i])), l, r, i);
+            split_two_pairs(step(TwoFrames{ring}, two_pairs(l, r, i), _mm_loadu_ps(&delays[2 * i])),
+                            l, r, i);
         }
         for (; i < n; ++i) {
             split(step(OneFrame{ring}, pair(l[i], r[i]), load_pair(&delays[2 * i])), l[i], r[i]);

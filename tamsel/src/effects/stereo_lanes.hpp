@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <xmmintrin.h>
 
 namespace tamsel::stereo_lanes {
@@ -29,6 +30,17 @@ inline __m128 load_pair(const float* sides) {
 
 inline void store_pair(float* sides, __m128 v) {
     _mm_storel_pi(reinterpret_cast<__m64*>(sides), v);
+}
+
+// Two samples' pairs, the first in lanes 0 and 1, from the channels at n and n + 1, and back.
+inline __m128 two_pairs(const float* left, const float* right, std::size_t n) {
+    return _mm_unpacklo_ps(load_pair(left + n), load_pair(right + n));
+}
+
+inline void split_two_pairs(__m128 pairs, float* left, float* right, std::size_t n) {
+    const __m128 sides = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_pi(reinterpret_cast<__m64*>(left + n), sides);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(right + n), sides);
 }
 
 } // namespace tamsel::stereo_lanes
