@@ -924,13 +924,16 @@ struct CairoRaster::Impl {
     }
 };
 
-CairoRaster::CairoRaster(int width, int height, float scale, Color base)
+CairoRaster::CairoRaster(int width, int height, float scale, Color base, unsigned char* pixels)
     : impl_(std::make_unique<Impl>()) {
     impl_->width = std::max(width, 1);
     impl_->height = std::max(height, 1);
     impl_->scale = scale;
     impl_->base = base;
-    impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, impl_->width, impl_->height);
+    impl_->surface =
+        pixels ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, impl_->width,
+                                                     impl_->height, impl_->width * 4)
+               : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, impl_->width, impl_->height);
     impl_->font_options = cairo_font_options_create();
     // Unhinted metrics keep layout identical at every zoom; grey AA because the host's subpixel
     // order is unknown, and it keeps tests deterministic.
@@ -989,8 +992,8 @@ Image CairoRaster::image() const {
     return out;
 }
 
-BackBuffer::BackBuffer(int width, int height, float scale)
-    : raster_(std::make_unique<CairoRaster>(width, height, scale)) {}
+BackBuffer::BackBuffer(int width, int height, float scale, unsigned char* pixels)
+    : raster_(std::make_unique<CairoRaster>(width, height, scale, Color{0, 0, 0, 1}, pixels)) {}
 
 std::span<const PixelRect> BackBuffer::draw(DisplayList next) {
     if (full_)
@@ -1005,8 +1008,8 @@ std::span<const PixelRect> BackBuffer::draw(DisplayList next) {
     return painted_;
 }
 
-void BackBuffer::resize(int width, int height, float scale) {
-    raster_ = std::make_unique<CairoRaster>(width, height, scale);
+void BackBuffer::resize(int width, int height, float scale, unsigned char* pixels) {
+    raster_ = std::make_unique<CairoRaster>(width, height, scale, Color{0, 0, 0, 1}, pixels);
     full_ = true;
 }
 

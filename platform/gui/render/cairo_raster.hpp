@@ -16,7 +16,10 @@ namespace platform::gui {
 // order, every command whose bounds meet them; the pixels come out as a full repaint's would.
 class CairoRaster {
 public:
-    CairoRaster(int width, int height, float scale, Color base = {0, 0, 0, 1});
+    // Rows of width * 4 bytes at `pixels` when given (memory the window presents from, which
+    // outlives the raster), else a buffer of its own.
+    CairoRaster(int width, int height, float scale, Color base = {0, 0, 0, 1},
+                unsigned char* pixels = nullptr);
     ~CairoRaster();
     CairoRaster(const CairoRaster&) = delete;
     CairoRaster& operator=(const CairoRaster&) = delete;
@@ -40,12 +43,12 @@ private:
 // first frame, a resize and invalidate() repaint everything.
 class BackBuffer {
 public:
-    BackBuffer(int width, int height, float scale);
+    BackBuffer(int width, int height, float scale, unsigned char* pixels = nullptr);
     // Returns the rectangles painted (to present); empty when nothing changed.
     std::span<const PixelRect> draw(DisplayList next);
     // The list `next` replaced, for its storage to serve another recording.
     DisplayList take_spent() { return std::move(spent_); }
-    void resize(int width, int height, float scale);
+    void resize(int width, int height, float scale, unsigned char* pixels = nullptr);
     void invalidate(); // a lost buffer or a font change
     const CairoRaster& raster() const { return *raster_; }
     const DisplayList& current() const { return current_; }

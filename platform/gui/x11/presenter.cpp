@@ -110,17 +110,12 @@ void Presenter::put(const unsigned char* rows, int stride, std::span<const Pixel
         }
         return;
     }
-    put_shm(rows, stride, rects);
+    put_shm(rects);
 }
 
-void Presenter::put_shm(const unsigned char* rows, int stride, std::span<const PixelRect> rects) {
-    const size_t row_bytes = static_cast<size_t>(width_) * 4;
+void Presenter::put_shm(std::span<const PixelRect> rects) {
     for (size_t i = 0; i < rects.size(); ++i) {
         const PixelRect& r = rects[i];
-        for (int y = r.y; y < r.y + r.height; ++y)
-            std::memcpy(shm_memory_ + y * row_bytes + static_cast<size_t>(r.x) * 4,
-                        rows + static_cast<size_t>(y) * stride + static_cast<size_t>(r.x) * 4,
-                        static_cast<size_t>(r.width) * 4);
         const bool last = i + 1 == rects.size();
         xcb_shm_put_image(
             c_, window_, gc_, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
@@ -149,24 +144,23 @@ void Presenter::put_bands(const unsigned char* rows, int stride, const PixelRect
     }
 }
 
-bool Presenter::handle(const xcb_generic_event_t& e, const unsigned char* rows, int stride) {
+bool Presenter::handle(const xcb_generic_event_t& e) {
     if (!shm_available_ || (e.response_type & 0x7f) != completion_type_)
         return false;
     in_flight_ = false;
     if (!pending_.empty() && segment_) {
         std::vector<PixelRect> next;
         next.swap(pending_);
-        put_shm(rows, stride, next);
+        put_shm(next);
     }
     return true;
 }
 
-void Presenter::expire(std::chrono::steady_clock::time_point now, const unsigned char* rows,
-                       int stride) {
+void Presenter::expire(std::chrono::steady_clock::time_point now) {
     if (!in_flight_ || now - sent_at_ < completion_wait)
         return;
     const xcb_generic_event_t completed{completion_type_, 0, 0, {}, 0};
-    handle(completed, rows, stride);
+    handle(completed);
 }
 
 } // namespace platform::gui::x11

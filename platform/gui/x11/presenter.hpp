@@ -13,8 +13,9 @@ namespace platform::gui::x11 {
 
 // Puts rectangles of the back buffer (32-bpp rows as the server's ZPixmap keeps them) on the
 // window: through an MIT-SHM segment when the server attaches one, else with put_image in bands
-// no larger than the server's request limit. One SHM put is in flight at a time; what is asked
-// meanwhile waits for its completion, so the server never reads a half-copied segment.
+// no larger than the server's request limit. With a segment the back buffer lives in it, so a put
+// copies nothing; one put is in flight at a time, and until its completion the server reads the
+// segment, so nothing may draw in it (busy()). What is asked meanwhile waits for the completion.
 class Presenter {
 public:
     Presenter(xcb_connection_t*, xcb_window_t, uint8_t depth, bool allow_shm, ErrorLog&);
@@ -23,16 +24,21 @@ public:
     Presenter& operator=(const Presenter&) = delete;
 
     void resize(int width, int height);
+    // The segment's rows (width * 4 bytes each) for the back buffer to live in; null without
+    // SHM. A resize replaces it.
+    unsigned char* frame() const { return shm_memory_; }
+    bool busy() const { return in_flight_; }
+    // `rows` are the back buffer's: with SHM, frame() itself.
     void put(const unsigned char* rows, int stride, std::span<const PixelRect>);
     // True when the event was our completion; pending rectangles then go out.
-    bool handle(const xcb_generic_event_t&, const unsigned char* rows, int stride);
+    bool handle(const xcb_generic_event_t&);
     // A completion lost with a destroyed window must not stall presentation for good.
-    void expire(std::chrono::steady_clock::time_point now, const unsigned char* rows, int stride);
+    void expire(std::chrono::steady_clock::time_point now);
 
 private:
     bool attach();
     void detach();
-    void put_shm(const unsigned char* rows, int stride, std::span<const PixelRect>);
+    void put_shm(std::span<const PixelRect>);
     void put_bands(const unsigned char* rows, int stride, const PixelRect&);
 
     xcb_connection_t* c_;

@@ -204,7 +204,7 @@ void WindowLoop::handle(const xcb_generic_event_t& e) {
     if (keymap_ && keymap_->handle(e))
         return;
     if (presenter_)
-        presenter_->handle(e, back_->raster().data(), back_->raster().stride());
+        presenter_->handle(e);
 }
 
 keyboard::Modifiers WindowLoop::pointer_modifiers() {

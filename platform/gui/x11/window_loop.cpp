@@ -2,6 +2,7 @@
 
 #include "platform/gui/x11/xcb_util.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -115,8 +116,9 @@ base::Result<> WindowLoop::open(uint32_t parent) {
     cursors_ = std::make_unique<Cursors>(c_, screen_, window_, errors_);
 
     // The first frame is drawn before the map, so the first Expose shows it.
-    back_ = std::make_unique<BackBuffer>(
-        static_cast<int>(size_.width), static_cast<int>(size_.height), static_cast<float>(scale()));
+    back_ =
+        std::make_unique<BackBuffer>(static_cast<int>(size_.width), static_cast<int>(size_.height),
+                                     static_cast<float>(scale()), presenter_->frame());
     tracker_.set_window(logical_size(size_, scale()));
     (void)paint(runtime_->record(back_->current()));
 
@@ -221,6 +223,7 @@ void WindowLoop::run() {
         drain_events(readable, std::exchange(queued, nullptr));
         if (closing_ || lost_)
             break;
+        catch_up();
         xcb_flush(c_);
         // Handling events waits on replies and a flush may read while it writes: either leaves
         // events in xcb's queue, where poll cannot see them.
@@ -302,7 +305,11 @@ void WindowLoop::tick() {
         return;
     const auto now = std::chrono::steady_clock::now();
     const auto spent_before = thread_cpu_time();
-    presenter_->expire(now, back_->raster().data(), back_->raster().stride());
+    presenter_->expire(now);
+    if (presenter_->busy()) {
+        owed_ = std::max(owed_, Owed::Tick);
+        return;
+    }
     const bool raised =
         pacing_.reads_flag() && config_.redraw_flag && config_.redraw_flag->exchange(false);
     auto list = runtime_->tick(now, raised, back_->current());
@@ -378,14 +385,27 @@ void WindowLoop::apply_geometry(PhysicalSize p, bool configure) {
     }
     if (!alive())
         return;
-    back_->resize(static_cast<int>(p.width), static_cast<int>(p.height),
-                  static_cast<float>(scale()));
     presenter_->resize(static_cast<int>(p.width), static_cast<int>(p.height));
+    back_->resize(static_cast<int>(p.width), static_cast<int>(p.height),
+                  static_cast<float>(scale()), presenter_->frame());
     redraw_now();
 }
 
 void WindowLoop::redraw_now() {
+    if (presenter_->busy()) {
+        owed_ = Owed::Redraw;
+        return;
+    }
     present(paint(runtime_->record(back_->current())));
+}
+
+void WindowLoop::catch_up() {
+    if (owed_ == Owed::Nothing || presenter_->busy())
+        return;
+    if (std::exchange(owed_, Owed::Nothing) == Owed::Redraw)
+        redraw_now();
+    else
+        tick();
 }
 
 std::span<const PixelRect> WindowLoop::paint(DisplayList list) {

@@ -52,6 +52,8 @@ private:
     void follow_scale();
     void apply_geometry(PhysicalSize, bool configure);
     void redraw_now();
+    // What a busy presenter held back, done once its put completed.
+    void catch_up();
     // Paints the pass where it changed; the list it replaced is recorded into again.
     std::span<const PixelRect> paint(DisplayList);
     void present(std::span<const PixelRect>);
@@ -78,6 +80,8 @@ private:
     xcb_atom_t xembed_ = 0;
     std::unique_ptr<Keymap> keymap_;
     std::unique_ptr<Presenter> presenter_;
+    enum class Owed : uint8_t { Nothing, Tick, Redraw };
+    Owed owed_ = Owed::Nothing;
     std::unique_ptr<Cursors> cursors_;
     std::unique_ptr<BackBuffer> back_;
     int timer_fd_ = -1;
