@@ -181,7 +181,6 @@ void draw_ops(cairo_t* cr, const Geometry& geometry, Point origin) {
 
 struct CairoRaster::Impl {
     cairo_surface_t* surface = nullptr;
-    cairo_surface_t* scratch = nullptr; // partial repaints are composed here first
     cairo_font_options_t* font_options = nullptr;
     std::vector<cairo_glyph_t> glyphs;
     int width, height;
@@ -347,11 +346,13 @@ struct CairoRaster::Impl {
             if (const auto line = pixel_polyline(op, g.origin, bounds, scale)) {
                 into_damage(*line);
             } else if (clipper.use(c.clip, whole())) {
-                cairo_save(cr);
-                cairo_scale(cr, scale, scale);
-                cairo_translate(cr, g.origin.x, g.origin.y);
-                draw_op(cr, op);
-                cairo_restore(cr);
+                draw_whole(drawn_box(c), rects, [&] {
+                    cairo_save(cr);
+                    cairo_scale(cr, scale, scale);
+                    cairo_translate(cr, g.origin.x, g.origin.y);
+                    draw_op(cr, op);
+                    cairo_restore(cr);
+                });
             }
         }
     }
@@ -407,12 +408,10 @@ struct CairoRaster::Impl {
 
     // Cairo's anti-aliasing of a curved shape cut by a clip depends slightly on where the cut
     // falls. So shapes that are not pixel-aligned boxes are drawn whole, cut only by their own
-    // clip as in a full repaint, into a scratch surface; the damage is then copied over. Boxes and
-    // glyphs come out the same under any pixel-aligned clip and are drawn cut to the damage.
+    // clip as in a full repaint (draw_whole); boxes and glyphs come out the same under any
+    // pixel-aligned clip and are drawn cut to the damage.
     bool paint_damage(const DisplayList& list, std::span<const PixelRect> rects) {
-        if (!scratch)
-            scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_t* cr = cairo_create(scratch);
+        cairo_t* cr = cairo_create(surface);
         std::vector<Rect> areas;
         Rect around = logical(rects[0]);
         for (const PixelRect& r : rects) {
@@ -450,23 +449,23 @@ struct CairoRaster::Impl {
                         reach = reach.unite(list.commands[k].bounds);
                     for (size_t i = 0; i < rects.size(); ++i)
                         if (end - 1 >= hidden[i] && overlapping(reach, areas[i]))
-                            paint_pixels(scratch, run, c.clip, rects[i]);
+                            paint_pixels(surface, run, c.clip, rects[i]);
                     index = end - 1;
                     continue;
                 } else if (shape) {
                     for (size_t i = 0; i < rects.size(); ++i)
                         if (reached[i])
-                            paint_pixels(scratch, *shape, c.clip, rects[i]);
+                            paint_pixels(surface, *shape, c.clip, rects[i]);
                     continue;
                 }
                 if (const auto line = pixel_polyline(c, scale)) {
                     for (size_t i = 0; i < rects.size(); ++i)
                         if (reached[i])
-                            paint_pixels(scratch, *line, c.clip, rects[i]);
+                            paint_pixels(surface, *line, c.clip, rects[i]);
                     continue;
                 }
                 if (segments_only(c)) {
-                    paint_segments(cr, clipper, scratch, c, rects, reached);
+                    paint_segments(cr, clipper, surface, c, rects, reached);
                     continue;
                 }
                 const auto body = pixel_body(c, scale);
@@ -475,7 +474,7 @@ struct CairoRaster::Impl {
                     filled.corners = {};
                     for (size_t i = 0; i < rects.size(); ++i)
                         if (reached[i])
-                            paint_pixels(scratch, under_covers(filled, index, i, under.covers),
+                            paint_pixels(surface, under_covers(filled, index, i, under.covers),
                                          c.clip, rects[i]);
                     continue;
                 }
@@ -483,14 +482,14 @@ struct CairoRaster::Impl {
                     if (paint_corners_kept(c, *body, rects)) {
                         for (size_t i = 0; i < rects.size(); ++i)
                             if (overlapping(c.bounds, areas[i]))
-                                paint_pixels(scratch, under_covers(*body, index, i, under.covers),
+                                paint_pixels(surface, under_covers(*body, index, i, under.covers),
                                              c.clip, rects[i]);
                         continue;
                     }
                     // Drawn whole, as in a full repaint, for its corners to be kept.
                     keep_corners(c, *body, &CornerMemo::before);
                     if (clipper.use(c.clip, whole()))
-                        draw(cr, c);
+                        draw_whole(drawn_box(c), rects, [&] { draw(cr, c); });
                     keep_corners(c, *body, &CornerMemo::after);
                     continue;
                 }
@@ -507,34 +506,36 @@ struct CairoRaster::Impl {
                 const auto corners = corner_rects(c);
                 for (const PixelRect& a : around_corners(*corners, c.bounds, rects, areas))
                     if (clipper.use(c.clip, a))
-                        draw(cr, c);
+                        draw_whole(box_of(a), rects, [&] { draw(cr, c); });
             }
         }
-        const bool drawn = finish(cr);
-        return copy_from_scratch(rects) && drawn;
+        return finish(cr);
     }
 
-    // Byte for byte, as cairo's source copy would: both surfaces are ARGB32 of one size. False
-    // when either surface is in error and holds no pixels.
-    bool copy_from_scratch(std::span<const PixelRect> rects) {
-        cairo_surface_flush(scratch);
-        cairo_surface_flush(surface);
-        const unsigned char* from = cairo_image_surface_get_data(scratch);
-        unsigned char* to = cairo_image_surface_get_data(surface);
-        if (!from || !to)
-            return false;
-        const int stride = cairo_image_surface_get_stride(surface);
-        for (const PixelRect& r : rects) {
-            const int x0 = std::clamp(r.x, 0, width), x1 = std::clamp(r.x + r.width, x0, width);
-            const int y0 = std::clamp(r.y, 0, height), y1 = std::clamp(r.y + r.height, y0, height);
-            for (int y = y0; y < y1; ++y) {
-                const ptrdiff_t at = ptrdiff_t{y} * stride + ptrdiff_t{x0} * 4;
-                std::memcpy(to + at, from + at, static_cast<size_t>(x1 - x0) * 4);
-            }
-            if (x1 > x0 && y1 > y0)
-                cairo_surface_mark_dirty_rectangle(surface, x0, y0, x1 - x0, y1 - y0);
+    std::vector<uint32_t> under_whole, drawn_whole;
+
+    // A command drawn whole lands in the back buffer as in a full repaint, over the damage
+    // painted so far; what it covers of `box`, the pixels it may touch, outside the damage is
+    // put back, since nothing else repaints those this frame.
+    template <class Draw>
+    void draw_whole(const std::optional<PixelBox>& box, std::span<const PixelRect> rects,
+                    Draw&& draw_it) {
+        if (!box)
+            return;
+        const auto parts = in_damage(*box, rects);
+        if (std::any_of(parts.begin(), parts.end(),
+                        [&](const PixelBox& part) { return same_box(part, *box); })) {
+            draw_it();
+            return;
         }
-        return true;
+        cairo_surface_flush(surface);
+        read(*box, under_whole);
+        draw_it();
+        cairo_surface_flush(surface);
+        read(*box, drawn_whole);
+        write(*box, *box, under_whole);
+        for (const PixelBox& part : parts)
+            write(*box, part, drawn_whole);
     }
 
     // What of a damage rectangle a panel paints over, away from its curves: opaque pixels
@@ -670,8 +671,8 @@ struct CairoRaster::Impl {
 
     void read(const PixelBox& k, std::vector<uint32_t>& out) const {
         out.clear();
-        const unsigned char* data = cairo_image_surface_get_data(scratch);
-        const int stride = cairo_image_surface_get_stride(scratch);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
         for (int y = k.y0; y < k.y1; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t{y} * stride);
             out.insert(out.end(), row + k.x0, row + k.x1);
@@ -680,14 +681,14 @@ struct CairoRaster::Impl {
 
     // Only the part of the corner square that lies in `area`: the rest is not shown this frame.
     void write(const PixelBox& k, const PixelBox& area, const std::vector<uint32_t>& pixels) {
-        unsigned char* data = cairo_image_surface_get_data(scratch);
-        const int stride = cairo_image_surface_get_stride(scratch);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
         const int w = k.x1 - k.x0;
         for (int y = area.y0; y < area.y1; ++y)
             std::memcpy(data + ptrdiff_t{y} * stride + ptrdiff_t{area.x0} * 4,
                         pixels.data() + ptrdiff_t{y - k.y0} * w + (area.x0 - k.x0),
                         static_cast<size_t>(area.x1 - area.x0) * 4);
-        cairo_surface_mark_dirty_rectangle(scratch, area.x0, area.y0, area.x1 - area.x0,
+        cairo_surface_mark_dirty_rectangle(surface, area.x0, area.y0, area.x1 - area.x0,
                                            area.y1 - area.y0);
     }
 
@@ -754,7 +755,7 @@ struct CairoRaster::Impl {
     bool paint_corners_kept(const Command& c, const PixelBody& body,
                             std::span<const PixelRect> rects) {
         const auto& [quad, background] = std::get<QuadCommand>(c.draw);
-        cairo_surface_flush(scratch);
+        cairo_surface_flush(surface);
         for (const PixelBox& k : body.corners) {
             const auto parts = in_damage(k, rects);
             if (parts.empty())
@@ -781,7 +782,7 @@ struct CairoRaster::Impl {
                       std::vector<uint32_t> CornerMemo::*pixels) {
         if (pixels == &CornerMemo::before && corners.size() >= 256)
             corners.clear();
-        cairo_surface_flush(scratch);
+        cairo_surface_flush(surface);
         for (const PixelBox& k : body.corners) {
             if (k.empty())
                 continue;
@@ -793,6 +794,11 @@ struct CairoRaster::Impl {
     }
 
     static PixelRect rect_of(const PixelBox& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+    std::optional<PixelBox> box_of(const PixelRect& r) const {
+        const PixelBox b{std::max(r.x, 0), std::max(r.y, 0), std::min(r.x + r.width, width),
+                         std::min(r.y + r.height, height)};
+        return b.empty() ? std::nullopt : std::optional<PixelBox>(b);
+    }
 
     // What cairo made of a command drawn whole over the pixels it found there. A pixel comes
     // out of cairo from the command and what lay under it alone, so the same command over the
@@ -819,8 +825,8 @@ struct CairoRaster::Impl {
         return box.empty() ? std::nullopt : std::optional<PixelBox>(box);
     }
 
-    // Only the damage the command reaches is compared and copied: the rest of the scratch is not
-    // shown this frame, and hidden damage is painted over.
+    // Only the damage the command reaches is compared and copied: the rest of its box keeps what
+    // it showed, and hidden damage is painted over.
     void draw_kept(cairo_t* cr, Clipper& clipper, const Command& c,
                    std::span<const PixelRect> rects, std::span<const char> reached) {
         // Larger commands are few, and would cost their copies more than cairo saves. A command
@@ -829,7 +835,7 @@ struct CairoRaster::Impl {
         const auto box = drawn_box(c);
         if (!box || int64_t{box->x1 - box->x0} * (box->y1 - box->y0) > largest || c.hash == 0) {
             if (clipper.use(c.clip, whole()))
-                draw(cr, c);
+                draw_whole(box, rects, [&] { draw(cr, c); });
             return;
         }
         reached_rects.clear();
@@ -838,7 +844,7 @@ struct CairoRaster::Impl {
                 reached_rects.push_back(rects[i]);
         const auto parts = in_damage(*box, reached_rects);
         const uint64_t key = Fnv().u64(c.hash).rect(c.clip).rect(c.bounds).value();
-        cairo_surface_flush(scratch);
+        cairo_surface_flush(surface);
         read(*box, found);
         if (const auto it = drawn.find(key); it != drawn.end() && same_box(it->second.box, *box) &&
                                              it->second.before.size() == found.size() &&
@@ -859,8 +865,8 @@ struct CairoRaster::Impl {
         DrawnMemo& memo = drawn[key];
         memo.box = *box;
         memo.before.swap(found);
-        draw(cr, c);
-        cairo_surface_flush(scratch);
+        draw_whole(box, rects, [&] { draw(cr, c); });
+        cairo_surface_flush(surface);
         read(*box, memo.after);
     }
 
@@ -945,8 +951,6 @@ CairoRaster::CairoRaster(int width, int height, float scale, Color base, unsigne
 CairoRaster::~CairoRaster() {
     cairo_font_options_destroy(impl_->font_options);
     cairo_surface_destroy(impl_->surface);
-    if (impl_->scratch)
-        cairo_surface_destroy(impl_->scratch);
 }
 
 int CairoRaster::width() const {
