@@ -522,12 +522,15 @@ struct CairoRaster::Impl {
                     Draw&& draw_it) {
         if (!box)
             return;
-        const auto parts = in_damage(*box, rects);
-        if (std::any_of(parts.begin(), parts.end(),
-                        [&](const PixelBox& part) { return same_box(part, *box); })) {
+        const auto around = [&](const PixelRect& r) {
+            return r.x <= box->x0 && r.y <= box->y0 && r.x + r.width >= box->x1 &&
+                   r.y + r.height >= box->y1;
+        };
+        if (std::any_of(rects.begin(), rects.end(), around)) {
             draw_it();
             return;
         }
+        const auto parts = in_damage(*box, rects);
         cairo_surface_flush(surface);
         read(*box, under_whole);
         draw_it();
