@@ -25,6 +25,7 @@ public:
     }
 
 protected:
+    Wrapper() = default; // the subclass pushes the content before anything reads it
     // `items`: room for the content and what a subclass adds after it, made once.
     explicit Wrapper(Element<Msg> content, size_t items = 1) {
         this->items_.reserve(items);
