@@ -6,40 +6,15 @@
 #include "src/editor/editor_update.hpp"
 #include "src/editor/fonts.hpp"
 #include "src/editor/window_view.hpp"
-
-#include <bit>
+#include "src/editor/word_hash.hpp"
 
 namespace vorlane {
-
-namespace {
-
-// One multiply per word: the revision only has to change when a word does.
-class WordHash {
-public:
-    void word(std::uint64_t w) { value_ = (value_ ^ w) * 0x100000001b3ull + (value_ >> 29); }
-    void f(float v) { word(std::bit_cast<std::uint32_t>(v)); }
-    std::uint64_t value() const { return value_; }
-
-private:
-    std::uint64_t value_ = 0xcbf29ce484222325ull;
-};
-
-void hash_values(WordHash& h, const ModValues* values) {
-    if (!values)
-        return;
-    for (std::size_t i = 0; i < values->size(); ++i)
-        h.f(values->load(i));
-}
-
-} // namespace
 
 std::uint64_t editor_input_revision(const VorlaneGui& gui,
                                     const platform::plugin::ParamList& list) {
     WordHash h;
-    for (const platform::plugin::ParamListEntry& entry : list) {
-        h.word(entry.param.value_key());
-        h.f(entry.param.normalized_value());
-    }
+    for (const platform::plugin::ParamListEntry& entry : list)
+        hash_param(h, entry.param);
     for (const auto& word : gui.inputs.note_queue->lit_keys)
         h.word(word.load(std::memory_order_relaxed));
     // The content of the shown window, not the free-running index, which moves in silence too.

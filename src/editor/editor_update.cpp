@@ -147,6 +147,9 @@ struct UpdateVisitor {
 } // namespace
 
 Task<EditorMessage> update_editor(VorlaneGui& gui, const EditorMessage& message) {
+    const auto* link = std::get_if<EditorLinkMessage>(&message);
+    if (!link || !std::holds_alternative<FrameTick>(*link))
+        ++gui.revision;
     return std::visit(UpdateVisitor{gui}, message);
 }
 

@@ -24,7 +24,11 @@ VorlaneGui create_editor_state(EditorInputs inputs,
         .presets = presets,
         .modified_check = {},
         .open_gestures = {},
+        .revision = 0,
+        .every_param = {},
     };
+    for (const platform::plugin::ParamListEntry& entry : gui.inputs.params->param_list())
+        gui.every_param.push_back(entry.param);
     return gui;
 }
 

@@ -41,6 +41,10 @@ struct VorlaneGui {
     platform::plugin::ParamChangeList modified_check;
     // One entry per Begin the host has seen without its End yet.
     std::vector<platform::plugin::ParamRef> open_gestures;
+    // Moved by every message but the frame tick, which changes only the link and the modified
+    // flag: what the settled cards read of the window's own state changes with it.
+    std::uint64_t revision = 0;
+    std::vector<platform::plugin::ParamRef> every_param; // for the settled cards' key
 };
 
 const platform::gui::Clock& steady_clock();

@@ -2,6 +2,7 @@
 
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
+#include "platform/gui/widgets/memo.hpp"
 #include "src/editor/container_styles.hpp"
 #include "src/editor/editor_update.hpp"
 #include "src/editor/fx_page.hpp"
@@ -11,10 +12,15 @@
 #include "src/editor/mod_page.hpp"
 #include "src/editor/palette.hpp"
 #include "src/editor/preset_views.hpp"
+#include "src/editor/settled_key.hpp"
 #include "src/editor/source_strip.hpp"
 #include "src/editor/string_bar.hpp"
+#include "velmik/src/modulation/mod_vocabulary.hpp"
 #include "velmik/src/widgets/keyboard/piano_keyboard.hpp"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace vorlane {
@@ -37,18 +43,30 @@ gui::Element<Msg> build_effects_page(const VorlaneGui& gui) {
                          wrap_param_edit_message);
 }
 
+// The effects' targets, whose modulation the effect knobs' dots show.
+constexpr auto fx_targets = [] {
+    std::array<std::uint8_t, velmik::last_target - velmik::first_fx_target + 1> targets{};
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        targets[i] = static_cast<std::uint8_t>(velmik::first_fx_target + i);
+    return targets;
+}();
+
+// The modulation and effects pages hold nothing that moves with the sound but the effect knobs'
+// dots, so each is built again only when its key moves.
 gui::Element<Msg> build_page_body(const VorlaneGui& gui) {
     switch (gui.page) {
     case main_page:
         return build_synth_page(gui);
-    case mod_page: {
-        SynthParams& p = *gui.inputs.params;
-        return build_mod_page(gui.mod_panel, p.env1, p.env2, p.lfo1, p.lfo2, p.mod_matrix,
-                              p.bend_range, p.vel)
-            .map(wrap_as_modulation);
-    }
+    case mod_page:
+        return gui::memo<Msg>(settled_key(gui), [&gui] {
+            SynthParams& p = *gui.inputs.params;
+            return build_mod_page(gui.mod_panel, p.env1, p.env2, p.lfo1, p.lfo2, p.mod_matrix,
+                                  p.bend_range, p.vel)
+                .map(wrap_as_modulation);
+        });
     default:
-        return build_effects_page(gui);
+        return gui::memo<Msg>(card_key(settled_key(gui), gui, fx_targets),
+                              [&gui] { return build_effects_page(gui); });
     }
 }
 

@@ -1,10 +1,12 @@
 #include "platform/gui/render/cairo_raster.hpp"
 #include "tests/src/editor/window_fixture.hpp"
 #include "tests/support/synth_runner.hpp"
+#include "velmik/src/modulation/mod_vocabulary.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,6 +38,13 @@ void check_steps(EditorWindow& w, float scale, const std::vector<std::function<v
         steps[i]();
         check(i + 1);
     }
+}
+
+// LFO 1 onto `target`.
+void route(tamsel::ModSlotParams& slot, std::uint8_t target) {
+    slot.source.set_plain(2);
+    slot.target.set_plain(target);
+    slot.amount.set_normalized(0.8f);
 }
 
 class WindowDamage : public ::testing::TestWithParam<DamageCase> {};
@@ -75,6 +84,17 @@ TEST_P(WindowDamage, OnEveryPageWithTheStringMovingAndThePointerAtWork) {
             [&] {
                 w.sim->move_to({830, 36});
             }, // over the tabs
+            // The host moves a parameter, as automation does, with no message of the window's.
+            [&] { w.f.params().filter_cutoff.set_normalized(0.25f); },
+            // An LFO on the cutoff and on an effect's first knob moves their rings' dots.
+            [&] {
+                for (SynthParams* p : {&w.f.params(), &runner.params()}) {
+                    route(p->mod_matrix.slots[2], 4);
+                    route(p->mod_matrix.slots[3], velmik::first_fx_target);
+                }
+                sound();
+            },
+            sound,
         };
         check_steps(w, GetParam().zoom, steps);
     }
