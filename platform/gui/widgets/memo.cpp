@@ -13,7 +13,7 @@ bool memo_checks_requested() {
 
 void report_stale_memo() {
     report_line("a memo kept a subtree that the builder would have built otherwise: its key "
-                "misses an input of the builder");
+                "misses an input of the builder, or a state its layout folds changed unseen");
     std::abort();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/gui/widgets/wrapper.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,8 @@ bool memo_checks_requested();
 // anything else they worked out, and the view skips building, reconciling and dropping them. The
 // key must fold everything `build` reads. `build` runs during reconciliation, after the view has
 // returned, so it holds values or references to the state, never to the view's locals. Checked,
-// it builds anyway and stops the process where the kept subtree folds its layout or drawing
-// otherwise than the new one.
+// it builds anyway and stops the process where the kept subtree, or the layout fold kept with
+// it, folds otherwise than the new one.
 template <class Msg, class Build> class Memo final : public Wrapper<Msg> {
 public:
     Memo(uint64_t key, Build build, bool checked)
@@ -33,6 +34,8 @@ public:
     void diff(Tree& tree, Widget<Msg>* previous, DiffContext<Msg>& cx) override {
         auto* before = dynamic_cast<Memo*>(previous);
         const bool same = before && before->key_ == key_ && !before->items_.empty();
+        if (same)
+            layout_hash_ = before->layout_hash_;
         if (same && !checked_) {
             this->items_.swap(before->items_);
             return;
@@ -41,6 +44,34 @@ public:
         Wrapper<Msg>::diff(tree, previous, cx);
         if (same)
             kept_ = std::move(before->items_);
+    }
+    // The subtree's fold is kept with it until something reaches its tree: events, operations
+    // and layout may change the states that some widgets fold.
+    void hash_layout(const Tree& tree, LayoutHash& h) const override {
+        if (!layout_hash_ || checked_) {
+            LayoutHash inner;
+            Wrapper<Msg>::hash_layout(tree, inner);
+            if (layout_hash_ && *layout_hash_ != inner.value())
+                report_stale_memo();
+            layout_hash_ = inner.value();
+        }
+        if (*layout_hash_)
+            h.word(**layout_hash_);
+        else
+            h.opt_out();
+    }
+    Node layout(Tree& tree, const TextEngine& text, const Limits& limits) override {
+        layout_hash_.reset();
+        return Wrapper<Msg>::layout(tree, text, limits);
+    }
+    void update(Tree& tree, const Event& e, Layout l, Cursor c, Shell<Msg>& shell,
+                const Rect& vp) override {
+        layout_hash_.reset();
+        Wrapper<Msg>::update(tree, e, l, c, shell, vp);
+    }
+    void operate(Tree& tree, Layout l, Operation& op) override {
+        layout_hash_.reset();
+        Wrapper<Msg>::operate(tree, l, op);
     }
     void draw(const Tree& tree, Renderer& r, const Style& s, Layout l, Cursor c,
               const Rect& vp) const override {
@@ -73,6 +104,8 @@ private:
     Build build_;
     bool checked_;
     std::vector<Element<Msg>> kept_; // checked: what the last pass built, compared while drawing
+    // The content's layout fold, none when it opts out; unset until worked out.
+    mutable std::optional<std::optional<uint64_t>> layout_hash_;
 };
 
 template <class Msg, class Build>

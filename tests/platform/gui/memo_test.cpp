@@ -1,6 +1,7 @@
 #include "platform/gui/core/clock.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/render/renderer.hpp"
+#include "platform/gui/runtime/last_layout.hpp"
 #include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/widget/sized_leaf.hpp"
 #include "platform/gui/widgets/memo.hpp"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +37,24 @@ private:
     Color colour_;
 };
 
+// As tall as the events it has seen: a layout that folds a state the events change.
+class Grower final : public Widget<Msg> {
+public:
+    Axes<Length> size() const override { return {Length::fixed(20), Length::shrink()}; }
+    Node layout(Tree& t, const TextEngine&, const Limits&) override {
+        return Node::leaf({20, static_cast<float>(t.get<int>())});
+    }
+    void hash_layout(const Tree& t, LayoutHash& h) const override {
+        h.word(static_cast<uint64_t>(t.get<int>()));
+    }
+    void draw(const Tree&, Renderer&, const Style&, Layout, Cursor, const Rect&) const override {}
+    Tag tag() const override { return Tag::of<int>(); }
+    std::any state() const override { return 0; }
+    void update(Tree& t, const Event&, Layout, Cursor, Shell<Msg>&, const Rect&) override {
+        ++t.get<int>();
+    }
+};
+
 struct Inputs {
     Color colour{1, 0, 0, 1};
     std::string label = "Drive";
@@ -56,13 +76,22 @@ public:
         else
             tree_ = Tree::create(next.widget(), ids_);
         root_ = std::move(next);
-        node_ = root_->layout(tree_, text_, Limits::exact({200, 100}));
+        (void)layout_.update(*root_, tree_, text_, {200, 100});
+        node_ = layout_.node();
         Renderer r(text_, {}, nullptr, false);
         root_->draw(tree_, r, Style{}, Layout(node_), Cursor::unavailable(), {0, 0, 200, 100});
         list_ = r.take();
     }
 
+    // A pointer move delivered to the whole tree between passes.
+    void move_pointer() {
+        auto shell = Shell<Msg>::recording(published_, flags_, clock_);
+        root_->widget().update(tree_, mouse::Event{mouse::CursorMoved{{5, 5}}}, Layout(node_),
+                               Cursor::unavailable(), shell, {0, 0, 200, 100});
+    }
+
     int builds() const { return builds_; }
+    const Node& node() const { return node_; }
     const Tree& tree() const { return tree_; }
     const DisplayList& list() const { return list_; }
 
@@ -70,7 +99,7 @@ private:
     Element<Msg> view(const Inputs& in) {
         auto build = [this, colour = in.colour, label = in.label] {
             ++builds_;
-            return Element<Msg>(Row<Msg>().push(Swatch(colour)).push(Text(label)));
+            return Element<Msg>(Row<Msg>().push(Swatch(colour)).push(Text(label)).push(Grower()));
         };
         Element<Msg> row = in.memoised ? memo<Msg>(in.key, build, checked_) : build();
         return Column<Msg>().push(std::move(row)).push(Text("Tone"));
@@ -84,6 +113,7 @@ private:
     Shell<Msg> drops_ = Shell<Msg>::recording(published_, flags_, clock_);
     std::optional<Element<Msg>> root_;
     Tree tree_;
+    LastLayout layout_{false};
     Node node_;
     DisplayList list_;
     int builds_ = 0;
@@ -132,6 +162,18 @@ TEST(Memo, AnEqualKeyKeepsTheSubtreeAndAnotherBuildsItAgain) {
     Passes fresh;
     fresh.pass(in);
     EXPECT_EQ(hashes_of(passes.list()), hashes_of(fresh.list()));
+}
+
+TEST(Memo, AnEventThatReachesTheKeptSubtreeHasItsLayoutFoldedAgain) {
+    Passes passes;
+    Inputs in;
+    passes.pass(in);
+    passes.pass(in);
+    const Node before = passes.node();
+    passes.move_pointer(); // the grower grows
+    passes.pass(in);
+    EXPECT_EQ(passes.builds(), 1);
+    EXPECT_NE(passes.node(), before);
 }
 
 TEST(Memo, AMemoWhereTheLastPassHadNoneBuilds) {
