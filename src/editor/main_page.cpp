@@ -22,7 +22,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace vorlane {
@@ -75,10 +74,6 @@ gui::Element<EditorMessage> string_card(const VorlaneGui& gui, EditorSection hig
                                         {gui.inputs.snapshot, highlight}));
 }
 
-// The targets of the modulated knobs of each settled card, which their memo keys follow.
-constexpr std::array<std::uint8_t, 9> excite_targets{6, 7, 8, 9, 18, 19, 15, 17, 16};
-constexpr std::array<std::uint8_t, 2> filter_targets{4, 5};
-
 gui::Element<EditorMessage> filter_card(const VorlaneGui& gui) {
     SynthParams& p = *gui.inputs.params;
     velmik::FilterResponseView response(Length::fill(), Length::fixed(80), palette::accent);
@@ -94,10 +89,8 @@ gui::Element<EditorMessage> filter_card(const VorlaneGui& gui) {
         .push(Row()
                   .spacing(12)
                   .push(gui::Space(Length::fill(), Length::shrink()))
-                  .push(build_page_mod_knob(gui, page_knob(p.filter_cutoff, "Cutoff", 44),
-                                            filter_targets[0]))
-                  .push(build_page_mod_knob(gui, page_knob(p.filter_resonance, "Resonance", 44),
-                                            filter_targets[1]))
+                  .push(build_page_mod_knob(gui, page_knob(p.filter_cutoff, "Cutoff", 44), 4))
+                  .push(build_page_mod_knob(gui, page_knob(p.filter_resonance, "Resonance", 44), 5))
                   .push(build_plain_knob(page_knob(p.filter_key_track, "Key track", 44)))
                   .push(gui::Space(Length::fill(), Length::shrink())));
 }
@@ -157,23 +150,19 @@ gui::Element<EditorMessage> build_synth_page(const VorlaneGui& gui) {
         return build_page_mod_knob(gui, std::move(knob), row.mod_target);
     };
 
-    // The cards that only the settled inputs and their knobs' modulation move are built again
-    // only when those do.
+    // The cards that only the settled inputs move are built again only when those do: their
+    // knobs' dots follow the sound while drawing.
     const std::uint64_t key = settled_key(gui);
-    const auto settled = [key, &gui](std::span<const std::uint8_t> targets, auto build) {
-        return gui::memo<EditorMessage>(card_key(key, gui, targets), build);
-    };
+    const auto settled = [key](auto build) { return gui::memo<EditorMessage>(key, build); };
 
     auto top = Row()
                    .height(Length::fixed(254))
-                   .push(settled(excite_targets,
-                                 [&gui] {
-                                     return card(build_section_card<EditorMessage>(
-                                                     "Excite", "how energy gets in",
-                                                     build_excite_content(*gui.inputs.params,
-                                                                          excite_parts(gui))),
-                                                 Length::fixed(330));
-                                 }))
+                   .push(settled([&gui] {
+                       return card(build_section_card<EditorMessage>(
+                                       "Excite", "how energy gets in",
+                                       build_excite_content(*gui.inputs.params, excite_parts(gui))),
+                                   Length::fixed(330));
+                   }))
                    .push(build_flow_arrow())
                    .push(card(string_card(gui, highlight), Length::fill()))
                    .push(build_flow_arrow())
@@ -189,12 +178,11 @@ gui::Element<EditorMessage> build_synth_page(const VorlaneGui& gui) {
                            build_material_content(chain, highlight, p, amount)),
                        Length::fill_portion(135)))
             .push(gui::Space(Length::fixed(12), Length::shrink()))
-            .push(settled(filter_targets,
-                          [&gui] { return card(filter_card(gui), Length::fill_portion(100)); }))
+            .push(settled([&gui] { return card(filter_card(gui), Length::fill_portion(100)); }))
             .push(build_flow_arrow())
-            .push(settled({}, [&gui] { return card(amp_card(gui), Length::fill_portion(100)); }))
+            .push(settled([&gui] { return card(amp_card(gui), Length::fill_portion(100)); }))
             .push(build_flow_arrow())
-            .push(settled({}, [&gui] { return card(out_card(gui), Length::fixed(96)); }));
+            .push(settled([&gui] { return card(out_card(gui), Length::fixed(96)); }));
     return Column().spacing(12).height(Length::fill()).push(std::move(top)).push(std::move(bottom));
 }
 

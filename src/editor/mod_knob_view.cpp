@@ -4,7 +4,6 @@
 #include "platform/gui/layout/stack.hpp"
 #include "platform/gui/widgets/mouse_area.hpp"
 #include "src/editor/route_views.hpp"
-#include "src/lib/modulate_fx_value.hpp"
 #include "velmik/src/modulation/mod_panel_update.hpp"
 
 namespace vorlane {
@@ -41,21 +40,17 @@ gui::Element<ModPanelMessage> wrap_mod_knob(const velmik::ModPanelState& state, 
 
 gui::Element<ModPanelMessage> build_mod_knob(const velmik::ModPanelState& state, velmik::Knob knob,
                                              std::uint8_t target, velmik::ModMatrixParams& slots,
-                                             std::uint8_t rule_target, gui::Instant now) {
-    auto rule = [rule_target](float x, float m) {
-        return velmik::modulate_synth_value(rule_target, x, m);
-    };
-    return wrap_mod_knob(state, std::move(knob), target, slots, rule, now);
+                                             gui::Instant now) {
+    return wrap_mod_knob(state, std::move(knob), target, slots, velmik::ModValueRule{}, now);
 }
 
 gui::Element<ModPanelMessage> build_fx_mod_knob(const velmik::ModPanelState& state,
                                                 velmik::Knob knob, velmik::ModMatrixParams& slots,
                                                 const tamsel::FxParams& fx, std::uint8_t index,
                                                 gui::Instant now) {
-    auto rule = [&fx, index](float x, float m) { return modulate_fx_value(fx, index, x, m); };
     return wrap_mod_knob(state, std::move(knob),
-                         static_cast<std::uint8_t>(velmik::first_fx_target + index), slots, rule,
-                         now);
+                         static_cast<std::uint8_t>(velmik::first_fx_target + index), slots,
+                         velmik::ModValueRule{&fx}, now);
 }
 
 } // namespace vorlane

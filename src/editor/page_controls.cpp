@@ -19,7 +19,7 @@ gui::Element<EditorMessage> build_plain_knob(velmik::Knob knob) {
 gui::Element<EditorMessage> build_page_mod_knob(const VorlaneGui& gui, velmik::Knob knob,
                                                 std::uint8_t target) {
     return build_mod_knob(gui.mod_panel, std::move(knob), target, gui.inputs.params->mod_matrix,
-                          target, gui.clock->now())
+                          gui.clock->now())
         .map(wrap_as_modulation);
 }
 

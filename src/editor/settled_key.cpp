@@ -14,14 +14,4 @@ std::uint64_t settled_key(const VorlaneGui& gui) {
     return h.value();
 }
 
-std::uint64_t card_key(std::uint64_t settled, const VorlaneGui& gui,
-                       std::span<const std::uint8_t> targets) {
-    WordHash h;
-    h.word(settled);
-    if (const ModValues* values = gui.inputs.target_values.get())
-        for (const std::uint8_t target : targets)
-            h.f(mod_value_at(*values, target));
-    return h.value();
-}
-
 } // namespace vorlane

@@ -15,12 +15,8 @@
 #include "src/editor/settled_key.hpp"
 #include "src/editor/source_strip.hpp"
 #include "src/editor/string_bar.hpp"
-#include "velmik/src/modulation/mod_vocabulary.hpp"
 #include "velmik/src/widgets/keyboard/piano_keyboard.hpp"
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <utility>
 
 namespace vorlane {
@@ -43,16 +39,8 @@ gui::Element<Msg> build_effects_page(const VorlaneGui& gui) {
                          wrap_param_edit_message);
 }
 
-// The effects' targets, whose modulation the effect knobs' dots show.
-constexpr auto fx_targets = [] {
-    std::array<std::uint8_t, velmik::last_target - velmik::first_fx_target + 1> targets{};
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        targets[i] = static_cast<std::uint8_t>(velmik::first_fx_target + i);
-    return targets;
-}();
-
 // The modulation and effects pages hold nothing that moves with the sound but the effect knobs'
-// dots, so each is built again only when its key moves.
+// dots, which follow it while drawing, so each is built again only when the settled key moves.
 gui::Element<Msg> build_page_body(const VorlaneGui& gui) {
     switch (gui.page) {
     case main_page:
@@ -65,8 +53,7 @@ gui::Element<Msg> build_page_body(const VorlaneGui& gui) {
                 .map(wrap_as_modulation);
         });
     default:
-        return gui::memo<Msg>(card_key(settled_key(gui), gui, fx_targets),
-                              [&gui] { return build_effects_page(gui); });
+        return gui::memo<Msg>(settled_key(gui), [&gui] { return build_effects_page(gui); });
     }
 }
 

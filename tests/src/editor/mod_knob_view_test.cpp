@@ -27,8 +27,8 @@ protected:
     gui::testing::Simulator<EditorMessage> sim{
         [this] {
             velmik::Knob knob(f.params().filter_cutoff, std::nullopt, 40);
-            auto element = build_mod_knob(f.gui.mod_panel, std::move(knob), cutoff, slots, cutoff,
-                                          f.clock.now());
+            auto element =
+                build_mod_knob(f.gui.mod_panel, std::move(knob), cutoff, slots, f.clock.now());
             return gui::Container<EditorMessage>(std::move(element).map(wrap_as_modulation))
                 .padding(gui::Padding(100));
         },

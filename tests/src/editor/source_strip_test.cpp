@@ -28,7 +28,7 @@ testing::PageProgram strip_page(const gui::Clock& clock) {
         velmik::ModMatrixParams& slots = s.inputs.params->mod_matrix;
         auto knob =
             build_mod_knob(s.mod_panel, velmik::Knob(s.inputs.params->tension, "Tension", 40),
-                           tension, slots, tension, clock.now());
+                           tension, slots, clock.now());
         auto page =
             gui::Column<ModPanelMessage>()
                 .spacing(40)

@@ -144,7 +144,7 @@ gui::Element<ParamEdit> knob_row() {
     modulated.ring_colours = std::vector<gui::Color>{palette::teal};
     modulated.ring_low = 0.3f;
     modulated.ring_high = 0.75f;
-    modulated.mod_dot = 0.55f;
+    modulated.mod_dot = KnobModDot{[](const KnobModDot&, const FloatParameter&) { return 0.55f; }};
     modulated.ring_amount = &p.mod_amount;
     row.push(std::move(modulated));
     Knob dot(p.cutoff, "Equal ends", 44);

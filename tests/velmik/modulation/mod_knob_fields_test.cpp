@@ -40,8 +40,7 @@ protected:
             platform::plugin::apply_param_changes(context, clear_route(slot));
     }
     ModKnobRoutes fill(Knob& knob, std::uint8_t target) {
-        auto rule = [target](float x, float m) { return modulate_synth_value(target, x, m); };
-        return fill_mod_knob(knob, state, slots, target, rule, clock.now());
+        return fill_mod_knob(knob, state, slots, target, ModValueRule{}, clock.now());
     }
     static float plain(const Knob& k, float normalized) {
         return k.param.as_float()->plain_of(normalized);
@@ -154,8 +153,11 @@ TEST_F(ModKnobFields, FullTableLeavesAnOrdinaryKnobAndTheDotFollowsTheLiveValue)
     state.armed_source = no_source;
     route(7, velocity, tension, 0.1f);
     fill(knob, tension);
-    ASSERT_TRUE(knob.mod_dot);
-    EXPECT_NEAR(plain(knob, *knob.mod_dot), 0.75f, 1e-4f);
+    ASSERT_TRUE(knob.mod_dot_position());
+    EXPECT_NEAR(plain(knob, *knob.mod_dot_position()), 0.75f, 1e-4f);
+    // Read while drawing: a knob built before the sound moved shows it as it is now.
+    values->store(tension, -0.25f);
+    EXPECT_NEAR(plain(knob, *knob.mod_dot_position()), 0.25f, 1e-4f);
 }
 
 } // namespace

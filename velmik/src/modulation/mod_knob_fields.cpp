@@ -1,7 +1,9 @@
 #include "velmik/src/modulation/mod_knob_fields.hpp"
 
 #include "src/lib/mod_source_text.hpp"
+#include "src/lib/modulate_fx_value.hpp"
 #include "velmik/src/modulation/mod_panel_update.hpp"
+#include "velmik/src/modulation/mod_vocabulary.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,15 @@ bool is_route_of_armed_source(const ModRoute& route, const ModPanelState& state)
     return state.armed_source == no_source || route.source == state.armed_source;
 }
 
+// The dot reads the panel state rather than its values, which a new link may replace.
+float live_dot_position(const KnobModDot& dot, const FloatParameter& param) {
+    const auto& state = *static_cast<const ModPanelState*>(dot.live);
+    const ModValueRule rule{static_cast<const tamsel::FxParams*>(dot.rule)};
+    const float m =
+        state.target_values ? vorlane::mod_value_at(*state.target_values, dot.target) : 0.0f;
+    return normalize_with_param_range(param, rule(dot.target, float_param_stored_value(param), m));
+}
+
 } // namespace
 
 std::pair<float, float> route_value_range(const ModRoute& route) {
@@ -98,6 +109,13 @@ float modulate_synth_value(std::uint8_t target, float x, float m) {
     }
 }
 
+float ModValueRule::operator()(std::uint8_t target, float x, float m) const {
+    if (!fx)
+        return modulate_synth_value(target, x, m);
+    return vorlane::modulate_fx_value(*fx, static_cast<std::uint8_t>(target - first_fx_target), x,
+                                      m);
+}
+
 float normalize_with_param_range(const FloatParameter& param, float plain) {
     return param.normalized_of(plain);
 }
@@ -127,8 +145,8 @@ ModKnobRoutes fill_mod_knob(Knob& knob, const ModPanelState& state, ModMatrixPar
     }
     if (reached && param) {
         knob.ring_colours = ring_colours_of(out.entries, state.armed_source);
-        knob.ring_low = normalize_with_param_range(*param, rule(x, low_sum));
-        knob.ring_high = normalize_with_param_range(*param, rule(x, high_sum));
+        knob.ring_low = normalize_with_param_range(*param, rule(target, x, low_sum));
+        knob.ring_high = normalize_with_param_range(*param, rule(target, x, high_sum));
     }
 
     knob.armed_click_edits.reset();
@@ -146,10 +164,8 @@ ModKnobRoutes fill_mod_knob(Knob& knob, const ModPanelState& state, ModMatrixPar
         std::string name;
         vorlane::format_source_name(out.entries.front().source, name);
         out.hint = "Drag the ring: " + name + " amount";
-        if (state.target_values && param) {
-            const float m = vorlane::mod_value_at(*state.target_values, target);
-            knob.mod_dot = normalize_with_param_range(*param, rule(x, m));
-        }
+        if (state.target_values && param)
+            knob.mod_dot = KnobModDot{&live_dot_position, &state, rule.fx, target};
     }
 
     knob.outline_colour.reset();

@@ -128,7 +128,7 @@ TEST(KnobDrawing, DisabledShowsNoRingAndGreyTexts) {
     FloatParameter p = test::unit_param("P", 0, 0.3f);
     Knob knob(p, "Cut", 44);
     knob.ring_colours = std::vector<gui::Color>{palette::teal};
-    knob.mod_dot = 0.5f;
+    knob.mod_dot = KnobModDot{[](const KnobModDot&, const FloatParameter&) { return 0.5f; }};
     knob.highlighted = true;
     knob.disabled = true;
     Driver d(knob, {0, 0, 100, 100});

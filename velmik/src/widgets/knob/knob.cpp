@@ -47,6 +47,13 @@ float Knob::shown_value() const {
     return clamp_unit(param.normalized_value());
 }
 
+std::optional<float> Knob::mod_dot_position() const {
+    const FloatParameter* p = param.as_float();
+    if (!mod_dot || !p)
+        return std::nullopt;
+    return mod_dot->position(*mod_dot, *p);
+}
+
 std::string Knob::value_text() const {
     if (const auto* choice = param.as_choice()) {
         const int option = choice->value();
@@ -86,7 +93,11 @@ void Knob::hash_draw(const gui::Tree& tree, gui::DrawHash& h, const gui::Style&,
     h.flag(st.hovered).flag(st.value_drag.has_value()).flag(st.ring_drag.has_value());
     h.flag(st.ring_hovered).flag(armed()).flag(ring_amount != nullptr);
     h.color(colour).number(diameter).number(text_size).number(ring_low).number(ring_high);
-    h.number(mod_dot).color(outline_colour).flag(bipolar).flag(disabled).flag(highlighted);
+    h.number(mod_dot_position())
+        .color(outline_colour)
+        .flag(bipolar)
+        .flag(disabled)
+        .flag(highlighted);
     h.flag(show_value).text(label_font.family).word(static_cast<uint64_t>(label_font.weight));
     h.flag(label.has_value()).text(label.value_or(""));
     h.word(ring_colours ? ring_colours->size() : ~0ull);
@@ -128,8 +139,8 @@ void Knob::draw(const gui::Tree& tree, gui::Renderer& r, const gui::Style&, gui:
                              round_stroke(ring, width));
             else
                 frame.fill(circle_path(on_circle(c, r_ring, knob_angle(lo)), 2), ring);
-            if (mod_dot)
-                frame.fill(circle_path(on_circle(c, r_ring, knob_angle(*mod_dot)), 2.5f),
+            if (const std::optional<float> dot = mod_dot_position())
+                frame.fill(circle_path(on_circle(c, r_ring, knob_angle(*dot)), 2.5f),
                            palette::text);
         }
         if (highlighted) {

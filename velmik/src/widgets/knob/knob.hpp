@@ -9,6 +9,7 @@
 #include "velmik/src/widgets/palette.hpp"
 #include "velmik/src/widgets/param_edit.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ struct KnobArc {
     gui::Color colour;
     float value = 0;
     bool highlighted = false, disabled = false, bipolar = false;
+};
+
+// A modulated knob's dot, placed while drawing so that a knob kept from an earlier pass follows
+// the sound: `position` gives its normalized place on the knob's parameter now. `live` and `rule`
+// are what it reads, and outlive the knob.
+struct KnobModDot {
+    float (*position)(const KnobModDot&, const FloatParameter& param) = nullptr;
+    const void* live = nullptr;
+    const void* rule = nullptr;
+    std::uint8_t target = 0;
 };
 
 struct KnobBodyKey {
@@ -80,7 +91,7 @@ public:
     // Armed-source mode while either is present (an absent one counts as empty).
     std::optional<std::vector<KnobEdit>> armed_drag_edits, armed_click_edits;
     FloatParameter* armed_amount = nullptr;
-    std::optional<float> mod_dot;
+    std::optional<KnobModDot> mod_dot;
     ParamRef param;
     gui::Color colour = palette::accent;
     std::optional<std::string> label;
@@ -97,6 +108,8 @@ public:
     bool armed() const { return armed_drag_edits || armed_click_edits; }
     // The value drawn: the parameter's current normalized value, clamped.
     float shown_value() const;
+    // Where the dot is drawn now, if the knob has one on a float parameter.
+    std::optional<float> mod_dot_position() const;
     std::string value_text() const;
 
     gui::Axes<gui::Length> size() const override;
