@@ -48,7 +48,7 @@ public:
 
     pg::DisplayList pass(StageTimes& t, pg::DisplayList storage, const pg::DisplayList& shown) {
         const auto t0 = Clock::now();
-        pg::Element<Msg> next = view_();
+        pg::Element<Msg> next = view();
         pg::DiffContext<Msg> cx{drops_, ids_};
         pg::reconcile(tree_, next.widget(), &root_.widget(), cx);
         root_ = std::move(next);
@@ -67,7 +67,13 @@ public:
     }
 
 private:
+    pg::Element<Msg> view() {
+        pg::PassArena::Scope scope(arena_);
+        return view_();
+    }
+
     std::function<pg::Element<Msg>()> view_;
+    pg::PassArena arena_;
     pg::TextEngine& engine_;
     pg::Size logical_;
     pg::Element<Msg> root_;

@@ -26,7 +26,7 @@ public:
         : program_(program), state_(state), text_(text), clock_(clock), clipboard_(clipboard) {
         wish_ = program_.window(state_);
         logical_ = wish_.logical;
-        root_ = program_.view(state_);
+        root_ = view();
         tree_ = Tree::create(root_.widget(), ids_);
         relayout();
         subscription_ = program_.subscription(state_);
@@ -141,6 +141,11 @@ private:
         return Shell<Msg>(flags, FunctionRef<void(Msg &&)>(sink_), clock_, clipboard_);
     }
 
+    Element<Msg> view() {
+        PassArena::Scope scope(arena_);
+        return program_.view(state_);
+    }
+
     // Under an interactive overlay the base sees no pointer, so nothing beneath hovers.
     Cursor base_cursor(Cursor cursor) const {
         if (overlay_ && overlay_->is_over(Layout(overlay_node_), cursor))
@@ -187,7 +192,7 @@ private:
             queue_.clear();
             for (auto& m : pending)
                 tasks.push_back(program_.update(state_, std::move(m)));
-            Element<Msg> next = program_.view(state_);
+            Element<Msg> next = view();
             ShellFlags flags;
             auto drops = make_shell(flags);
             DiffContext<Msg> cx{drops, ids_};
@@ -269,6 +274,7 @@ private:
     std::vector<Msg> queue_;
     QueueSink sink_{&queue_};
     NodeIds ids_;
+    PassArena arena_;
     Element<Msg> root_;
     Tree tree_;
     LastLayout layout_;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/gui/core/never.hpp"
+#include "platform/gui/widget/pass_arena.hpp"
 #include "platform/gui/widget/sized_leaf.hpp"
 
 #include <concepts>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <typeinfo>
@@ -25,6 +27,19 @@ uint64_t pass_of(const Renderer&);
 bool drawable(const Rect& bounds);
 void sanitise(Node&);
 
+// A widget from the open pass arena goes back to its chunk, any other to the heap.
+struct WidgetDeleter {
+    PassArena::Chunk* chunk = nullptr;
+    template <class W> void operator()(W* w) const noexcept {
+        if (!chunk) {
+            delete w;
+            return;
+        }
+        w->~W();
+        PassArena::release(chunk);
+    }
+};
+
 template <class Msg> class Empty final : public SizedLeaf<Msg> {
 public:
     Axes<Length> size() const override { return {Length::fixed(0), Length::fixed(0)}; }
@@ -37,7 +52,7 @@ public:
 // Owns one type-erased widget. Message-free widgets fit any parent.
 template <class Msg> class Element {
 public:
-    Element() : widget_(std::make_unique<detail::Empty<Msg>>()) {}
+    Element() : widget_(make<detail::Empty<Msg>>()) {}
 
     template <class W>
     requires std::derived_from<std::remove_cvref_t<W>, Widget<Msg>> ||
@@ -45,34 +60,28 @@ public:
         Element(W&& widget) { // NOLINT: implicit by design
         using Plain = std::remove_cvref_t<W>;
         if constexpr (std::derived_from<Plain, Widget<Msg>>) {
-            widget_ = std::make_unique<Plain>(std::forward<W>(widget));
+            widget_ = make<Plain>(std::forward<W>(widget));
         } else {
-            widget_ =
-                std::make_unique<Map<Never, Msg, Plain>>(std::forward<W>(widget), unreachable());
+            widget_ = make<Map<Never, Msg, Plain>>(std::forward<W>(widget), unreachable());
         }
     }
 
     Element(Element<Never>&& display) requires(!std::is_same_v<Msg, Never>)
         : Element(std::move(display).template map_into<Msg>()) {}
 
-    explicit Element(std::unique_ptr<Widget<Msg>> widget) : widget_(std::move(widget)) {
-        if (!widget_)
-            widget_ = std::make_unique<detail::Empty<Msg>>();
-    }
-
     Element(Element&&) noexcept = default;
     Element& operator=(Element&&) noexcept = default;
 
     // The child publishes Msg, the parent receives To.
     template <class F, class To = std::invoke_result_t<F&, Msg&&>> Element<To> map(F&& wrap) && {
-        return Element<To>(std::make_unique<Map<Msg, To>>(
+        return Element<To>(Element<To>::template make<Map<Msg, To>>(
             std::move(*this), std::function<To(Msg &&)>(std::forward<F>(wrap))));
     }
 
     // A message-free element as an element of any message type; its mapping is never called.
     template <class To> Element<To> map_into() && requires std::is_same_v<Msg, Never> {
-        return Element<To>(
-            std::make_unique<Map<Never, To>>(std::move(*this), Element<To>::unreachable()));
+        return Element<To>(Element<To>::template make<Map<Never, To>>(std::move(*this),
+                                                                      Element<To>::unreachable()));
     }
 
     Widget<Msg>& widget() { return *widget_; }
@@ -123,6 +132,22 @@ public:
 
 private:
     template <class> friend class Element;
+    using Owned = std::unique_ptr<Widget<Msg>, detail::WidgetDeleter>;
+
+    explicit Element(Owned widget) : widget_(std::move(widget)) {}
+
+    template <class W, class... Args> static Owned make(Args&&... args) {
+        detail::WidgetDeleter deleter;
+        void* block = PassArena::allocate(sizeof(W), alignof(W), deleter.chunk);
+        if (!block)
+            return Owned(new W(std::forward<Args>(args)...), deleter);
+        try {
+            return Owned(::new (block) W(std::forward<Args>(args)...), deleter);
+        } catch (...) {
+            PassArena::release(deleter.chunk);
+            throw;
+        }
+    }
 
     // The mapping of a message-free child, which publishes nothing.
     static const std::function<Msg(Never&&)>& unreachable() {
@@ -145,7 +170,7 @@ private:
         return drawn_;
     }
 
-    std::unique_ptr<Widget<Msg>> widget_;
+    Owned widget_;
     mutable std::optional<uint64_t> drawn_;
     mutable uint64_t drawn_pass_ = 0;
 };
