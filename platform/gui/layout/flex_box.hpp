@@ -5,6 +5,7 @@
 #include "platform/gui/widget/fluent.hpp"
 #include "platform/gui/widget/parent.hpp"
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,10 @@ public:
     // Built by pushing one child at a time and most hold a handful: room for several up front
     // spares the vector growing 1, 2, 4, 8 on every view pass.
     FlexBox() { this->items_.reserve(8); }
-    explicit FlexBox(std::vector<Element<Msg>> children) { this->items_ = std::move(children); }
+    explicit FlexBox(std::vector<Element<Msg>> children) {
+        this->items_.assign(std::make_move_iterator(children.begin()),
+                            std::make_move_iterator(children.end()));
+    }
 
     FlexBox& push(Element<Msg> e) & {
         this->push_item(std::move(e));

@@ -89,7 +89,8 @@ protected:
     }
     void forget_lengths() { lengths_.reset(); }
 
-    std::vector<Element<Msg>> items_;
+    using Items = std::vector<Element<Msg>, PassAllocator<Element<Msg>>>;
+    Items items_;
     bool topmost_first_ = false; // stacks: the top layer sees events first
 
 private:

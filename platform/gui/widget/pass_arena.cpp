@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -10,6 +11,8 @@ namespace platform::gui {
 
 namespace {
 thread_local PassArena* open_arena = nullptr;
+// Room for the chunk in front of a tagged block, keeping the block aligned.
+constexpr std::size_t tag_room = alignof(std::max_align_t);
 } // namespace
 
 class PassArena::Chunk {
@@ -71,6 +74,25 @@ void* PassArena::allocate(std::size_t size, std::size_t align, Chunk*& from) {
 
 void PassArena::release(Chunk* from) noexcept {
     from->release();
+}
+
+void* PassArena::allocate_tagged(std::size_t size) {
+    Chunk* from = nullptr;
+    auto* raw = static_cast<std::byte*>(allocate(tag_room + size, tag_room, from));
+    if (!raw)
+        raw = static_cast<std::byte*>(::operator new(tag_room + size));
+    std::memcpy(raw + tag_room - sizeof from, &from, sizeof from);
+    return raw + tag_room;
+}
+
+void PassArena::release_tagged(void* block) noexcept {
+    std::byte* raw = static_cast<std::byte*>(block) - tag_room;
+    Chunk* from = nullptr;
+    std::memcpy(&from, raw + tag_room - sizeof from, sizeof from);
+    if (from)
+        release(from);
+    else
+        ::operator delete(raw);
 }
 
 void PassArena::begin_pass() {

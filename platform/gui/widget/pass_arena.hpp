@@ -37,6 +37,11 @@ public:
     // Any thread, once per block.
     static void release(Chunk* from) noexcept;
 
+    // A block that knows where it came from (the open arena or the heap), for the vectors of a
+    // pass's widgets, which grow and free blocks of their own.
+    static void* allocate_tagged(std::size_t size);
+    static void release_tagged(void* block) noexcept;
+
 private:
     void begin_pass();
     void* take(std::size_t size, std::size_t align, Chunk*& from);
@@ -44,6 +49,19 @@ private:
     Chunk* current_ = nullptr;
     Chunk* resting_ = nullptr; // the last pass's, reused once its tree is gone
     std::size_t next_capacity_ = 64 * 1024;
+};
+
+// Children's vectors share their parent's storage.
+template <class T> struct PassAllocator {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    using value_type = T;
+
+    PassAllocator() = default;
+    template <class U> PassAllocator(const PassAllocator<U>&) noexcept {} // NOLINT: rebinding
+
+    T* allocate(std::size_t n) { return static_cast<T*>(PassArena::allocate_tagged(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) noexcept { PassArena::release_tagged(p); }
+    friend bool operator==(PassAllocator, PassAllocator) { return true; }
 };
 
 } // namespace platform::gui

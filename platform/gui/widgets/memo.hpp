@@ -103,7 +103,7 @@ private:
     uint64_t key_;
     Build build_;
     bool checked_;
-    std::vector<Element<Msg>> kept_; // checked: what the last pass built, compared while drawing
+    typename Wrapper<Msg>::Items kept_; // checked: what the last pass built, compared while drawing
     // The content's layout fold, none when it opts out; unset until worked out.
     mutable std::optional<std::optional<uint64_t>> layout_hash_;
 };
