@@ -59,7 +59,9 @@ template <class T> struct PassAllocator {
     PassAllocator() = default;
     template <class U> PassAllocator(const PassAllocator<U>&) noexcept {} // NOLINT: rebinding
 
-    T* allocate(std::size_t n) { return static_cast<T*>(PassArena::allocate_tagged(n * sizeof(T))); }
+    T* allocate(std::size_t n) {
+        return static_cast<T*>(PassArena::allocate_tagged(n * sizeof(T)));
+    }
     void deallocate(T* p, std::size_t) noexcept { PassArena::release_tagged(p); }
     friend bool operator==(PassAllocator, PassAllocator) { return true; }
 };

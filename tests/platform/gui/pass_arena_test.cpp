@@ -1,7 +1,6 @@
-#include "platform/gui/widget/pass_arena.hpp"
-
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
+#include "platform/gui/widget/pass_arena.hpp"
 
 #include <gtest/gtest.h>
 
