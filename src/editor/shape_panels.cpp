@@ -25,6 +25,7 @@ constexpr float held_steps[] = {0.6f, -0.4f, 0.9f, -0.8f};
 std::vector<velmik::SegmentOption> previews(float (*shape)(std::uint8_t, float), std::uint8_t first,
                                             std::uint8_t end, std::uint8_t count) {
     std::vector<velmik::SegmentOption> out;
+    out.reserve(end - first);
     for (unsigned i = first; i < end; ++i)
         out.emplace_back(
             velmik::ShapeFunction{shape, static_cast<std::uint8_t>(i < count ? i : 0)});

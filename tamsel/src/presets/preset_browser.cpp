@@ -45,6 +45,7 @@ bool type_passes(const PresetFilter& filter, std::uint8_t index) {
 PresetList filtered(std::span<const std::uint8_t> presets, const PresetFilter& filter,
                     bool by_type) {
     PresetList out;
+    out.reserve(presets.size()); // the bar filters the whole bank every pass
     for (const std::uint8_t p : presets) {
         if ((!by_type || type_passes(filter, p)) && preset_matches_filter(filter, p)) {
             out.push_back(p);
