@@ -1,10 +1,9 @@
-#include "platform/gui/core/clock.hpp"
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/render/renderer.hpp"
-#include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/widget/sized_leaf.hpp"
 #include "platform/gui/widgets/text.hpp"
+#include "tests/platform/gui/kept_tree.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +67,8 @@ public:
 
     void pass(const Look& look) {
         Element<Msg> next = view_of(look, log_);
-        DiffContext<Msg> cx{drops_, ids_};
-        if (root_)
-            reconcile(tree_, next.widget(), &root_->widget(), cx);
-        else
-            tree_ = Tree::create(next.widget(), ids_);
-        root_ = std::move(next);
-        node_ = root_->layout(tree_, text_, Limits::exact({200, 100}));
+        kept_.take(std::move(next));
+        node_ = kept_.root().layout(kept_.tree(), kept_.text(), Limits::exact({200, 100}));
         log_.clear();
         last_ = record(look, &last_);
     }
@@ -85,21 +79,15 @@ public:
 
 private:
     DisplayList record(const Look& look, const DisplayList* last) {
-        Renderer r(text_, {}, last, checked_);
+        Renderer r(kept_.text(), {}, last, checked_);
         r.with_translation({0, look.shift}, [&] {
-            root_->draw(tree_, r, Style{}, Layout(node_), Cursor::unavailable(), {0, 0, 200, 100});
+            kept_.root().draw(kept_.tree(), r, Style{}, Layout(node_), Cursor::unavailable(),
+                              {0, 0, 200, 100});
         });
         return r.take();
     }
 
-    testing::FakeTextEngine text_;
-    NodeIds ids_;
-    std::vector<Msg> published_;
-    ShellFlags flags_;
-    FakeClock clock_;
-    Shell<Msg> drops_ = Shell<Msg>::recording(published_, flags_, clock_);
-    std::optional<Element<Msg>> root_;
-    Tree tree_;
+    test::KeptTree<Msg> kept_;
     Node node_;
     DisplayList last_;
     std::vector<std::string> log_;

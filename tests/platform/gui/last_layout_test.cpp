@@ -1,11 +1,10 @@
-#include "platform/gui/core/clock.hpp"
 #include "platform/gui/layout/container.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/layout/space.hpp"
 #include "platform/gui/runtime/last_layout.hpp"
-#include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/widgets/scrollable.hpp"
 #include "platform/gui/widgets/text.hpp"
+#include "tests/platform/gui/kept_tree.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,35 +66,21 @@ class Passes {
 public:
     explicit Passes(bool checked = false) : layout_(checked) {}
 
-    void reconcile(Element<Msg> next) {
-        DiffContext<Msg> cx{drops_, ids_};
-        if (root_)
-            platform::gui::reconcile(tree_, next.widget(), &root_->widget(), cx);
-        else
-            tree_ = Tree::create(next.widget(), ids_);
-        root_ = std::move(next);
-    }
+    void reconcile(Element<Msg> next) { kept_.take(std::move(next)); }
     void pass(Element<Msg> next, Size window = {300, 200}) {
         reconcile(std::move(next));
-        (void)layout_.update(*root_, tree_, text_, window);
+        (void)layout_.update(kept_.root(), kept_.tree(), kept_.text(), window);
     }
     // Laid out afresh, for comparison.
     Node fresh(Size window = {300, 200}) {
-        return root_->layout(tree_, text_, Limits::exact(window));
+        return kept_.root().layout(kept_.tree(), kept_.text(), Limits::exact(window));
     }
     uint64_t layouts() const { return layout_.layouts(); }
     const Node& node() const { return layout_.node(); }
-    Tree& tree() { return tree_; }
+    Tree& tree() { return kept_.tree(); }
 
 private:
-    testing::FakeTextEngine text_;
-    NodeIds ids_;
-    std::vector<Msg> published_;
-    ShellFlags flags_;
-    FakeClock clock_;
-    Shell<Msg> drops_ = Shell<Msg>::recording(published_, flags_, clock_);
-    std::optional<Element<Msg>> root_;
-    Tree tree_;
+    test::KeptTree<Msg> kept_;
     LastLayout layout_;
 };
 

@@ -1,11 +1,10 @@
-#include "platform/gui/core/clock.hpp"
 #include "platform/gui/layout/flex_box.hpp"
 #include "platform/gui/render/renderer.hpp"
 #include "platform/gui/runtime/last_layout.hpp"
-#include "platform/gui/testing/fake_text_engine.hpp"
 #include "platform/gui/widget/sized_leaf.hpp"
 #include "platform/gui/widgets/memo.hpp"
 #include "platform/gui/widgets/text.hpp"
+#include "tests/platform/gui/kept_tree.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,29 +69,25 @@ public:
 
     void pass(const Inputs& in) {
         Element<Msg> next = view(in);
-        DiffContext<Msg> cx{drops_, ids_};
-        if (root_)
-            reconcile(tree_, next.widget(), &root_->widget(), cx);
-        else
-            tree_ = Tree::create(next.widget(), ids_);
-        root_ = std::move(next);
-        (void)layout_.update(*root_, tree_, text_, {200, 100});
+        kept_.take(std::move(next));
+        (void)layout_.update(kept_.root(), kept_.tree(), kept_.text(), {200, 100});
         node_ = layout_.node();
-        Renderer r(text_, {}, nullptr, false);
-        root_->draw(tree_, r, Style{}, Layout(node_), Cursor::unavailable(), {0, 0, 200, 100});
+        Renderer r(kept_.text(), {}, nullptr, false);
+        kept_.root().draw(kept_.tree(), r, Style{}, Layout(node_), Cursor::unavailable(),
+                          {0, 0, 200, 100});
         list_ = r.take();
     }
 
     // A pointer move delivered to the whole tree between passes.
     void move_pointer() {
-        auto shell = Shell<Msg>::recording(published_, flags_, clock_);
-        root_->widget().update(tree_, mouse::Event{mouse::CursorMoved{{5, 5}}}, Layout(node_),
-                               Cursor::unavailable(), shell, {0, 0, 200, 100});
+        auto shell = kept_.shell();
+        kept_.root().widget().update(kept_.tree(), mouse::Event{mouse::CursorMoved{{5, 5}}},
+                                     Layout(node_), Cursor::unavailable(), shell, {0, 0, 200, 100});
     }
 
     int builds() const { return builds_; }
     const Node& node() const { return node_; }
-    const Tree& tree() const { return tree_; }
+    const Tree& tree() const { return kept_.tree(); }
     const DisplayList& list() const { return list_; }
 
 private:
@@ -105,14 +100,7 @@ private:
         return Column<Msg>().push(std::move(row)).push(Text("Tone"));
     }
 
-    testing::FakeTextEngine text_;
-    NodeIds ids_;
-    std::vector<Msg> published_;
-    ShellFlags flags_;
-    FakeClock clock_;
-    Shell<Msg> drops_ = Shell<Msg>::recording(published_, flags_, clock_);
-    std::optional<Element<Msg>> root_;
-    Tree tree_;
+    test::KeptTree<Msg> kept_;
     LastLayout layout_{false};
     Node node_;
     DisplayList list_;
